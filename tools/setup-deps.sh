@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages the build, the game and the tests need.
+# Idempotent: packages already present are left alone and apt is not run at all.
+set -eu
+PKGS="build-essential cmake pkg-config git
+libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev
+nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+fonts-dejavu-core fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
+python3-pil python3-numpy sox wrk curl xclip"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
