@@ -1,0 +1,483 @@
+#include "game/persistence/Spp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "game/persistence/DateText.h"
+#include "game/persistence/Keys.h"
+#include "game/persistence/Scramble.h"
+#include "quorvel/protocol/AdIds.h"
+#include "quorvel/protocol/Text.h"
+
+namespace SPP {
+
+namespace {
+
+// A guarded number: its plain key, the key of its scrambled copy and its default.
+struct PairKeys {
+    const char* plain;
+    const char* scrambled;
+    int fallback;
+};
+
+engine::PrefStore& Store() { return engine::Prefs(); }
+
+// The stored integer, or none when the key is absent or holds a text.
+std::optional<int> ReadInt(const char* key) {
+    if (!Store().HasKey(key)) return std::nullopt;
+    const int a = Store().GetInt(key, 0);
+    const int b = Store().GetInt(key, 1);
+    if (a != b) return std::nullopt;  // the fallback came back: not an integer
+    return a;
+}
+
+// The stored text, or none when the key is absent or holds an integer.
+std::optional<std::string> ReadString(const char* key) {
+    if (!Store().HasKey(key)) return std::nullopt;
+    std::string a = Store().GetString(key, "");
+    if (!a.empty()) return a;
+    if (Store().GetString(key, "-") != "") return std::nullopt;  // an integer
+    return a;
+}
+
+// Adding in 64 bits and clamping keeps a huge balance from wrapping into a negative one.
+int SaturatingAdd(int a, int b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+
+constexpr PairKeys kCoin{Keys::Coin, Keys::SCoin, 0};
+constexpr PairKeys kScore{Keys::Score, Keys::SScore, 0};
+constexpr PairKeys kGameScore{Keys::GameScore, Keys::GameSScore, 0};
+constexpr PairKeys kWeekScore{Keys::WeekScore, Keys::WeekSScore, 0};
+constexpr PairKeys kRewardBox{Keys::RewardBoxCount, Keys::SRewardBoxCount, 0};
+constexpr PairKeys kHeart{Keys::GameSavedHeart, Keys::SGameSavedHeart, 3};
+constexpr PairKeys kFirstInstall{Keys::IsFirstInstall, Keys::SIsFirstInstall, 1};
+
+void WritePair(const PairKeys& keys, int value) {
+    Store().SetInt(keys.plain, value);
+    Store().SetString(keys.scrambled, Scramble::GetStringFromInt(value));
+}
+
+// The number when both copies exist and agree. Otherwise the default is written through
+// `writeDefault` (the value's own setter, so its side effects happen as for any other
+// write) and returned.
+template <typename WriteDefault>
+int ReadPair(const PairKeys& keys, WriteDefault&& writeDefault) {
+    const std::optional<int> plain = ReadInt(keys.plain);
+    if (plain && Store().HasKey(keys.scrambled) &&
+        Scramble::GetIntFromString(ReadString(keys.scrambled).value_or("")) == *plain) {
+        return *plain;
+    }
+    writeDefault(keys.fallback);
+    return keys.fallback;
+}
+
+constexpr int kNewGameHearts = 3;
+constexpr int kLanguageCount = 4;
+constexpr int kLastDailyRewardIndex = 8;
+constexpr double kCommentEveryDays = 3.0;
+constexpr int kCommentPromptsAfterFirst = 5;
+
+std::unique_ptr<Spp>& InstanceSlot() {
+    static std::unique_ptr<Spp> instance;
+    return instance;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------- instance
+
+Spp& Spp::Instance() {
+    auto& slot = InstanceSlot();
+    if (!slot) slot.reset(new Spp());  // private constructor: make_unique cannot reach it
+    return *slot;
+}
+
+void Spp::ResetForTests() { InstanceSlot().reset(); }
+
+// ------------------------------------------------------------------------- value pairs
+
+int Spp::GetCoin() { return ReadPair(kCoin, [this](int v) { SetCoin(v); }); }
+void Spp::SetCoin(int value) { WritePair(kCoin, value); }
+void Spp::AddCoin(int value) { SetCoin(SaturatingAdd(value, GetCoin())); }
+
+int Spp::GetScore() { return ReadPair(kScore, [this](int v) { SetScore(v); }); }
+void Spp::SetScore(int value) { WritePair(kScore, value); }
+
+int Spp::GetGameScore() { return ReadPair(kGameScore, [this](int v) { SetGameScore(v); }); }
+void Spp::SetGameScore(int value) { WritePair(kGameScore, value); }
+
+int Spp::GetWeekScore() { return ReadPair(kWeekScore, [this](int v) { SetWeekScore(v); }); }
+void Spp::SetWeekScore(int value) { WritePair(kWeekScore, value); }
+void Spp::SetBestWeekScore(int value) {
+    if (value > GetWeekScore()) SetWeekScore(value);
+}
+
+int Spp::GetRewardBoxCount() { return ReadPair(kRewardBox, [this](int v) { SetRewardBoxCount(v); }); }
+void Spp::SetRewardBoxCount(int value) { WritePair(kRewardBox, value); }
+void Spp::AddRewardBoxCount() { SetRewardBoxCount(SaturatingAdd(GetRewardBoxCount(), 1)); }
+
+int Spp::GetGameHeart() { return ReadPair(kHeart, [this](int v) { SetGameHeart(v); }); }
+void Spp::SetGameHeart(int value) {
+    WritePair(kHeart, value);
+    if (value == kNewGameHearts) {
+        // A new game: its first new best score is announced again.
+        SetHasNewRecord(true);
+        GetIsFirstGame();
+    }
+}
+
+int Spp::GetIsFirstInstall() { return ReadPair(kFirstInstall, [this](int v) { SetIsFirstInstall(v); }); }
+void Spp::SetIsFirstInstall(int value) { WritePair(kFirstInstall, value); }
+
+// ----------------------------------------------------------------------- running score
+
+void Spp::SetLocalScore(int value) {
+    _localScore = value;
+    _location = Scramble::GetStringFromInt(value);
+    SetBestWeekScore(value);
+}
+
+int Spp::GetLocalScore() const {
+    const int decoded = Scramble::GetIntFromString(_location);
+    return decoded == _localScore ? decoded : 0;
+}
+
+bool Spp::AddLocalScore(int value) {
+    const bool intact = Scramble::GetIntFromString(_location) == _localScore;
+    const int score = intact ? SaturatingAdd(_localScore, value) : value;
+    _localScore = score;
+    _location = Scramble::GetStringFromInt(score);
+    SetBestWeekScore(score);
+    if (score < GetScore()) return false;
+    SetScore(score);
+    if (OnNewBestScore) OnNewBestScore(score);
+    if (!_hasNewRecord || _isFirstGame) return false;
+    SetHasNewRecord(false);
+    return true;
+}
+
+// ------------------------------------------------------------------------------ flags
+
+bool Spp::ReadFlag(const char* key, bool& mirror) {
+    const std::optional<int> stored = ReadInt(key);
+    if (!stored) Store().SetInt(key, 1);  // absent or not a number: the default, written back
+    mirror = !stored || *stored != 0;
+    return mirror;
+}
+
+bool Spp::GetHasNewRecord() { return ReadFlag(Keys::HasNewRecord, _hasNewRecord); }
+void Spp::SetHasNewRecord(bool flag) {
+    Store().SetInt(Keys::HasNewRecord, flag ? 1 : 0);
+    _hasNewRecord = flag;
+}
+
+bool Spp::GetIsFirstGame() { return ReadFlag(Keys::IsFirstGame, _isFirstGame); }
+void Spp::SetIsFirstGame(bool flag) {
+    Store().SetInt(Keys::IsFirstGame, flag ? 1 : 0);
+    _isFirstGame = flag;
+}
+
+// --------------------------------------------------------------------------- settings
+
+int Spp::GetMusic() const { return ReadInt(Keys::Music).value_or(1) != 0 ? 1 : 0; }
+void Spp::SetMusic(bool isOn) { Store().SetInt(Keys::Music, isOn ? 1 : 0); }
+
+int Spp::GetSoundEffects() const { return ReadInt(Keys::SoundEffects).value_or(1) != 0 ? 1 : 0; }
+void Spp::SetSoundEffects(bool isOn) { Store().SetInt(Keys::SoundEffects, isOn ? 1 : 0); }
+
+int Spp::GetLanguage() const {
+    const int language = ReadInt(Keys::Language).value_or(0);
+    // Callers index their tables with it: anything unknown is English.
+    return language >= 0 && language < kLanguageCount ? language : 0;
+}
+void Spp::SetLanguage(int languageTypes) { Store().SetInt(Keys::Language, languageTypes); }
+
+// ------------------------------------------------------------------------- saved game
+
+namespace {
+
+std::string NumbersText(std::span<const int> numbers) {
+    std::string text;
+    for (const int n : numbers) text += std::to_string(n);
+    return text;
+}
+
+// One stored character back to a die number: non-digits become `notANumber`, and 8 or 9
+// (no die shows them) become an empty square.
+int DieFromChar(char c, int notANumber) {
+    if (c < '0' || c > '9') return notANumber;
+    const int n = c - '0';
+    return n >= 8 ? 0 : n;
+}
+
+}  // namespace
+
+void Spp::SaveGame(std::span<const int> arrOfDices, std::span<const int> dices) {
+    if (arrOfDices.empty() || arrOfDices.size() > BoardSize) {
+        // Discards the saved game as a whole.
+        for (const char* key : {Keys::GameSaved, Keys::GameSavedDice, Keys::GameScore,
+                                Keys::GameSScore, Keys::SGameSavedHeart, Keys::GameSavedHeart}) {
+            Store().DeleteKey(key);
+        }
+        return;
+    }
+    if (!dices.empty()) {
+        Store().SetString(Keys::GameSavedDice, NumbersText(dices));
+    } else {
+        Store().DeleteKey(Keys::GameSavedDice);
+    }
+    Store().SetString(Keys::GameSaved, NumbersText(arrOfDices));
+    SetGameScore(GetLocalScore());
+}
+
+std::optional<Spp::Board> Spp::LoadGame(std::optional<std::vector<int>>& dices) {
+    dices.reset();
+    const std::string boardText = ReadString(Keys::GameSaved).value_or("");
+    if (boardText.size() != BoardSize) return std::nullopt;
+    Board board{};
+    for (std::size_t k = 0; k < board.size(); ++k) board[k] = DieFromChar(boardText[k], 0);
+
+    const std::string trayText = ReadString(Keys::GameSavedDice).value_or("");
+    if (trayText.size() == 1 || trayText.size() == 2) {
+        std::vector<int> tray;
+        for (const char c : trayText) tray.push_back(DieFromChar(c, 1));
+        // A tray die must show 1..7; anything else only comes from altered storage, and the
+        // caller then deals a fresh piece.
+        const bool valid = std::all_of(tray.begin(), tray.end(), [](int n) { return n >= 1 && n <= 7; });
+        if (valid) dices = std::move(tray);
+    }
+    return board;
+}
+
+// ----------------------------------------------------------------------------- themes
+
+void Spp::StoreThemes(const Themes& owned) {
+    // Owned themes take an even digit, others an odd one, each drawn afresh.
+    std::string text;
+    for (const bool isOwned : owned) {
+        const int a = engine::Random::Range(0, 4);
+        text += Scramble::GetCharFromList(2 * a + (isOwned ? 0 : 1));
+    }
+    Store().SetString(Keys::Themes, text);
+}
+
+Spp::Themes Spp::GetThemes() {
+    const std::optional<std::string> text = ReadString(Keys::Themes);
+    if (text && text->size() == ThemeCount) {
+        Themes owned{};
+        bool readable = true;
+        for (std::size_t i = 0; i < owned.size() && readable; ++i) {
+            const int digit = Scramble::GetIntFromListNegative((*text)[i]);
+            readable = digit >= 0;
+            owned[i] = digit >= 0 && digit % 2 == 0;
+        }
+        if (readable) return owned;
+    }
+    // Absent or unreadable (short, long, foreign characters): only theme 0 is owned.
+    Store().DeleteKey(Keys::Themes);
+    Themes fresh{};
+    fresh[0] = true;
+    StoreThemes(fresh);
+    return fresh;
+}
+
+void Spp::ShopTheme(int themeIndex) {
+    if (themeIndex < 0 || themeIndex >= ThemeCount) {
+        engine::Log::Warn("ShopTheme: no theme " + std::to_string(themeIndex));
+        return;
+    }
+    Themes owned = GetThemes();
+    owned[static_cast<std::size_t>(themeIndex)] = true;
+    StoreThemes(owned);
+    SetActiveTheme(themeIndex);
+}
+
+void Spp::SetActiveTheme(int themeIndex) {
+    Store().SetString(Keys::ActiveTheme, Scramble::GetStringFromInt(themeIndex));
+}
+
+int Spp::GetActiveTheme() {
+    const int index = Scramble::GetIntFromString(ReadString(Keys::ActiveTheme).value_or(""));
+    const Themes owned = GetThemes();
+    if (index < 0 || index >= ThemeCount) return 0;
+    return owned[static_cast<std::size_t>(index)] ? index : 0;
+}
+
+// ---------------------------------------------------------------------- dated records
+
+namespace {
+
+std::optional<DateText::TimePoint> ReadDate(const char* key) {
+    const std::optional<std::string> text = ReadString(key);
+    if (!text) return std::nullopt;
+    return DateText::Parse(*text);
+}
+
+void StoreDate(const char* key, DateText::TimePoint t) { Store().SetString(key, DateText::Format(t)); }
+
+}  // namespace
+
+void Spp::StampNow(const char* key) { StoreDate(key, engine::WallClock::Now()); }
+
+bool Spp::IsDateOfComment() {
+    const std::optional<DateText::TimePoint> last = ReadDate(Keys::DateOfComment);
+    if (!last) {
+        StampNow(Keys::DateOfComment);  // absent or unreadable: the clock starts now
+        return false;
+    }
+    const double days = DateText::DaysBetween(*last, engine::WallClock::Now());
+    if (days < 0) {
+        StampNow(Keys::DateOfComment);  // a date in the future: the device clock went back
+        return false;
+    }
+    if (days < kCommentEveryDays) return false;
+    const std::optional<int> count = ReadInt(Keys::CommentCount);
+    if (!count) {
+        Store().SetInt(Keys::CommentCount, kCommentPromptsAfterFirst);
+        StampNow(Keys::DateOfComment);
+        return true;
+    }
+    StampNow(Keys::DateOfComment);
+    if (*count <= 0) return false;
+    Store().SetInt(Keys::CommentCount, *count - 1);
+    return true;
+}
+
+void Spp::WriteDailyRewardIndex(int value) {
+    Store().SetInt(Keys::LastDailyRewardIndex, value);
+    Store().SetString(Keys::SLastDailyRewardIndex, Scramble::GetStringFromInt(value));
+}
+
+bool Spp::IsDailyRewardDate() {
+    const auto due = [] {
+        const std::optional<DateText::TimePoint> last = ReadDate(Keys::LastDailyRewardDate);
+        if (!last) return std::optional<bool>{};
+        return std::optional<bool>{DateText::DaysBetween(*last, engine::WallClock::Now()) >= 1.0};
+    };
+    if (const std::optional<bool> result = due()) return *result;
+    // Fresh, lost or damaged date: claimable at once, from day 0.
+    StoreDate(Keys::LastDailyRewardDate, engine::WallClock::Now() - std::chrono::hours(24));
+    WriteDailyRewardIndex(0);
+    return due().value_or(false);  // evaluated once more, never looped
+}
+
+int Spp::GetLastDailyRewardIndex() {
+    if (Store().HasKey(Keys::LastDailyRewardIndex) && Store().HasKey(Keys::SLastDailyRewardIndex)) {
+        const std::optional<int> plain = ReadInt(Keys::LastDailyRewardIndex);
+        const int decoded =
+            Scramble::GetIntFromString(ReadString(Keys::SLastDailyRewardIndex).value_or(""));
+        if (plain && decoded == *plain && decoded >= 0 && decoded <= kLastDailyRewardIndex) {
+            return decoded;
+        }
+        // Edited: the claim date goes too, so the next look finds a reward due.
+        Store().DeleteKey(Keys::LastDailyRewardDate);
+        Store().DeleteKey(Keys::LastDailyRewardIndex);
+        Store().DeleteKey(Keys::SLastDailyRewardIndex);
+    }
+    WriteDailyRewardIndex(0);
+    return 0;
+}
+
+void Spp::AddLastDailyRewardIndex() {
+    const int i = GetLastDailyRewardIndex();
+    WriteDailyRewardIndex(i >= kLastDailyRewardIndex ? 0 : i + 1);
+    StampNow(Keys::LastDailyRewardDate);
+}
+
+int Spp::GetTournamentDate() {
+    if (!Store().HasKey(Keys::TournamentDate)) return -1;
+    const std::optional<DateText::TimePoint> end = ReadDate(Keys::TournamentDate);
+    if (!end) {
+        SetTournamentDate(-1);
+        SetWeekScore(0);
+        return -1;
+    }
+    const double sinceEnd = DateText::SecondsBetween(*end, engine::WallClock::Now());
+    if (sinceEnd >= 0) {
+        SetWeekScore(0);  // the week is over, at every look
+        return -1;
+    }
+    // An end far in the future (an edited date) still gives a number the caller can show.
+    return static_cast<int>(std::min(std::trunc(-sinceEnd), double{std::numeric_limits<int>::max()}));
+}
+
+void Spp::SetTournamentDate(int seconds) {
+    SetWeekScore(0);
+    StoreDate(Keys::TournamentDate, engine::WallClock::Now() + std::chrono::seconds(seconds));
+}
+
+std::string Spp::GetTournamentName() const { return ReadString(Keys::TournamentName).value_or(""); }
+void Spp::SetTournamentName(const std::string& name) { Store().SetString(Keys::TournamentName, name); }
+
+std::string Spp::GetTournamentImei() const { return ReadString(Keys::TournamentImei).value_or(""); }
+void Spp::SetTournamentImei(const std::string& imei) { Store().SetString(Keys::TournamentImei, imei); }
+
+// -------------------------------------------------------------------- advertising ids
+
+namespace {
+
+std::array<const std::string*, 5> Fields(const MyAdKeys& keys) {
+    return {&keys.idI, &keys.viV, &keys.bnrB, &keys.intrI, &keys.nvn};
+}
+
+// An id we can store and read back: more than one character once trimmed, and no "|",
+// which would split it into two on reading.
+bool UsableId(const std::string& id) {
+    const std::string_view trimmed = quorvel::protocol::TrimWhite(id);
+    return trimmed.size() > 1 && trimmed.find('|') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string Spp::ConvertCodeIntToNormalIntAd(const std::string& st) {
+    return quorvel::protocol::UnpermuteDigits(st);
+}
+
+std::string Spp::ConvertNormalIntToCodeIntAd(const std::string& st) {
+    return quorvel::protocol::PermuteDigits(st);
+}
+
+void Spp::SetAdKeys(const std::optional<MyAdKeys>& adKeys) {
+    const auto fields = Fields(adKeys.value_or(MyAdKeys{}));
+    const bool usable =
+        adKeys && std::all_of(fields.begin(), fields.end(), [](const std::string* id) { return UsableId(*id); });
+    StoreAdKeys(usable ? *adKeys : MyAdKeys::Defaults());
+    GetAdKeys();
+}
+
+void Spp::StoreAdKeys(const MyAdKeys& adKeys) {
+    std::string stored;
+    for (const std::string* id : Fields(adKeys)) {
+        if (!stored.empty()) stored += '|';
+        stored += ConvertNormalIntToCodeIntAd(std::string(quorvel::protocol::TrimWhite(*id)));
+    }
+    Store().SetString(Keys::MobileAdsKeysConfigs, stored);
+}
+
+void Spp::GetAdKeys() {
+    if (Store().HasKey(Keys::MobileAdsKeysConfigs)) {
+        const std::string stored = ReadString(Keys::MobileAdsKeysConfigs).value_or("");
+        // Same form as the web server's reply: five trimmed, permuted ids joined by "|".
+        if (const auto ids = quorvel::protocol::ParseAdIdReply(stored)) {
+            AdKeys = MyAdKeys{(*ids)[0], (*ids)[1], (*ids)[2], (*ids)[3], (*ids)[4]};
+            return;
+        }
+        Store().DeleteKey(Keys::MobileAdsKeysConfigs);
+    }
+    // Stored without the reload, so even a broken build setting cannot loop.
+    StoreAdKeys(MyAdKeys::Defaults());
+    AdKeys = MyAdKeys::Defaults();
+}
+
+}  // namespace SPP
