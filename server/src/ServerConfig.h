@@ -1,0 +1,54 @@
+#pragma once
+// Settings of quorvel-server: defaults, then the config file, then flags.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quorvel/protocol/AdIds.h"
+
+namespace quorvel::server {
+
+struct ServerConfig {
+  std::string listenHost = "127.0.0.1";
+  int listenPort = 8787;
+  std::string dbPath = "quorvel.db";
+  int threads = 8;
+  std::size_t maxBodyBytes = 4096;
+  std::int64_t maxPoints = 1'000'000;
+  // Tournaments start at tournamentStart and follow each other every tournamentLength seconds.
+  std::int64_t tournamentStart = 1704067200;  // Monday 2024-01-01 00:00:00 UTC
+  std::int64_t tournamentLength = 7 * 24 * 3600;
+  std::array<std::int64_t, 3> prizes = {5000, 3000, 1000};
+  protocol::AdIdList adIds = {
+      "ca-app-pub-4718290365120947~3904712865", "ca-app-pub-4718290365120947/8251093746",
+      "ca-app-pub-4718290365120947/1609384752", "ca-app-pub-4718290365120947/6032958174",
+      "ca-app-pub-4718290365120947/2875610439"};
+  // Token buckets: sustained requests per minute and burst size; 0 disables a limit.
+  double rateIdPerMinute = 120;
+  double rateIdBurst = 30;
+  double rateAddressPerMinute = 600;
+  double rateAddressBurst = 120;
+  std::vector<std::string> rateExemptAddresses = {"127.0.0.1", "::1"};
+  std::string accessLog = "-";  // "-" standard error, "off", or a file path
+  std::size_t keepAliveMax = 1000;
+  int keepAliveTimeoutSeconds = 5;
+  int readTimeoutSeconds = 5;
+  std::string privacyContact = "privacy@quorvel.example";
+};
+
+// Applies one "key = value" setting; an error text for an unknown key or a bad value.
+std::optional<std::string> ApplyConfigValue(ServerConfig& config, std::string_view key, std::string_view value);
+
+// Reads a config file of "key = value" lines ("#" starts a comment).
+std::optional<std::string> LoadConfigFile(ServerConfig& config, const std::string& path);
+
+// Cross-field checks after everything is applied.
+std::optional<std::string> ValidateConfig(const ServerConfig& config);
+
+// "HOST:PORT" or "[v6]:PORT".
+std::optional<std::string> ApplyListen(ServerConfig& config, std::string_view value);
+
+}  // namespace quorvel::server
