@@ -1,0 +1,173 @@
+#include "engine/Http.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "engine/TaskScheduler.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+struct Job {
+    HttpRequestSpec spec;
+    std::function<void(HttpResponse)> done;
+};
+
+// Splits "scheme://host[:port]/path?query" into the client's base and the path.
+bool SplitUrl(const std::string& url, std::string& base, std::string& path) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    const std::string s = url.substr(0, scheme);
+    if (s != "http" && s != "https") return false;
+    const auto slash = url.find('/', scheme + 3);
+    base = url.substr(0, slash);
+    path = slash == std::string::npos ? "/" : url.substr(slash);
+    return base.size() > scheme + 3;
+}
+
+HttpResponse Perform(const HttpRequestSpec& spec) {
+    HttpResponse out;
+    std::string base, path;
+    if (!SplitUrl(spec.url, base, path)) {
+        out.networkError = true;
+        out.error = "bad address";
+        return out;
+    }
+    httplib::Client client(base);
+    const auto secs = static_cast<time_t>(spec.timeoutSeconds);
+    const auto usecs = static_cast<time_t>((spec.timeoutSeconds - static_cast<double>(secs)) * 1e6);
+    client.set_connection_timeout(secs, usecs);
+    client.set_read_timeout(secs, usecs);
+    client.set_write_timeout(secs, usecs);
+    client.set_keep_alive(false);
+    httplib::Result res = spec.method == "POST"
+                              ? client.Post(path, Http::EncodeForm(spec.form), "application/x-www-form-urlencoded")
+                              : client.Get(path);
+    if (!res) {
+        out.networkError = true;
+        out.error = httplib::to_string(res.error());
+        return out;
+    }
+    out.status = res->status;
+    out.body = res->body;
+    return out;
+}
+
+class Worker {
+public:
+    ~Worker() { Stop(); }
+
+    void Push(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) {
+                stopping_ = false;
+                thread_ = std::thread([this] { Loop(); });
+            }
+            jobs_.push_back(std::move(job));
+            ++pending_;
+        }
+        cv_.notify_one();
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            jobs_.clear();
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::atomic<int> pending_{0};
+
+private:
+    void Loop() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            HttpResponse r = Perform(job.spec);
+            MainThread::Post([this, done = std::move(job.done), r = std::move(r)]() mutable {
+                --pending_;
+                done(std::move(r));
+            });
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Job> jobs_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+}  // namespace
+
+std::string Http::EncodeForm(const FormFields& fields) {
+    std::string out;
+    for (const auto& [k, v] : fields) {
+        if (!out.empty()) out += '&';
+        out += httplib::detail::encode_query_param(k);
+        out += '=';
+        out += httplib::detail::encode_query_param(v);
+    }
+    return out;
+}
+
+void Http::Send(HttpRequestSpec spec, std::function<void(HttpResponse)> done) {
+    TheWorker().Push(Job{std::move(spec), std::move(done)});
+}
+
+HttpAwaiter Http::Get(std::string url, double timeoutSeconds) {
+    return HttpAwaiter(HttpRequestSpec{"GET", std::move(url), {}, timeoutSeconds});
+}
+
+HttpAwaiter Http::PostForm(std::string url, FormFields fields, double timeoutSeconds) {
+    return HttpAwaiter(HttpRequestSpec{"POST", std::move(url), std::move(fields), timeoutSeconds});
+}
+
+int Http::pending() { return TheWorker().pending_.load(); }
+
+void Http::Shutdown() { TheWorker().Stop(); }
+
+void HttpAwaiter::await_suspend(std::coroutine_handle<Task::promise_type> h) {
+    std::weak_ptr<TaskState> weak = h.promise().state;
+    auto slot = result_;
+    Http::Send(std::move(spec_), [weak, slot, h](HttpResponse r) {
+        auto state = weak.lock();
+        // A task stopped while waiting has lost its frame: the reply is dropped.
+        if (!state || state->stopped || state->done) return;
+        *slot = std::move(r);
+        World::Get().tasks().ResumeNow(state, h);
+    });
+}
+
+HttpResponse HttpAwaiter::await_resume() {
+    if (*result_) return std::move(**result_);
+    HttpResponse r;
+    r.networkError = true;
+    r.error = "no reply";
+    return r;
+}
+
+}  // namespace engine

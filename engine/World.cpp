@@ -1,0 +1,287 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/MainThread.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/TaskScheduler.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/Toast.h"
+
+namespace engine {
+namespace {
+World* g_world = nullptr;
+std::unique_ptr<World>& Owned() {
+    static std::unique_ptr<World> world;
+    return world;
+}
+}  // namespace
+
+World::World()
+    : tasks_(std::make_unique<TaskScheduler>()),
+      tweens_(std::make_unique<TweenSystem>()),
+      physics_(std::make_unique<PhysicsSystem>()),
+      input_(std::make_unique<InputSystem>()),
+      scenes_(std::make_unique<SceneManager>()) {
+    slots_.emplace_back();  // index 0 stays empty so no live id is all zero
+}
+
+World::~World() {
+    // Tasks first: their frames may hold references into objects.
+    tasks_.reset();
+    tweens_.reset();
+    roots_.clear();
+    for (auto& slot : slots_) slot.object.reset();
+}
+
+World& World::Get() {
+    if (!g_world) {
+        Owned() = std::make_unique<World>();
+        g_world = Owned().get();
+    }
+    return *g_world;
+}
+
+void World::Reset() {
+    if (Owned()) {
+        // Keep g_world pointing at the dying world while it tears down.
+        std::unique_ptr<World> dying = std::move(Owned());
+        dying.reset();
+    }
+    g_world = nullptr;
+    ToastOverlay::Reset();
+    Get();
+}
+
+GameObject* ResolveObject(ObjectId id) {
+    if (!g_world || id.IsNull()) return nullptr;
+    return g_world->Resolve(id);
+}
+
+ObjectRef::ObjectRef(const GameObject* obj) : id_(obj ? obj->id() : ObjectId{}) {}
+
+double Time::time() { return World::Get().time(); }
+float Time::deltaTime() { return World::Get().deltaTime(); }
+std::int64_t Time::frameCount() { return World::Get().frame(); }
+
+GameObject& World::Create(const std::string& name, GameObject* parent) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object.reset(new GameObject(*this, name));
+    GameObject& obj = *slot.object;
+    obj.id_ = ObjectId{index, slot.generation};
+    if (parent && !parent->destroyed()) {
+        obj.parent_ = parent;
+        parent->children_.push_back(&obj);
+    } else {
+        AddRoot(&obj);
+    }
+    return obj;
+}
+
+GameObject* World::Resolve(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    if (slot.generation != id.generation || !slot.object || slot.object->destroyed_) return nullptr;
+    return slot.object.get();
+}
+
+GameObject* World::ResolveAny(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+namespace {
+void MarkDestroyed(GameObject& obj, TaskScheduler& tasks, std::vector<GameObject*>& out) {
+    if (obj.destroyed()) return;
+    const bool wasActive = obj.activeInHierarchy();
+    for (auto* child : obj.children()) MarkDestroyed(*child, tasks, out);
+    if (wasActive) {
+        for (auto& c : obj.components())
+            if (c->enabled()) c->OnDisable();
+    }
+    tasks.ForgetObject(obj.id());
+    out.push_back(&obj);
+}
+}  // namespace
+
+void World::Destroy(GameObject& object, double delay) {
+    if (object.destroyed_) return;
+    if (delay > 0) {
+        delayedDestroy_.push_back({object.id(), time_ + delay});
+        return;
+    }
+    std::vector<GameObject*> marked;
+    MarkDestroyed(object, *tasks_, marked);
+    for (auto* o : marked) {
+        o->destroyed_ = true;
+        tweens_->KillFor(o->id(), false);
+    }
+    pendingDestroy_.push_back(object.id());
+}
+
+void World::Step(double dt) {
+    ++frame_;
+    dt_ = static_cast<float>(dt);
+    time_ += dt;
+    WallClock::AdvanceFake(dt);
+
+    input_->ProcessFrame();
+    physics_->ProcessTriggers();
+    RunUpdates();
+    MainThread::Drain();
+    tasks_->Run(time_, frame_);
+
+    tweens_->Advance(time_);
+    physics_->Integrate(dt_);
+    for (auto* a : FindObjectsOfType<Animator>())
+        if (a->isActiveAndEnabled()) a->Advance(dt_);
+    for (auto* p : FindObjectsOfType<ParticleSystem>())
+        if (p->isActiveAndEnabled()) p->Advance(dt_);
+
+    // Delayed destruction that came due.
+    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+        if (time_ + 1e-6 >= it->due) {
+            if (auto* o = Resolve(it->id)) Destroy(*o, 0);
+            it = delayedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    FlushDestroyed();
+    scenes_->ProcessPending();
+}
+
+void World::RunUpdates() {
+    std::vector<std::pair<ObjectId, Component*>> list;
+    ForEach([&](GameObject& o) {
+        for (auto& c : o.components()) list.emplace_back(o.id(), c.get());
+    });
+    for (auto& [id, c] : list) {
+        GameObject* o = Resolve(id);
+        if (!o || !c->isActiveAndEnabled()) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!Resolve(id) || !c->isActiveAndEnabled()) continue;
+        }
+        c->Update();
+    }
+}
+
+void World::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (ObjectId id : batch) {
+            // A child destroyed on its own may already have gone with its parent.
+            if (id.index < slots_.size() && slots_[id.index].generation == id.generation && slots_[id.index].object)
+                Reclaim(slots_[id.index].object.get());
+        }
+    }
+}
+
+// Runs OnDestroy down the tree, detaches the object and frees its slots.
+void World::Reclaim(GameObject* obj) {
+    std::vector<GameObject*> order;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        for (auto* c : o->children_) collect(c);
+        order.push_back(o);
+    };
+    collect(obj);
+    for (auto* o : order) physics_->Forget(*o);
+    for (auto* o : order)
+        for (auto& c : o->components_) c->OnDestroy();
+    if (obj->parent_) {
+        auto& sib = obj->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    } else {
+        RemoveRoot(obj);
+    }
+    for (auto* o : order) {
+        Slot& slot = slots_[o->id_.index];
+        std::unique_ptr<GameObject> dead = std::move(slot.object);
+        ++slot.generation;
+        if (slot.generation == 0) slot.generation = 1;
+        freeSlots_.push_back(o->id_.index);
+        dead->children_.clear();
+        dead.reset();
+    }
+}
+
+void World::AddRoot(GameObject* obj, int index) {
+    if (index < 0 || index >= static_cast<int>(roots_.size())) roots_.push_back(obj);
+    else roots_.insert(roots_.begin() + index, obj);
+}
+
+void World::RemoveRoot(GameObject* obj) { roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end()); }
+
+void World::DestroyNonPersistent() {
+    const auto roots = roots_;
+    for (auto* r : roots)
+        if (!r->persistent) Destroy(*r, 0);
+    delayedDestroy_.clear();
+    FlushDestroyed();
+}
+
+namespace {
+void Walk(GameObject& o, const std::function<void(GameObject&)>& fn, bool includeInactive) {
+    if (o.destroyed() || (!includeInactive && !o.activeSelf())) return;
+    fn(o);
+    const auto kids = o.children();
+    for (auto* c : kids) Walk(*c, fn, includeInactive);
+}
+GameObject* FindIn(GameObject& o, const std::string& name, bool activeOnly) {
+    if (o.destroyed() || (activeOnly && !o.activeSelf())) return nullptr;
+    if (o.name() == name) return &o;
+    for (auto* c : o.children())
+        if (auto* f = FindIn(*c, name, activeOnly)) return f;
+    return nullptr;
+}
+}  // namespace
+
+void World::ForEach(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+    const auto roots = roots_;
+    for (auto* r : roots) Walk(*r, fn, includeInactive);
+}
+
+GameObject* World::FindActive(const std::string& name) const {
+    for (auto* r : roots_)
+        if (auto* f = FindIn(*r, name, true)) return f;
+    return nullptr;
+}
+
+GameObject* World::FindAny(const std::string& name) const {
+    for (auto* r : roots_)
+        if (auto* f = FindIn(*r, name, false)) return f;
+    return nullptr;
+}
+
+DrawList World::BuildDrawList() const {
+    DrawList list;
+    ForEach([&](GameObject& o) {
+        for (auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->enabled()) g->Emit(list);
+        }
+    });
+    ToastOverlay::Emit(list, time_);
+    return list;
+}
+
+}  // namespace engine

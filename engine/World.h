@@ -1,0 +1,115 @@
+#pragma once
+// The world: every scene object, the frame loop and the systems that run in it.
+//
+// One frame (World::Step):
+//   1. input events (pointer gestures, back key)
+//   2. trigger enter/leave
+//   3. component Start and Update
+//   4. timed calls and task resumptions (also HTTP and service completions)
+//   5. tweens, bodies, animators' clips, particles
+//   6. deferred destruction, then a pending scene load
+// Drawing (BuildDrawList) happens after Step, at the backend's pace.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+class TaskScheduler;
+class TweenSystem;
+class PhysicsSystem;
+class InputSystem;
+class SceneManager;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The one world of the process. Created on first use.
+    static World& Get();
+    // Destroys everything and starts over with an empty world at time 0 (tests).
+    static void Reset();
+
+    GameObject& Create(const std::string& name, GameObject* parent);
+    void Destroy(GameObject& object, double delay);
+    GameObject* Resolve(ObjectId id) const;
+    // Also finds an object that is destroyed but not yet reclaimed.
+    GameObject* ResolveAny(ObjectId id) const;
+
+    // Advances one frame of `dt` seconds.
+    void Step(double dt);
+    double time() const { return time_; }
+    float deltaTime() const { return dt_; }
+    std::int64_t frame() const { return frame_; }
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // The first active object with this name (roots first, depth first).
+    GameObject* FindActive(const std::string& name) const;
+    GameObject* FindAny(const std::string& name) const;  // active or not
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* root : roots_)
+            if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* root : roots_) root->GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    // Every object, depth first in drawing order.
+    void ForEach(const std::function<void(GameObject&)>& fn, bool includeInactive = false) const;
+
+    DrawList BuildDrawList() const;
+
+    TaskScheduler& tasks() { return *tasks_; }
+    TweenSystem& tweens() { return *tweens_; }
+    PhysicsSystem& physics() { return *physics_; }
+    InputSystem& input() { return *input_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    // Called by GameObject; keeps the root list in order.
+    void AddRoot(GameObject* obj, int index = -1);
+    void RemoveRoot(GameObject* obj);
+    // Destroys every root that is not persistent (scene change).
+    void DestroyNonPersistent();
+
+private:
+    void RunUpdates();
+    void FlushDestroyed();
+    void Reclaim(GameObject* obj);
+
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> roots_;
+    std::vector<ObjectId> pendingDestroy_;
+    struct DelayedDestroy {
+        ObjectId id;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroy_;
+
+    double time_ = 0;
+    float dt_ = 0;
+    std::int64_t frame_ = 0;
+
+    std::unique_ptr<TaskScheduler> tasks_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<InputSystem> input_;
+    std::unique_ptr<SceneManager> scenes_;
+};
+
+}  // namespace engine

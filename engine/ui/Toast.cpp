@@ -1,0 +1,66 @@
+#include "engine/ui/Toast.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+struct ToastState {
+    std::string text;
+    double until = 0;
+    std::vector<std::string> shown;
+};
+ToastState& State() {
+    static ToastState s;
+    return s;
+}
+}  // namespace
+
+void ToastOverlay::Show(const std::string& text, double seconds) {
+    ToastState& s = State();
+    s.text = text;
+    s.until = Time::time() + seconds;
+    s.shown.push_back(text);
+    Log::Write("toast: " + text);
+}
+
+const std::string& ToastOverlay::current() {
+    ToastState& s = State();
+    if (!s.text.empty() && Time::time() > s.until) s.text.clear();
+    return s.text;
+}
+
+std::vector<std::string> ToastOverlay::TakeShown() {
+    std::vector<std::string> out;
+    out.swap(State().shown);
+    return out;
+}
+
+void ToastOverlay::Reset() { State() = ToastState{}; }
+
+void ToastOverlay::Emit(DrawList& out, double now) {
+    ToastState& s = State();
+    if (s.text.empty() || now > s.until) return;
+    const float fade = static_cast<float>(std::min(1.0, (s.until - now) / 0.3));
+    DrawCmd bg;
+    bg.kind = DrawCmd::Kind::Sprite;
+    bg.sprite.sprite = "Sprites/UI/round";
+    bg.sprite.slice = 24;
+    bg.sprite.center = {kCanvasWidth / 2, kCanvasHeight - 260};
+    const float width = std::min(980.f, 120.f + 22.f * static_cast<float>(s.text.size()));
+    bg.sprite.size = {width, 110};
+    bg.sprite.color = Color(0.08f, 0.08f, 0.1f, 0.88f * fade);
+    out.commands.push_back(bg);
+    DrawCmd t;
+    t.kind = DrawCmd::Kind::Text;
+    t.text.text = s.text;
+    t.text.size = 38;
+    t.text.center = bg.sprite.center;
+    t.text.box = {width - 40, 100};
+    t.text.color = Color(1, 1, 1, fade);
+    out.commands.push_back(t);
+}
+
+}  // namespace engine
