@@ -449,9 +449,10 @@ std::string Spp::ConvertNormalIntToCodeIntAd(const std::string& st) {
 }
 
 void Spp::SetAdKeys(const std::optional<MyAdKeys>& adKeys) {
-    const auto fields = Fields(adKeys.value_or(MyAdKeys{}));
-    const bool usable =
-        adKeys && std::all_of(fields.begin(), fields.end(), [](const std::string* id) { return UsableId(*id); });
+    bool usable = adKeys.has_value();
+    if (usable) {
+        for (const std::string* id : Fields(*adKeys)) usable = usable && UsableId(*id);
+    }
     StoreAdKeys(usable ? *adKeys : MyAdKeys::Defaults());
     GetAdKeys();
 }

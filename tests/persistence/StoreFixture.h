@@ -1,0 +1,34 @@
+#pragma once
+// Every persistence test starts from empty storage, a fresh Spp, a fixed "now" and a fixed
+// random seed, so runs are repeatable.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "game/persistence/DateText.h"
+#include "game/persistence/Scramble.h"
+#include "game/persistence/Spp.h"
+
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+        SPP::Spp::ResetForTests();
+        engine::Random::Seed(20260310);
+        engine::WallClock::SetFake(*SPP::DateText::Parse("03/10/2026 12:00:00"));
+    }
+    void TearDown() override {
+        engine::WallClock::UseReal();
+        SPP::Spp::ResetForTests();
+    }
+
+    static SPP::Spp& spp() { return SPP::Spp::Instance(); }
+    static engine::PrefStore& prefs() { return engine::Prefs(); }
+    static void AdvanceDays(double days) { engine::WallClock::AdvanceFake(days * 86400.0); }
+    static int Decoded(const char* key) { return SPP::Scramble::GetIntFromString(prefs().GetString(key)); }
+    static std::string NowText() { return SPP::DateText::Format(engine::WallClock::Now()); }
+};
