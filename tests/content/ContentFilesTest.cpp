@@ -1,0 +1,143 @@
+// Every generated sprite and clip is present, decodes, and has the size and format the
+// game draws and plays it at.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ContentFiles() {
+    std::ifstream in(QUORVEL_CONTENT_LIST);
+    std::vector<std::string> files;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) files.push_back(line);
+    }
+    return files;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Stem(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    return path.substr(slash + 1, dot - slash - 1);
+}
+
+struct Size {
+    int w, h;
+};
+
+Size ExpectedSize(const std::string& path) {
+    static const std::map<std::string, Size> shapes{
+        {"round", {64, 64}},    {"circle", {128, 128}}, {"square", {16, 16}},
+        {"glow", {128, 128}},   {"particle", {32, 32}}, {"bar", {256, 32}},
+        {"cell", {128, 128}},   {"praise_nice", {512, 160}},
+        {"praise_bravo", {512, 160}}, {"praise_amazing", {512, 160}},
+    };
+    if (path.find("/Sprites/UI/") != std::string::npos) {
+        const auto it = shapes.find(Stem(path));
+        if (it != shapes.end()) return it->second;
+    }
+    return {256, 256};
+}
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+Surface LoadRgba(const std::string& path) {
+    Surface raw(IMG_Load(path.c_str()), SDL_FreeSurface);
+    if (!raw) return Surface(nullptr, SDL_FreeSurface);
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+}
+
+std::uint8_t AlphaAt(const SDL_Surface& s, int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch;
+    return row[x * 4 + 3];
+}
+
+TEST(ContentFiles, ListCoversEveryGroup) {
+    const auto files = ContentFiles();
+    auto count = [&](const std::string& part) {
+        return std::count_if(files.begin(), files.end(),
+                             [&](const std::string& f) { return f.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("/Sprites/Dice/t"), 70);
+    EXPECT_EQ(count("/Sprites/Dice/shop/"), 10);
+    EXPECT_EQ(count("/Sprites/Dice/power/"), 3);
+    EXPECT_EQ(count("/Sounds/"), 9);
+    EXPECT_GE(count("/Sprites/UI/"), 36);
+}
+
+TEST(ContentFiles, SpritesDecodeAtTheirSizeWithAlpha) {
+    for (const auto& path : ContentFiles()) {
+        if (!EndsWith(path, ".png")) continue;
+        SCOPED_TRACE(path);
+        const Surface s = LoadRgba(path);
+        ASSERT_TRUE(s) << IMG_GetError();
+        const Size want = ExpectedSize(path);
+        EXPECT_EQ(s->w, want.w);
+        EXPECT_EQ(s->h, want.h);
+        if (path.find("/Sprites/Dice/") != std::string::npos) {
+            // A rounded die: the corners show the board through, the middle is solid.
+            EXPECT_EQ(AlphaAt(*s, 0, 0), 0);
+            EXPECT_EQ(AlphaAt(*s, s->w - 1, 0), 0);
+            EXPECT_EQ(AlphaAt(*s, s->w / 2, s->h / 2), 255);
+        }
+    }
+}
+
+TEST(ContentFiles, ClipsAre44kHz16BitAndNeverClip) {
+    for (const auto& path : ContentFiles()) {
+        if (!EndsWith(path, ".wav")) continue;
+        SCOPED_TRACE(path);
+        SDL_AudioSpec spec{};
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
+        const std::vector<std::int16_t> samples(reinterpret_cast<std::int16_t*>(buf),
+                                                reinterpret_cast<std::int16_t*>(buf) + len / 2);
+        SDL_FreeWAV(buf);
+        EXPECT_EQ(spec.freq, 44100);
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        const bool isMusic = Stem(path) == "music";
+        EXPECT_EQ(spec.channels, isMusic ? 2 : 1);
+        const double seconds = static_cast<double>(samples.size()) / spec.channels / spec.freq;
+        int peak = 0;
+        for (const auto v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        const double peakDb = 20.0 * std::log10(std::max(peak, 1) / 32768.0);
+        if (isMusic) {
+            EXPECT_GE(seconds, 30.0);
+            EXPECT_LE(seconds, 60.0);
+            EXPECT_LT(peakDb, -3.0);
+            EXPECT_GT(peakDb, -20.0);
+            // It loops: the last frame runs on into the first without a jump.
+            const std::size_t last = samples.size() - spec.channels;
+            for (std::size_t c = 0; c < spec.channels; ++c) {
+                EXPECT_LT(std::abs(samples[last + c] - samples[c]), 1500) << "channel " << c;
+            }
+        } else {
+            EXPECT_GE(seconds, 0.05);
+            EXPECT_LE(seconds, 3.0);
+            EXPECT_LT(peakDb, -2.0);  // about -3 dBFS, never clipped
+            EXPECT_GT(peakDb, -6.0);
+        }
+        // Effects start from silence, so playing one never clicks.
+        if (!isMusic) {
+            EXPECT_LT(std::abs(static_cast<int>(samples.front())), 64);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+"""The list of every generated content file, shared by the build, the generators and the test.
+
+Run as a script it prints the files of one group, one per line, relative to the asset folder:
+    manifest.py dice|icons|sounds
+"""
+import sys
+
+THEMES = range(10)
+NUMBERS = range(1, 8)
+POWERS = (8, 9, 10)  # dynamite, horizontal rocket, vertical rocket
+
+ICONS = [
+    "coin", "hammer", "recycle", "gift", "gift_open", "settings", "home", "share", "leaderboard",
+    "tournament", "bubble", "dynamite", "rocket_h", "rocket_v", "hand", "star", "close", "play",
+    "music_on", "music_off", "sound_on", "sound_off", "tick", "lock", "video", "calendar",
+    "language", "rate", "privacy", "arrow_back", "restart",
+    "praise_nice", "praise_bravo", "praise_amazing",
+]
+SHAPES = ["round", "circle", "square", "glow", "particle", "bar", "cell"]
+
+SOUNDS = ["lose", "bomb", "btn", "jet", "placeDice", "merg", "timerTick", "newRecord", "music"]
+
+
+def dice_files():
+    files = [f"Sprites/Dice/t{t}/{n}.png" for t in THEMES for n in NUMBERS]
+    files += [f"Sprites/Dice/shop/t{t}.png" for t in THEMES]
+    files += [f"Sprites/Dice/power/{p}.png" for p in POWERS]
+    return files
+
+
+def icon_files():
+    return [f"Sprites/UI/{n}.png" for n in ICONS + SHAPES]
+
+
+def sound_files():
+    return [f"Sounds/{n}.wav" for n in SOUNDS]
+
+
+GROUPS = {"dice": dice_files, "icons": icon_files, "sounds": sound_files}
+
+
+def all_files():
+    return [f for g in GROUPS.values() for f in g()]
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in GROUPS:
+        sys.exit("usage: manifest.py " + "|".join(GROUPS))
+    print("\n".join(GROUPS[sys.argv[1]]()))
