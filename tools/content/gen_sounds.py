@@ -90,7 +90,7 @@ def partials(t, f0, spec):
 def btn():
     # A soft rounded pop: a quick downward glide, no hard transient.
     t = t_axis(0.11)
-    body = swept_sine(t, 1100, 420, 0.012) * env_ad(t, 0.0015, 0.028)
+    body = swept_sine(t, 1100, 420, 0.012) * env_ad(t, 0.0015, 0.02)
     air = lowpass(noise(len(t), 1), 3000) * env_ad(t, 0.0005, 0.004) * 0.15
     return fade_edges(body + air, 0.0005, 0.02)
 
@@ -125,8 +125,8 @@ def bomb():
     n = noise(len(t), 3)
     # Crackle that darkens as it fades: mix a bright and a dark band by time.
     bright = lowpass(n, 3500) * env_ad(t, 0.001, 0.08)
-    dark = lowpass(n, 420) * env_ad(t, 0.01, 0.45)
-    x = 1.0 * thump + 0.55 * bright + 0.9 * dark
+    dark = lowpass(n, 420) * env_ad(t, 0.01, 0.55)
+    x = 0.9 * thump + 0.6 * bright + 1.4 * dark
     x = np.tanh(1.6 * x) / np.tanh(1.6)
     return fade_edges(x, 0.001, 0.25)
 
