@@ -62,12 +62,21 @@ std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& confi
     return nullptr;
   }
   std::unique_ptr<TournamentStore> store(new TournamentStore(config, clock, std::move(db), lockFd));
+  // WAL with synchronous=NORMAL: a commit is durable against a killed process
+  // (only a power cut can lose the last ones) at a fraction of FULL's cost.
   if (!store->db_->Run("PRAGMA journal_mode=WAL") || !store->db_->Run("PRAGMA synchronous=NORMAL") ||
-      !store->db_->Run("PRAGMA busy_timeout=5000")) {
+      !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0")) {
     error = config.dbPath + ": " + store->db_->LastError();
     return nullptr;
   }
   if (!store->Migrate(error) || !store->PrepareStatements(error)) return nullptr;
+  auto checkpointDb = SqliteDb::Open(config.dbPath, error);
+  if (!checkpointDb || !checkpointDb->Run("PRAGMA busy_timeout=5000")) {
+    error = config.dbPath + ": " + error;
+    return nullptr;
+  }
+  store->checkpointer_ = std::thread(
+      [raw = store.get(), cdb = std::move(checkpointDb)]() mutable { raw->CheckpointLoop(std::move(cdb)); });
   const std::int64_t now = clock.NowSeconds();
   if (!store->EnterTournament(store->schedule_.IndexAt(now), now)) {
     error = config.dbPath + ": " + store->db_->LastError();
@@ -87,11 +96,29 @@ TournamentStore::TournamentStore(const ServerConfig& config, const Clock& clock,
 }
 
 TournamentStore::~TournamentStore() {
+  {
+    const std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
   // Statements must go before the connection; the lock goes last.
   begin_ = {}, commit_ = {}, rollback_ = {};
   upsertPlayer_ = {}, upsertScore_ = {}, payRewards_ = {};
   db_.reset();
   ::close(lockFd_);
+}
+
+void TournamentStore::CheckpointLoop(std::unique_ptr<SqliteDb> db) {
+  std::unique_lock lock(checkpointMutex_);
+  while (!stopping_) {
+    checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+    lock.unlock();
+    // PASSIVE never blocks the writer; the writer restarts the WAL from the
+    // beginning once a checkpoint has caught up.
+    sqlite3_wal_checkpoint_v2(db->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
 }
 
 bool TournamentStore::Migrate(std::string& error) {

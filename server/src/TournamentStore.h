@@ -1,11 +1,13 @@
 #pragma once
 // The tournament state: SQLite is the record, the current tournament's ranking is
 // kept in memory beside it. Every change is committed before it is answered.
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "Clock.h"
@@ -50,6 +52,7 @@ class TournamentStore {
   bool LoadRanking(std::int64_t index);
   bool WritePost(const Ranking::Entry& entry, std::int64_t reward, std::int64_t now);
   const std::string& UsersJson();
+  void CheckpointLoop(std::unique_ptr<SqliteDb> db);
 
   const ServerConfig& config_;
   const Clock& clock_;
@@ -68,6 +71,13 @@ class TournamentStore {
   std::string usersJson_;
   bool usersJsonDirty_ = true;
   std::array<std::string, 3> prizeTexts_;
+
+  // WAL checkpoints run on their own connection and thread, so that a post never
+  // waits for one.
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace quorvel::server
