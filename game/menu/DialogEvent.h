@@ -1,0 +1,27 @@
+#pragma once
+// Every dialog's way out: HideDialog fires the "hide" trigger of the dialog's animator,
+// whose clip ends by calling DeactivateDialog. Dialogs are shown by activating their
+// object and never deactivated directly, so each one leaves through its animation.
+#include <string>
+
+#include "engine/Component.h"
+
+namespace Menu {
+
+class DialogEvent : public engine::Component {
+public:
+    // The animator trigger of the exit animation.
+    static const std::string Hide;
+
+    // Fires "hide" when the dialog is active (again while it is leaving); otherwise nothing.
+    void HideDialog();
+    void OnBackPress();
+    // Deactivates the dialog; run by the end of the "hide" clip.
+    void DeactivateDialog();
+
+    // Shown (active) and not leaving.
+    bool IsShown() const;
+    bool IsLeaving() const;
+};
+
+}  // namespace Menu

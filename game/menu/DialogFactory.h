@@ -1,0 +1,47 @@
+#pragma once
+// Builders for the dialogs of every scene, so they share one look and one animation.
+//
+// MakeDialogShell makes, under `parent`, the dialog root `name` (inactive; show it with
+// SetActive(true)) with:
+//   "Backdrop"  a dimmed full-screen image that swallows taps behind the dialog
+//   "Panel"     the rounded panel ("Sprites/UI/round", slice border 24) of panelSize
+//               world units; put the dialog's content under it (DialogPanel)
+//   an engine::Animator: default clip "show" (pop-in: scale up with overshoot, fade in)
+//   and trigger "hide" -> clip "hide" (scale down, fade out) that ends with
+//   DialogEvent::DeactivateDialog
+//   a DialogEvent
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/Animator.h"
+
+namespace Menu {
+
+class ToggleButton;
+
+inline constexpr float kDialogShowSeconds = 0.28f;
+inline constexpr float kDialogHideSeconds = 0.2f;
+
+engine::GameObject& MakeDialogShell(engine::GameObject& parent, const std::string& name, engine::Vec2 panelSize);
+// The panel of a dialog made by MakeDialogShell (the dialog itself if it has none).
+engine::GameObject& DialogPanel(engine::GameObject& dialog);
+
+// The two clips on their own, for dialogs built another way.
+engine::AnimClip MakeShowClip();
+engine::AnimClip MakeHideClip();
+// Adds the Animator with "show"/"hide" and a DialogEvent to an existing object.
+void AddDialogBehaviour(engine::GameObject& dialog);
+
+// A title label at the top of a panel (white, bold, 60 px).
+engine::GameObject& AddDialogTitle(engine::GameObject& panel, const std::string& text, float panelHeight);
+// A rounded button with a label under `parent` at `localPos`, size in world units.
+engine::GameObject& MakeDialogButton(engine::GameObject& parent, const std::string& name, const std::string& label,
+                                     engine::Vec2 localPos, engine::Vec2 size, engine::Color color);
+// A switch: background image with the two knobs "Circle Off" / "Circle On", a Button and
+// a ToggleButton (knob sprites "Sprites/UI/circle"; the backgrounds tinted on and off).
+ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& name, engine::Vec2 localPos);
+// The loading dialog shown while a rewarded video loads ("Waiting For Ads . please wait").
+engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name = "dialogLoadingAd");
+
+}  // namespace Menu

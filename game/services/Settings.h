@@ -1,0 +1,27 @@
+#pragma once
+// Deployment settings: where the game's web server and its store page are. Each comes
+// from the environment when set and usable, else from the build (CMake cache
+// QUORVEL_DEFAULT_*), else the built-in default. Read once, on first use.
+//
+//   QUORVEL_SERVER      the game's web server, default http://127.0.0.1:8787
+//   QUORVEL_STORE_URL   the store's web address for app details, up to and including
+//                       "details?id=", default https://play.google.com/store/apps/details?id=
+//   QUORVEL_APP_ID      the game's application id (reverse-domain), default com.quorvel.game
+#include <string>
+
+namespace Services {
+
+class Settings {
+public:
+    // Without a trailing slash: "http://127.0.0.1:8787".
+    static const std::string& ServerAddress();
+    static const std::string& StoreWebAddress();
+    // The store app's own link prefix: "market://details?id=".
+    static const std::string& StoreMarketAddress();
+    static const std::string& ApplicationId();
+
+    // Re-reads the environment (tests).
+    static void Reload();
+};
+
+}  // namespace Services

@@ -1,0 +1,24 @@
+#pragma once
+// The hidden persistent object on which the platform stand-ins run their timed calls
+// (an ad's loading delay, the push inbox's polling). It is made on first use and made
+// again if the world was reset, so callers never hold it across frames.
+#include <string>
+
+#include "engine/Component.h"
+
+namespace platform {
+
+class ServiceHost : public engine::Component {
+public:
+    // The live host, creating the "Platform Services" object when there is none.
+    static ServiceHost& Get();
+    // A name no other timed call on the host uses ("<prefix>#<n>").
+    std::string UniqueName(const std::string& prefix);
+
+    ~ServiceHost() override;
+
+private:
+    unsigned long long next_ = 0;
+};
+
+}  // namespace platform
