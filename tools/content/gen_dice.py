@@ -5,6 +5,7 @@
 Writes Sprites/Dice/t<T>/<n>.png (T 0..9, n 1..7), Sprites/Dice/shop/t<T>.png and
 Sprites/Dice/power/<8|9|10>.png under OUT_DIR, all 256x256 RGBA.
 """
+import math
 import os
 import sys
 
@@ -75,7 +76,6 @@ def gold_rim(art, inset=9, width=5):
 def sparkle(art, cx, cy, r, colour):
     pts = []
     for k in range(8):
-        import math
         a = math.pi / 4 * k
         rr = r if k % 2 == 0 else r * 0.28
         pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
@@ -143,7 +143,6 @@ def face_hindi(n):
 
 
 def face_fantasy_numbers(n):
-    import math
     art = Art(SIZE)
     coloured_body(art, n)
     c = palette.COLORS0[n - 1]

@@ -11,9 +11,12 @@ import math
 import os
 import sys
 
+import numpy as np
+from PIL import Image, ImageFilter
+
 import manifest
 import palette
-from draw import Art, mix, rotate_image, save, shade
+from draw import Art, rotate_image, save, shade
 
 S = 256
 WHITE = (255, 255, 255, 255)
@@ -74,12 +77,14 @@ def coin(a):
 
 
 def hammer(a):
-    head = a.rrect((26, 34, 214, 110), 18)
-    face_l = a.rrect((26, 34, 60, 110), 14)
-    face_r = a.rrect((180, 34, 214, 110), 14)
-    handle = a.rrect((100, 96, 140, 248), 18)
-    grip = a.rrect((100, 186, 140, 248), 18)
-    parts = [a.rotate(m, 32, (120, 136)) for m in (handle, grip, head, face_l, face_r)]
+    head = a.rrect((52, 48, 196, 108), 16)
+    face_l = a.rrect((52, 48, 80, 108), 12)
+    face_r = a.rrect((168, 48, 196, 108), 12)
+    handle = a.rrect((106, 98, 140, 238), 16)
+    grip = a.rrect((106, 184, 140, 238), 16)
+    # Turned, the hammer leans left: move it back to the middle.
+    parts = [a.shift(a.rotate(m, 32, (124, 140)), 26, -6)
+             for m in (handle, grip, head, face_l, face_r)]
     handle, grip, head, face_l, face_r = parts
     soft_shadow(a, Art.union(*parts))
     a.vgrad(handle, WOOD, WOOD_DARK, 90, 240)
@@ -87,7 +92,8 @@ def hammer(a):
     a.vgrad(head, (230, 236, 250, 255), STEEL_DARK, 20, 150)
     a.fill(face_l, STEEL_DARK)
     a.fill(face_r, STEEL_DARK)
-    a.fill(a.rotate(a.rrect((66, 44, 172, 56), 6), 32, (120, 136)), (255, 255, 255, 170))
+    a.fill(a.shift(a.rotate(a.rrect((88, 58, 162, 68), 5), 32, (124, 140)), 26, -6),
+           (255, 255, 255, 170))
 
 
 def recycle(a):
@@ -171,7 +177,7 @@ def bubble(a):
     disc = a.circle(cx, cy, r)
     a.rgrad(disc, (cx, cy), r, (200, 236, 255), (150, 210, 255), alpha=46)
     rim = Art.minus(disc, a.circle(cx, cy, r - 14))
-    rim = rim.filter(__import__("PIL.ImageFilter", fromlist=["GaussianBlur"]).GaussianBlur(8))
+    rim = rim.filter(ImageFilter.GaussianBlur(8))
     a.vgrad(rim, (140, 230, 255), (255, 150, 230), 12, 244, alpha=210)
     a.fill(Art.minus(disc, a.circle(cx, cy, r - 3)), (255, 255, 255, 170))
     hl = a.rotate(a.ellipse((58, 44, 118, 80)), 35, (88, 62))
@@ -439,8 +445,6 @@ def shape_square():
 
 
 def radial(size, power):
-    import numpy as np
-    from PIL import Image
     yy, xx = np.mgrid[0:size, 0:size].astype(np.float64) + 0.5
     r = np.hypot(xx - size / 2, yy - size / 2) / (size / 2)
     alpha = (1 - r).clip(0, 1) ** power
@@ -463,8 +467,7 @@ def shape_cell():
     slot = a.rrect((2, 2, 126, 126), 22)
     a.vgrad(slot, (226, 232, 255, 255), (244, 246, 255, 255), 0, 128)
     inner = Art.minus(slot, a.shift(a.rrect((2, 2, 126, 126), 22), 0, 7))
-    a.fill(inner.filter(__import__("PIL.ImageFilter", fromlist=["GaussianBlur"]).GaussianBlur(10)),
-           (120, 130, 190, 120))
+    a.fill(inner.filter(ImageFilter.GaussianBlur(10)), (120, 130, 190, 120))
     return a.done()
 
 
@@ -502,7 +505,6 @@ def render(name):
 
 def keep_inside(img, margin=6):
     """Shrinks an icon about its centre when its ink (shadow included) reaches the edge."""
-    from PIL import Image
     bbox = img.getchannel("A").point(lambda v: 255 if v > 6 else 0).getbbox()
     if bbox is None:
         return img

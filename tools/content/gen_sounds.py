@@ -13,6 +13,8 @@ import wave
 
 import numpy as np
 
+import manifest
+
 SR = 44100
 PEAK_EFFECTS = 10 ** (-3 / 20)
 
@@ -389,7 +391,6 @@ def main(out_dir, names):
 
 
 if __name__ == "__main__":
-    import manifest
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     main(sys.argv[1], sys.argv[2:] or manifest.SOUNDS)
