@@ -21,6 +21,7 @@ void Task::promise_type::unhandled_exception() {
     } catch (...) {
         Log::Warn("task failed with an unknown exception");
     }
+    failed = true;
     if (state) state->stopped = true;
 }
 

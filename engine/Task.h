@@ -26,6 +26,7 @@ public:
         std::coroutine_handle<> continuation;  // the task awaiting this one, if nested
         std::shared_ptr<TaskState> state;      // shared by every level of one running task
         bool finished = false;
+        bool failed = false;  // ended by an exception: its awaiting parent must not go on
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -33,7 +34,7 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 h.promise().finished = true;
-                if (auto c = h.promise().continuation) return c;
+                if (auto c = h.promise().continuation; c && !h.promise().failed) return c;
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}
