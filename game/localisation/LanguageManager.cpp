@@ -1,0 +1,163 @@
+#include "game/localisation/LanguageManager.h"
+
+#include <array>
+#include <string_view>
+
+#include "game/localisation/TranslateManager.h"
+#include "game/persistence/Spp.h"
+
+namespace Localisation {
+
+namespace {
+
+struct Row {
+    std::string_view key;
+    std::string_view en;
+    std::string_view ar;  // logical order, unshaped: the fixer shapes it at display time
+    std::string_view fr;
+    std::string_view hi;  // Unicode; converted for the legacy font at display time
+};
+
+// The order is the table's order; keys 4 and 34 share their English text but not their
+// Arabic one. The game's name is "Quorvel" in every language.
+constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
+    {"lod", "Loading", "جارِ التحميل", "chargement", "लोडिंग"},
+    {"solv", "solve puzzle with dices", "حل اللغز بالنرد", "résous le puzzle avec les dés",
+     "पासों से पहेली हल करें"},
+    {"prpo", "Privacy Policy", "سياسة الخصوصية", "Politique de confidentialité", "गोपनीयता नीति"},
+    {"4x", "reward", "مكافأة", "récompense", "इनाम"},
+    {"cl", "claim", "استلام", "récupérer", "प्राप्त करें"},
+    {"adv", "adventure", "مغامرة", "aventure", "रोमांच"},
+    {"enj", "Are you Enjoing Quorvel?", "هل تستمتع بلعبة Quorvel؟", "Vous aimez Quorvel ?",
+     "क्या आपको Quorvel पसंद आ रहा है?"},
+    {"eno", "you do not have enough coins to buy this item", "ليس لديك عملات كافية لشراء هذا العنصر",
+     "vous n'avez pas assez de pièces pour acheter cet article",
+     "इस आइटम को खरीदने के लिए आपके पास पर्याप्त सिक्के नहीं हैं"},
+    {"exit", "are you sure you want to exit the Quorvel?", "هل أنت متأكد أنك تريد الخروج من Quorvel؟",
+     "voulez-vous vraiment quitter Quorvel ?", "क्या आप वाकई Quorvel से बाहर निकलना चाहते हैं?"},
+    {"yrrew", "your reward is :", "مكافأتك هي :", "votre récompense :", "आपका इनाम है :"},
+    {"accpr", "Before Playing this game You need to accept our terms of service and read our privacy policy",
+     "قبل أن تلعب هذه اللعبة، عليك قبول شروط الخدمة وقراءة سياسة الخصوصية",
+     "Avant de jouer à ce jeu, vous devez accepter nos conditions d'utilisation et lire notre politique de "
+     "confidentialité",
+     "यह गेम खेलने से पहले आपको हमारी सेवा की शर्तें स्वीकार करनी होंगी और हमारी गोपनीयता नीति पढ़नी होगी"},
+    {"cn", "coin", "عملة", "pièce", "सिक्का"},
+    {"drew", "daily reward", "المكافأة اليومية", "récompense quotidienne", "दैनिक इनाम"},
+    {"day", "day", "يوم", "jour", "दिन"},
+    {"fcn", "free coin", "عملات مجانية", "pièces gratuites", "मुफ़्त सिक्के"},
+    {"wad", "Waiting For Ads . please wait", "في انتظار الإعلان. يرجى الانتظار",
+     "En attente de la pub. Veuillez patienter", "विज्ञापन लोड हो रहा है, कृपया प्रतीक्षा करें"},
+    {"gmu", "game music", "موسيقى اللعبة", "musique du jeu", "गेम संगीत"},
+    {"chinu", "chinese numbers", "أرقام صينية", "chiffres chinois", "चीनी अंक"},
+    {"cluc", "club cards", "أوراق السباتي", "cartes trèfle", "चिड़ी के पत्ते"},
+    {"spdc", "Spades cards", "أوراق البستوني", "cartes pique", "हुकुम के पत्ते"},
+    {"hinu", "hindi numbers", "أرقام هندية", "chiffres hindis", "हिंदी अंक"},
+    {"ennu", "english numbers", "أرقام إنجليزية", "chiffres anglais", "अंग्रेज़ी अंक"},
+    {"hec", "Heart cards", "أوراق الكوبة", "cartes cœur", "पान के पत्ते"},
+    {"dic", "Diamond cards", "أوراق الديناري", "cartes carreau", "ईंट के पत्ते"},
+    {"fannu", "fantasy numbers", "أرقام خيالية", "chiffres fantaisie", "काल्पनिक अंक"},
+    {"fandi", "fantasy dices", "نرد خيالي", "dés fantaisie", "काल्पनिक पासे"},
+    {"romnu", "roman numbers", "أرقام رومانية", "chiffres romains", "रोमन अंक"},
+    {"ng", "new Game", "لعبة جديدة", "nouvelle partie", "नया गेम"},
+    {"acc", "Accept", "قبول", "Accepter", "स्वीकार करें"},
+    {"no", "no", "لا", "non", "नहीं"},
+    {"pls", "please", "من فضلك", "s'il vous plaît", "कृपया"},
+    {"wads", "Whatch ads", "شاهد الإعلانات", "Regarder une pub", "विज्ञापन देखें"},
+    {"qg", "Quit game", "الخروج من اللعبة", "Quitter le jeu", "गेम छोड़ें"},
+    {"rew", "reward", "الجائزة", "récompense", "इनाम"},
+    {"rank", "ranking", "الترتيب", "classement", "रैंकिंग"},
+    {"rus", "rate us", "قيّمنا", "notez-nous", "हमें रेटिंग दें"},
+    {"selc", "select", "اختيار", "séléctionner", "चुनना"},
+    {"shr", "share your 5 stars experience", "شارك تجربتك بتقييم 5 نجوم", "partagez votre expérience 5 étoiles",
+     "अपना 5 स्टार अनुभव साझा करें"},
+    {"shrsc", "share your score", "شارك نتيجتك", "partagez votre score", "अपना स्कोर साझा करें"},
+    {"seff", "sound effects", "المؤثرات الصوتية", "effets sonores", "ध्वनि प्रभाव"},
+    {"thm", "themes", "السمات", "thèmes", "थीम"},
+    {"tscr", "top score", "أعلى نتيجة", "meilleur score", "टॉप स्कोर"},
+    {"wth", "whatch", "شاهد", "regarder", "देखें"},
+    {"shw", "show", "عرض", "afficher", "दिखाएँ"},
+    {"yes", "yes", "نعم", "oui", "हाँ"},
+    {"lml", "last merge level", "آخر مستوى دمج", "dernier niveau de fusion", "अंतिम मर्ज स्तर"},
+    {"vr", "vertical rocket", "صاروخ عمودي", "fusée verticale", "लंबवत रॉकेट"},
+    {"hr", "horizontal rocket", "صاروخ أفقي", "fusée horizontale", "क्षैतिज रॉकेट"},
+    {"sad", "Square area Dynamite", "ديناميت المنطقة المربعة", "Dynamite zone carrée",
+     "वर्गाकार क्षेत्र डायनामाइट"},
+    {"cntg", "you can watch ad for coninue game", "يمكنك مشاهدة إعلان لمواصلة اللعب",
+     "vous pouvez regarder une pub pour continuer la partie", "गेम जारी रखने के लिए आप विज्ञापन देख सकते हैं"},
+    {"cnt", "Continue ?", "الاستمرار؟", "continuer?", "जारी रखें ?"},
+    {"gov", "Game Over", "انتهت اللعبة", "Partie terminée", "गेम ख़त्म"},
+    {"resg", "are you sure you want restart game?", "هل أنت متأكد أنك تريد إعادة بدء اللعبة؟",
+     "voulez-vous vraiment recommencer la partie ?", "क्या आप वाकई गेम फिर से शुरू करना चाहते हैं?"},
+    {"yrsc", "your score", "نتيجتك", "votre score", "आपका स्कोर"},
+    {"bsc", "Best score", "أفضل نتيجة", "Meilleur score", "सर्वश्रेष्ठ स्कोर"},
+    {"wrng", "warning", "تحذير", "attention", "चेतावनी"},
+    {"txshr", "I'm playing the Quorvel game so install this game and enjoy it .\nMy top score is : ",
+     "أنا ألعب لعبة Quorvel، لذا قم أنت بثبيتها وابدأ رحلة المتعة.\nرقمي القياسي الأفضل هو : ",
+     "Je joue au jeu Quorvel alors installez ce jeu et profitez-en.\nMon meilleur score est : ",
+     "मैं Quorvel गेम खेल रहा हूँ, सो इस खेल को इनस्टॉल करें और आनंद लें.\nमेरा टॉप स्कोर : "},
+    {"buyt", "buy this", "اشتري هذا", "Achète ça", "इसे खरीदें"},
+    {"dlnk", "Download link :", ": حلقة الوصل", "lien :", "लिंक :"},
+    {"slang", "english", "عربي", "français", "हिंदी"},
+    {"wlang", "language", "اللغة", "Langue", "भाषा"},
+    {"tour", "tournament", "البطولة", "Tournoi", "टूर्नामेंट"},
+    {"yrnme", "what is your name", "ما اسمك", "quel est votre nom", "तुम्हारा नाम क्या है"},
+    {"jonc", "**just once**", "**مرة واحدة فقط**", "**juste une fois**", "**सिर्फ एक बार**"},
+    {"fnsh", "finished", "انتهى", "terminé", "समाप्त"},
+}};
+
+template <typename Field>
+std::vector<std::string> Column(Field field) {
+    std::vector<std::string> out;
+    out.reserve(kRows.size());
+    for (const Row& row : kRows) out.emplace_back(row.*field);
+    return out;
+}
+
+}  // namespace
+
+LanguageManager::LanguageManager()
+    : _keys(Column(&Row::key)),
+      _valsEn(Column(&Row::en)),
+      _valsAr(Column(&Row::ar)),
+      _valsFr(Column(&Row::fr)),
+      _valsHi(Column(&Row::hi)) {}
+
+const std::vector<std::string>& LanguageManager::Values(LanguageTypes languageType) const {
+    static const std::vector<std::string> none;
+    switch (languageType) {
+        case LanguageTypes::en: return _valsEn;
+        case LanguageTypes::ar: return _valsAr;
+        case LanguageTypes::hi: return _valsHi;
+        case LanguageTypes::fr: return _valsFr;
+    }
+    return none;
+}
+
+bool LanguageManager::LoadLanguage(LanguageTypes languageType) {
+    if (!IsLanguage(languageType)) return false;
+    const std::vector<std::string>& chosen = Values(languageType);
+    _languageDate = std::make_unique<LanguageDate>(languageType);
+    _defaultLanguageType = languageType;
+    // Stored before the dictionary is filled, on every load including the lazy first one.
+    SPP::Spp::Instance().SetLanguage(static_cast<int>(languageType));
+    return _languageDate->SetTranslateFromArray(_keys, chosen);
+}
+
+std::string LanguageManager::GetTranslate(const std::string& key) {
+    if (!_languageDate) {
+        // Spp falls back to English for anything outside the enumeration.
+        _defaultLanguageType = static_cast<LanguageTypes>(SPP::Spp::Instance().GetLanguage());
+        if (!LoadLanguage(_defaultLanguageType)) return {};
+    }
+    return _languageDate->GetTranslate(key);
+}
+
+std::string LanguageManager::GetTranslateFont() const {
+    return "Fonts/" + std::string(LanguageName(_defaultLanguageType));
+}
+
+void LanguageManager::OnChangeLanguageTo(LanguageTypes languageType) {
+    if (TranslateManager* broadcaster = TranslateManager::Instance()) broadcaster->OnChangeLanguage(languageType);
+}
+
+}  // namespace Localisation

@@ -1,0 +1,98 @@
+#include "game/localisation/Word.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/UHindi.h"
+#include "platform/rtl/RtlFixer.h"
+
+namespace Localisation {
+
+namespace {
+
+// Devanagari needs more height than Latin to stay readable; the French texts run longer.
+constexpr int kHindiExtraSize = 10;
+constexpr int kFrenchSizeReduction = 4;
+
+}  // namespace
+
+engine::Text* Word::Label() const { return gameObject().GetComponent<engine::Text>(); }
+
+void Word::CaptureBase() {
+    if (_captured) return;
+    if (const engine::Text* label = Label()) {
+        _firstText = label->text;
+        _firstTextSize = static_cast<int>(std::lround(label->fontSize));
+        _firstLineSpacing = label->lineSpacing;
+        _captured = true;
+    }
+}
+
+void Word::Start() {
+    CaptureBase();
+    Translate();
+    if (_subscription == 0) _subscription = TranslateManager::ChangeLanguage.Subscribe([this] { OnChangeLanguage(); });
+}
+
+void Word::OnDestroy() {
+    if (_subscription != 0 && TranslateManager::ChangeLanguage.HasSubscribers())
+        TranslateManager::ChangeLanguage.Unsubscribe(_subscription);
+    _subscription = 0;
+}
+
+void Word::TranslateThis(const std::string& key, int fontSize) {
+    // Called before the label started: its base line spacing is taken now, and Start
+    // must not mistake the translated text for the key.
+    CaptureBase();
+    _captured = true;
+    _firstText = key;
+    _firstTextSize = fontSize;
+    Translate();
+}
+
+void Word::OnChangeLanguage() { Translate(); }
+
+std::string Word::ShownText(LanguageTypes languageType, std::string_view text) {
+    switch (languageType) {
+        case LanguageTypes::ar: return rtl::RtlFixer::Fix(text);
+        case LanguageTypes::hi: return UHindi::ToLegacyFont(text);
+        default: return std::string(text);
+    }
+}
+
+void Word::Translate() {
+    engine::Text* label = Label();
+    LanguageManager* manager = LanguageManager::Instance();
+    if (label == nullptr || manager == nullptr) return;
+    const std::string text = manager->GetTranslate(_firstText);
+    const std::string font = manager->GetTranslateFont();
+    if (text.empty()) return;
+
+    label->lineSpacing = _firstLineSpacing;
+    const LanguageTypes language = manager->GetLanguage();
+    label->text = ShownText(language, text);
+    switch (language) {
+        case LanguageTypes::ar:
+            label->fontStyle = engine::FontStyle::Bold;
+            label->fontSize = static_cast<float>(_firstTextSize);
+            break;
+        case LanguageTypes::hi:
+            label->fontSize = static_cast<float>(_firstTextSize + kHindiExtraSize);
+            label->fontStyle = engine::FontStyle::Bold;
+            label->lineSpacing = 1.0F;
+            break;
+        case LanguageTypes::fr:
+            label->fontStyle = engine::FontStyle::Normal;
+            label->fontSize = static_cast<float>(_firstTextSize - kFrenchSizeReduction);
+            break;
+        default:
+            label->fontStyle = engine::FontStyle::Normal;
+            label->fontSize = static_cast<float>(_firstTextSize);
+            break;
+    }
+    label->font = font;
+}
+
+}  // namespace Localisation

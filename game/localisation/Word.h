@@ -1,0 +1,52 @@
+#pragma once
+// A self-translating label: sits beside an engine::Text whose text, when the label
+// starts, is its translation key. It shows the key's text in the current language with
+// that language's font, style, size and line spacing, and follows every language switch
+// from then on (also while inactive, so it is current when shown again). A text that is
+// not a key (a number, a name) is never touched.
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "game/localisation/LanguageTypes.h"
+#include "game/localisation/TranslateManager.h"
+
+namespace engine {
+class Text;
+}
+
+namespace Localisation {
+
+class Word : public engine::Component {
+public:
+    void Start() override;
+    void OnDestroy() override;
+
+    // New key and base size, translated at once (the menu's language labels, the theme
+    // shop's button).
+    void TranslateThis(const std::string& key, int fontSize);
+    // Shows the key in the current language; an unknown key leaves the label as it is.
+    void Translate();
+    // The ChangeLanguage subscriber.
+    void OnChangeLanguage();
+
+    const std::string& key() const { return _firstText; }
+    int baseSize() const { return _firstTextSize; }
+
+    // The text a label shows for a stored text: Arabic through the right-to-left fixer,
+    // Hindi converted for the legacy font, the others as they are.
+    static std::string ShownText(LanguageTypes languageType, std::string_view text);
+
+private:
+    engine::Text* Label() const;
+    // Takes key, base size and base line spacing from the label, once.
+    void CaptureBase();
+
+    std::string _firstText;
+    int _firstTextSize = 0;
+    float _firstLineSpacing = 1;
+    bool _captured = false;
+    ChangeLanguageEvent::Token _subscription = 0;
+};
+
+}  // namespace Localisation

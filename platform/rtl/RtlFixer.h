@@ -1,0 +1,19 @@
+#pragma once
+// Prepares right-to-left text (Arabic, Persian, Hebrew) for a renderer that draws code
+// points strictly left to right without shaping: letters are replaced by their joined
+// presentation forms (U+FB50-U+FEFF) and every line is put into visual order by the
+// Unicode bidirectional algorithm (GNU FriBidi). Vowel marks stay after their letter,
+// digits stay Western and in reading order, left-to-right runs keep their order.
+// Each line of a multi-line text is fixed on its own, so the lines keep their order.
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+class RtlFixer {
+public:
+    // UTF-8 in, UTF-8 out. Malformed UTF-8 is shown as U+FFFD; nothing throws.
+    static std::string Fix(std::string_view text);
+};
+
+}  // namespace rtl
