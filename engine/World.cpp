@@ -138,7 +138,16 @@ void World::Destroy(GameObject& object, double delay) {
 void World::Step(double dt) {
     ++frame_;
     dt_ = static_cast<float>(dt);
-    time_ += dt;
+    // A run of equal frames computes time as base + n * dt, so fixed-step time has no
+    // accumulated rounding (30 frames of 1/60 s are exactly 0.5 s).
+    if (dt == runDt_) {
+        ++runFrames_;
+    } else {
+        runBase_ = time_;
+        runDt_ = dt;
+        runFrames_ = 1;
+    }
+    time_ = runBase_ + static_cast<double>(runFrames_) * dt;
     WallClock::AdvanceFake(dt);
 
     input_->ProcessFrame();

@@ -102,6 +102,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroy_;
 
     double time_ = 0;
+    double runBase_ = 0, runDt_ = -1;
+    std::int64_t runFrames_ = 0;
     float dt_ = 0;
     std::int64_t frame_ = 0;
 

@@ -1,0 +1,38 @@
+#pragma once
+// The SDL_mixer audio backend: one mixer channel per engine channel, clips cached by
+// path, pitch by resampling a clip once per distinct pitch. Without a sound device
+// Open() fails and the game stays silent.
+#include <SDL2/SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+
+namespace engine {
+
+class SdlAudio final : public AudioBackend {
+public:
+    static std::unique_ptr<SdlAudio> Open();
+    ~SdlAudio() override;
+
+    void Play(int channel, const std::string& path, float volume, float pitch, bool loop) override;
+    void Stop(int channel) override;
+    void SetVolume(int channel, float volume) override;
+    bool IsPlaying(int channel) const override;
+
+private:
+    SdlAudio() = default;
+    Mix_Chunk* Chunk(const std::string& path, float pitch);
+    struct Owned {
+        Mix_Chunk* chunk = nullptr;
+        std::vector<Uint8> buffer;  // resampled audio owned here
+    };
+    std::map<std::string, std::unique_ptr<Owned>> chunks_;
+    int format_channels_ = 2;
+    Uint16 format_ = AUDIO_S16SYS;
+};
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+#include "tools/sim/Runner.h"
+
+#include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Clock.h"
+#include "engine/CommandRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
+
+namespace Sim {
+namespace {
+
+using nlohmann::json;
+using engine::CommandArgs;
+
+std::vector<std::string> Split(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseInt(const std::string& s, long long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool ParseDouble(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(v);
+}
+
+json PrefJson(const engine::PrefValue& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    return std::get<std::string>(v);
+}
+
+// Names of dialogs and panels count as "active" in the state dump.
+bool IsDialogName(const std::string& n) {
+    return n.rfind("dialog", 0) == 0 || n.rfind("pnl", 0) == 0 || n.rfind("panel", 0) == 0;
+}
+
+engine::GameObject* FindButtonObject(const std::string& name) {
+    engine::GameObject* found = nullptr;
+    engine::World::Get().ForEach([&](engine::GameObject& o) {
+        if (!found && o.name() == name && o.GetComponent<engine::Button>()) found = &o;
+    });
+    return found;
+}
+
+void RegisterPrefs() {
+    engine::CommandRegistry::Register(
+        "prefs",
+        [](const CommandArgs& a, json& out) -> std::string {
+            if (a.words.empty()) return "usage: prefs set-int|set-str|get|delete|dump ...";
+            const std::string& verb = a.words[0];
+            engine::PrefStore& p = engine::Prefs();
+            if (verb == "dump") {
+                json all = json::object();
+                for (auto& [k, v] : p.All()) all[k] = PrefJson(v);
+                out["prefs"] = all;
+                return "";
+            }
+            if (a.words.size() < 2) return "missing key";
+            const std::string& key = a.words[1];
+            if (verb == "set-int") {
+                long long v = 0;
+                if (a.words.size() != 3 || !ParseInt(a.words[2], v) || v < INT32_MIN || v > INT32_MAX)
+                    return "usage: prefs set-int KEY INTEGER";
+                p.SetInt(key, static_cast<int>(v));
+                return "";
+            }
+            if (verb == "set-str") {
+                // The text is the rest of the line after the key (may be empty).
+                std::string rest = a.rest;
+                const auto keyPos = rest.find(key, rest.find("set-str") + 7);
+                std::string text = keyPos == std::string::npos ? "" : rest.substr(keyPos + key.size());
+                if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+                p.SetString(key, text);
+                return "";
+            }
+            if (verb == "get") {
+                auto all = p.All();
+                auto it = all.find(key);
+                out["value"] = it == all.end() ? json(nullptr) : PrefJson(it->second);
+                return "";
+            }
+            if (verb == "delete") {
+                p.DeleteKey(key);
+                return "";
+            }
+            return "unknown prefs verb " + verb;
+        },
+        "prefs set-int KEY V | set-str KEY TEXT | get KEY | delete KEY | dump");
+}
+
+}  // namespace
+
+void RegisterBuiltinCommands(engine::HeadlessApp& app) {
+    using engine::CommandRegistry;
+    CommandRegistry::Register("seed", [](const CommandArgs& a, json&) -> std::string {
+        long long v = 0;
+        if (a.words.size() != 1 || !ParseInt(a.words[0], v)) return "usage: seed N";
+        engine::Random::Seed(static_cast<std::uint64_t>(v));
+        return "";
+    }, "seed N: seeds the random source");
+
+    CommandRegistry::Register("now", [](const CommandArgs& a, json& out) -> std::string {
+        std::tm tm{};
+        if (a.words.size() != 1) return "usage: now YYYY-MM-DDTHH:MM:SS";
+        std::istringstream in(a.words[0]);
+        in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+        if (in.fail()) return "usage: now YYYY-MM-DDTHH:MM:SS";
+        tm.tm_isdst = -1;
+        const std::time_t t = std::mktime(&tm);
+        if (t == static_cast<std::time_t>(-1)) return "date out of range";
+        engine::WallClock::SetFake(std::chrono::system_clock::from_time_t(t));
+        out["now"] = a.words[0];
+        return "";
+    }, "now YYYY-MM-DDTHH:MM:SS: sets the wall clock (local time); it then runs with game time");
+
+    RegisterPrefs();
+
+    CommandRegistry::Register("scene", [](const CommandArgs& a, json& out) -> std::string {
+        long long v = 0;
+        if (a.words.size() != 1 || !ParseInt(a.words[0], v)) return "usage: scene N";
+        auto& scenes = engine::World::Get().scenes();
+        if (!scenes.HasScene(static_cast<int>(v))) return "no scene " + a.words[0];
+        scenes.LoadSceneNow(static_cast<int>(v));
+        out["scene"] = v;
+        return "";
+    }, "scene N: loads scene N now");
+
+    CommandRegistry::Register("wait", [&app](const CommandArgs& a, json& out) -> std::string {
+        double s = 0;
+        if (a.words.size() != 1 || !ParseDouble(a.words[0], s) || s < 0 || s > 24 * 3600) return "usage: wait SECONDS";
+        app.Wait(s);
+        out["time"] = engine::World::Get().time();
+        return "";
+    }, "wait SECONDS: runs frames of 1/60 s until that much game time has passed");
+
+    CommandRegistry::Register("press", [&app](const CommandArgs& a, json&) -> std::string {
+        if (a.words.size() != 1) return "usage: press NAME";
+        engine::GameObject* o = FindButtonObject(a.words[0]);
+        if (!o) return "no active button named " + a.words[0];
+        auto* b = o->GetComponent<engine::Button>();
+        if (!b->interactable()) return "button " + a.words[0] + " is not interactable";
+        b->Click();
+        app.StepFrames(1);
+        return "";
+    }, "press NAME: clicks the active button on the object named NAME, then runs one frame");
+
+    CommandRegistry::Register("tap", [&app](const CommandArgs& a, json&) -> std::string {
+        if (a.words.size() != 1) return "usage: tap NAME";
+        engine::GameObject* o = engine::World::Get().FindActive(a.words[0]);
+        if (!o) return "no active object named " + a.words[0];
+        const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
+        auto& input = engine::World::Get().input();
+        input.PointerDown(w);
+        app.StepFrames(1);
+        input.PointerUp(w);
+        app.StepFrames(1);
+        return "";
+    }, "tap NAME: presses and releases the pointer over the object named NAME (two frames)");
+
+    CommandRegistry::Register("back", [&app](const CommandArgs&, json&) -> std::string {
+        engine::World::Get().input().BackKey();
+        app.StepFrames(1);
+        return "";
+    }, "back: the back key, then one frame");
+
+    CommandRegistry::Register("state", [](const CommandArgs&, json& out) -> std::string {
+        auto& w = engine::World::Get();
+        out["scene"] = w.scenes().activeScene();
+        json active = json::array();
+        json texts = json::object();
+        w.ForEach([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (IsDialogName(o.name())) active.push_back(o.name());
+            if (auto* t = o.GetComponent<engine::Text>(); t && t->enabled() && !o.name().empty() && !texts.contains(o.name()))
+                texts[o.name()] = t->text;
+        });
+        out["active"] = active;
+        out["texts"] = texts;
+        out["toast"] = engine::ToastOverlay::current();
+        out["time"] = w.time();
+        return "";
+    }, "state: scene, active dialogs and panels, texts of active named labels");
+
+    CommandRegistry::Register("log", [](const CommandArgs&, json& out) -> std::string {
+        out["lines"] = engine::Log::TakeLines();
+        return "";
+    }, "log: the log lines written since the last log");
+
+    CommandRegistry::Register("screenshot", [&app](const CommandArgs& a, json& out) -> std::string {
+        if (a.words.size() != 1) return "usage: screenshot FILE.png";
+        std::string error;
+        if (!app.Screenshot(a.words[0], &error)) return error;
+        out["file"] = a.words[0];
+        return "";
+    }, "screenshot FILE.png: draws the frame offscreen and saves it");
+
+    CommandRegistry::Register("help", [](const CommandArgs&, json& out) -> std::string {
+        json list = json::object();
+        for (auto& [name, help] : engine::CommandRegistry::List()) list[name] = help;
+        out["commands"] = list;
+        return "";
+    }, "help: every command");
+}
+
+std::string Runner::Dispatch(const std::string& name, const std::string& rest, json& reply, bool& quit) {
+    if (name == "quit") {
+        quit = true;
+        return "";
+    }
+    const auto* handler = engine::CommandRegistry::Find(name);
+    if (!handler) return "unknown command " + name;
+    CommandArgs args{Split(rest), rest};
+    try {
+        return (*handler)(args, reply);
+    } catch (const std::exception& e) {
+        return std::string("command failed: ") + e.what();
+    }
+}
+
+bool Runner::RunLine(const std::string& raw, std::ostream& out) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') return true;
+    const auto space = line.find(' ');
+    const std::string name = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    json reply = json::object();
+    bool quit = false;
+    const std::string error = Dispatch(name, rest, reply, quit);
+    // "cmd" and "ok" (and "error") lead; the command's own keys follow.
+    nlohmann::ordered_json head;
+    head["cmd"] = name;
+    head["ok"] = error.empty();
+    if (!error.empty()) head["error"] = error;
+    for (auto& [k, v] : reply.items()) head[k] = v;
+    // Replacement of invalid UTF-8 keeps one JSON object per line whatever the content.
+    out << head.dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
+    return !quit;
+}
+
+int Runner::RunStream(std::istream& in, std::ostream& out) {
+    int failures = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::ostringstream one;
+        const bool more = RunLine(line, one);
+        const std::string text = one.str();
+        if (text.find("\"ok\":false") != std::string::npos) ++failures;
+        out << text << std::flush;
+        if (!more) break;
+    }
+    return failures;
+}
+
+}  // namespace Sim

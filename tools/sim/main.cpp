@@ -1,0 +1,66 @@
+// quorvel-sim: the whole game on a virtual clock, driven by a script of commands.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/World.h"
+#include "engine/sdl/HeadlessApp.h"
+#include "game/app/GameSetup.h"
+#include "tools/sim/Runner.h"
+
+int main(int argc, char** argv) {
+    std::string script, prefsFile;
+    int width = 540, height = 960;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << "usage: quorvel-sim [--prefs FILE] [--size WxH] [SCRIPT]\n"
+                         "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
+                         "object per command. `help` lists the commands. See docs/runner.md.\n";
+            return 0;
+        } else if (a == "--prefs" && i + 1 < argc) {
+            prefsFile = argv[++i];
+        } else if (a == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 4096 || height > 4096) {
+                std::cerr << "quorvel-sim: bad --size\n";
+                return 2;
+            }
+        } else if (!a.empty() && a[0] != '-' && script.empty()) {
+            script = a;
+        } else {
+            std::cerr << "quorvel-sim: unknown argument " << a << "\n";
+            return 2;
+        }
+    }
+    if (!prefsFile.empty()) {
+        auto store = engine::OpenSqlitePrefStore(prefsFile);
+        if (!store) {
+            std::cerr << "quorvel-sim: cannot open preference file " << prefsFile << "\n";
+            return 2;
+        }
+        engine::SetPrefs(std::move(store));
+    } else {
+        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+    }
+    engine::HeadlessApp app(width, height);
+    App::StartServices(true);
+    App::RegisterScenes();
+    Sim::RegisterBuiltinCommands(app);
+    App::RegisterCommands();
+    Sim::Runner runner(app);
+    if (script.empty()) {
+        runner.RunStream(std::cin, std::cout);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "quorvel-sim: cannot read " << script << "\n";
+            return 2;
+        }
+        runner.RunStream(in, std::cout);
+    }
+    return 0;
+}
