@@ -38,15 +38,13 @@ void Body::Integrate(float dt) {
 namespace {
 void Notify(GameObject* self, GameObject* other, bool enter) {
     if (!self || !other) return;
+    // Every component hears both ends of a contact, whatever happens to either object
+    // during the dispatch, so an enter is always followed by exactly one leave.
     const auto& comps = self->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled() && enter) continue;
         if (enter) c->OnTriggerEnter(*other);
         else c->OnTriggerExit(*other);
-        if (self->destroyed() || other->destroyed()) {
-            if (enter) return;
-        }
     }
 }
 }  // namespace
@@ -70,15 +68,19 @@ void PhysicsSystem::ProcessTriggers() {
     // Leaves first (a collider disabled, deactivated or gone reports leave too), then enters.
     for (const auto& pair : contacts_)
         if (!now.count(pair)) {
-            GameObject* a = ResolveObject(pair.first);
-            GameObject* b = ResolveObject(pair.second);
+            // Destroyed but not yet reclaimed still hears its leave (a piece destroyed
+            // by a pointer handler, before this phase).
+            GameObject* a = w.ResolveAny(pair.first);
+            GameObject* b = w.ResolveAny(pair.second);
             Notify(a, b, false);
             Notify(b, a, false);
         }
     for (const auto& pair : now)
         if (!contacts_.count(pair)) {
-            GameObject* a = ResolveObject(pair.first);
-            GameObject* b = ResolveObject(pair.second);
+            // Both were live when the contact was found; an earlier handler may have
+            // destroyed one since, and it will still hear the matching leave.
+            GameObject* a = w.ResolveAny(pair.first);
+            GameObject* b = w.ResolveAny(pair.second);
             Notify(a, b, true);
             Notify(b, a, true);
         }
