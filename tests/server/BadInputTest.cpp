@@ -1,4 +1,11 @@
 // Every refused post: the game's error reply, HTTP 200, and not one row changed.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+
 #include "ServerFixture.h"
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/FormCodec.h"
@@ -146,6 +153,62 @@ TEST_F(BadInput, RateLimitsRefuseWithoutChangingAnything) {
   config.rateExemptAddresses = {"127.0.0.1"};
   StartServer(config);
   for (int i = 0; i < 10; ++i) PostOk(TestId(30 + i), 1, "Exempt");
+}
+
+// Sends raw bytes on a fresh connection and reads whatever comes back.
+std::string RawExchange(int port, const std::string& bytes) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    (void)!write(fd, bytes.data(), bytes.size());
+    shutdown(fd, SHUT_WR);
+    timeval timeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return reply;
+}
+
+TEST_F(BadInput, SurvivesGarbageAndMutatedPosts) {
+  StartServer();
+  const std::string valid = p::BuildForm(Valid());
+  std::mt19937 engine(2024);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 300; ++round) {
+    std::string body = valid;
+    const int edits = 1 + round % 8;
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = static_cast<std::size_t>(engine() % body.size());
+      switch (engine() % 3) {
+        case 0: body[at] = static_cast<char>(byte(engine)); break;
+        case 1: body.erase(at, 1 + engine() % 4); break;
+        default: body.insert(at, 1, std::string_view("%&=+|\0\xFF ", 8)[engine() % 8]); break;
+      }
+      if (body.empty()) body = "x";
+    }
+    const auto result = PostBody(body);
+    ASSERT_TRUE(result) << "round " << round;
+    const auto envelope = p::ParseEnvelope(result->body);
+    EXPECT_TRUE(envelope.error == p::ReplyError::kNone || envelope.error == p::ReplyError::kShortMessage)
+        << result->body;
+  }
+  for (const std::string& junk :
+       {std::string("\x16\x03\x01\x02\x00\x01\x00"), std::string("GARBAGE\r\n\r\n"),
+        std::string("POST /Quorvel/leader.php HTTP/1.1\r\nContent-Length: -1\r\n\r\nimi=x"),
+        std::string("POST /Quorvel/leader.php HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n"),
+        std::string("POST /Quorvel/leader.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nZZ\r\n"),
+        "GET /" + std::string(100'000, 'a') + " HTTP/1.1\r\n\r\n"}) {
+    RawExchange(port_, junk);
+  }
+  // Still serving, and still counting (some mutations stay valid posts).
+  const int before = std::stoi(PostOk(kId, 0, "Valid Name").other.Points());
+  EXPECT_EQ(PostOk(kId, 3, "Valid Name").other.Points(), std::to_string(before + 3));
 }
 
 }  // namespace
