@@ -30,7 +30,8 @@ const std::string& Resources::Root() { return RootRef(); }
 
 std::optional<std::string> Resources::Resolve(const std::string& path) {
     namespace fs = std::filesystem;
-    if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
+    // Resource paths stay inside the asset folder: no parent steps, no absolute paths.
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
     static const char* kExtensions[] = {"", ".png", ".ttf", ".otf", ".wav", ".ogg"};
     std::error_code ec;
     for (const char* ext : kExtensions) {

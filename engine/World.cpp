@@ -244,8 +244,11 @@ void World::DestroyNonPersistent() {
     const auto roots = roots_;
     for (auto* r : roots)
         if (!r->persistent) Destroy(*r, 0);
-    delayedDestroy_.clear();
     FlushDestroyed();
+    // A delayed destruction of something that survived the load still comes due.
+    delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                         [&](const DelayedDestroy& d) { return !Resolve(d.id); }),
+                          delayedDestroy_.end());
 }
 
 namespace {
