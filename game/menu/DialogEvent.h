@@ -21,7 +21,12 @@ public:
 
     // Shown (active) and not leaving.
     bool IsShown() const;
-    bool IsLeaving() const;
+    bool IsLeaving() const { return _leaving; }
+
+    void OnEnable() override;
+
+private:
+    bool _leaving = false;
 };
 
 }  // namespace Menu

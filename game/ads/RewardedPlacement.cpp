@@ -1,0 +1,75 @@
+#include "game/ads/RewardedPlacement.h"
+
+#include "game/ads/AdUnitIds.h"
+#include "game/services/G.h"
+#include "game/services/Toast.h"
+
+namespace Ads {
+namespace {
+
+// Wraps a handler so it runs only while the placement lives.
+template <typename... Args>
+std::function<void(Args...)> While(const std::shared_ptr<RewardedPlacement*>& alive, void (RewardedPlacement::*fn)()) {
+    return [weak = std::weak_ptr<RewardedPlacement*>(alive), fn](Args...) {
+        if (auto p = weak.lock()) ((**p).*fn)();
+    };
+}
+
+}  // namespace
+
+RewardedPlacement::RewardedPlacement(Config config)
+    : config_(std::move(config)), alive_(std::make_shared<RewardedPlacement*>(this)) {}
+
+RewardedPlacement::~RewardedPlacement() = default;
+
+void RewardedPlacement::RequestVideo() {
+    _rewardedAd = platform::RewardedAd::Create(ChooseRewardedUnitId());
+    const platform::AdRequest request = platform::AdRequest::Builder().Build();
+    // Assigning replaces any earlier handler: each is attached once.
+    _rewardedAd->OnAdLoaded = While<>(alive_, &RewardedPlacement::HandleRewardedAdLoaded);
+    _rewardedAd->OnAdFailedToLoad = While<const platform::AdError&>(alive_, &RewardedPlacement::HandleRewardedAdFailedToLoad);
+    _rewardedAd->OnAdOpening = While<>(alive_, &RewardedPlacement::HandleRewardedAdOpening);
+    _rewardedAd->OnAdFailedToShow = While<const platform::AdError&>(alive_, &RewardedPlacement::HandleRewardedAdFailedToShow);
+    _rewardedAd->OnUserEarnedReward = While<const platform::Reward&>(alive_, &RewardedPlacement::HandleUserEarnedReward);
+    _rewardedAd->OnAdClosed = While<>(alive_, &RewardedPlacement::HandleRewardedAdClosed);
+    _rewardedAd->LoadAd(request);
+    if (config_.loading.show) config_.loading.show();
+    if (config_.beforeLog) config_.beforeLog();
+    Services::G::LogEvent(config_.requestEvent);
+}
+
+void RewardedPlacement::ShowVideo() {
+    if (_rewardedAd && _rewardedAd->IsLoaded()) _rewardedAd->Show();
+}
+
+void RewardedPlacement::HandleRewardedAdLoaded() {
+    if (config_.loading.hide) config_.loading.hide();
+    ShowVideo();
+}
+
+void RewardedPlacement::HandleRewardedAdFailedToLoad() {
+    if (config_.loading.hide) config_.loading.hide();
+    Services::Toast::Show(FailMessage);
+}
+
+void RewardedPlacement::HandleRewardedAdOpening() {
+    if (config_.loading.hide) config_.loading.hide();
+}
+
+void RewardedPlacement::HandleRewardedAdFailedToShow() {
+    if (config_.loading.hide) config_.loading.hide();
+    Services::Toast::Show(FailMessage);
+}
+
+void RewardedPlacement::HandleRewardedAdClosed() {
+    const bool shown = !config_.loading.isShown || config_.loading.isShown();
+    if ((shown || !config_.closedHidesOnlyWhenShown) && config_.loading.hide) config_.loading.hide();
+}
+
+void RewardedPlacement::HandleUserEarnedReward() {
+    const bool shown = !config_.loading.isShown || config_.loading.isShown();
+    if ((shown || !config_.closedHidesOnlyWhenShown) && config_.loading.hide) config_.loading.hide();
+    if (auto reward = config_.reward) reward();
+}
+
+}  // namespace Ads

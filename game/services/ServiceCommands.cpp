@@ -1,0 +1,66 @@
+#include "game/services/ServiceCommands.h"
+
+#include <cmath>
+
+#include "engine/Audio.h"
+#include "engine/CommandRegistry.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/push/PushService.h"
+
+namespace Services {
+namespace {
+
+using engine::CommandArgs;
+using nlohmann::json;
+
+std::string Ad(const CommandArgs& args, json& out) {
+    const auto outcome = args.words.size() == 1 ? platform::ParseRewardedOutcome(args.words[0]) : std::nullopt;
+    if (!outcome) return "usage: ad earn|load-fail|show-fail|close";
+    platform::AdNetwork::SetNextRewardedOutcome(*outcome);
+    out["ad"] = platform::ToString(*outcome);
+    return "";
+}
+
+std::string Push(const CommandArgs& args, json& out) {
+    if (args.words.empty()) return "usage: push KEY=VALUE ...";
+    platform::PushMessage message;
+    message.from = "runner";
+    for (const auto& word : args.words) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) return "push: '" + word + "' is not KEY=VALUE";
+        message.data[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    static unsigned long long sequence = 0;
+    message.messageId = "runner-" + std::to_string(++sequence);
+    out["delivered"] = platform::PushService::Deliver(message);
+    out["data"] = message.data;
+    return "";
+}
+
+std::string Events(const CommandArgs&, json& out) {
+    out["events"] = platform::Analytics::TakeEventNames();
+    return "";
+}
+
+double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+std::string Sounds(const CommandArgs&, json& out) {
+    json list = json::array();
+    for (const auto& s : engine::Audio::TakePlayed())
+        list.push_back({{"channel", s.object}, {"clip", s.clip}, {"pitch", Rounded(s.pitch)},
+                        {"volume", Rounded(s.volume)}, {"muted", s.muted}});
+    out["sounds"] = std::move(list);
+    return "";
+}
+
+}  // namespace
+
+void RegisterServiceCommands() {
+    engine::CommandRegistry::Register("ad", Ad, "ad earn|load-fail|show-fail|close: what the next rewarded video does");
+    engine::CommandRegistry::Register("push", Push, "push KEY=VALUE ...: delivers a push message with that data");
+    engine::CommandRegistry::Register("events", Events, "events: analytics event names since the last call");
+    engine::CommandRegistry::Register("sounds", Sounds, "sounds: channels played since the last call, with pitch");
+}
+
+}  // namespace Services

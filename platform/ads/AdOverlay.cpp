@@ -1,0 +1,107 @@
+#include "platform/ads/AdOverlay.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace platform {
+namespace {
+AdOverlay* g_current = nullptr;
+
+engine::GameObject& AddImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                             engine::Vec2 pos, engine::Vec2 size, engine::Color color, float slice = 0) {
+    engine::GameObject& o = engine::CreateObject(name, &parent);
+    o.localPosition = pos;
+    auto& img = o.AddComponent<engine::Image>(sprite, size);
+    img.color = color;
+    img.sliceBorder = slice;
+    return o;
+}
+
+engine::Text& AddText(engine::GameObject& parent, const std::string& name, const std::string& value, float px,
+                      engine::Vec2 pos, engine::Color color, bool bold = false) {
+    engine::GameObject& o = engine::CreateObject(name, &parent);
+    o.localPosition = pos;
+    auto& t = o.AddComponent<engine::Text>(value, px);
+    t.size = {5.2f, 1.0f};
+    t.color = color;
+    if (bold) t.fontStyle = engine::FontStyle::Bold;
+    return t;
+}
+
+}  // namespace
+
+AdOverlay& AdOverlay::Open(Spec spec) {
+    if (g_current) g_current->Close();
+    engine::GameObject& root = engine::CreateObject("Advertisement");
+    engine::DontDestroyOnLoad(root);
+    // Larger than the canvas so the letter-box borders are covered too; a raycast
+    // target with no handler, so taps never reach the game behind it.
+    AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30},
+             engine::Color::Hex(0x0b0d18, 0.96f));
+    AddImage(root, "Card", "Sprites/UI/round", {0, 0.2f}, {4.6f, 3.4f}, engine::Color::Hex(0x2a7f9e), 24);
+    AddText(root, "Title", "Advertisement", 84, {0, 2.9f}, engine::Color::White(), true);
+    AddText(root, "Body", spec.rewarded ? "Watch to the end for your reward" : "A word from our sponsors", 42,
+            {0, 0.6f}, engine::Color::Hex(0xe8f4f8));
+    AddText(root, "Countdown", "", 64, {0, -0.4f}, engine::Color::Hex(0xffd86b), true);
+    engine::GameObject& close = AddImage(root, "Close", "Sprites/UI/close", {2.25f, 4.3f}, {0.6f, 0.6f},
+                                         engine::Color::White());
+    auto& overlay = root.AddComponent<AdOverlay>();
+    overlay.spec_ = std::move(spec);
+    overlay.started_ = engine::Time::time();
+    close.AddComponent<engine::Button>().AddListener([ref = engine::Ref<AdOverlay>(overlay)] {
+        if (auto* o = ref.Get()) o->Close();
+    });
+    g_current = &overlay;
+    overlay.Update();
+    return overlay;
+}
+
+AdOverlay* AdOverlay::Current() { return g_current; }
+
+AdOverlay::~AdOverlay() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void AdOverlay::Close() { Finish(); }
+
+void AdOverlay::Update() {
+    if (finished_) return;
+    gameObject().SetAsLastSibling();  // stays in front of anything made after it
+    const double elapsed = engine::Time::time() - started_;
+    if (spec_.closeEarlyAt >= 0 && !countdownDone_ && elapsed >= spec_.closeEarlyAt) {
+        Finish();
+        return;
+    }
+    if (!countdownDone_ && elapsed >= spec_.countdown) {
+        countdownDone_ = true;
+        if (auto fn = spec_.onCountdownDone) fn();
+        if (finished_) return;
+    }
+    if (countdownDone_ && elapsed >= spec_.countdown + spec_.autoCloseAfter) {
+        Finish();
+        return;
+    }
+    if (auto* label = gameObject().Find("Countdown"); label)
+        if (auto* t = label->GetComponent<engine::Text>()) {
+            const int left = static_cast<int>(std::ceil(spec_.countdown - elapsed));
+            if (countdownDone_) t->text = spec_.rewarded ? "Reward earned" : "";
+            else t->text = (spec_.rewarded ? "Reward in " : "Closes in ") + std::to_string(std::max(left, 1));
+        }
+}
+
+void AdOverlay::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (g_current == this) g_current = nullptr;
+    auto done = std::move(spec_.onFinished);
+    const bool watched = countdownDone_;
+    engine::Destroy(gameObject());
+    if (done) done(watched);
+}
+
+}  // namespace platform

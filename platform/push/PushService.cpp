@@ -1,0 +1,185 @@
+#include "platform/push/PushService.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "platform/system/ServiceHost.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxKeys = 64;
+constexpr int kMaxFilesPerPoll = 16;
+constexpr const char* kPollName = "push-inbox";
+
+struct PushState {
+    std::function<void(const std::string&)> onToken;
+    std::function<void(const PushMessage&)> onMessage;
+    std::vector<std::string> topics;
+    std::string inbox;
+    unsigned long long sequence = 0;
+};
+PushState& State() {
+    static PushState s;
+    return s;
+}
+
+void ArmPolling() {
+    ServiceHost& host = ServiceHost::Get();
+    if (!host.IsInvoking(kPollName)) host.InvokeRepeating(kPollName, 1.0, 1.0, [] { PushService::PollInbox(); });
+}
+
+// Moves a bad file out of the way under a name that does not clobber an earlier one.
+void SetAside(const fs::path& file, const std::string& reason) {
+    std::error_code ec;
+    const fs::path dir = file.parent_path() / "rejected";
+    fs::create_directories(dir, ec);
+    fs::path target = dir / file.filename();
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
+        target = dir / (file.stem().string() + "." + std::to_string(n) + file.extension().string());
+    fs::rename(file, target, ec);
+    if (ec) fs::remove(file, ec);  // never read the same bad file every second
+    engine::Log::Write("push inbox: set aside " + file.filename().string() + ": " + reason);
+}
+
+std::optional<std::string> ReadSmallFile(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) {
+        error = "cannot read";
+        return std::nullopt;
+    }
+    if (size > kMaxFileBytes) {
+        error = "larger than 64 KiB";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+void PushService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    if (!done) return;
+    ServiceHost& host = ServiceHost::Get();
+    host.Invoke(host.UniqueName("push-deps"), 0, [done = std::move(done)] { done(DependencyStatus::Available); });
+}
+
+void PushService::SetTokenReceived(std::function<void(const std::string&)> handler) {
+    State().onToken = std::move(handler);
+}
+
+void PushService::SetMessageReceived(std::function<void(const PushMessage&)> handler) {
+    State().onMessage = std::move(handler);
+}
+
+bool PushService::HasMessageHandler() { return static_cast<bool>(State().onMessage); }
+
+void PushService::SubscribeAsync(const std::string& topic) {
+    auto& s = State();
+    if (std::find(s.topics.begin(), s.topics.end(), topic) == s.topics.end()) s.topics.push_back(topic);
+    ArmPolling();
+    ServiceHost& host = ServiceHost::Get();
+    host.Invoke(host.UniqueName("push-token"), 0, [] {
+        if (auto fn = State().onToken) fn("desktop-stand-in-token");
+    });
+}
+
+std::vector<std::string> PushService::Topics() { return State().topics; }
+
+bool PushService::Deliver(const PushMessage& message) {
+    auto handler = State().onMessage;
+    if (!handler) return false;
+    handler(message);
+    return true;
+}
+
+void PushService::SetInboxDir(std::string dir) { State().inbox = std::move(dir); }
+
+std::string PushService::InboxDir() {
+    const auto& d = State().inbox;
+    return d.empty() ? engine::UserDataDir() + "/inbox" : d;
+}
+
+int PushService::PollInbox() {
+    const fs::path dir = InboxDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        // Dot files are still being written (write, then rename into place).
+        if (name.empty() || name[0] == '.' || p.extension() != ".json") continue;
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        files.push_back(p);
+    }
+    std::sort(files.begin(), files.end());
+    if (files.size() > kMaxFilesPerPoll) files.resize(kMaxFilesPerPoll);
+
+    int delivered = 0;
+    for (const auto& file : files) {
+        std::string error;
+        const auto text = ReadSmallFile(file, error);
+        const auto data = text ? ParseMessage(*text, error) : std::nullopt;
+        if (!data) {
+            SetAside(file, error);
+            continue;
+        }
+        fs::remove(file, ec);
+        PushMessage message{"inbox", file.filename().string(), *data};
+        if (Deliver(message)) ++delivered;
+    }
+    return delivered;
+}
+
+std::optional<std::map<std::string, std::string>> PushService::ParseMessage(const std::string& text,
+                                                                            std::string& error) {
+    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded()) {
+        error = "not JSON";
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    const nlohmann::json& fields = json.contains("data") && json["data"].is_object() ? json["data"] : json;
+    if (fields.size() > kMaxKeys) {
+        error = "too many keys";
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> data;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.key().empty()) {
+            error = "empty key";
+            return std::nullopt;
+        }
+        const auto& v = it.value();
+        if (v.is_string()) data[it.key()] = v.get<std::string>();
+        else if (v.is_number() || v.is_boolean()) data[it.key()] = v.dump();
+        else {
+            error = "value of " + it.key() + " is not text";
+            return std::nullopt;
+        }
+    }
+    return data;
+}
+
+void PushService::ResetForTests() { State() = PushState{}; }
+
+}  // namespace platform
