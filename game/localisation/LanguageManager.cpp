@@ -19,7 +19,8 @@ struct Row {
 };
 
 // The order is the table's order; keys 4 and 34 share their English text but not their
-// Arabic one. The game's name is "Quorvel" in every language.
+// Arabic one. The game's name is "Quorvel" in every language. The Hindi texts avoid
+// nukta letters the legacy font draws like their plain letter (ज़, ख़, फ़).
 constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"lod", "Loading", "جارِ التحميل", "chargement", "लोडिंग"},
     {"solv", "solve puzzle with dices", "حل اللغز بالنرد", "résous le puzzle avec les dés",
@@ -44,7 +45,7 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"cn", "coin", "عملة", "pièce", "सिक्का"},
     {"drew", "daily reward", "المكافأة اليومية", "récompense quotidienne", "दैनिक इनाम"},
     {"day", "day", "يوم", "jour", "दिन"},
-    {"fcn", "free coin", "عملات مجانية", "pièces gratuites", "मुफ़्त सिक्के"},
+    {"fcn", "free coin", "عملات مجانية", "pièces gratuites", "मुफ्त सिक्के"},
     {"wad", "Waiting For Ads . please wait", "في انتظار الإعلان. يرجى الانتظار",
      "En attente de la pub. Veuillez patienter", "विज्ञापन लोड हो रहा है, कृपया प्रतीक्षा करें"},
     {"gmu", "game music", "موسيقى اللعبة", "musique du jeu", "गेम संगीत"},
@@ -52,7 +53,7 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"cluc", "club cards", "أوراق السباتي", "cartes trèfle", "चिड़ी के पत्ते"},
     {"spdc", "Spades cards", "أوراق البستوني", "cartes pique", "हुकुम के पत्ते"},
     {"hinu", "hindi numbers", "أرقام هندية", "chiffres hindis", "हिंदी अंक"},
-    {"ennu", "english numbers", "أرقام إنجليزية", "chiffres anglais", "अंग्रेज़ी अंक"},
+    {"ennu", "english numbers", "أرقام إنجليزية", "chiffres anglais", "अंग्रेजी अंक"},
     {"hec", "Heart cards", "أوراق الكوبة", "cartes cœur", "पान के पत्ते"},
     {"dic", "Diamond cards", "أوراق الديناري", "cartes carreau", "ईंट के पत्ते"},
     {"fannu", "fantasy numbers", "أرقام خيالية", "chiffres fantaisie", "काल्पनिक अंक"},
@@ -85,7 +86,7 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"cntg", "you can watch ad for coninue game", "يمكنك مشاهدة إعلان لمواصلة اللعب",
      "vous pouvez regarder une pub pour continuer la partie", "गेम जारी रखने के लिए आप विज्ञापन देख सकते हैं"},
     {"cnt", "Continue ?", "الاستمرار؟", "continuer?", "जारी रखें ?"},
-    {"gov", "Game Over", "انتهت اللعبة", "Partie terminée", "गेम ख़त्म"},
+    {"gov", "Game Over", "انتهت اللعبة", "Partie terminée", "गेम खत्म"},
     {"resg", "are you sure you want restart game?", "هل أنت متأكد أنك تريد إعادة بدء اللعبة؟",
      "voulez-vous vraiment recommencer la partie ?", "क्या आप वाकई गेम फिर से शुरू करना चाहते हैं?"},
     {"yrsc", "your score", "نتيجتك", "votre score", "आपका स्कोर"},

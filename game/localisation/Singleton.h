@@ -59,6 +59,13 @@ public:
 
 protected:
     Singleton() = default;
+    // A world torn down without OnDestroy still ends the service.
+    ~Singleton() override {
+        if (_instance == this) {
+            _instance = nullptr;
+            _shuttingDown = true;
+        }
+    }
 
 private:
     static inline T* _instance = nullptr;

@@ -42,6 +42,10 @@ void Word::OnDestroy() {
     _subscription = 0;
 }
 
+// Also when the world is torn down without OnDestroy: the event must never call a
+// label that is gone.
+Word::~Word() { Word::OnDestroy(); }
+
 void Word::TranslateThis(const std::string& key, int fontSize) {
     // Called before the label started: its base line spacing is taken now, and Start
     // must not mistake the translated text for the key.

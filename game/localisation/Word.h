@@ -19,6 +19,8 @@ namespace Localisation {
 
 class Word : public engine::Component {
 public:
+    Word() = default;
+    ~Word() override;
     void Start() override;
     void OnDestroy() override;
 

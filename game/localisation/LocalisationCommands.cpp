@@ -1,0 +1,81 @@
+#include "game/localisation/LocalisationCommands.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "engine/CommandRegistry.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/UHindi.h"
+#include "platform/rtl/RtlFixer.h"
+
+namespace Localisation {
+
+namespace {
+
+using engine::CommandArgs;
+using nlohmann::json;
+
+// The text argument: the rest of the line after the command name and one blank.
+std::string TextArgument(const CommandArgs& args) {
+    std::string text = args.rest;
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::string Lang(const CommandArgs& args, json& out) {
+    if (args.words.size() != 1) return "usage: lang N (0 en, 1 ar, 2 hi, 3 fr)";
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(args.words[0].c_str(), &end, 10);
+    if (errno != 0 || end == args.words[0].c_str() || *end != '\0' || value < INT_MIN || value > INT_MAX)
+        return "lang: not an integer: " + args.words[0];
+    LanguageManager* manager = LanguageManager::Instance();
+    if (manager == nullptr) return "lang: the language manager is gone";
+    // Like the menu: a value outside the languages keeps the old table but still
+    // re-translates the labels.
+    manager->OnChangeLanguageTo(static_cast<LanguageTypes>(value));
+    out["language"] = static_cast<int>(manager->GetLanguage());
+    return "";
+}
+
+std::string Translate(const CommandArgs& args, json& out) {
+    if (args.words.size() != 1) return "usage: translate KEY";
+    LanguageManager* manager = LanguageManager::Instance();
+    if (manager == nullptr) return "translate: the language manager is gone";
+    out["text"] = manager->GetTranslate(args.words[0]);
+    return "";
+}
+
+}  // namespace
+
+void RegisterLocalisationCommands() {
+    engine::CommandRegistry::Register("lang", Lang, "lang N: switch the language (0 en, 1 ar, 2 hi, 3 fr)");
+    engine::CommandRegistry::Register("translate", Translate, "translate KEY: the key's text now");
+    engine::CommandRegistry::Register(
+        "hindi",
+        [](const CommandArgs& args, json& out) {
+            out["text"] = UHindi::parse(TextArgument(args));
+            return std::string();
+        },
+        "hindi TEXT: the legacy-font conversion of TEXT");
+    engine::CommandRegistry::Register(
+        "rtl",
+        [](const CommandArgs& args, json& out) {
+            out["text"] = rtl::RtlFixer::Fix(TextArgument(args));
+            return std::string();
+        },
+        "rtl TEXT: TEXT joined and in visual order");
+    engine::CommandRegistry::Register(
+        "detect",
+        [](const CommandArgs& args, json& out) {
+            const UHindi::Detected shown = UHindi::Detect(TextArgument(args));
+            out["text"] = shown.text;
+            out["font"] = shown.font;
+            return std::string();
+        },
+        "detect TEXT: the text and font a name label gets");
+}
+
+}  // namespace Localisation

@@ -1,0 +1,112 @@
+// The table, the language store and the single instances.
+#include <set>
+#include <string>
+
+#include "LanguageFixture.h"
+#include "game/localisation/LanguageDate.h"
+
+using Localisation::LanguageManager;
+using Localisation::LanguageTypes;
+using Localisation::TranslateManager;
+
+namespace {
+
+TEST_F(LanguageFixture, TableHasEveryKeyInEveryLanguage) {
+    const LanguageManager table;
+    ASSERT_EQ(table.Keys().size(), 65U);
+    EXPECT_EQ(table.Keys().front(), "lod");
+    EXPECT_EQ(table.Keys()[56], "txshr");
+    EXPECT_EQ(table.Keys().back(), "fnsh");
+    EXPECT_EQ(std::set<std::string>(table.Keys().begin(), table.Keys().end()).size(), 65U);
+    for (const auto language : {LanguageTypes::en, LanguageTypes::ar, LanguageTypes::hi, LanguageTypes::fr}) {
+        const auto& texts = table.Values(language);
+        ASSERT_EQ(texts.size(), 65U);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_FALSE(texts[i].empty()) << table.Keys()[i] << " in language " << static_cast<int>(language);
+        for (const std::size_t named : {6U, 8U, 56U})  // enj, exit, txshr carry the game's name
+            EXPECT_NE(texts[named].find("Quorvel"), std::string::npos) << table.Keys()[named];
+    }
+    // "4x" and "rew" share their English text, not their Arabic one.
+    EXPECT_EQ(table.Values(LanguageTypes::en)[3], table.Values(LanguageTypes::en)[33]);
+    EXPECT_NE(table.Values(LanguageTypes::ar)[3], table.Values(LanguageTypes::ar)[33]);
+    EXPECT_TRUE(table.Values(static_cast<LanguageTypes>(4)).empty());
+}
+
+TEST_F(LanguageFixture, FirstLookupLoadsStoredLanguageOrEnglish) {
+    EXPECT_FALSE(engine::Prefs().HasKey("Language"));
+    EXPECT_EQ(manager().GetTranslate("lod"), "Loading");
+    EXPECT_EQ(engine::Prefs().GetInt("Language", -1), 0);  // the lazy load stores it too
+    EXPECT_EQ(manager().GetTranslateFont(), "Fonts/en");
+
+    Fresh();
+    engine::Prefs().SetInt("Language", 3);
+    EXPECT_EQ(manager().GetTranslate("lod"), "chargement");
+    EXPECT_EQ(manager().GetLanguage(), LanguageTypes::fr);
+    EXPECT_EQ(manager().GetTranslateFont(), "Fonts/fr");
+
+    Fresh();
+    engine::Prefs().SetInt("Language", 9);  // damaged: English, and written back on load
+    EXPECT_EQ(manager().GetTranslate("slang"), "english");
+    EXPECT_EQ(engine::Prefs().GetInt("Language", -1), 0);
+}
+
+TEST_F(LanguageFixture, LookupsAndLoads) {
+    EXPECT_EQ(manager().GetTranslate("no such key"), "");
+    EXPECT_TRUE(manager().LoadLanguage(LanguageTypes::hi));
+    EXPECT_EQ(manager().GetTranslate("lod"), "लोडिंग");  // stored as Unicode
+    EXPECT_EQ(engine::Prefs().GetInt("Language"), 2);
+    EXPECT_FALSE(manager().LoadLanguage(static_cast<LanguageTypes>(-1)));
+    EXPECT_EQ(manager().GetLanguage(), LanguageTypes::hi);  // a failed load changes nothing
+    EXPECT_EQ(engine::Prefs().GetInt("Language"), 2);
+    EXPECT_TRUE(manager().LoadLanguage(LanguageTypes::ar));
+    EXPECT_EQ(manager().GetTranslate("lod"), "جارِ التحميل");  // logical order, unshaped
+
+    manager().LoadLanguage(LanguageTypes::en);
+    const std::string share = manager().GetTranslate("txshr");
+    EXPECT_TRUE(share.ends_with(": "));
+    EXPECT_EQ(std::count(share.begin(), share.end(), '\n'), 1);
+}
+
+TEST_F(LanguageFixture, LanguageDateReplacesAndRejectsUnevenArrays) {
+    Localisation::LanguageDate date(LanguageTypes::fr);
+    const std::string keys[] = {"a", "b", "a"};
+    const std::string vals[] = {"1", "2", "3"};
+    EXPECT_TRUE(date.SetTranslateFromArray(keys, vals));
+    EXPECT_EQ(date.GetTranslate("a"), "3");  // a repeated key keeps its later text
+    EXPECT_EQ(date.GetTranslate("z"), "");
+    EXPECT_FALSE(date.SetTranslateFromArray(keys, std::span<const std::string>(vals, 2)));
+    EXPECT_EQ(date.size(), 0U);
+    EXPECT_EQ(date.LanguageType(), LanguageTypes::fr);
+}
+
+TEST_F(LanguageFixture, InstanceIsOnePersistentObject) {
+    LanguageManager* first = LanguageManager::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(LanguageManager::Instance(), first);
+    EXPECT_EQ(first->gameObject().name(), "LanguageManager (Singleton)");
+    EXPECT_TRUE(first->gameObject().persistent);
+    ASSERT_NE(TranslateManager::Instance(), nullptr);
+    EXPECT_EQ(TranslateManager::Instance()->gameObject().name(), "TranslateManager (Singleton)");
+}
+
+TEST_F(LanguageFixture, InstanceFoundInTheSceneIsUsed) {
+    auto& own = engine::CreateObject("languages").AddComponent<LanguageManager>();
+    EXPECT_EQ(LanguageManager::Instance(), &own);
+}
+
+TEST_F(LanguageFixture, DestroyedInstanceShutsTheAccessorDown) {
+    engine::Destroy(LanguageManager::Instance()->gameObject());
+    Step();
+    engine::Log::TakeLines();
+    EXPECT_EQ(LanguageManager::Instance(), nullptr);
+    const auto lines = engine::Log::TakeLines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find("[Singleton] Instance 'LanguageManager' already destroyed. Returning null."),
+              std::string::npos);
+    // Labels and switches then do nothing rather than crash.
+    engine::Text& label = Label("lod", 30);
+    Step();
+    EXPECT_EQ(label.text, "lod");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Self-translating labels: text, font, style, size and line spacing per language.
+#include "LanguageFixture.h"
+#include "game/localisation/HindiText.h"
+#include "game/localisation/UHindi.h"
+#include "platform/rtl/RtlFixer.h"
+
+using engine::FontStyle;
+using Localisation::LanguageTypes;
+
+namespace {
+
+void Switch(LanguageTypes t) { Localisation::LanguageManager::Instance()->OnChangeLanguageTo(t); }
+
+void ExpectLooks(const engine::Text& label, const std::string& text, const std::string& font, FontStyle style,
+                 float size, float lineSpacing) {
+    EXPECT_EQ(label.text, text);
+    EXPECT_EQ(label.font, font);
+    EXPECT_EQ(label.fontStyle, style);
+    EXPECT_FLOAT_EQ(label.fontSize, size);
+    EXPECT_FLOAT_EQ(label.lineSpacing, lineSpacing);
+}
+
+TEST_F(LanguageFixture, LabelFollowsEveryLanguage) {
+    engine::Prefs().SetInt("Language", 2);
+    engine::Text& label = Label("lod", 30, 1.25F);
+    Step();
+    ExpectLooks(label, "yksfMax", "Fonts/hi", FontStyle::Bold, 40, 1.0F);  // "लोडिंग" for the legacy font
+
+    Switch(LanguageTypes::en);
+    ExpectLooks(label, "Loading", "Fonts/en", FontStyle::Normal, 30, 1.25F);
+    Switch(LanguageTypes::fr);
+    ExpectLooks(label, "chargement", "Fonts/fr", FontStyle::Normal, 26, 1.25F);
+    Switch(LanguageTypes::ar);
+    ExpectLooks(label, rtl::RtlFixer::Fix("جارِ التحميل"), "Fonts/ar", FontStyle::Bold, 30, 1.25F);
+    EXPECT_EQ(Localisation::LanguageManager::Instance()->GetTranslate("lod"), "جارِ التحميل");
+    EXPECT_EQ(engine::Prefs().GetInt("Language"), 1);
+}
+
+TEST_F(LanguageFixture, TextThatIsNoKeyIsNeverTouched) {
+    engine::Text& label = Label("123", 30, 1.5F);
+    label.font = "Fonts/digits";
+    label.fontStyle = FontStyle::Italic;
+    Step();
+    for (const auto t : {LanguageTypes::hi, LanguageTypes::ar, LanguageTypes::fr, LanguageTypes::en}) {
+        Switch(t);
+        ExpectLooks(label, "123", "Fonts/digits", FontStyle::Italic, 30, 1.5F);
+    }
+}
+
+TEST_F(LanguageFixture, LabelsThatHaveNotStartedTranslateWhenTheyStart) {
+    engine::Text& early = Label("yes", 30);
+    engine::Text& hidden = Label("no", 30, 1.25F, false);
+    Step();
+    EXPECT_EQ(early.text, "yes");
+    Switch(LanguageTypes::fr);
+    EXPECT_EQ(early.text, "oui");
+    EXPECT_EQ(hidden.text, "no");  // not started yet: still its key
+    hidden.gameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(hidden.text, "non");
+    // A started label that is hidden again keeps following the switches.
+    hidden.gameObject().SetActive(false);
+    Switch(LanguageTypes::en);
+    EXPECT_EQ(hidden.text, "no");
+}
+
+TEST_F(LanguageFixture, SwitchOutsideTheLanguagesReshowsTheOldOne) {
+    engine::Text& label = Label("day", 30);
+    Step();
+    Switch(LanguageTypes::fr);
+    label.text = "changed";
+    Switch(static_cast<LanguageTypes>(7));
+    EXPECT_EQ(label.text, "jour");
+    EXPECT_EQ(Localisation::LanguageManager::Instance()->GetLanguage(), LanguageTypes::fr);
+}
+
+TEST_F(LanguageFixture, TranslateThisRekeysTheLabel) {
+    engine::Text& label = Label("lod", 30, 1.25F);
+    Step();
+    auto* word = label.gameObject().GetComponent<Localisation::Word>();
+    Switch(LanguageTypes::hi);
+    word->TranslateThis("slang", 40);
+    ExpectLooks(label, "fganh", "Fonts/hi", FontStyle::Bold, 50, 1.0F);  // "हिंदी"
+    Switch(LanguageTypes::en);
+    ExpectLooks(label, "english", "Fonts/en", FontStyle::Normal, 40, 1.25F);
+
+    // Re-keyed before it ever started: the start keeps the new key and size.
+    engine::Text& button = Label("buyt", 20, 1.0F, false);
+    button.gameObject().GetComponent<Localisation::Word>()->TranslateThis("selc", 28);
+    button.gameObject().SetActive(true);
+    Step();
+    Switch(LanguageTypes::fr);
+    ExpectLooks(button, "séléctionner", "Fonts/fr", FontStyle::Normal, 24, 1.0F);
+}
+
+TEST_F(LanguageFixture, DestroyedLabelsLeaveTheEvent) {
+    engine::Text& label = Label("yes", 30);
+    Label("no", 30);
+    Step();
+    EXPECT_EQ(Localisation::TranslateManager::ChangeLanguage.SubscriberCount(), 2U);
+    engine::Destroy(label.gameObject());
+    Step();
+    EXPECT_EQ(Localisation::TranslateManager::ChangeLanguage.SubscriberCount(), 1U);
+    Switch(LanguageTypes::fr);  // must not reach the destroyed label
+    engine::World::Reset();     // a torn-down world leaves no subscriber behind either
+    EXPECT_EQ(Localisation::TranslateManager::ChangeLanguage.SubscriberCount(), 0U);
+}
+
+TEST_F(LanguageFixture, HindiTextConvertsAtEveryShowing) {
+    engine::GameObject& object = engine::CreateObject("txvName");
+    object.SetActive(false);
+    auto& label = object.AddComponent<engine::Text>("कि", 30.0F);
+    object.AddComponent<Localisation::HindiText>();
+    object.SetActive(true);
+    EXPECT_EQ(label.text, "fd");
+    object.SetActive(false);
+    label.text = "हिंदी";
+    object.SetActive(true);
+    EXPECT_EQ(label.text, "fganh");
+}
+
+TEST_F(LanguageFixture, DetectLanguageSetsTextAndFont) {
+    engine::GameObject& object = engine::CreateObject("txvPlayer");
+    auto& label = object.AddComponent<engine::Text>("", 30.0F);
+    Localisation::UHindi::DetectLanguage("Ali", label);
+    EXPECT_EQ(label.text, "Ali");
+    EXPECT_EQ(label.font, "Fonts/en");
+    Localisation::UHindi::DetectLanguage("हिंदी", label);
+    EXPECT_EQ(label.text, "fganh");
+    EXPECT_EQ(label.font, "Fonts/hi");
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""Builds the legacy-encoded Devanagari font "Fonts/hi" from a Unicode Devanagari font.
+
+The game's Hindi converter (game/localisation/UHindi.cpp) writes Hindi as Latin-1 /
+Windows-1252 codes, one code per visual piece: a consonant, a half form, a conjunct, a
+vowel sign, the pre-base short i ("f"), the reph ("Z"). This script gives every such
+code the glyph a shaping engine would draw for the Unicode text it stands for: it
+shapes that text with HarfBuzz (hb-shape) in the source font, and maps the code to the
+resulting glyph, or to a new composite glyph when the text shapes into several glyphs
+or into a mark that GPOS would have moved. The result has no GSUB/GPOS, so any plain
+left-to-right renderer draws it the same way.
+
+The conversion table is read from UHindi.cpp itself, so the two cannot drift apart.
+"""
+import argparse
+import json
+import re
+import subprocess
+import sys
+import tempfile
+
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables import ttProgram
+from fontTools.ttLib.tables._c_m_a_p import cmap_format_4
+from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
+
+ZWJ = "\u200d"
+ZWNJ = "\u200c"
+NUKTA_LETTERS = set("\u0929\u0931\u0934\u0958\u0959\u095a\u095b\u095c\u095d\u095e\u095f")
+# Signs that attach to the consonant before them; shaped on a carrier consonant whose
+# marks sit at their default place (no GPOS offset), so the glyph fits the common
+# stem-ending letters.
+DEPENDENT = set(chr(c) for c in list(range(0x093E, 0x094E)) + [0x0901, 0x0902, 0x0903, 0x093C])
+CARRIER = "\u0928"  # न
+# Private-use copies of ASCII: Latin text inside Hindi labels (the game's name, digits,
+# a colon) is moved here so it does not collide with the legacy codes.
+LATIN_BASE = 0xE000
+
+
+def read_table(source):
+    text = open(source, encoding="utf-8").read()
+    rows = re.findall(r'\{U"((?:\\x[0-9A-Fa-f]{4})+)", U"((?:\\x[0-9A-Fa-f]{4})+)"\},\s*// (\d+)', text)
+    if len(rows) != 170 or [int(n) for _, _, n in rows] != list(range(1, 171)):
+        sys.exit(f"{source}: expected the 170 numbered conversion entries, found {len(rows)}")
+    decode = lambda s: "".join(chr(int(h, 16)) for h in re.findall(r"\\x([0-9A-Fa-f]{4})", s))
+    return [(decode(u), decode(l)) for u, l, _ in rows]
+
+
+# What each code stands for: (text to shape, carrier to drop, carrier comes first).
+# The carrier gives a mark or a pre-base sign its context; only the other glyphs are kept,
+# placed relative to the pen position where the code is drawn.
+def recipes(table):
+    claims = {}
+    for unicode_text, legacy in table:
+        if len(legacy) == 1:
+            claims.setdefault(legacy, []).append(unicode_text)
+    out = {}
+    for code, texts in claims.items():
+        # A plain letter wins over its nukta form where both claim a code.
+        plain = [t for t in texts if not NUKTA_LETTERS & set(t)]
+        text = (plain or texts)[0]
+        if all(ch in DEPENDENT for ch in text):
+            out[code] = (CARRIER + text, CARRIER, True)
+        elif len(text) > 1 and text.endswith("\u094d"):
+            out[code] = (text + ZWJ, None, True)  # the half form
+        else:
+            out[code] = (text, None, True)
+    # Codes the table only uses inside longer sequences, or that the converter's moving
+    # steps write.
+    out["f"] = (CARRIER and "\u0928\u093f", CARRIER, False)         # short i, before its consonant
+    out["Z"] = ("\u0930\u094d" + CARRIER, CARRIER, True)             # reph, after its base
+    out["+"] = ("\u091f\u093c", "\u091f", True)                      # nukta (ड़ = ड + nukta)
+    out["\u00aa"] = ("\u091f\u094d\u0930", "\u091f", True)          # rakar under round letters
+    out["\u00ee"] = ("\u091f\u094d" + ZWNJ + "\u092f", "\u091f", True)  # ya after round letters
+    out["z"] = None  # rakar on a stem: a glyph of its own, see build()
+    return out
+
+
+def shape(font_path, texts):
+    with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt") as f:
+        f.write("\n".join(texts) + "\n")
+        f.flush()
+        result = subprocess.run(
+            ["hb-shape", "--output-format=json", "--no-clusters", f"--text-file={f.name}", font_path],
+            check=True, capture_output=True, text=True)
+    lines = [line for line in result.stdout.splitlines() if line.strip()]
+    if len(lines) != len(texts):
+        sys.exit(f"hb-shape gave {len(lines)} results for {len(texts)} texts")
+    return [json.loads(line) for line in lines]
+
+
+def placed(run, carrier_run, carrier_first):
+    """The run's glyphs without the carrier's, as (glyph, x, y) from the code's pen."""
+    names = [g["g"] for g in run]
+    carrier = [g["g"] for g in carrier_run]
+    if carrier_first:
+        if names[:len(carrier)] != carrier:
+            return None
+        start = sum(g["ax"] for g in run[:len(carrier)])
+        rest = run[len(carrier):]
+    else:
+        if names[len(names) - len(carrier):] != carrier:
+            return None
+        start = 0
+        rest = run[:len(names) - len(carrier)]
+    pieces, pen = [], 0
+    for g in rest:
+        pieces.append((g["g"], pen + g["dx"], g["dy"]))
+        pen += g["ax"]
+    return pieces, pen - (0 if carrier_first else 0), start
+
+
+def build(source_font, table_source, output, family):
+    font = TTFont(source_font)
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    cmap = font.getBestCmap()
+    recipe = recipes(read_table(table_source))
+
+    keys = [k for k, r in recipe.items() if r]
+    texts = [recipe[k][0] for k in keys]
+    carriers = sorted({recipe[k][1] for k in keys if recipe[k][1]})
+    runs = shape(source_font, texts + carriers)
+    carrier_runs = dict(zip(carriers, runs[len(texts):]))
+
+    mapping = {}
+    for key, run in zip(keys, runs):
+        _, carrier, carrier_first = recipe[key]
+        run = [g for g in run if not (g["g"] == "space" and g["ax"] == 0)]  # the joiners
+        if carrier:
+            got = placed(run, carrier_runs[carrier], carrier_first)
+            if got is None:
+                sys.exit(f"code {key!r}: the carrier did not shape apart from {recipe[key][0]!r}")
+            pieces, advance, _ = got
+        else:
+            pieces, pen = [], 0
+            for g in run:
+                pieces.append((g["g"], pen + g["dx"], g["dy"]))
+                pen += g["ax"]
+            advance = pen
+        if "dottedcircle" in [p[0] for p in pieces] or not pieces:
+            sys.exit(f"code {key!r}: {recipe[key][0]!r} did not shape cleanly: {pieces}")
+        mapping[ord(key)] = (pieces, advance)
+    # The stem rakar: the source font keeps it for its own use, unplaced (it never
+    # needs GPOS: it is drawn just left of the pen, at the foot of the stem).
+    mapping[ord("z")] = ([("viramadeva_radeva_alt", 0, 0)], 0)
+
+    order = font.getGlyphOrder()
+    new_cmap = {}
+
+    def glyph_for(code, pieces, advance):
+        name, x, y = pieces[0]
+        if len(pieces) == 1 and x == 0 and y == 0 and hmtx[name][0] == advance:
+            return name
+        new = f"legacy{code:04X}"
+        g = Glyph()
+        g.numberOfContours = -1
+        g.components = []
+        for piece, px, py in pieces:
+            c = GlyphComponent()
+            c.glyphName, c.x, c.y, c.flags = piece, int(px), int(py), 0x4  # ROUND_XY_TO_GRID
+            g.components.append(c)
+        glyf[new] = g  # also appends it to the glyph order
+        g.recalcBounds(glyf)
+        hmtx[new] = (int(advance), g.xMin)
+        return new
+
+    for code, (pieces, advance) in sorted(mapping.items()):
+        new_cmap[code] = glyph_for(code, pieces, advance)
+    # ASCII the table leaves unclaimed (digits, "!", "$", "@", "(") keeps its own glyphs;
+    # the private-use copies always show plain ASCII.
+    for code in range(0x20, 0x7F):
+        if code in cmap:
+            new_cmap.setdefault(code, cmap[code])
+            if code > 0x20:
+                new_cmap[LATIN_BASE + code] = cmap[code]
+    new_cmap[0xA0] = cmap.get(0xA0, cmap[0x20])
+    # Unicode Devanagari the converter leaves alone (a short i at the very start, rare
+    # letters) still shows as its isolated glyph.
+    for code, name in cmap.items():
+        if 0x0900 <= code <= 0x097F or code in (0x200C, 0x200D, 0x25CC):
+            new_cmap.setdefault(code, name)
+
+    order = glyf.glyphOrder
+    font.setGlyphOrder(order)
+    for tag in ("GSUB", "GPOS", "GDEF", "FFTM"):
+        if tag in font:
+            del font[tag]
+    # Hinting would fight the shifted components; the renderer's autohinter does better.
+    for tag in ("fpgm", "prep", "cvt "):
+        if tag in font:
+            del font[tag]
+    for name in order:
+        g = glyf[name]
+        if g.numberOfContours != 0:
+            g.program = ttProgram.Program()
+            g.program.fromBytecode(b"")
+        if g.isComposite():
+            for c in g.components:
+                c.flags &= ~(0x0200 | 0x0100)  # no USE_MY_METRICS, no instructions
+    if "gasp" in font:
+        del font["gasp"]
+    font["maxp"].maxSizeOfInstructions = 0
+    font["maxp"].maxFunctionDefs = font["maxp"].maxInstructionDefs = 0
+    font["maxp"].maxStackElements = 0
+    font["maxp"].maxTwilightPoints = 0
+    font["maxp"].maxStorage = 0
+
+    cmap_table = font["cmap"]
+    cmap_table.tables = [t for t in cmap_table.tables if t.format == 4 and t.platformID == 3]
+    sub = cmap_table.tables[0]
+    sub.cmap = new_cmap
+    sub.platEncID = 1
+    uni = cmap_format_4(4)
+    uni.platformID, uni.platEncID, uni.language, uni.cmap = 0, 3, 0, dict(new_cmap)
+    cmap_table.tables.insert(0, uni)
+
+    # A modified font gets its own name; the copyright and licence lines stay.
+    names = font["name"]
+    for rec in list(names.names):
+        if rec.nameID in (1, 3, 4, 6, 16, 17, 21, 22):
+            names.removeNames(nameID=rec.nameID)
+    ps_name = re.sub(r"[^A-Za-z0-9-]", "", family.replace(" ", "-"))
+    for nid, value in ((1, family), (2, "Regular"), (3, f"{ps_name}-legacy"), (4, family), (6, ps_name)):
+        names.setName(value, nid, 3, 1, 0x409)
+        names.setName(value, nid, 1, 0, 0)
+    font.save(output)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--source", required=True, help="Unicode Devanagari TrueType font")
+    p.add_argument("--table", required=True, help="UHindi.cpp with the conversion table")
+    p.add_argument("--output", required=True)
+    p.add_argument("--family", default="Quorvel Devanagari Legacy")
+    a = p.parse_args()
+    build(a.source, a.table, a.output, a.family)
+
+
+if __name__ == "__main__":
+    main()
