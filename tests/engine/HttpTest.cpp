@@ -1,0 +1,171 @@
+// The HTTP client against a small server on loopback: GET, form POST, network errors,
+// completions delivered on the main thread only when the main loop drains them, and
+// tasks that await an exchange.
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "engine/Http.h"
+#include "engine/Task.h"
+
+namespace enginetest {
+namespace {
+using namespace engine;
+using namespace std::chrono_literals;
+
+class HttpTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no", "text/plain");
+        });
+        server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(200ms);
+            res.set_content("late", "text/plain");
+        });
+        server_.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out = req.get_header_value("Content-Type") + "\n";
+            for (const auto& [k, v] : req.params) out += k + "=" + v + "\n";
+            res.set_content(out, "text/plain");
+        });
+        server_.set_tcp_nodelay(true);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    void TearDown() override {
+        // Let exchanges in flight finish so no completion leaks into the next test.
+        RunUntil([] { return Http::pending() == 0; });
+        server_.stop();
+        thread_.join();
+        EngineTest::TearDown();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // Steps the world until `done` holds (at most about five seconds of real time).
+    static bool RunUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000; ++i) {
+            if (done()) return true;
+            World::Get().Step(kDt);
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+    static int ClosedPort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        ::close(fd);  // nothing listens there now
+        return ntohs(addr.sin_port);
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+TEST_F(HttpTest, CompletionRunsOnTheMainThreadOnlyWhenDrained) {
+    std::optional<HttpResponse> got;
+    std::thread::id ranOn;
+    Http::Send({"GET", Url("/hello"), {}, 5}, [&](HttpResponse r) {
+        got = std::move(r);
+        ranOn = std::this_thread::get_id();
+    });
+    for (int i = 0; i < 5000 && !MainThread::HasPending(); ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(MainThread::HasPending());
+    EXPECT_FALSE(got) << "the worker only queues the completion";
+    EXPECT_EQ(Http::pending(), 1);
+    MainThread::Drain();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(got->ok());
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "hi");
+    EXPECT_EQ(Http::pending(), 0);
+}
+
+TEST_F(HttpTest, StatusErrorsAreRepliesNotNetworkErrors) {
+    std::optional<HttpResponse> got;
+    Http::Send({"GET", Url("/missing"), {}, 5}, [&](HttpResponse r) { got = std::move(r); });
+    ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->networkError);
+    EXPECT_FALSE(got->ok());
+    EXPECT_EQ(got->status, 404);
+    EXPECT_EQ(got->body, "no");
+}
+
+TEST_F(HttpTest, FormPostIsUrlEncoded) {
+    const FormFields fields{{"imi", "abc-123_x.y"}, {"name", "A b&c=d+e/\xc3\xa9"}, {"empty", ""}};
+    EXPECT_EQ(Http::EncodeForm(fields), "imi=abc-123_x.y&name=A%20b%26c%3Dd%2Be%2F%C3%A9&empty=");
+    EXPECT_EQ(Http::EncodeForm({}), "");
+    std::optional<HttpResponse> got;
+    Http::Send({"POST", Url("/form"), fields, 5}, [&](HttpResponse r) { got = std::move(r); });
+    ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(got->body,
+              "application/x-www-form-urlencoded\n"
+              "empty=\nimi=abc-123_x.y\nname=A b&c=d+e/\xc3\xa9\n");
+}
+
+TEST_F(HttpTest, UnreachableOrMalformedAddressesAreNetworkErrors) {
+    std::vector<HttpResponse> got;
+    Http::Send({"GET", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", {}, 2},
+               [&](HttpResponse r) { got.push_back(std::move(r)); });
+    Http::Send({"GET", "ftp://127.0.0.1/x", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
+    Http::Send({"GET", "no address", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 3; }));
+    for (const auto& r : got) {
+        EXPECT_TRUE(r.networkError);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+Task Fetch(std::string url, std::vector<std::string>* lines) {
+    lines->push_back("asks");
+    HttpResponse r = co_await Http::Get(url, 5);
+    lines->push_back(r.networkError ? "error" : std::to_string(r.status) + " " + r.body);
+    co_await NextFrame();
+    lines->push_back("done");
+}
+
+TEST_F(HttpTest, TaskAwaitsAnExchangeAndResumesInALaterFrame) {
+    std::vector<std::string> lines;
+    auto& host = CreateObject("host").AddComponent<Host>();
+    TaskHandle h = host.StartCoroutine(Fetch(Url("/hello"), &lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"asks"}));
+    ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"asks", "200 hi", "done"}));
+}
+
+TEST_F(HttpTest, StoppedOrDestroyedTaskNeverResumesFromItsExchange) {
+    std::vector<std::string> stoppedLines, destroyedLines;
+    auto& host = CreateObject("host").AddComponent<Host>();
+    GameObject& doomed = CreateObject("doomed");
+    TaskHandle stopped = host.StartCoroutine(Fetch(Url("/slow"), &stoppedLines));
+    (void)doomed.AddComponent<Host>().StartCoroutine(Fetch(Url("/slow"), &destroyedLines));
+    Step();
+    stopped.Stop();
+    Destroy(doomed);
+    ASSERT_TRUE(RunUntil([] { return Http::pending() == 0; }));
+    Step(3);
+    EXPECT_EQ(stoppedLines, (std::vector<std::string>{"asks"}));
+    EXPECT_EQ(destroyedLines, (std::vector<std::string>{"asks"}));
+}
+
+}  // namespace
+}  // namespace enginetest
