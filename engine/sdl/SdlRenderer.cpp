@@ -69,8 +69,15 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& paragraph, int 
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Warn(std::string("SDL video: ") + SDL_GetError());
-        return nullptr;
+        // No display: keep running on SDL's offscreen driver (screenshots still work),
+        // unless the user chose a driver on purpose.
+        const std::string reason = SDL_GetError();
+        if (SDL_getenv("SDL_VIDEODRIVER") || (SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1),
+                                              SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
+            Log::Warn("SDL video: " + reason);
+            return nullptr;
+        }
+        Log::Write("no display (" + reason + "), drawing offscreen");
     }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Warn(std::string("SDL_ttf: ") + TTF_GetError());
