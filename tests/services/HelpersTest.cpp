@@ -1,0 +1,175 @@
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "game/services/AnalyticsEvents.h"
+#include "game/services/DestroyAfter.h"
+#include "game/services/G.h"
+#include "game/services/Settings.h"
+#include "game/services/Toast.h"
+#include "platform/system/Process.h"
+#include "ServicesFixture.h"
+
+namespace servicestest {
+namespace {
+
+using Services::AnalyticsEvents;
+using Services::G;
+
+using HelpersTest = ServicesTest;
+
+TEST_F(HelpersTest, EveryEventIsSentByItsExactNameAndWrittenAsOneJsonLine) {
+    const std::vector<std::pair<int, std::string>> names = {
+        {0, "New_Install"},       {5, "Continue_Video"}, {10, "CliCk_Share"},    {11, "Click_Rate_Us"},
+        {16, "Buy_Theme"},        {19, "Open_Tournament"}, {22, "Select_French"}, {23, "Select_Hindi"}};
+    for (const auto& [value, name] : names) G::LogEvent(static_cast<AnalyticsEvents>(value));
+    for (int v = 0; v < Services::AnalyticsEventCount; ++v) {
+        const auto ev = static_cast<AnalyticsEvents>(v);
+        EXPECT_EQ(Services::AnalyticsEventFromName(Services::ToString(ev)), ev) << v;
+    }
+
+    const auto sent = platform::Analytics::TakeEventNames();
+    ASSERT_EQ(sent.size(), names.size());
+    std::istringstream file(ReadFile(dir_ / "analytics.jsonl"));
+    std::string line;
+    std::size_t i = 0;
+    for (; std::getline(file, line); ++i) {
+        ASSERT_LT(i, names.size());
+        EXPECT_EQ(sent[i], names[i].second);
+        const auto json = nlohmann::json::parse(line);
+        EXPECT_EQ(json.at("event"), names[i].second);
+        EXPECT_TRUE(json.at("time").is_string());
+    }
+    EXPECT_EQ(i, names.size());
+    EXPECT_TRUE(platform::Analytics::TakeEventNames().empty()) << "taken once";
+}
+
+TEST_F(HelpersTest, LanguageListPositionsMapToTheirEvents) {
+    EXPECT_EQ(Services::LanguageSelectEvent(0), AnalyticsEvents::Select_English);
+    EXPECT_EQ(Services::LanguageSelectEvent(1), AnalyticsEvents::Select_Arabic);
+    EXPECT_EQ(static_cast<int>(*Services::LanguageSelectEvent(2)), 23);
+    EXPECT_EQ(static_cast<int>(*Services::LanguageSelectEvent(3)), 22);
+    EXPECT_FALSE(Services::LanguageSelectEvent(4));
+}
+
+TEST_F(HelpersTest, SecondsToStringWritesDaysHoursMinutes) {
+    struct Case {
+        long long secs;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {86400 + 3600 + 60 + 1, "01   :   01   :   01", "01 : 01 : 01"},
+        {3599, "00   :   00   :   59", "00 : 00 : 59"},
+        {864000, "10   :   00   :   00", "10 : 00 : 00"},
+        {36000, "00   :   10   :   00", "00 : 10 : 00"},
+        {35999, "00   :   09   :   59", "00 : 09 : 59"},
+        {600, "00   :   00   :   10", "00 : 00 : 10"},
+        {59, "00   :   00   :   00", "00 : 00 : 00"},
+        {100LL * 86400 + 5 * 3600, "100   :   05   :   00", "100 : 05 : 00"},
+        {-600, "00   :   00   :   00", "00 : 00 : 00"},  // a time already past shows zero
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(G::SecondsToString(c.secs), c.first) << c.secs;
+        EXPECT_EQ(G::SecondsToString2(c.secs), c.second) << c.secs;
+    }
+}
+
+TEST_F(HelpersTest, StorePageAcceptsOnlyReverseDomainIdsAndEncodesThem) {
+    for (const char* bad : {"com.x/../evil", "https://evil", "a b", "", "com", ".com.x", "com..x", "com.x.",
+                            "1com.x", "com.1x", "com.x?id=y", "com.x#y", "com.x%2F", "-com.x", "com.x\n.y",
+                            "javascript:alert.x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(G::StorePageAddresses(bad));
+        G::GoToGooglePage(std::string(bad));
+        EXPECT_TRUE(platform::SystemBridge::TakeOpened().empty());
+    }
+    EXPECT_TRUE(LogHas(engine::Log::TakeLines(), "store page refused"));
+
+    const auto page = G::StorePageAddresses("com.Other_app.v2");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->web, "https://play.google.com/store/apps/details?id=com.Other_app.v2");
+    EXPECT_EQ(page->market, "market://details?id=com.Other_app.v2");
+
+    G::GoToGooglePage(std::string(" \tcom.other.app \n"));
+    EXPECT_EQ(platform::SystemBridge::TakeOpened(),
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.other.app"});
+    G::GoToGooglePage();
+    EXPECT_EQ(platform::SystemBridge::TakeOpened(),
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
+                                       Services::Settings::ApplicationId()});
+}
+
+TEST_F(HelpersTest, SettingsComeFromTheEnvironmentOnlyWhenUsable) {
+    ::setenv("QUORVEL_SERVER", "http://10.0.0.5:9000/", 1);
+    ::setenv("QUORVEL_APP_ID", "org.example.dice", 1);
+    Services::Settings::Reload();
+    EXPECT_EQ(Services::Settings::ServerAddress(), "http://10.0.0.5:9000");
+    EXPECT_EQ(Services::Settings::ApplicationId(), "org.example.dice");
+
+    ::setenv("QUORVEL_SERVER", "file:///etc/passwd", 1);
+    ::setenv("QUORVEL_APP_ID", "org.example/../x", 1);
+    ::setenv("QUORVEL_STORE_URL", "https://evil.example/", 1);
+    Services::Settings::Reload();
+    EXPECT_EQ(Services::Settings::ServerAddress(), "http://127.0.0.1:8787");
+    EXPECT_EQ(Services::Settings::ApplicationId(), "com.quorvel.game");
+    EXPECT_EQ(Services::Settings::StoreWebAddress(), "https://play.google.com/store/apps/details?id=");
+
+    ::unsetenv("QUORVEL_SERVER");
+    ::unsetenv("QUORVEL_APP_ID");
+    ::unsetenv("QUORVEL_STORE_URL");
+    Services::Settings::Reload();
+}
+
+TEST_F(HelpersTest, ShareCopiesTheBodyShowsAToastAndLogsIt) {
+    const std::string body = "My best: 1234\n\nGet it: $(rm -rf ~) `x` \"q\"";
+    G::ShareText("Quorvel Game", body);
+    EXPECT_EQ(platform::SystemBridge::TakeCopied(), std::vector<std::string>{body});
+    EXPECT_EQ(engine::ToastOverlay::TakeShown().size(), 1u);
+    EXPECT_TRUE(LogHas(engine::Log::TakeLines(), body));
+}
+
+TEST_F(HelpersTest, ToastShowsOnScreen) {
+    Services::Toast::Show("connection error!!! retry again.");
+    EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.");
+    Run(3.0);
+    EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.") << "a long toast";
+    Run(1.0);
+    EXPECT_EQ(engine::ToastOverlay::current(), "");
+}
+
+TEST_F(HelpersTest, ProcessInputArrivesVerbatimAndNeverThroughAShell) {
+    const auto out = dir_ / "out.txt";
+    const std::string text = "$(touch " + (dir_ / "pwned").string() + "); `id` ; | & > <\n'\"";
+    // The script is fixed; the text only ever travels on standard input.
+    const auto status = platform::Process::RunWithInput({"/bin/sh", "-c", "cat > \"$1\"", "sh", out.string()}, text);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(ReadFile(out), text);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
+
+    EXPECT_FALSE(platform::Process::RunWithInput({"no-such-program-quorvel"}, "x"));
+    EXPECT_FALSE(platform::Process::Launch({"no-such-program-quorvel"}));
+    EXPECT_FALSE(platform::Process::RunWithInput({"/bin/sleep", "5"}, "", std::chrono::milliseconds(50)))
+        << "a program past its time is stopped";
+}
+
+TEST_F(HelpersTest, BrowserOpensOnlyWebAndStoreAddresses) {
+    EXPECT_TRUE(platform::SystemBridge::OpenUrl("https://example.org/a?b=c"));
+    for (const char* bad : {"file:///etc/passwd", "-v", "javascript:alert(1)", "https://a b", "https://a\nb"})
+        EXPECT_FALSE(platform::SystemBridge::OpenUrl(bad)) << bad;
+}
+
+TEST_F(HelpersTest, DestroyAfterRemovesItsObjectAfterItsTime) {
+    engine::GameObject& fx = engine::CreateObject("Coin Text");
+    fx.AddComponent<Services::DestroyAfter>(0.5f);
+    const engine::ObjectRef ref(&fx);
+    Run(0.45);
+    EXPECT_TRUE(ref);
+    fx.SetActive(false);  // still goes when hidden meanwhile
+    Run(0.1);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace servicestest
