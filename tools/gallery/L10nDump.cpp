@@ -2,8 +2,19 @@
 // key in every language (after the right-to-left fix and the Hindi legacy-font
 // conversion), or with --convert the conversions of each line read from stdin. The
 // gallery renders from this, so its pictures use the game's own conversions.
+// With --screenshots DIR it also puts every key on real Word labels, switches through
+// the four languages as the menu does and saves what the engine's offscreen renderer
+// draws: DIR/runner-<lang>-<page>.png.
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/World.h"
+#include "engine/sdl/HeadlessApp.h"
+#include "engine/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +62,43 @@ json ConvertLines(std::istream& in) {
     return out;
 }
 
+// Every key on a Word label, 17 to a page, shown by the engine in each language.
+int Screenshots(const std::string& dir) {
+    constexpr int kRowsPerPage = 17;
+    constexpr float kRowPixels = 105;
+    std::filesystem::create_directories(dir);
+    engine::HeadlessApp app(1080, 1920);
+    auto* manager = Localisation::LanguageManager::Instance();
+    const std::vector<std::string> keys = manager->Keys();
+    int failures = 0;
+    for (std::size_t first = 0; first < keys.size(); first += kRowsPerPage) {
+        engine::World::Get().DestroyNonPersistent();
+        app.StepFrames(1);
+        engine::GameObject& page = engine::CreateObject("pnlGallery");
+        for (std::size_t i = first; i < std::min(keys.size(), first + kRowsPerPage); ++i) {
+            engine::GameObject& row = engine::CreateObject("txv" + keys[i], &page);
+            row.localPosition = engine::Px(0, 880 - kRowPixels * static_cast<float>(i - first));
+            auto& label = row.AddComponent<engine::Text>(keys[i], 34.0F);
+            label.size = engine::Px(1060, kRowPixels);
+            row.AddComponent<Localisation::Word>();
+        }
+        for (const LanguageTypes language : kLanguages) {
+            manager->OnChangeLanguageTo(language);
+            app.StepFrames(2);
+            const std::string path = dir + "/runner-" + std::string(Localisation::LanguageName(language)) + "-" +
+                                     std::to_string(first / kRowsPerPage + 1) + ".png";
+            std::string error;
+            if (!app.Screenshot(path, &error)) {
+                std::cerr << path << ": " << error << "\n";
+                ++failures;
+            } else {
+                std::cout << path << "\n";
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,8 +107,9 @@ int main(int argc, char** argv) {
         std::cout << ConvertLines(std::cin).dump(1, ' ', false, json::error_handler_t::replace) << "\n";
         return 0;
     }
+    if (mode == "--screenshots" && argc == 3) return Screenshots(argv[2]);
     if (!mode.empty()) {
-        std::cerr << "usage: quorvel-l10n-dump [--convert < lines]\n";
+        std::cerr << "usage: quorvel-l10n-dump [--convert < lines | --screenshots DIR]\n";
         return 2;
     }
     std::cout << DumpTable().dump(1, ' ', false, json::error_handler_t::replace) << "\n";
