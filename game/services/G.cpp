@@ -45,10 +45,11 @@ std::string ForLog(std::string_view s) {
 }
 
 void OpenStorePage(const G::StoreAddresses& page) {
-    // Web address first, then the store app's link, then leave the address in the log.
+    // The log keeps the address; then the web address, else the store app's link.
+    engine::Log::Write("Store page: " + page.web);
     if (platform::SystemBridge::OpenUrl(page.web)) return;
     if (platform::SystemBridge::OpenUrl(page.market)) return;
-    engine::Log::Write("Store page: " + page.web);
+    engine::Log::Warn("no program could open the store page");
 }
 
 std::string TwoDigits(long long value, bool pad) { return (pad ? "0" : "") + std::to_string(value); }
