@@ -7,6 +7,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/tools/setup-deps.sh"
 JOBS=$(nproc)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# Tests never touch the user's own game data.
+export XDG_DATA_HOME="$ROOT/build/test-home"
+mkdir -p "$XDG_DATA_HOME"
 
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build" -j"$JOBS"
