@@ -14,6 +14,9 @@
 #ifdef QUORVEL_HAS_SERVICES
 #include "game/services/ServiceCommands.h"
 #endif
+#ifdef QUORVEL_HAS_TOURNAMENT
+#include "game/tournament/TournamentCommands.h"
+#endif
 
 namespace App {
 
@@ -31,6 +34,9 @@ void RegisterCommands() {
 #endif
 #ifdef QUORVEL_HAS_SERVICES
     Services::RegisterServiceCommands();
+#endif
+#ifdef QUORVEL_HAS_TOURNAMENT
+    Tournament::RegisterTournamentCommands();
 #endif
 }
 

@@ -1,0 +1,144 @@
+#include "game/tournament/TournamentCommands.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/CommandRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/MainThread.h"
+#include "engine/World.h"
+#include "game/menu/DialogFactory.h"
+#include "game/persistence/Spp.h"
+#include "game/services/Settings.h"
+#include "game/tournament/TournamentManager.h"
+#include "game/tournament/TournamentPanel.h"
+
+namespace Tournament {
+namespace {
+
+using engine::CommandArgs;
+using nlohmann::json;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::string WithoutTrailingSlashes(std::string url) {
+    while (url.size() > 8 && url.back() == '/') url.pop_back();
+    return url;
+}
+
+std::string Server(const CommandArgs& args, json& out) {
+    if (args.words.size() > 1) return "usage: server [URL]";
+    if (args.words.size() == 1) {
+        if (auto error = SetServerAddress(args.words[0])) return *error;
+    }
+    out["server"] = Services::Settings::ServerAddress();
+    return "";
+}
+
+json PanelJson(const TournamentPanel& panel) {
+    json users = json::array();
+    for (const auto& user : panel.Users().users) users.push_back({{"name", user.name}, {"score", user.score}});
+    const TournamentOtherDate& other = panel.OtherData();
+    return {{"users", std::move(users)},
+            {"rank", other.GetMyRank()},
+            {"points", other.GetPoints()},
+            {"reward", other.GetReward()},
+            {"seconds", other.GetTournamentTime()},
+            {"prizes", json::array({other.GetL1Coins(), other.GetL2Coins(), other.GetL3Coins()})}};
+}
+
+std::string RunTournament(const CommandArgs& args, json& out) {
+    if (!args.words.empty()) return "usage: tournament";
+    TournamentManager& manager = FindOrMakeTournamentDialog();
+    engine::GameObject& dialog = manager.gameObject();
+    if (!dialog.activeSelf()) {
+        dialog.SetActive(true);  // showing the dialog starts the exchange
+        if (!dialog.activeInHierarchy()) return "tournament: the dialog's parent is hidden";
+    } else {
+        manager.StartExchange();
+    }
+    if (!RunExchangeToEnd(manager)) return "tournament: no reply within 15 s";
+    switch (manager.LastResult()) {
+        case ExchangeResult::NameDialog: out["nameDialog"] = true; return "";
+        case ExchangeResult::ConnectionError:
+        case ExchangeResult::ReplyError: out["toast"] = manager.LastToast(); return "";
+        case ExchangeResult::Shown: break;
+        default: return "tournament: the exchange ended without a result";
+    }
+    const TournamentPanel* panel = manager.tournamentPanel.Get();
+    if (!panel) return "tournament: the dialog has no panel";
+    out.update(PanelJson(*panel));
+    return "";
+}
+
+std::string TournamentName(const CommandArgs& args, json& out) {
+    SPP::Spp::Instance().SetTournamentName(args.rest);
+    out["name"] = SPP::Spp::Instance().GetTournamentName();
+    return "";
+}
+
+}  // namespace
+
+std::optional<std::string> SetServerAddress(const std::string& url) {
+    const bool web = url.starts_with("http://") || url.starts_with("https://");
+    const auto scheme = url.find("://");
+    bool plain = web && url.size() < 1024 && url.size() > scheme + 3;
+    for (const unsigned char c : url) plain = plain && c > 0x20 && c != 0x7f;
+    if (!plain) return "server: '" + url + "' is not an http:// or https:// address";
+    // The deployment settings read the environment; this keeps one source for every user
+    // of the address (the tournament, the advertising-id fetch, the privacy page).
+    if (setenv("QUORVEL_SERVER", url.c_str(), 1) != 0) return std::string("server: cannot set the address");
+    Services::Settings::Reload();
+    if (Services::Settings::ServerAddress() != WithoutTrailingSlashes(url))
+        return "server: '" + url + "' was not accepted";
+    return std::nullopt;
+}
+
+TournamentManager& FindOrMakeTournamentDialog() {
+    engine::World& world = engine::World::Get();
+    if (auto* existing = world.FindObjectOfType<TournamentManager>(true)) return *existing;
+
+    engine::GameObject& panelObject = engine::CreateObject("pnlTournamentAnimated");
+    auto& panel = panelObject.AddComponent<TournamentPanel>();
+
+    engine::GameObject& dialog = engine::CreateObject("gobTournament");
+    dialog.SetActive(false);  // activation starts the exchange, so wire first
+    Menu::AddDialogBehaviour(dialog);
+    engine::GameObject& nameDialog = engine::CreateObject("gobNameDialog", &dialog);
+    nameDialog.SetActive(false);
+    auto& manager = dialog.AddComponent<TournamentManager>();
+    manager.gobNameDialog = &nameDialog;
+    manager.tournamentPanel = &panel;
+    return manager;
+}
+
+bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
+    // Hold the task's handle, not the manager: a step may destroy the dialog.
+    engine::TaskHandle exchange = manager.ExchangeHandle();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (exchange.IsRunning()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            exchange.Stop();
+            return false;
+        }
+        // Only a completion can move the exchange on; stepping without one would just
+        // run the game's clock ahead while the request is on the wire.
+        if (engine::MainThread::HasPending())
+            engine::World::Get().Step(kFrame);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void RegisterTournamentCommands() {
+    engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
+    engine::CommandRegistry::Register("tournament", RunTournament,
+                                      "tournament: runs the tournament exchange to its end and gives the panel");
+    engine::CommandRegistry::Register("tournament-name", TournamentName,
+                                      "tournament-name TEXT: stores the tournament name");
+}
+
+}  // namespace Tournament

@@ -1,0 +1,35 @@
+#pragma once
+// The runner's tournament commands and the helpers behind them:
+//   server [URL]          sets the game's web server address; {"server": address}
+//   tournament            runs the exchange to its end; {"toast"} on failure, {"nameDialog": true}
+//                         without a usable name, else the panel's {"users": [{name, score}],
+//                         "rank", "points", "reward", "seconds"}
+//   tournament-name TEXT  stores the tournament name (any text, blanks kept)
+#include <optional>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+namespace Tournament {
+
+class TournamentManager;
+
+void RegisterTournamentCommands();
+
+// Points the game at another web server (http:// or https://, no blanks). The error text
+// when the address is not usable; the address in use is then unchanged.
+std::optional<std::string> SetServerAddress(const std::string& url);
+
+// The scene's tournament dialog, or a minimal one made for the runner: "gobTournament"
+// (inactive, with the dialog behaviour and a TournamentManager) holding "gobNameDialog",
+// and the panel "pnlTournamentAnimated" with a TournamentPanel.
+TournamentManager& FindOrMakeTournamentDialog();
+
+// Steps the world (1/60 s frames) whenever a completion is waiting, until the exchange
+// ends or `timeoutSeconds` of real time have passed. False on the time-out, after which
+// the exchange is stopped so that a late reply is not handled.
+bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds = 15);
+
+}  // namespace Tournament

@@ -1,0 +1,164 @@
+#include "game/tournament/TournamentManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Http.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "game/menu/DialogEvent.h"
+#include "game/persistence/Spp.h"
+#include "game/services/Settings.h"
+#include "game/services/Toast.h"
+#include "game/tournament/TournamentOtherDate.h"
+#include "game/tournament/TournamentPanel.h"
+#include "game/tournament/TournamentUsersList.h"
+#include "game/tournament/WebMessages.h"
+#include "quorvel/protocol/CheckValue.h"
+#include "quorvel/protocol/PlayerName.h"
+#include "quorvel/protocol/Text.h"
+#include "quorvel/protocol/TournamentForm.h"
+#include "quorvel/protocol/TournamentId.h"
+
+namespace Tournament {
+namespace {
+
+namespace p = quorvel::protocol;
+
+int EngineRandom(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
+
+engine::FormFields MakeForm(const std::string& id, int weekScore, const std::string& name) {
+    p::TournamentForm form{id, TournamentManager::CreateEim(id), TournamentManager::CreateIem(id),
+                           std::to_string(weekScore), name};
+    engine::FormFields fields;
+    for (auto& field : p::ToFormFields(form)) fields.emplace_back(std::move(field.name), std::move(field.value));
+    return fields;
+}
+
+}  // namespace
+
+const std::string TournamentManager::Show = "show tournament";
+const std::string TournamentManager::ConnectionErrorText = "connection error!!! retry again.";
+const std::string TournamentManager::ErrorText = "error!!! retry again.";
+
+void TournamentManager::OnEnable() { StartExchange(); }
+
+engine::TaskHandle TournamentManager::StartExchange() {
+    if (_exchange.IsRunning()) _exchange.Stop();
+    _lastResult = ExchangeResult::Running;
+    _lastToast.clear();
+    _exchange = StartCoroutine(SendToTournament());
+    return _exchange;
+}
+
+std::string TournamentManager::CreateReagentCode() { return p::MakeTournamentId(EngineRandom); }
+
+std::string TournamentManager::CreateEim(const std::string& imei) {
+    return p::MakeCheckValue(imei, p::kEimPositions, EngineRandom);
+}
+
+std::string TournamentManager::CreateIem(const std::string& imei) {
+    return p::MakeCheckValue(imei, p::kIemPositions, EngineRandom);
+}
+
+engine::Task TournamentManager::SendToTournament() {
+    _lastResult = ExchangeResult::Running;
+    // A stored id the server could never accept (wrong length, or a character outside
+    // the alphabet) is replaced, so a damaged id cannot lock the player out for good.
+    std::string id(p::TrimWhite(SPP::Spp::Instance().GetTournamentImei()));
+    if (!p::IsValidTournamentId(id)) {
+        id = CreateReagentCode();
+        SPP::Spp::Instance().SetTournamentImei(id);
+    }
+
+    const std::string name(p::TrimWhite(SPP::Spp::Instance().GetTournamentName()));
+    // Two characters or fewer: the name dialog asks for one (the server wants at least three).
+    if (p::Utf8Length(name) < p::kNameMinLength) {
+        _lastResult = ExchangeResult::NameDialog;
+        ShowNameDialog();
+        co_return;
+    }
+
+    const std::string url = Services::Settings::ServerAddress() + std::string(p::kLeaderPath);
+    const engine::HttpResponse response =
+        co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name));
+    if (!response.ok()) {
+        Fail(ConnectionErrorText,
+             response.networkError ? response.error : "HTTP status " + std::to_string(response.status),
+             ExchangeResult::ConnectionError);
+        co_return;
+    }
+
+    const WebMessagesResult envelope = WebMessages::Read(response.body);
+    if (!envelope.Ok()) {
+        Fail(ErrorText, std::string(p::ReplyErrorName(envelope.error)), ExchangeResult::ReplyError);
+        co_return;
+    }
+    // No escaping: the server never puts a raw "|" inside a field.
+    const std::vector<std::string> fields = p::Split(envelope.value.message, '|');
+    if (fields.size() < p::kPayloadFieldCount) {
+        Fail(ErrorText, std::string(p::ReplyErrorName(p::ReplyError::kTooFewFields)), ExchangeResult::ReplyError);
+        co_return;
+    }
+    const auto users = TournamentUsersList::Read(fields.front());
+    if (!users) {
+        Fail(ErrorText, std::string(p::ReplyErrorName(p::ReplyError::kBadUsers)), ExchangeResult::ReplyError);
+        co_return;
+    }
+    const TournamentOtherDate otherData = TournamentOtherDate::FromPayload(fields);
+
+    if (auto* panel = tournamentPanel.Get())
+        panel->UpdateUi(*users, otherData);
+    else
+        engine::Log::Warn("Tournament panel missing: the reply is not shown");
+    if (auto* animator = mainAnimator.Get()) animator->SetTrigger(Show);
+    _lastResult = ExchangeResult::Shown;
+    HideWaitingDialog();
+}
+
+void TournamentManager::Fail(const std::string& toast, const std::string& why, ExchangeResult result) {
+    engine::Log::Write("Tournament exchange failed: " + why);
+    _lastResult = result;
+    _lastToast = toast;
+    Services::Toast::Show(toast);
+    // Switched off at once; this also ends the exchange task.
+    gameObject().SetActive(false);
+}
+
+void TournamentManager::HideWaitingDialog() {
+    if (auto* dialog = gameObject().GetComponent<Menu::DialogEvent>())
+        dialog->OnBackPress();
+    else
+        gameObject().SetActive(false);
+}
+
+void TournamentManager::ShowNameDialog() {
+    _nameDialogOpen = true;
+    if (auto* dialog = gobNameDialog.Get()) dialog->SetActive(true);
+}
+
+void TournamentManager::HideNameDialog() {
+    _nameDialogOpen = false;
+    if (auto* dialog = gobNameDialog.Get()) dialog->SetActive(false);
+}
+
+bool TournamentManager::IsNameDialogOpen() const {
+    if (auto* dialog = gobNameDialog.Get()) return dialog->activeSelf();
+    return _nameDialogOpen;
+}
+
+void TournamentManager::OnBackPress() {
+    if (IsNameDialogOpen()) {
+        StopAllCoroutines();
+        HideNameDialog();
+        HideWaitingDialog();
+        return;
+    }
+    if (gameObject().activeSelf()) HideWaitingDialog();
+}
+
+ExchangeResult TournamentManager::LastResult() const {
+    // A task that ended without reaching an outcome was stopped with its dialog.
+    if (_lastResult == ExchangeResult::Running && !_exchange.IsRunning()) return ExchangeResult::Stopped;
+    return _lastResult;
+}
+
+}  // namespace Tournament

@@ -1,0 +1,79 @@
+#pragma once
+// The tournament waiting dialog's component: each time the dialog is shown it posts the
+// player's id, check values, week score and name to the game's web server and, on a
+// good reply, fills the tournament panel. The exchange is a task of this component, so
+// it ends with the dialog: a reply that arrives after the dialog went away is dropped.
+//
+// Build the dialog object inactive, add this component, wire the fields, then activate
+// it; activation starts the exchange.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Task.h"
+#include "engine/ui/Animator.h"
+
+namespace Tournament {
+
+class TournamentPanel;
+
+// How the latest exchange ended (the runner and tests read it).
+enum class ExchangeResult {
+    None,             // never started
+    Running,          // waiting for the server
+    NameDialog,       // no usable name: the name dialog is open, nothing was sent
+    ConnectionError,  // no connection or an HTTP error status
+    ReplyError,       // the reply did not read
+    Shown,            // the panel was filled
+    Stopped,          // ended with the dialog before the reply was handled
+};
+
+class TournamentManager : public engine::Component {
+public:
+    // The main animator's trigger that slides the tournament panel in.
+    static const std::string Show;
+    static const std::string ConnectionErrorText;  // "connection error!!! retry again."
+    static const std::string ErrorText;            // "error!!! retry again."
+
+    engine::ObjectRef gobNameDialog;
+    engine::Ref<TournamentPanel> tournamentPanel;
+    engine::Ref<engine::Animator> mainAnimator;
+
+    void OnEnable() override;
+
+    // The exchange task itself. Started by StartExchange, which keeps its handle.
+    engine::Task SendToTournament();
+    // Starts a new exchange (ending one still running) and returns its handle.
+    engine::TaskHandle StartExchange();
+    bool IsExchangeRunning() const { return _exchange.IsRunning(); }
+    const engine::TaskHandle& ExchangeHandle() const { return _exchange; }
+
+    // A new tournament id: 20 characters drawn uniformly from the 73-character alphabet.
+    static std::string CreateReagentCode();
+    // The check values of a 20-character id ("" for any other id).
+    static std::string CreateEim(const std::string& imei);
+    static std::string CreateIem(const std::string& imei);
+
+    void ShowNameDialog();
+    void HideNameDialog();
+    bool IsNameDialogOpen() const;
+
+    // Back key while the waiting dialog is active: with the name dialog open the exchange
+    // stops and both dialogs close; otherwise the waiting dialog leaves through its animation.
+    void OnBackPress();
+
+    ExchangeResult LastResult() const;
+    // The toast of the latest failed exchange, else "".
+    const std::string& LastToast() const { return _lastToast; }
+
+private:
+    void Fail(const std::string& toast, const std::string& why, ExchangeResult result);
+    void HideWaitingDialog();
+
+    engine::TaskHandle _exchange;
+    ExchangeResult _lastResult = ExchangeResult::None;
+    std::string _lastToast;
+    bool _nameDialogOpen = false;
+};
+
+}  // namespace Tournament

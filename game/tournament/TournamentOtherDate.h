@@ -1,0 +1,34 @@
+#pragma once
+// The payload fields after the ranking: reward, the three prizes, rank, points and the
+// seconds left. `_arr` element k is payload field k + 1.
+#include <string>
+#include <vector>
+
+#include "quorvel/protocol/TournamentReply.h"
+
+namespace Tournament {
+
+class TournamentOtherDate {
+public:
+    TournamentOtherDate() = default;
+    // The fields from payload field 1 onward.
+    explicit TournamentOtherDate(std::vector<std::string> arr) : _arr(std::move(arr)) {}
+    // Every field of a split payload; field 0 (the ranking) is left out.
+    static TournamentOtherDate FromPayload(const std::vector<std::string>& fields);
+
+    const std::vector<std::string>& Fields() const { return _arr.Fields(); }
+
+    int GetReward() const;            // field 1; 0 when not an integer
+    std::string GetL1Coins() const;   // field 2, as sent
+    std::string GetL2Coins() const;   // field 3
+    std::string GetL3Coins() const;   // field 4
+    std::string GetMyRank() const;    // field 5 plus one; "51" when not an integer
+    std::string GetPoints() const;    // field 6, as sent
+    int GetTournamentTime() const;    // field 7; 0 when not an integer
+
+private:
+    // The readers' rules are shared with the server's payload builder.
+    quorvel::protocol::PayloadFields _arr;
+};
+
+}  // namespace Tournament
