@@ -82,14 +82,14 @@ TEST_F(Triggers, LeaveWhenOnePartyStopsTakingPart) {
 
 TEST_F(Triggers, ContactDestroyingTheOtherOnEnterStillEndsWithOneLeave) {
     GameObject& a = Make("a", {0, 0});
-    GameObject& b = Make("b", {0.5f, 0});
+    const ObjectRef b(&Make("b", {0.5f, 0}));
     struct Breaker : Component {
         void OnTriggerEnter(GameObject& other) override { Destroy(other); }
     };
     a.AddComponent<Breaker>();
     Step();
     EXPECT_EQ(Contacts(), (Lines{"a:enter b", "b:enter a", "a:exit b", "b:exit a"}));
-    EXPECT_FALSE(ObjectRef(&b));
+    EXPECT_FALSE(b);
     Step();
     EXPECT_EQ(Contacts(), Lines{});
 }

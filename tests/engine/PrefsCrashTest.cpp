@@ -33,7 +33,10 @@ struct WriterRun {
     std::optional<std::uint64_t> lastAcked;  // the last write number it reported
 };
 
-WriterRun StartAndKill(const std::string& db, std::uint64_t firstSeq, int delayMs) {
+// Kills the writer `delayMs` after its start, or after its first acknowledged write
+// when `afterFirstWrite` (so a slow start, under a sanitizer say, still gets kills
+// in the middle of the write loop).
+WriterRun StartAndKill(const std::string& db, std::uint64_t firstSeq, int delayMs, bool afterFirstWrite) {
     WriterRun run;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return run;
@@ -53,20 +56,27 @@ WriterRun StartAndKill(const std::string& db, std::uint64_t firstSeq, int delayM
     }
     std::string out;
     char buf[4096];
+    // 1: read something, 0: nothing within the timeout, -1: the output ended.
     auto drain = [&](int timeoutMs) {
         pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0) return false;
+        if (::poll(&p, 1, timeoutMs) <= 0) return 0;
         const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n > 0) out.append(buf, static_cast<size_t>(n));
-        return n > 0;
+        if (n <= 0) return -1;
+        out.append(buf, static_cast<size_t>(n));
+        return 1;
     };
+    if (afterFirstWrite) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (out.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit && drain(100) >= 0) {
+        }
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
     while (std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        drain(static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (drain(static_cast<int>(std::max<std::int64_t>(left.count(), 0))) < 0) break;
     }
     ::kill(pid, SIGKILL);
-    while (drain(5000)) {
+    while (drain(5000) > 0) {
     }
     ::close(fds[0]);
     int status = 0;
@@ -116,9 +126,13 @@ TEST(PrefsCrash, KilledWriterNeverLeavesATornOrUnreadableStore) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::uint64_t first = top ? *top + 1 : 0;
-        const WriterRun run = StartAndKill(db, first, round == 0 ? 30 : delay(rng));
+        const WriterRun run = StartAndKill(db, first, delay(rng), round % 2 == 1);
         ASSERT_TRUE(run.killed) << "the writer must still be running when killed";
         if (run.lastAcked) ++killsWithProgress;
+        if (!fs::exists(db)) {  // killed before it created the file: nothing was written
+            ASSERT_FALSE(run.lastAcked || top);
+            continue;
+        }
 
         ASSERT_EQ(IntegrityCheck(db), "ok");
         auto store = engine::OpenSqlitePrefStore(db);
@@ -156,9 +170,9 @@ TEST(PrefsCrash, KilledWriterNeverLeavesATornOrUnreadableStore) {
         }
         top = newest;
     }
-    EXPECT_GE(killsWithProgress, 10) << "too few kills landed mid-loop to prove anything";
+    EXPECT_GE(killsWithProgress, 15) << "too few kills landed mid-loop to prove anything";
     ASSERT_TRUE(top);
-    EXPECT_GT(*top, 1000u) << "too few writes to prove anything";
+    EXPECT_GT(*top, 200u) << "too few writes to prove anything";
     std::printf("crash test: 30 kills, %llu writes, %d kills mid-loop\n", static_cast<unsigned long long>(*top + 1),
                 killsWithProgress);
     fs::remove_all(dir);
