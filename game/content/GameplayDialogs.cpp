@@ -1,0 +1,146 @@
+#include "game/content/GameplayDialogs.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/content/ShowBestScore.h"
+#include "game/content/UiKit.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/LoseDialog.h"
+#include "game/menu/DialogEvent.h"
+#include "game/menu/DialogFactory.h"
+#include "game/menu/DialogSettings.h"
+#include "game/menu/ToggleButton.h"
+
+namespace Content {
+namespace {
+using engine::Vec2;
+
+// A score line of a dialog: a muted caption over a big number.
+engine::Text& ScoreLine(engine::GameObject& panel, const char* captionName, const char* key, const char* numberName,
+                        Vec2 at, float width, float numberPx, engine::Color numberColor) {
+    MakeWord(panel, captionName, key, {at.x, at.y + 0.34f}, {width, 0.4f}, 36, ToColor(Ui::textMuted));
+    return MakeLabel(panel, numberName, "0", {at.x, at.y - 0.12f}, {width, 0.62f}, numberPx, numberColor);
+}
+
+engine::Button& ButtonOf(engine::GameObject& o) { return *o.GetComponent<engine::Button>(); }
+
+// A small icon to the left of a button's label.
+void IconBeside(engine::GameObject& button, const char* icon, float x) {
+    engine::Image& img = MakeImage(button, "Icon", icon, {x, 0}, {0.42f, 0.42f}, engine::Color::White());
+    img.raycastTarget = false;
+}
+}  // namespace
+
+engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
+    constexpr float kH = 5.1f;
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogContinue", {4.7f, kH});
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Ui::text));
+    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.42f}, {4.2f, 0.5f}, 34, ToColor(Ui::textMuted));
+
+    // The countdown sits on a ring.
+    MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.52f}, {1.34f, 1.34f}, ToColor(Ui::fillBarBack));
+    engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.52f}, {1.3f, 1.3f}, 130, ToColor(Ui::coinGold));
+
+    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.55f}, 2.1f, 56,
+                                   ToColor(Ui::text));
+    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.55f}, 2.1f, 56,
+                                   ToColor(Ui::coinGold));
+
+    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "Continue", {0.f, -1.25f}, {3.3f, 0.86f},
+                                                      ToColor(Ui::accentPink));
+    IconBeside(cont, "Sprites/UI/video", -1.15f);
+    if (auto* label = cont.Find("Label")) label->localPosition.x = 0.22f;
+    engine::GameObject& no = Menu::MakeDialogButton(panel, "btnNoThanks", "no", {0.f, -2.1f}, {1.9f, 0.6f},
+                                                    ToColor(Ui::disabled));
+    if (auto* label = no.Find("Label"))
+        if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 38;
+
+    auto& lose = dialog.AddComponent<GamePlay::LoseDialog>();
+    lose.timer = &timer;
+    lose.yourScore = &your;
+    lose.bestScore = &best;
+    lose.btnContinueButton = &ButtonOf(cont);
+    const engine::Ref<GamePlay::LoseDialog> offer(&lose);
+    ButtonOf(cont).AddListener([offer] { if (offer) offer->BtnContinue(); });
+    ButtonOf(no).AddListener([offer] { if (offer) offer->OnBackPress(); });
+    return dialog;
+}
+
+engine::GameObject& MakeLoseDialog(engine::GameObject& parent) {
+    constexpr float kH = 4.9f;
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogLose", {4.7f, kH});
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    MakeWord(panel, "Title", "gov", {0, kH / 2 - 0.5f}, {4.4f, 0.74f}, 70, ToColor(Ui::text));
+    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96, ToColor(Ui::text));
+    MakeImage(panel, "Star", "Sprites/UI/star", {-1.05f, -0.22f}, {0.5f, 0.5f}, engine::Color::White()).raycastTarget = false;
+    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {0, -0.18f}, 4.2f, 54, ToColor(Ui::coinGold));
+
+    engine::GameObject& again = Menu::MakeDialogButton(panel, "btnNewGame", "ng", {0.f, -1.35f}, {3.3f, 0.86f},
+                                                       ToColor(Ui::accent));
+    IconBeside(again, "Sprites/UI/restart", -1.15f);
+    if (auto* label = again.Find("Label")) label->localPosition.x = 0.2f;
+
+    auto& lose = dialog.AddComponent<GamePlay::LoseDialog>();
+    lose.yourScore = &your;
+    lose.bestScore = &best;
+    const engine::Ref<GamePlay::LoseDialog> over(&lose);
+    ButtonOf(again).AddListener([over] { if (over) over->OnBackPress(); });
+    return dialog;
+}
+
+engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
+    constexpr float kH = 3.9f;
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Ui::coinGold, 0.45f)).raycastTarget = false;
+    MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White()).raycastTarget = false;
+    MakeWord(panel, "Title", "tscr", {0, kH / 2 - 0.42f}, {4.2f, 0.6f}, 56, ToColor(Ui::text));
+    engine::Text& score = MakeLabel(panel, "txvNewTopScore", "0", {0, -0.4f}, {4.f, 0.7f}, 90, ToColor(Ui::coinGold));
+    score.gameObject().AddComponent<ShowBestScore>();
+    engine::GameObject& ok = Menu::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f},
+                                                    ToColor(Ui::accent));
+    IconBeside(ok, "Sprites/UI/tick", 0);
+    const engine::ObjectRef self(&dialog);
+    ButtonOf(ok).AddListener([self] {
+        if (self)
+            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    });
+    return dialog;
+}
+
+engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
+    constexpr float kH = 3.6f;
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogSettings", {4.4f, kH});
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    MakeImage(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White())
+        .raycastTarget = false;
+    const engine::Ref<GamePlay::GameManager> g(&gm);
+    auto row = [&](const char* labelName, const char* key, const char* icon, const char* switchName, float y) {
+        MakeImage(panel, std::string(labelName) + "Icon", icon, {-1.6f, y}, {0.5f, 0.5f}, engine::Color::White())
+            .raycastTarget = false;
+        engine::Text& t = MakeWord(panel, labelName, key, {-0.35f, y}, {2.0f, 0.5f}, 40, ToColor(Ui::text));
+        t.alignment = engine::TextAlign::Left;
+        return &Menu::MakeToggleSwitch(panel, switchName, {1.45f, y});
+    };
+    Menu::ToggleButton* music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", 0.45f);
+    Menu::ToggleButton* sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", -0.45f);
+    music->onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
+    music->onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
+    sound->onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
+    sound->onClickNeg = [g] { if (g) g->BtnMuteSoundEffects(); };
+    auto& settings = dialog.AddComponent<Menu::DialogSettings>();
+    settings.tglMusic = music;
+    settings.tglSound = sound;
+    engine::Button& close = MakeRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f}, 0.62f,
+                                            ToColor(Ui::priceRed));
+    const engine::ObjectRef self(&dialog);
+    close.AddListener([self] {
+        if (self)
+            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    });
+    return dialog;
+}
+
+}  // namespace Content

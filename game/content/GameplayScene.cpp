@@ -1,0 +1,229 @@
+#include "game/content/GameplayScene.h"
+
+#include <string>
+
+#include "engine/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "game/content/GameplayDialogs.h"
+#include "game/content/GameplayLayout.h"
+#include "game/content/GameplayTemplates.h"
+#include "game/content/TintFollower.h"
+#include "game/content/UiKit.h"
+#include "game/gameplay/Cell.h"
+#include "game/gameplay/GameManager.h"
+#include "game/menu/DialogFactory.h"
+
+namespace Content {
+namespace {
+using namespace Layout;
+using engine::Vec2;
+using GamePlay::GameManager;
+
+GamePlay::SpriteSet ThemeFaces(int theme) {
+    GamePlay::SpriteSet set;
+    for (int n = 1; n <= 7; ++n)
+        set[static_cast<size_t>(n - 1)] = "Sprites/Dice/t" + std::to_string(theme) + "/" + std::to_string(n);
+    return set;
+}
+
+void WireThemes(GameManager& gm) {
+    GamePlay::SpriteSet* sets[] = {&gm.diceSprites0, &gm.diceSprites1, &gm.diceSprites2, &gm.diceSprites3,
+                                   &gm.diceSprites4, &gm.diceSprites5, &gm.diceSprites6, &gm.diceSprites7,
+                                   &gm.diceSprites8, &gm.diceSprites9};
+    for (int t = 0; t < 10; ++t) *sets[t] = ThemeFaces(t);
+    gm.diceSprites = gm.diceSprites0;
+}
+
+void Background(engine::GameObject& root) {
+    // Wider and taller than the canvas so letter-box borders share the colour.
+    MakeImage(root, "Background", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, ToColor(Ui::background));
+    MakeImage(root, "BackgroundGlow", "Sprites/UI/glow", CanvasPoint(540, 300), PxSize(2000, 1300),
+              ToColor(Ui::backgroundTop, 0.9f))
+        .raycastTarget = false;
+    MakeImage(root, "BoardGlow", "Sprites/UI/glow", CanvasPoint(540, kBoardCentreY), PxSize(1500, 1500),
+              ToColor(Ui::accentBlue, 0.10f))
+        .raycastTarget = false;
+}
+
+engine::Button& TopButton(engine::GameObject& bar, const char* name, const char* icon, float x) {
+    engine::Button& b = MakeRoundButton(bar, name, icon, {engine::Px(x - 540), 0}, engine::Px(kTopButton),
+                                        ToColor(Ui::panel), 0.56f);
+    return b;
+}
+
+void TopBar(engine::GameObject& root, GameManager& gm) {
+    engine::GameObject& bar = MakeNode(root, "TopBar", CanvasPoint(540, kTopBarY));
+    const engine::Ref<GameManager> g(&gm);
+    TopButton(bar, "btnHome", "Sprites/UI/home", 76).AddListener([g] { if (g) { g->BtnSoundPlay(); g->GoToHome(); } });
+    TopButton(bar, "btnSettings", "Sprites/UI/settings", 192).AddListener([g] {
+        if (g) { g->BtnSoundPlay(); g->ShowSettingsDialog(); }
+    });
+    TopButton(bar, "btnShare", "Sprites/UI/share", 888).AddListener([g] { if (g) { g->BtnSoundPlay(); g->BtnShare(); } });
+    TopButton(bar, "btnLeaderboard", "Sprites/UI/leaderboard", 1004).AddListener([g] {
+        if (g) { g->BtnSoundPlay(); g->ShowLeaderBoard(); }
+    });
+
+    // The coin counter: a pill with the coin and the balance.
+    engine::Image& pill = MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, PxSize(300, 88),
+                                    ToColor(Ui::fillBarBack), 24);
+    pill.raycastTarget = false;
+    MakeImage(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, PxSize(84, 84),
+              engine::Color::White())
+        .raycastTarget = false;
+    engine::Text& coins = MakeLabel(pill.gameObject(), "txvCoinCount", "0", {engine::Px(30), 0}, PxSize(200, 80), 50,
+                                    ToColor(Ui::coinGold));
+    gm.txvCoinCount = &coins;
+}
+
+void ScoreBlock(engine::GameObject& root, GameManager& gm) {
+    engine::GameObject& block = MakeNode(root, "ScoreBlock", CanvasPoint(540, kScoreY));
+    MakeWord(block, "lblScore", "yrsc", {0, engine::Px(kScoreY - kScoreLabelY)}, PxSize(600, 50), 34,
+             ToColor(Ui::textMuted));
+    engine::Text& score = MakeLabel(block, "txvScoreCount", "0", {}, PxSize(700, 120), 108, ToColor(Ui::text));
+    score.outlineColor = engine::Color(0, 0, 0, 0.25f);
+    score.outlineWidth = 3;
+    gm.txvScoreCount = &score;
+
+    engine::Image& best = MakeImage(block, "BestPill", "Sprites/UI/round", {0, -engine::Px(kBestY - kScoreY)},
+                                    PxSize(300, 66), ToColor(Ui::fillBarBack), 24);
+    best.raycastTarget = false;
+    MakeImage(best.gameObject(), "BestIcon", "Sprites/UI/star", {engine::Px(-112), 0}, PxSize(58, 58),
+              engine::Color::White())
+        .raycastTarget = false;
+    engine::Text& top = MakeLabel(best.gameObject(), "txvTopScoreCount", "0", {engine::Px(26), 0}, PxSize(220, 60), 42,
+                                  ToColor(Ui::coinGold));
+    gm.txvTopScoreCount = &top;
+}
+
+void Board(engine::GameObject& root, GameManager& gm) {
+    engine::GameObject& board = MakeNode(root, "Board", CanvasPoint(540, kBoardCentreY));
+    MakeImage(board, "BoardShadow", "Sprites/UI/round", {0, -0.05f}, PxSize(kPlate + 8, kPlate + 8),
+              engine::Color(0, 0, 0, 0.28f), 24)
+        .raycastTarget = false;
+    MakeImage(board, "BoardPlate", "Sprites/UI/round", {}, PxSize(kPlate, kPlate), ToColor(Ui::board), 24)
+        .raycastTarget = false;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            const Vec2 at{engine::Px((static_cast<float>(j) - 2) * kPitch), engine::Px((2 - static_cast<float>(i)) * kPitch)};
+            const std::string name = "cell_" + std::to_string(i) + "_" + std::to_string(j);
+            engine::Image& img = MakeImage(board, name, "Sprites/UI/cell", at, PxSize(kSquare, kSquare),
+                                           GamePlay::Cell::kNormal);
+            img.raycastTarget = false;
+            engine::GameObject& o = img.gameObject();
+            o.AddComponent<engine::Collider>(PxSize(kSquare, kSquare));
+            auto& cell = o.AddComponent<GamePlay::Cell>();
+            cell.i = i;
+            cell.j = j;
+            gm.cells[static_cast<size_t>(i * 5 + j)] = &cell;
+        }
+    // The reward box's mark on the centre square.
+    engine::GameObject& centre = *board.Find("cell_2_2");
+    MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, PxSize(104, 104), engine::Color(1, 1, 1, 0.5f))
+        .raycastTarget = false;
+}
+
+// A price tag under a tool: a pill with a coin and the price.
+void PriceTag(engine::GameObject& tool, int price) {
+    engine::Image& tag = MakeImage(tool, "Price", "Sprites/UI/round", {0, -engine::Px(kToolTile / 2 + 4)},
+                                   PxSize(124, 48), ToColor(Ui::fillBarBack), 24);
+    tag.raycastTarget = false;
+    tag.sliceScale = 0.8f;
+    tag.gameObject().AddComponent<TintFollower>();
+    engine::Image& coin = MakeImage(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-36), 0}, PxSize(40, 40),
+                                    engine::Color::White());
+    coin.raycastTarget = false;
+    engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(14), 0}, PxSize(80, 44),
+                                34, ToColor(Ui::coinGold));
+    (void)t;
+}
+
+void Tools(engine::GameObject& root, GameManager& gm) {
+    engine::GameObject& row = MakeNode(root, "Tools", CanvasPoint(540, kToolsY));
+    engine::Button& hammer = MakeTileButton(row, "btnChakosh", "Sprites/UI/hammer", {engine::Px(-390), 0},
+                                            PxSize(kToolTile, kToolTile), ToColor(Ui::panel));
+    PriceTag(hammer.gameObject(), 110);
+    engine::Button& bin = MakeTileButton(row, "btnRecycleBin", "Sprites/UI/recycle", {engine::Px(-210), 0},
+                                         PxSize(kToolTile, kToolTile), ToColor(Ui::panel));
+    PriceTag(bin.gameObject(), 60);
+    for (engine::Button* b : {&hammer, &bin})
+        if (engine::GameObject* icon = b->gameObject().Find("Icon")) icon->AddComponent<TintFollower>();
+    gm.btnChakosh = &hammer;
+    gm.btnRecycleBin = &bin;
+
+    // The reward box: the box button, its counter and fill bar, and the video badge.
+    engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, PxSize(400, kToolTile),
+                                    ToColor(Ui::panel), 24);
+    card.raycastTarget = false;
+    engine::GameObject& c = card.gameObject();
+    engine::Button& box = MakeTileButton(c, "btnRewardBox", "Sprites/UI/gift", {engine::Px(-122), 0}, PxSize(130, 130),
+                                         engine::Color(1, 1, 1, 0), 0.9f);
+    box.SetInteractable(false);
+    gm.btnRewardBox = &box;
+    engine::Image& badge = MakeImage(box.gameObject(), "gobRewardBoxVideoIcon", "Sprites/UI/video",
+                                     {engine::Px(44), engine::Px(-40)}, PxSize(62, 62), engine::Color::White());
+    badge.raycastTarget = false;
+    badge.gameObject().SetActive(false);
+    gm.gobRewardBoxVideoIcon = engine::ObjectRef(&badge.gameObject());
+    engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, PxSize(220, 60),
+                                    46, ToColor(Ui::text));
+    gm.txvRewardBoxCount = &count;
+    MakeImage(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, PxSize(210, 28),
+              ToColor(Ui::fillBarBack))
+        .raycastTarget = false;
+    engine::Image& fill = MakeImage(c, "imgRewardBoxSikBar", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)},
+                                    PxSize(210, 28), ToColor(Ui::fillBar));
+    fill.raycastTarget = false;
+    fill.fillAmount = 0;
+    gm.imgRewardBoxSikBar = &fill;
+}
+
+void Tray(engine::GameObject& root, GameManager& gm) {
+    MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), PxSize(430, 400),
+              ToColor(Ui::board, 0.55f), 24)
+        .raycastTarget = false;
+    engine::GameObject& tray = MakeNode(root, "createPositionTransform", CanvasPoint(540, kTrayY));
+    gm.createPositionTransform = engine::ObjectRef(&tray);
+}
+
+void Templates(GameManager& gm) {
+    gm.diceTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeSingleDie(p); };
+    gm.twoDicesTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeDicePair(p); };
+    gm.coinTextTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeCoinText(p); };
+    gm.coinParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeCoinSparks(p); };
+    gm.diceParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeBlast(p); };
+    gm.gobTemplateNiceTextEffect = {MakePraiseTemplate("Sprites/UI/praise_nice")};
+    gm.gobTemplateBravoTextEffect = MakePraiseTemplate("Sprites/UI/praise_bravo");
+    gm.gobTemplateAmazingTextEffect = {MakePraiseTemplate("Sprites/UI/praise_amazing")};
+    for (int p = 1; p <= 3; ++p) gm.gobPowersTemplates[static_cast<size_t>(p)] = MakePowerDieTemplate(p + 7);
+}
+
+void Dialogs(GameManager& gm) {
+    engine::GameObject& layer = engine::CreateObject("Dialogs");
+    gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer));
+    gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer));
+    gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));
+    gm.dialogSettings = engine::ObjectRef(&MakeSettingsDialog(layer, gm));
+    gm.dialogLoadingAd = engine::ObjectRef(&Menu::MakeLoadingAdDialog(layer));
+}
+}  // namespace
+
+void BuildGameplayScene() {
+    engine::GameObject& controller = engine::CreateObject("GameManager");
+    auto& gm = controller.AddComponent<GameManager>();
+    engine::GameObject& root = engine::CreateObject("GamePlay");
+    Background(root);
+    TopBar(root, gm);
+    ScoreBlock(root, gm);
+    Board(root, gm);
+    Tools(root, gm);
+    Tray(root, gm);
+    gm.gobEffectsLayer = engine::ObjectRef(&engine::CreateObject("Effects"));
+    Templates(gm);
+    WireThemes(gm);
+    Dialogs(gm);
+}
+
+}  // namespace Content

@@ -1,0 +1,144 @@
+#include "game/content/GameplayTemplates.h"
+
+#include <string>
+
+#include "engine/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "game/content/BlastFx.h"
+#include "game/content/GameplayLayout.h"
+#include "game/content/UiKit.h"
+#include "game/gameplay/AmazingTextEffect.h"
+#include "game/gameplay/CoinTextEffect.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/DragDrop.h"
+#include "game/gameplay/DragDropTwo.h"
+
+namespace Content {
+namespace {
+using namespace Layout;
+
+// The parts every die has: the face image, the trigger collider and a resting body
+// (a tray piece is moved by the pointer, not by gravity), the Dice, the hammer overlay
+// and the tap button used in hammer mode (off until then).
+GamePlay::Dice& DieParts(engine::GameObject& o) {
+    o.localScale = {0, 0};  // grows in when it gets its face
+    o.AddComponent<engine::Image>("", PxSize(kDie, kDie));
+    o.AddComponent<engine::Collider>(PxSize(kDieCollider, kDieCollider));
+    o.AddComponent<engine::Body>().simulated = false;
+    auto& dice = o.AddComponent<GamePlay::Dice>();
+    engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.12f, 0.1f}, PxSize(120, 120),
+                                       engine::Color(1, 1, 1, 0.5f));
+    overlay.raycastTarget = false;
+    overlay.gameObject().SetActive(false);
+    dice.gobChakosh = engine::ObjectRef(&overlay.gameObject());
+    o.AddComponent<engine::Button>().SetEnabled(false);
+    return dice;
+}
+}  // namespace
+
+engine::GameObject& MakeSingleDie(engine::GameObject& parent) {
+    engine::GameObject& o = engine::CreateObject("dice", &parent);
+    DieParts(o);
+    o.AddComponent<GamePlay::DragDrop>();
+    return o;
+}
+
+engine::GameObject& MakeDicePair(engine::GameObject& parent) {
+    engine::GameObject& pair = engine::CreateObject("twoDices", &parent);
+    pair.localRotation = 180;
+    GamePlay::Dice* dice[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        engine::GameObject& d = engine::CreateObject(k == 0 ? "dice1" : "dice2", &pair);
+        // Turned with the pair, so dice1 at +x shows on the left; the dice turn back to
+        // stand upright.
+        d.localPosition = {k == 0 ? kPitchWorld / 2 : -kPitchWorld / 2, 0};
+        d.localRotation = -180;
+        dice[k] = &DieParts(d);
+        dice[k]->diceNumber = k + 1;
+    }
+    auto& drag = pair.AddComponent<GamePlay::DragDropTwo>();
+    drag.dice1 = dice[0];
+    drag.dice2 = dice[1];
+    dice[0]->dragDropTwo = &drag;
+    dice[1]->dragDropTwo = &drag;
+    return pair;
+}
+
+engine::ObjectTemplate MakePowerDieTemplate(int number) {
+    return [number](engine::GameObject& parent) -> engine::GameObject& {
+        engine::GameObject& o = engine::CreateObject("powerDice", &parent);
+        GamePlay::Dice& dice = DieParts(o);
+        dice.SetSprite("Sprites/Dice/power/" + std::to_string(number));
+        dice.SetNumber(number);
+        o.AddComponent<GamePlay::DragDrop>();
+        return o;
+    };
+}
+
+engine::GameObject& MakeCoinText(engine::GameObject& parent) {
+    engine::GameObject& o = engine::CreateObject("coinText", &parent);
+    auto& t = o.AddComponent<engine::Text>("+0", 54);
+    t.size = PxSize(320, 90);
+    t.fontStyle = engine::FontStyle::Bold;
+    t.color = ToColor(Ui::coinGold);
+    t.outlineColor = engine::Color(0.20f, 0.10f, 0.02f, 0.9f);
+    t.outlineWidth = 3;
+    o.AddComponent<GamePlay::CoinTextEffect>();
+    return o;
+}
+
+engine::GameObject& MakeCoinSparks(engine::GameObject& parent) {
+    engine::GameObject& o = engine::CreateObject("coinSparks", &parent);
+    auto& ps = o.AddComponent<engine::ParticleSystem>();
+    ps.sprite = "Sprites/UI/coin";
+    ps.burstCount = 9;
+    ps.lifetime = 0.75f;
+    ps.speedMin = 1.6f;
+    ps.speedMax = 3.4f;
+    ps.sizeMin = 0.12f;
+    ps.sizeMax = 0.2f;
+    ps.gravity = 7.f;
+    ps.spreadDegrees = 140;
+    ps.Play();
+    engine::Destroy(o, 1.0);
+    return o;
+}
+
+engine::GameObject& MakeBlast(engine::GameObject& parent) {
+    engine::GameObject& o = engine::CreateObject("blastEffect", &parent);
+    engine::Image& glow = MakeImage(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
+    glow.raycastTarget = false;
+    auto sparks = [&](const char* name, engine::Color c, int count, float speedMax, float sizeMax) {
+        engine::GameObject& s = MakeNode(o, name, {});
+        auto& ps = s.AddComponent<engine::ParticleSystem>();
+        ps.startColor = c;
+        ps.burstCount = count;
+        ps.lifetime = 0.9f;
+        ps.speedMin = 2.f;
+        ps.speedMax = speedMax;
+        ps.sizeMin = 0.06f;
+        ps.sizeMax = sizeMax;
+        ps.gravity = 3.f;
+    };
+    sparks("Sparks", ToColor(Ui::coinGold), 46, 7.5f, 0.22f);
+    sparks("Embers", engine::Color(1.f, 0.45f, 0.25f, 1.f), 30, 5.f, 0.16f);
+    o.AddComponent<BlastFx>();
+    return o;
+}
+
+engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
+    const std::string path = sprite;
+    return [path](engine::GameObject& parent) -> engine::GameObject& {
+        engine::GameObject& o = engine::CreateObject("praiseText", &parent);
+        o.localScale = {0.7f, 0.7f};
+        auto& img = o.AddComponent<engine::Image>(path, PxSize(400, 125));
+        img.raycastTarget = false;
+        o.AddComponent<GamePlay::AmazingTextEffect>();
+        return o;
+    };
+}
+
+}  // namespace Content

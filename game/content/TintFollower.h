@@ -1,0 +1,13 @@
+#pragma once
+// On an icon inside a button: takes the button face's tint (pressed, disabled) each
+// frame, so a disabled tool greys out as a whole.
+#include "engine/Component.h"
+
+namespace Content {
+
+class TintFollower : public engine::Component {
+public:
+    void Update() override;
+};
+
+}  // namespace Content

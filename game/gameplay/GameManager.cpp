@@ -1,0 +1,421 @@
+#include "game/gameplay/GameManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/Cell.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/DragDrop.h"
+#include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/LoseDialog.h"
+#include "game/menu/DialogEvent.h"
+#include "game/persistence/Spp.h"
+#include "game/services/G.h"
+#include "game/services/Settings.h"
+#include "game/services/SoundManager.h"
+
+namespace GamePlay {
+namespace {
+constexpr int kRecyclePrice = 60;
+constexpr int kHammerPrice = 110;
+constexpr int kMenuScene = 1;
+
+SPP::Spp& Store() { return SPP::Spp::Instance(); }
+
+// The number a counter shows, or 0 when its text is not a plain decimal integer.
+int ShownNumber(const std::string& text) {
+    int value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && ptr == last && first != last ? value : 0;
+}
+}  // namespace
+
+GameManager* GameManager::Find() { return engine::World::Get().FindObjectOfType<GameManager>(); }
+
+// ------------------------------------------------------------------------- scene start
+
+void GameManager::Start() { StartCoroutine(SceneStart()); }
+
+engine::Task GameManager::SceneStart() {
+    Services::SoundManager::Instance().StopMusic();
+    diceSprites = ThemeSprites(Store().GetActiveTheme());
+    UpdateUi();
+    co_await engine::Wait(0.3);
+    LoadGame();
+}
+
+const SpriteSet& GameManager::ThemeSprites(int theme) const {
+    switch (theme) {
+        case 1: return diceSprites1;
+        case 2: return diceSprites2;
+        case 3: return diceSprites3;
+        case 4: return diceSprites4;
+        case 5: return diceSprites5;
+        case 6: return diceSprites6;
+        case 7: return diceSprites7;
+        case 8: return diceSprites8;
+        case 9: return diceSprites9;
+        default: return diceSprites0;
+    }
+}
+
+const std::string& GameManager::FaceOf(int number) const {
+    static const std::string none;
+    return number >= 1 && number <= 7 ? diceSprites[static_cast<size_t>(number - 1)] : none;
+}
+
+void GameManager::Update() {
+    if (engine::BackKeyDown()) OnBackPress();
+}
+
+// ---------------------------------------------------------------------- new and loaded
+
+void GameManager::NewGame() {
+    SPP::Spp& spp = Store();
+    spp.SetGameScore(0);
+    spp.SetLocalScore(0);
+    spp.SetRewardBoxCount(0);
+    spp.SetGameHeart(3);
+    _diceNumberLevel = 1;
+    ++_gameSerial;
+    DestroyTrayChildren();
+    if (spp.GetIsFirstGame()) {
+        spp.SetHasNewRecord(false);
+        ResetBoard(-1);
+        ShowHelp();
+    } else {
+        ResetBoard(5);
+    }
+    UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
+    UpdateUi();
+    ScheduleBubbles(150);
+    Services::G::LogEvent(Services::AnalyticsEvents::New_Game);
+    Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
+}
+
+void GameManager::ResetBoard(int stepHelp) {
+    _stepHelp = stepHelp;
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j) {
+            if (Cell* c = CellAt(i, j)) c->Empty();
+            _dices[i][j].Reset();
+        }
+    _listOfNears.clear();
+    _checked.clear();
+    CreateNewDice();
+}
+
+void GameManager::LoadGame() {
+    SPP::Spp& spp = Store();
+    _diceNumberLevel = 1;
+    spp.SetLocalScore(spp.GetGameScore());
+    std::optional<std::vector<int>> tray;
+    const std::optional<SPP::Spp::Board> board = spp.LoadGame(tray);
+    bool hasEmpty = false;
+    if (board)
+        for (int e : *board) hasEmpty = hasEmpty || e == 0;
+    // A game that ended with no room left is never resumed.
+    if (!board || !hasEmpty) {
+        NewGame();
+        return;
+    }
+    ++_gameSerial;
+    DestroyTrayChildren();
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j) {
+            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
+            if (e != 0) {
+                Dice* die = MakeBoardDie(e, {i, j});
+                die->gameObject().localScale = {0, 0};
+                engine::ScaleTo(die->gameObject(), 1.f, 0.2f);
+            } else {
+                _dices[i][j].Reset();
+                if (Cell* c = CellAt(i, j)) c->Empty();
+            }
+        }
+    _listOfNears.clear();
+    _checked.clear();
+    CreateNewDice(tray);
+    UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
+    UpdateUi();
+    SubmitTodayRecord();
+    ScheduleBubbles(20);
+    Services::G::LogEvent(Services::AnalyticsEvents::Load_Game);
+    Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
+}
+
+// A die from the single-die template lying on square `at`: face, number, level, square
+// full, in the board model, and without the collider, body and drag handler of a tray piece.
+Dice* GameManager::MakeBoardDie(int number, BoardPos at) {
+    engine::GameObject& o = diceTemplate(*createPositionTransform.Get());
+    auto* die = o.GetComponent<Dice>();
+    if (auto* img = o.GetComponent<engine::Image>()) img->sprite = FaceOf(number);
+    die->SetNumber(number);
+    RaiseLevelFor(number);
+    o.localScale = {1, 1};
+    if (Cell* c = CellAt(at.i, at.j)) {
+        o.SetPosition(c->gameObject().position());
+        c->Full();
+    }
+    SetDice(die, at.i, at.j);
+    if (auto* col = o.GetComponent<engine::Collider>()) col->SetEnabled(false);
+    if (auto* b = o.GetComponent<engine::Body>()) b->SetEnabled(false);
+    if (auto* dd = o.GetComponent<DragDrop>()) dd->SetEnabled(false);
+    return die;
+}
+
+void GameManager::RaiseLevelFor(int number) {
+    if (number - 1 > _diceNumberLevel) _diceNumberLevel = number - 1;
+}
+
+void GameManager::DestroyTrayChildren() {
+    engine::GameObject* tray = createPositionTransform.Get();
+    if (!tray) return;
+    for (engine::GameObject* child : tray->children()) engine::Destroy(*child);
+}
+
+// ------------------------------------------------------------------------- board model
+
+void GameManager::SetDice(Dice* dice, int i, int j) { _dices[i][j] = dice; }
+
+Dice* GameManager::DiceAt(int i, int j) const {
+    if (!BoardPos{i, j}.OnBoard()) return nullptr;
+    return _dices[i][j].Get();
+}
+
+Cell* GameManager::CellAt(int i, int j) const {
+    if (!BoardPos{i, j}.OnBoard()) return nullptr;
+    return cells[static_cast<size_t>(i * kBoardSide + j)].Get();
+}
+
+void GameManager::SetFullCells(int cell1, int cell2) {
+    for (int k = 0; k < kSquareCount; ++k) {
+        Cell* c = cells[static_cast<size_t>(k)].Get();
+        if (!c) continue;
+        if (k == cell1 || k == cell2) c->Empty();
+        else c->Full();
+    }
+}
+
+BoardGrid GameManager::GetGameIntArr() const {
+    BoardGrid grid{};
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j)
+            if (const Dice* d = _dices[i][j].Get()) grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();
+    return grid;
+}
+
+std::vector<int> GameManager::TrayNumbers() const {
+    engine::GameObject* piece = _diceObg2.Get();
+    if (!piece) return {};
+    if (auto* pair = piece->GetComponent<DragDropTwo>()) {
+        std::vector<int> out;
+        if (pair->dice1) out.push_back(pair->dice1->Number());
+        if (pair->dice2) out.push_back(pair->dice2->Number());
+        return out;
+    }
+    auto* drag = piece->GetComponent<DragDrop>();
+    auto* die = piece->GetComponent<Dice>();
+    // A single die that has been dropped lies on the board, not in the tray.
+    if (!die || !drag || !drag->enabled()) return {};
+    return {die->Number()};
+}
+
+bool GameManager::GetDiceRotate0() const {
+    const engine::GameObject* piece = _diceObg2.Get();
+    if (!piece) return false;
+    float angle = std::fmod(piece->rotation(), 360.f);
+    if (angle < 0) angle += 360.f;
+    return static_cast<int>(angle) == 90;
+}
+
+bool GameManager::IsResolving() const { return _resolution.IsRunning(); }
+
+// ----------------------------------------------------------------------------- counters
+
+void GameManager::UpdateUi() {
+    SPP::Spp& spp = Store();
+    const int c = spp.GetCoin();
+    UpdateText(txvCoinCount, c);
+    UpdateText(txvScoreCount, spp.GetLocalScore());
+    UpdateText(txvTopScoreCount, spp.GetScore());
+    if (btnRecycleBin) btnRecycleBin->SetInteractable(c >= kRecyclePrice);
+    if (btnChakosh) btnChakosh->SetInteractable(c >= kHammerPrice);
+}
+
+void GameManager::UpdateText(engine::Ref<engine::Text> text, int targetNumber) {
+    if (text) StartCoroutine(UpdateTextNumber(text, targetNumber, 0.2));
+}
+
+engine::Task GameManager::UpdateTextNumber(engine::Ref<engine::Text> text, int targetNumber, double time) {
+    if (!text) co_return;
+    if (targetNumber == 0) {
+        text->text = "0";
+        co_return;
+    }
+    int now = ShownNumber(text->text);
+    const long long diff = static_cast<long long>(targetNumber) - now;
+    double step = 0;
+    if (diff >= 36) {
+        now = targetNumber - 35;
+        step = time / static_cast<double>(diff);
+    } else if (diff <= -36) {
+        now = targetNumber + 35;
+        step = time / static_cast<double>(-diff);
+    } else if (diff != 0) {
+        step = time / static_cast<double>(std::llabs(diff));
+    }
+    while (now < targetNumber) {
+        ++now;
+        co_await engine::Wait(step);
+        if (!text) co_return;
+        text->text = std::to_string(now);
+    }
+    while (now > targetNumber) {
+        --now;
+        co_await engine::Wait(step);
+        if (!text) co_return;
+        text->text = std::to_string(now);
+    }
+}
+
+// ------------------------------------------------------------------------------ dialogs
+
+void GameManager::ShowDialog(engine::ObjectRef dialog) {
+    if (engine::GameObject* d = dialog.Get()) d->SetActive(true);
+}
+
+void GameManager::HideDialog(engine::ObjectRef dialog) {
+    engine::GameObject* d = dialog.Get();
+    if (!d) return;
+    if (auto* ev = d->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    else d->SetActive(false);
+}
+
+bool GameManager::IsShown(engine::ObjectRef dialog) {
+    engine::GameObject* d = dialog.Get();
+    if (!d) return false;
+    if (auto* ev = d->GetComponent<Menu::DialogEvent>()) return ev->IsShown();
+    return d->activeInHierarchy();
+}
+
+engine::GameObject* GameManager::EffectsParent() const { return gobEffectsLayer.Get(); }
+
+// ---------------------------------------------------------------------- guided first game
+
+void GameManager::ShowHelp() {
+    ShowDialog(dialogHelp);
+    for (auto& c : cells)
+        if (c) c->SetColor(engine::Color::White());
+}
+
+void GameManager::OnEndHelp() {
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j) {
+            Cell* c = CellAt(i, j);
+            if (!c) continue;
+            if (_dices[i][j]) c->Full();
+            else c->Empty();
+            c->SetColor(Cell::kNormal);
+        }
+    Store().SetIsFirstGame(false);
+    HideDialog(dialogHelp);
+}
+
+// ------------------------------------------------------------------------------ bubbles
+
+void GameManager::ScheduleBubbles(double first) {
+    CancelInvoke("CreateBubble");
+    InvokeRepeating("CreateBubble", first, 120, [this] { CreateBubble(); });
+}
+
+void GameManager::CreateBubble() {
+    // The bubbles and their grants come with the bubble templates; until the scene has
+    // them the timer runs on without making any.
+}
+
+// ----------------------------------------------------------------------- leaderboard
+
+void GameManager::SubmitTodayRecord() {
+    // Reported through the leaderboard wrapper once the game has one; the best score is
+    // already stored by Spp.
+}
+
+// ---------------------------------------------------------------------- screen controls
+
+void GameManager::OnBackPress() {
+    auto loseDialogOf = [](engine::ObjectRef d) { return d ? d->GetComponent<LoseDialog>() : nullptr; };
+    if (IsShown(dialogLose)) {
+        if (auto* lose = loseDialogOf(dialogLose)) lose->OnBackPress();
+    } else if (IsShown(dialogSettings)) {
+        HideDialog(dialogSettings);
+    } else if (IsShown(dialogContinue)) {
+        if (auto* offer = loseDialogOf(dialogContinue)) offer->OnBackPress();
+    } else if (IsShown(dialogNewScore)) {
+        HideDialog(dialogNewScore);
+    } else if (IsShown(dialogRewardBox)) {
+        HideDialog(dialogRewardBox);
+    } else if (IsShown(dialogLoadingAd)) {
+        HideDialog(dialogLoadingAd);
+    } else if (IsShown(dialogSureReset)) {
+        HideDialog(dialogSureReset);
+    } else {
+        SubmitTodayRecord();
+        GoToHome();
+    }
+}
+
+void GameManager::GoToHome() { engine::LoadScene(kMenuScene); }
+
+void GameManager::ShowSettingsDialog() { ShowDialog(dialogSettings); }
+
+void GameManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
+
+void GameManager::BtnMuteMusic() {
+    Store().SetMusic(false);
+    Services::SoundManager::Instance().SetMusicMute();
+}
+
+void GameManager::BtnUnMuteMusic() {
+    Store().SetMusic(true);
+    Services::SoundManager::Instance().SetMusicMute();
+}
+
+void GameManager::BtnMuteSoundEffects() {
+    Store().SetSoundEffects(false);
+    Services::SoundManager::Instance().SetSoundEffectsMute();
+}
+
+void GameManager::BtnUnMuteSoundEffects() {
+    Store().SetSoundEffects(true);
+    Services::SoundManager::Instance().SetSoundEffectsMute();
+}
+
+void GameManager::ShowLeaderBoard() { Services::G::LogEvent(Services::AnalyticsEvents::Open_Leaderboard); }
+
+void GameManager::BtnShare() {
+    Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
+    const std::string best = std::to_string(Store().GetScore());
+    const auto addresses = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
+    const std::string link = addresses ? addresses->web : std::string();
+    const std::string text =
+        std::string("I'm playing the Quorvel game so install this game and enjoy it .\nMy top score is : ") + best +
+        "\n\nDownload link :\n" + link;
+    Services::G::ShareText("Quorvel Game", text);
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,208 @@
+#pragma once
+// The gameplay scene's controller: the board model, the tray piece, the generation level
+// and the guided-game step, the counters at the top, the merge resolution, game over and
+// continue. Everything persistent goes through SPP::Spp; this class keeps only the
+// running state of the scene.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Task.h"
+#include "game/gameplay/BoardPos.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+namespace platform {
+class InterstitialAd;
+class RewardedAd;
+}  // namespace platform
+
+namespace GamePlay {
+
+class Cell;
+class Dice;
+
+using SpriteSet = std::array<std::string, 7>;  // faces of 1..7
+using BoardGrid = std::array<int, kSquareCount>;
+
+class GameManager : public engine::Component {
+public:
+    // The scene's controller, or nullptr outside the gameplay scene.
+    static GameManager* Find();
+
+    // ---- scene-wired ------------------------------------------------------------------
+    std::array<engine::Ref<Cell>, kSquareCount> cells;  // entry i*5+j is square (i, j)
+    SpriteSet diceSprites;                              // the active set, chosen at start
+    SpriteSet diceSprites0, diceSprites1, diceSprites2, diceSprites3, diceSprites4;
+    SpriteSet diceSprites5, diceSprites6, diceSprites7, diceSprites8, diceSprites9;
+    engine::ObjectRef createPositionTransform;          // the tray container
+    engine::ObjectTemplate diceTemplate;
+    engine::ObjectTemplate twoDicesTemplate;
+    engine::Ref<engine::Text> txvCoinCount;
+    engine::Ref<engine::Text> txvScoreCount;
+    engine::Ref<engine::Text> txvTopScoreCount;
+    engine::Ref<engine::Button> btnRecycleBin;
+    engine::Ref<engine::Button> btnChakosh;
+    engine::ObjectRef dialogLose;
+    engine::ObjectRef dialogContinue;
+    engine::ObjectRef dialogNewScore;
+    engine::ObjectTemplate coinTextTemplate;
+    engine::ObjectTemplate coinParticleTemplate;
+    engine::ObjectTemplate diceParticleTemplate;
+    std::vector<engine::ObjectTemplate> gobTemplateNiceTextEffect;
+    std::vector<engine::ObjectTemplate> gobTemplateAmazingTextEffect;
+    engine::ObjectTemplate gobTemplateBravoTextEffect;
+    // Where effects "at the top of the scene" go: a root layer drawn above the board and
+    // below the dialogs.
+    engine::ObjectRef gobEffectsLayer;
+
+    // Reward box.
+    engine::Ref<engine::Text> txvRewardBoxCount;
+    engine::Ref<engine::Image> imgRewardBoxSikBar;
+    engine::Ref<engine::Button> btnRewardBox;
+    engine::ObjectRef gobRewardBoxVideoIcon;
+    engine::ObjectRef dialogRewardBox;
+    // Powers and tools.
+    std::array<engine::ObjectTemplate, 4> gobPowersTemplates;  // entries 1..3 used
+    engine::ObjectTemplate diceParticleTemplateHorizontal;
+    engine::ObjectTemplate diceParticleTemplateVertical;
+    // Other dialogs.
+    engine::ObjectRef dialogHelp;
+    engine::ObjectRef dialogSettings;
+    engine::ObjectRef dialogSureReset;
+    engine::ObjectRef dialogLoadingAd;
+
+    // ---- board and game state ---------------------------------------------------------
+    void Start() override;
+    void Update() override;
+    engine::Task SceneStart();
+    void NewGame();
+    void LoadGame();
+    void SetDice(Dice* dice, int i, int j);
+    void SetFullCells(int cell1, int cell2);
+    BoardGrid GetGameIntArr() const;
+    void UpdateUi();
+    void UpdateText(engine::Ref<engine::Text> text, int targetNumber);
+    static engine::Task UpdateTextNumber(engine::Ref<engine::Text> text, int targetNumber, double time);
+
+    // ---- next piece -------------------------------------------------------------------
+    void CreateNewDice();
+    void CreateNewDice(const std::optional<std::vector<int>>& dices);
+    int GetRandomDice() const;
+    bool CheckCanTwo(int& canOne) const;
+    bool HaveNear(int i, int j) const;
+
+    // ---- placement --------------------------------------------------------------------
+    bool GetDiceRotate0() const;
+
+    // ---- merges -----------------------------------------------------------------------
+    void StartCheckNearDice(int i, int j, int number);
+    void StartCheckNearDice2(int i, int j, int number, int i2, int j2, int number2);
+    void GetNearDices(int i, int j, int number);
+    void ChangeDiceNumber(int i, int j, int number);
+    void DestroyDice(int i, int j, int baseI, int baseJ);
+    engine::Task DestroyDice(int i, int j, engine::ObjectRef gob, double timer);
+    void CreateTextEffect(int counter, engine::Vec2 pos);
+
+    // ---- game over and continue -------------------------------------------------------
+    void Lose();
+    void ContinueGame() { LoadContinueGame(); }
+    void LoadContinueGame();
+    engine::Task DestroyDiceAfterShakeLose(int i, int j, engine::ObjectRef gob, double timer);
+
+    // ---- advertising (the continue video and the game-over interstitial) --------------
+    void RequestInterstitial();
+    void RequestVideoContinue();
+    void ShowVideoContinue();
+
+    // ---- powers (the removal side that merges share) ----------------------------------
+    void StartRunPower(int powerIndex, int i, int j);
+    engine::Task DestroyDiceAfterShake(int i, int j, engine::ObjectRef gob, double timer);
+
+    // ---- reward box counter -----------------------------------------------------------
+    void UpdateRewardBoxTextNumber(engine::Ref<engine::Text> label, int target);
+    void UpdateRewardBoxTextAnim(engine::Ref<engine::Text> label, int target);
+    void UpdateRewardBoxTextNumberAnim(engine::Ref<engine::Text> label, int target);
+
+    // ---- bubbles, guided first moves ----------------------------------------------------
+    void CreateBubble();
+    void ShowHelp();
+    void OnEndHelp();
+    int GetStepHelp() const { return _stepHelp; }
+
+    // ---- screen controls ----------------------------------------------------------------
+    void OnBackPress();
+    void GoToHome();
+    void ShowSettingsDialog();
+    void BtnSoundPlay();
+    void BtnMuteMusic();
+    void BtnUnMuteMusic();
+    void BtnMuteSoundEffects();
+    void BtnUnMuteSoundEffects();
+    void ShowLeaderBoard();
+    void BtnShare();
+
+    // ---- read-outs for the runner and tests -------------------------------------------
+    int diceNumberLevel() const { return _diceNumberLevel; }
+    engine::GameObject* trayPiece() const { return _diceObg2.Get(); }
+    // The numbers of the piece waiting in the tray (dice1 first); empty when none waits.
+    std::vector<int> TrayNumbers() const;
+    bool IsResolving() const;
+    Dice* DiceAt(int i, int j) const;
+    Cell* CellAt(int i, int j) const;
+    const std::vector<BoardPos>& listOfNears() const { return _listOfNears; }
+    void SetDiceNumberLevelForTests(int level) { _diceNumberLevel = level; }
+
+private:
+    struct Resolution;  // the state of one placement's resolution task
+
+    engine::Task CheckNearDice(int i, int j, int number);
+    engine::Task CheckNearDice2(int i, int j, int number, int i2, int j2, int number2);
+    engine::Task ResolveAnchor(Resolution& r, BoardPos anchor, int& number, bool secondOfPair, bool isPair);
+    void EndResolution(const Resolution& r);
+    void Blast(BoardPos anchor, bool anchorOfPair);
+    void ShowMergeFeedback(int count, BoardPos anchor, int points);
+    engine::Task LoseIe();
+    engine::Task RunPower(int powerIndex, int i, int j);
+
+    void ResetBoard(int stepHelp);
+    bool IsChecked(BoardPos p) const;
+    void MakePiece(int a);
+    void MakePiece(int a, int c);
+    void SaveWithTray(const std::vector<int>& tray);
+    Dice* MakeBoardDie(int number, BoardPos at);
+    void DestroyTrayChildren();
+    void RaiseLevelFor(int number);
+    const std::string& FaceOf(int number) const;
+    const SpriteSet& ThemeSprites(int theme) const;
+    void ShowDialog(engine::ObjectRef dialog);
+    static void HideDialog(engine::ObjectRef dialog);
+    static bool IsShown(engine::ObjectRef dialog);
+    void SubmitTodayRecord();
+    void ScheduleBubbles(double first);
+    engine::GameObject* EffectsParent() const;
+    bool SameGame(int serial) const { return serial == _gameSerial; }
+
+    std::array<std::array<engine::Ref<Dice>, kBoardSide>, kBoardSide> _dices{};
+    int _diceNumberLevel = 1;
+    int _stepHelp = 5;
+    engine::ObjectRef _diceObg2;
+    std::vector<BoardPos> _listOfNears;
+    std::vector<BoardPos> _checked;
+    engine::TaskHandle _resolution;  // the running merge resolution or power
+    // Raised by every new game: tasks of an earlier game stop at their next step instead
+    // of acting on the new board.
+    int _gameSerial = 0;
+    std::shared_ptr<platform::InterstitialAd> _interstitial;
+    std::shared_ptr<platform::RewardedAd> _rewardedAdContinue;
+};
+
+}  // namespace GamePlay

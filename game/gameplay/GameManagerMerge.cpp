@@ -1,0 +1,231 @@
+// GameManager: the merge resolution of a placed die or pair, its scoring and feedback,
+// the absorb and removal animations and the square blast of a group of 7s.
+#include <algorithm>
+
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/AmazingTextEffect.h"
+#include "game/gameplay/BombEffect.h"
+#include "game/gameplay/Cell.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/GameManager.h"
+#include "game/persistence/Spp.h"
+#include "game/services/SoundManager.h"
+
+namespace GamePlay {
+
+struct GameManager::Resolution {
+    int count = 0;            // merge steps so far, shared by both anchors of a pair
+    bool isNewScore = false;  // the latest step's answer from AddLocalScore
+    int serial = 0;           // the game this resolution belongs to
+    bool stale = false;       // a new game began meanwhile: stop without dealing
+};
+
+void GameManager::StartCheckNearDice(int i, int j, int number) {
+    _resolution = StartCoroutine(CheckNearDice(i, j, number));
+}
+
+void GameManager::StartCheckNearDice2(int i, int j, int number, int i2, int j2, int number2) {
+    _resolution = StartCoroutine(CheckNearDice2(i, j, number, i2, j2, number2));
+}
+
+engine::Task GameManager::CheckNearDice(int i, int j, int number) {
+    Resolution r;
+    r.serial = _gameSerial;
+    int n = number;
+    co_await ResolveAnchor(r, {i, j}, n, false, false);
+    if (!r.stale) EndResolution(r);
+}
+
+engine::Task GameManager::CheckNearDice2(int i, int j, int number, int i2, int j2, int number2) {
+    Resolution r;
+    r.serial = _gameSerial;
+    int n = number;
+    int m = number2;
+    co_await ResolveAnchor(r, {i, j}, n, false, true);
+    if (r.stale) co_return;
+    co_await ResolveAnchor(r, {i2, j2}, m, true, true);
+    if (!r.stale) EndResolution(r);
+}
+
+// The chain of one anchor: search, merge, raise (or blast), feedback, and again, until
+// its group is smaller than three.
+engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, int& n, bool secondOfPair, bool isPair) {
+    while (true) {
+        _listOfNears.clear();
+        _checked.clear();
+        GetNearDices(a.i, a.j, n);
+        const std::vector<BoardPos> group = _listOfNears;
+        const int size = static_cast<int>(group.size());
+        // An anchor absorbed by the first anchor's chain has no die left to merge into.
+        if (size < 3 || !DiceAt(a.i, a.j)) co_return;
+        if (r.count > 0) {
+            co_await engine::Wait(0.3);
+            if (!SameGame(r.serial)) { r.stale = true; co_return; }
+        }
+        Dice* anchor = DiceAt(a.i, a.j);
+        if (!anchor) co_return;
+
+        Services::SoundManager::Instance().PlayMergDice();
+        ++r.count;
+        SPP::Spp& spp = SPP::Spp::Instance();
+        r.isNewScore = spp.AddLocalScore(n * size);
+        spp.AddCoin(size);
+        for (const BoardPos p : group)
+            if (!(p == a)) DestroyDice(p.i, p.j, a.i, a.j);
+        engine::ScaleTo(anchor->gameObject(), 0.f, secondOfPair ? 0.8f : 0.4f);
+        if (a.IsCentre()) {
+            spp.AddRewardBoxCount();
+            UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount());
+        }
+
+        co_await engine::Wait(0.5);
+        if (!SameGame(r.serial)) { r.stale = true; co_return; }
+        if (n == 7) {
+            Blast(a, isPair);
+            if (isPair) {
+                co_await engine::Wait(0.8);
+                if (!SameGame(r.serial)) { r.stale = true; co_return; }
+            }
+        } else {
+            ChangeDiceNumber(a.i, a.j, n + 1);
+            ++n;
+        }
+        ShowMergeFeedback(r.count, a, n * size);
+    }
+}
+
+void GameManager::EndResolution(const Resolution& r) {
+    if (r.isNewScore) {
+        ShowDialog(dialogNewScore);
+        Services::SoundManager::Instance().PlayNewRecord();
+    }
+    CreateNewDice();
+}
+
+// ------------------------------------------------------------------------ group search
+
+bool GameManager::IsChecked(BoardPos p) const {
+    return std::find(_checked.begin(), _checked.end(), p) != _checked.end();
+}
+
+void GameManager::GetNearDices(int i, int j, int number) {
+    static constexpr BoardPos kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const BoardPos d : kDirections) {
+        for (BoardPos p{i + d.i, j + d.j}; p.OnBoard(); p = {p.i + d.i, p.j + d.j}) {
+            const Dice* die = _dices[p.i][p.j].Get();
+            if (!die || die->Number() != number || IsChecked(p)) break;
+            _listOfNears.push_back(p);
+            _checked.push_back(p);
+            GetNearDices(p.i, p.j, number);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------- dice changes
+
+void GameManager::ChangeDiceNumber(int i, int j, int number) {
+    Dice* die = DiceAt(i, j);
+    if (!die) return;
+    die->SetSprite(FaceOf(number));
+    die->SetNumber(number);
+    RaiseLevelFor(number);
+}
+
+void GameManager::DestroyDice(int i, int j, int baseI, int baseJ) {
+    Dice* die = DiceAt(i, j);
+    if (!die) return;
+    engine::GameObject& o = die->gameObject();
+    engine::Vec2 target = o.position();
+    if (Dice* base = DiceAt(baseI, baseJ)) target = base->gameObject().position();
+    else if (Cell* c = CellAt(baseI, baseJ)) target = c->gameObject().position();
+    engine::MoveTo(o, target, 0.8f);
+    engine::RotateBy(o, 360.f, 0.8f);
+    engine::ScaleTo(o, 0.f, 0.8f);
+    StartCoroutine(DestroyDice(i, j, engine::ObjectRef(&o), 0.4));
+    if (BoardPos{i, j}.IsCentre()) {
+        SPP::Spp& spp = SPP::Spp::Instance();
+        spp.AddRewardBoxCount();
+        UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount());
+    }
+}
+
+engine::Task GameManager::DestroyDice(int i, int j, engine::ObjectRef gob, double timer) {
+    co_await engine::Wait(timer);
+    engine::GameObject* o = gob.Get();
+    // Already gone with a new game or a continue: nothing of this board is left to change.
+    if (!o) co_return;
+    if (_dices[i][j].gameObject() == o) {
+        _dices[i][j].Reset();
+        if (Cell* c = CellAt(i, j)) c->Empty();
+    }
+    engine::Destroy(*o);
+    if (timer > 1) SaveWithTray({});
+}
+
+// ---------------------------------------------------------------------- square blast
+
+void GameManager::Blast(BoardPos a, bool anchorOfPair) {
+    Dice* anchor = DiceAt(a.i, a.j);
+    if (!anchor) return;
+    engine::GameObject& ao = anchor->gameObject();
+    ao.SetAsLastSibling();
+    if (anchorOfPair && ao.parent()) ao.parent()->SetAsLastSibling();
+    if (diceParticleTemplate) {
+        engine::GameObject* layer = EffectsParent();
+        engine::GameObject& fx = layer ? diceParticleTemplate(*layer) : diceParticleTemplate(ao);
+        fx.AddComponent<BombEffect>();
+        fx.SetPosition(ao.position());
+    }
+    engine::ScaleTo(ao, 1.5f, 2.f);
+    engine::ShakePosition(ao, 2.f, 0.05f);
+    for (int r = a.i - 1; r <= a.i + 1; ++r)
+        for (int c = a.j - 1; c <= a.j + 1; ++c) {
+            Dice* d = DiceAt(r, c);
+            if (!d) continue;
+            const engine::ObjectRef gob(&d->gameObject());
+            if (BoardPos{r, c} == a) {
+                StartCoroutine(DestroyDice(r, c, gob, 2.1));
+            } else {
+                engine::ShakePosition(d->gameObject(), 2.f, 0.05f);
+                StartCoroutine(DestroyDiceAfterShake(r, c, gob, 2.1));
+            }
+        }
+}
+
+// --------------------------------------------------------------------------- feedback
+
+void GameManager::CreateTextEffect(int counter, engine::Vec2 pos) {
+    const engine::ObjectTemplate* chosen = nullptr;
+    auto pick = [](const std::vector<engine::ObjectTemplate>& set) -> const engine::ObjectTemplate* {
+        if (set.empty()) return nullptr;
+        return &set[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(set.size())))];
+    };
+    if (counter == 2) chosen = pick(gobTemplateNiceTextEffect);
+    else if (counter == 3) chosen = &gobTemplateBravoTextEffect;
+    else if (counter >= 4) chosen = pick(gobTemplateAmazingTextEffect);
+    engine::GameObject* tray = createPositionTransform.Get();
+    if (!chosen || !*chosen || !tray) return;
+    engine::GameObject& o = (*chosen)(*tray);
+    if (auto* fx = o.GetComponent<AmazingTextEffect>()) fx->StartAnim(pos);
+    else o.SetPosition(pos);
+}
+
+void GameManager::ShowMergeFeedback(int count, BoardPos anchor, int points) {
+    Cell* cell = CellAt(anchor.i, anchor.j);
+    engine::GameObject* tray = createPositionTransform.Get();
+    if (!cell || !tray) return;
+    const engine::Vec2 pos = cell->gameObject().position();
+    CreateTextEffect(count, pos);
+    if (coinParticleTemplate) coinParticleTemplate(cell->gameObject());
+    if (coinTextTemplate) {
+        engine::GameObject& o = coinTextTemplate(*tray);
+        o.SetPosition(pos);
+        if (auto* t = o.GetComponentInChildren<engine::Text>(true)) t->text = "+" + std::to_string(points);
+    }
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,116 @@
+// GameManager: dealing the next tray piece and saving the position after each deal.
+#include "engine/World.h"
+#include "engine/Random.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/NextPieceTables.h"
+#include "game/persistence/Spp.h"
+
+namespace GamePlay {
+
+void GameManager::CreateNewDice() {
+    UpdateUi();
+    if (_stepHelp <= 3) {
+        // The guided first game deals fixed pieces and does not save them.
+        ++_stepHelp;
+        if (_stepHelp <= 2) MakePiece(1);
+        else if (_stepHelp == 3) MakePiece(1, 2);
+        else CreateNewDice();
+        return;
+    }
+    int canOne = 0;
+    if (CheckCanTwo(canOne)) {
+        const int b = engine::Random::Range(0, 3);
+        const int a = GetRandomDice();
+        if (b != 0) {
+            int c = GetRandomDice();
+            while (c == a) c = GetRandomDice();
+            MakePiece(a, c);
+            SaveWithTray({a, c});
+        } else {
+            MakePiece(a);
+            SaveWithTray({a});
+        }
+    } else if (canOne < 1) {
+        SaveWithTray({});
+        Lose();
+    } else {
+        const int a = GetRandomDice();
+        MakePiece(a);
+        SaveWithTray({a});
+    }
+}
+
+void GameManager::CreateNewDice(const std::optional<std::vector<int>>& dices) {
+    if (!dices || dices->empty()) {
+        CreateNewDice();
+        return;
+    }
+    const std::vector<int>& d = *dices;
+    UpdateUi();
+    int canOne = 0;
+    if (CheckCanTwo(canOne)) {
+        if (d.size() >= 2) {
+            MakePiece(d[0], d[1]);
+            SaveWithTray({d[0], d[1]});
+        } else {
+            MakePiece(d[0]);
+            SaveWithTray({d[0]});
+        }
+    } else if (canOne < 1) {
+        SaveWithTray({});
+        Lose();
+    } else {
+        // A saved pair that no longer fits comes back as a single die of its first number.
+        MakePiece(d[0]);
+        SaveWithTray({d[0]});
+    }
+}
+
+int GameManager::GetRandomDice() const {
+    const auto table = NextPieceTable(_diceNumberLevel);
+    return table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
+}
+
+bool GameManager::HaveNear(int i, int j) const {
+    if (_dices[i][j]) return false;
+    const BoardPos around[] = {{i + 1, j}, {i - 1, j}, {i, j + 1}, {i, j - 1}};
+    for (const BoardPos p : around)
+        if (p.OnBoard() && !_dices[p.i][p.j]) return true;
+    return false;
+}
+
+bool GameManager::CheckCanTwo(int& canOne) const {
+    canOne = 0;
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j) {
+            if (_dices[i][j]) continue;
+            ++canOne;
+            if (HaveNear(i, j)) return true;
+        }
+    return false;
+}
+
+void GameManager::MakePiece(int a) {
+    engine::GameObject& o = diceTemplate(*createPositionTransform.Get());
+    _diceObg2 = &o;
+    auto* die = o.GetComponent<Dice>();
+    die->SetSprite(FaceOf(a));
+    die->SetNumber(a);
+}
+
+void GameManager::MakePiece(int a, int c) {
+    engine::GameObject& o = twoDicesTemplate(*createPositionTransform.Get());
+    _diceObg2 = &o;
+    auto* pair = o.GetComponent<DragDropTwo>();
+    pair->SetDice1Sprite(FaceOf(a)).SetNumber(a);
+    pair->SetDice2Sprite(FaceOf(c)).SetNumber(c);
+}
+
+void GameManager::SaveWithTray(const std::vector<int>& tray) {
+    const BoardGrid grid = GetGameIntArr();
+    SPP::Spp::Instance().SaveGame(grid, tray);
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,171 @@
+// The runner's commands of the gameplay scene (see GameplaySetup.h).
+#include <charconv>
+#include <string>
+
+#include "engine/CommandRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "game/gameplay/Cell.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/DragDrop.h"
+#include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplaySetup.h"
+#include "game/persistence/Spp.h"
+
+namespace GamePlay {
+namespace {
+using engine::CommandArgs;
+using nlohmann::json;
+
+constexpr double kFrame = 1.0 / 60.0;
+const char* const kNoScene = "no gameplay scene: load scene 2 first";
+
+bool ParseInt(const std::string& s, int& v) {
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+void StepFrames(int n) {
+    for (int k = 0; k < n; ++k) engine::World::Get().Step(kFrame);
+}
+
+engine::Vec2 ToWindow(engine::Vec2 world) { return engine::Canvas::CanvasToWindow(engine::WorldToCanvas(world)); }
+
+bool Interactable(const engine::Ref<engine::Button>& b) { return b && b->interactable(); }
+
+std::string Board(const CommandArgs&, json& out) {
+    GameManager* gm = GameManager::Find();
+    if (!gm) return kNoScene;
+    SPP::Spp& spp = SPP::Spp::Instance();
+    const BoardGrid grid = gm->GetGameIntArr();
+    out["grid"] = json(std::vector<int>(grid.begin(), grid.end()));
+    out["tray"] = json(gm->TrayNumbers());
+    out["score"] = spp.GetLocalScore();
+    out["best"] = spp.GetScore();
+    out["coins"] = spp.GetCoin();
+    out["level"] = gm->diceNumberLevel();
+    out["stepHelp"] = gm->GetStepHelp();
+    out["buttons"] = {{"btnRecycleBin", Interactable(gm->btnRecycleBin)}, {"btnChakosh", Interactable(gm->btnChakosh)}};
+    out["resolving"] = gm->IsResolving();
+    return "";
+}
+
+std::string Theme(const CommandArgs& a, json& out) {
+    int t = 0;
+    if (a.words.size() != 1 || !ParseInt(a.words[0], t) || t < 0 || t > 9) return "usage: theme N (0..9)";
+    SPP::Spp& spp = SPP::Spp::Instance();
+    if (!spp.GetThemes()[static_cast<size_t>(t)]) spp.ShopTheme(t);
+    else spp.SetActiveTheme(t);
+    out["theme"] = spp.GetActiveTheme();
+    return "";
+}
+
+std::string SetGuarded(const CommandArgs& a, json& out) {
+    int v = 0;
+    if (a.words.size() != 2 || !ParseInt(a.words[1], v))
+        return "usage: spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE";
+    SPP::Spp& spp = SPP::Spp::Instance();
+    const std::string& name = a.words[0];
+    if (name == "coin") { spp.SetCoin(v); out[name] = spp.GetCoin(); }
+    else if (name == "score") { spp.SetScore(v); out[name] = spp.GetScore(); }
+    else if (name == "gamescore") { spp.SetGameScore(v); out[name] = spp.GetGameScore(); }
+    else if (name == "weekscore") { spp.SetWeekScore(v); out[name] = spp.GetWeekScore(); }
+    else if (name == "rewardbox") { spp.SetRewardBoxCount(v); out[name] = spp.GetRewardBoxCount(); }
+    else if (name == "heart") { spp.SetGameHeart(v); out[name] = spp.GetGameHeart(); }
+    else if (name == "firstinstall") { spp.SetIsFirstInstall(v != 0 ? 1 : 0); out[name] = spp.GetIsFirstInstall(); }
+    else if (name == "firstgame") { spp.SetIsFirstGame(v != 0); out[name] = spp.GetIsFirstGame() ? 1 : 0; }
+    else return "unknown store value " + name;
+    return "";
+}
+
+// The object that takes the pointer for the tray piece: the die itself, or a pair's dice1.
+engine::GameObject* GrabbedDie(engine::GameObject& piece) {
+    if (auto* pair = piece.GetComponent<DragDropTwo>()) return pair->dice1 ? &pair->dice1->gameObject() : nullptr;
+    auto* drag = piece.GetComponent<DragDrop>();
+    return drag && drag->enabled() ? &piece : nullptr;
+}
+
+bool StillInTray(const engine::ObjectRef& piece) {
+    engine::GameObject* o = piece.Get();
+    if (!o) return false;
+    if (o->GetComponent<DragDropTwo>()) return true;
+    auto* drag = o->GetComponent<DragDrop>();
+    return drag && drag->enabled();
+}
+
+std::string Drop(const CommandArgs& a, json& out) {
+    int i = 0, j = 0;
+    if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return "usage: drop I J";
+    if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
+    GameManager* gm = GameManager::Find();
+    if (!gm) return kNoScene;
+    engine::GameObject* piece = gm->trayPiece();
+    engine::GameObject* die = piece ? GrabbedDie(*piece) : nullptr;
+    Cell* target = gm->CellAt(i, j);
+    if (!die || !target) return "no piece waits in the tray";
+    const engine::ObjectRef pieceRef(piece), dieRef(die);
+    auto& input = engine::World::Get().input();
+
+    engine::Vec2 pointer = ToWindow(die->position());
+    input.PointerDown(pointer);
+    StepFrames(1);
+    // Past the drag threshold, so the piece is lifted and follows the pointer.
+    pointer = pointer + engine::Vec2{0, -2 * engine::InputSystem::kDragThreshold};
+    input.PointerMove(pointer);
+    StepFrames(1);
+    if (!dieRef) return "the tray piece went away during the drag";
+    // From where the die now is to the square, in small moves so its collider passes
+    // over the squares on the way as a finger would.
+    const engine::Vec2 goal = pointer + (ToWindow(target->gameObject().position()) - ToWindow(dieRef->position()));
+    constexpr int kMoves = 12;
+    const engine::Vec2 start = pointer;
+    for (int k = 1; k <= kMoves; ++k) {
+        pointer = engine::Vec2::Lerp(start, goal, static_cast<float>(k) / kMoves);
+        input.PointerMove(pointer);
+        StepFrames(1);
+    }
+    StepFrames(2);
+    input.PointerUp(pointer);
+    StepFrames(1);
+    out["placed"] = !StillInTray(pieceRef);
+    return "";
+}
+
+std::string Turn(const CommandArgs&, json& out) {
+    GameManager* gm = GameManager::Find();
+    if (!gm) return kNoScene;
+    engine::GameObject* piece = gm->trayPiece();
+    engine::GameObject* die = piece ? GrabbedDie(*piece) : nullptr;
+    if (!die) return "no piece waits in the tray";
+    const engine::Vec2 p = ToWindow(die->position());
+    auto& input = engine::World::Get().input();
+    input.PointerDown(p);
+    StepFrames(1);
+    input.PointerUp(p);
+    StepFrames(1);
+    // The quarter turn takes 0.1 s.
+    StepFrames(8);
+    if (engine::GameObject* o = gm->trayPiece()) out["rotation"] = o->rotation();
+    out["rotate0"] = gm->GetDiceRotate0();
+    return "";
+}
+
+}  // namespace
+
+void RegisterGameplayCommands() {
+    using engine::CommandRegistry;
+    CommandRegistry::Register("board", Board,
+                              "board: grid, tray, score, best, coins, level, stepHelp, buttons, resolving");
+    CommandRegistry::Register("theme", Theme, "theme N: makes theme N (0..9) active; faces change at the next scene start");
+    CommandRegistry::Register("spp", SetGuarded,
+                              "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
+    CommandRegistry::Register("drop", Drop, "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
+    CommandRegistry::Register("turn", Turn, "turn: taps the tray piece (a pair turns a quarter)");
+}
+
+}  // namespace GamePlay

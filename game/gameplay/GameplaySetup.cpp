@@ -1,0 +1,12 @@
+#include "game/gameplay/GameplaySetup.h"
+
+#include "engine/Scene.h"
+#include "game/content/GameplayScene.h"
+
+namespace GamePlay {
+
+void RegisterGameplayScene(engine::SceneManager& scenes) {
+    scenes.Register(kGamePlaySceneIndex, "GamePlay", [] { Content::BuildGameplayScene(); });
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,27 @@
+#pragma once
+// The gameplay scene's entry points for the programs: the scene builder by index and the
+// runner's commands of the board.
+//
+// Runner commands:
+//   board          {"grid": 25 numbers, "tray": [dice1, dice2] or [n] or [], "score", "best",
+//                   "coins", "level", "stepHelp", "buttons": {"btnRecycleBin", "btnChakosh"},
+//                   "resolving"}
+//   theme N        makes theme N (0..9) the active one (owning it if needed); the faces
+//                   change at the next start of the gameplay scene
+//   spp NAME VALUE sets a guarded number through the store's own setter; NAME one of
+//                   coin, score, gamescore, weekscore, rewardbox, heart, firstinstall, firstgame
+//   drop I J       drags the tray piece with pointer gestures so that its die (a pair's
+//                   dice1) ends over square (I, J), releases it: {"placed": bool}
+//   turn           taps the tray piece (a pair turns a quarter)
+namespace engine {
+class SceneManager;
+}
+
+namespace GamePlay {
+
+inline constexpr int kGamePlaySceneIndex = 2;
+
+void RegisterGameplayScene(engine::SceneManager& scenes);
+void RegisterGameplayCommands();
+
+}  // namespace GamePlay

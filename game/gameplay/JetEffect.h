@@ -1,0 +1,16 @@
+#pragma once
+// On a rocket effect: the rocket's roar comes 1.8 s after the effect appears.
+#include "engine/Component.h"
+#include "engine/Task.h"
+
+namespace GamePlay {
+
+class JetEffect : public engine::Component {
+public:
+    void OnCreated() override;
+
+private:
+    engine::Task Run();
+};
+
+}  // namespace GamePlay

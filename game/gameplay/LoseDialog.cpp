@@ -1,0 +1,82 @@
+#include "game/gameplay/LoseDialog.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/GameManager.h"
+#include "game/menu/DialogEvent.h"
+#include "game/persistence/Spp.h"
+#include "game/services/SoundManager.h"
+
+namespace GamePlay {
+
+void LoseDialog::UpdateUi() {
+    SPP::Spp& spp = SPP::Spp::Instance();
+    if (bestScore) StartCoroutine(GameManager::UpdateTextNumber(bestScore, spp.GetScore(), 0.2));
+    if (yourScore) StartCoroutine(GameManager::UpdateTextNumber(yourScore, spp.GetGameScore(), 0.2));
+    if (!timer) {
+        Services::SoundManager::Instance().PlayLose();
+        return;
+    }
+    StopTimer();
+    _timer = StartCoroutine(StartTimer());
+}
+
+engine::Task LoseDialog::StartTimer() {
+    if (btnContinueButton) btnContinueButton->SetInteractable(true);
+    int n = 5;
+    while (true) {
+        if (timer) {
+            timer->text = std::to_string(n);
+            engine::ScaleTo(timer->gameObject(), 1.f, 0.4f);
+        }
+        if (n <= 0) break;
+        co_await engine::Wait(0.2);
+        Services::SoundManager::Instance().PlayTimerTick();
+        co_await engine::Wait(0.4);
+        if (timer) engine::ScaleTo(timer->gameObject(), 0.f, 0.4f);
+        co_await engine::Wait(0.4);
+        --n;
+    }
+    co_await engine::Wait(0.2);
+    Services::SoundManager::Instance().PlayTimerTick();
+    if (btnContinueButton) btnContinueButton->SetInteractable(false);
+    co_await engine::Wait(1.0);
+    SPP::Spp::Instance().SetGameHeart(0);
+    Close();
+    if (GameManager* gm = GameManager::Find()) gm->Lose();
+}
+
+void LoseDialog::BtnContinue() {
+    StopTimer();
+    if (GameManager* gm = GameManager::Find()) gm->RequestVideoContinue();
+}
+
+void LoseDialog::OnContinueVideoReward() {
+    StopTimer();
+    Close();
+    if (GameManager* gm = GameManager::Find()) gm->LoadContinueGame();
+}
+
+void LoseDialog::OnBackPress() {
+    StopTimer();
+    GameManager* gm = GameManager::Find();
+    if (timer) {
+        SPP::Spp::Instance().SetGameHeart(0);
+        Close();
+        if (gm) gm->Lose();
+    } else {
+        Close();
+        if (gm) gm->NewGame();
+    }
+}
+
+void LoseDialog::Close() {
+    if (auto* ev = gameObject().GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    else gameObject().SetActive(false);
+}
+
+}  // namespace GamePlay

@@ -1,0 +1,145 @@
+#pragma once
+// The gameplay scene on a fresh world and an in-memory store, stepped at 60 frames per
+// second, with helpers to store a position before the scene starts and to play moves
+// through the runner's own commands (real pointer gestures).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Audio.h"
+#include "engine/CommandRegistry.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/MainThread.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
+#include "game/gameplay/Cell.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplaySetup.h"
+#include "game/persistence/Keys.h"
+#include "game/persistence/Spp.h"
+#include "platform/ads/AdNetwork.h"
+
+namespace gameplaytest {
+
+inline constexpr double kDt = 1.0 / 60.0;
+
+class GameplayTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        engine::MainThread::Drain();
+        engine::World::Reset();
+        engine::Canvas::SetWindowSize(540, 960);
+        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+        SPP::Spp::ResetForTests();
+        platform::AdNetwork::ResetForTests();
+        engine::Random::Seed(20240611);
+        engine::Audio::TakePlayed();
+        engine::ToastOverlay::TakeShown();
+        GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
+        GamePlay::RegisterGameplayCommands();
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        SPP::Spp::ResetForTests();
+    }
+
+    static SPP::Spp& spp() { return SPP::Spp::Instance(); }
+    static engine::PrefStore& prefs() { return engine::Prefs(); }
+
+    static void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine::World::Get().Step(kDt);
+    }
+    static void Seconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
+    static double Now() { return engine::World::Get().time(); }
+
+    // A stored game: 25 digits of board, 0..2 digits of tray piece, the saved score.
+    static void StoreGame(const std::string& board, const std::string& tray = "", int score = 0) {
+        spp().SetIsFirstGame(false);
+        prefs().SetString(SPP::Keys::GameSaved, board);
+        if (tray.empty()) prefs().DeleteKey(SPP::Keys::GameSavedDice);
+        else prefs().SetString(SPP::Keys::GameSavedDice, tray);
+        spp().SetGameScore(score);
+    }
+
+    // Loads the gameplay scene and runs past its 0.3 s start, into a game.
+    GamePlay::GameManager& Start() {
+        engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);
+        Seconds(0.4);
+        GamePlay::GameManager* gm = GamePlay::GameManager::Find();
+        EXPECT_NE(gm, nullptr);
+        return *gm;
+    }
+
+    static nlohmann::json Run(const std::string& name, std::vector<std::string> words = {}) {
+        const auto* handler = engine::CommandRegistry::Find(name);
+        EXPECT_NE(handler, nullptr) << name;
+        nlohmann::json out;
+        engine::CommandArgs args;
+        args.words = std::move(words);
+        const std::string error = handler ? (*handler)(args, out) : "no handler";
+        EXPECT_EQ(error, "") << name;
+        return out;
+    }
+    static bool Drop(int i, int j) { return Run("drop", {std::to_string(i), std::to_string(j)})["placed"].get<bool>(); }
+
+    static std::vector<int> Grid(const GamePlay::GameManager& gm) {
+        const auto g = gm.GetGameIntArr();
+        return {g.begin(), g.end()};
+    }
+    // The board in the 25-character stored form.
+    static std::string GridText(const GamePlay::GameManager& gm) {
+        std::string s;
+        for (int n : gm.GetGameIntArr()) s += static_cast<char>('0' + n);
+        return s;
+    }
+    static std::string StoredBoard() { return prefs().GetString(SPP::Keys::GameSaved, "<none>"); }
+    static std::string StoredTray() {
+        return prefs().HasKey(SPP::Keys::GameSavedDice) ? prefs().GetString(SPP::Keys::GameSavedDice) : "<none>";
+    }
+
+    static bool IsActive(const char* name) {
+        engine::GameObject* o = engine::World::Get().FindAny(name);
+        return o && o->activeInHierarchy();
+    }
+    static int CountActive(const std::string& name) {
+        int n = 0;
+        engine::World::Get().ForEach([&](engine::GameObject& o) {
+            if (o.name() == name && o.activeInHierarchy()) ++n;
+        });
+        return n;
+    }
+    static std::string TextOf(const engine::Ref<engine::Text>& t) { return t ? t->text : "<none>"; }
+
+    // Runs `seconds` frame by frame and gives the game times at which `clip` played.
+    static std::vector<double> StepRecording(double seconds, const std::string& clip) {
+        std::vector<double> out;
+        engine::Audio::TakePlayed();
+        for (int f = 0, n = static_cast<int>(seconds * 60 + 0.5); f < n; ++f) {
+            Step();
+            for (auto& s : engine::Audio::TakePlayed())
+                if (s.clip == clip) out.push_back(Now());
+        }
+        return out;
+    }
+};
+
+// A board text with the given squares set (index -> number) and the rest empty.
+inline std::string BoardWith(std::initializer_list<std::pair<int, int>> squares, char fill = '0') {
+    std::string s(25, fill);
+    for (auto [k, n] : squares) s[static_cast<size_t>(k)] = static_cast<char>('0' + n);
+    return s;
+}
+inline constexpr int Sq(int i, int j) { return i * 5 + j; }
+
+}  // namespace gameplaytest

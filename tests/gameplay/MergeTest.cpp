@@ -1,0 +1,174 @@
+// Merges: groups of three or more, chains with their timeline and praise, the blast of
+// 7s, a pair whose first die absorbs the second, the reward-box mark and the new record.
+#include "tests/gameplay/GameplayFixture.h"
+
+#include <algorithm>
+
+namespace gameplaytest {
+namespace {
+
+std::vector<std::string> CoinTexts() {
+    std::vector<std::string> out;
+    engine::World::Get().ForEach([&](engine::GameObject& o) {
+        if (o.name() == "coinText")
+            if (auto* t = o.GetComponent<engine::Text>()) out.push_back(t->text);
+    });
+    return out;
+}
+
+struct GroupCase {
+    const char* name;
+    std::string board;
+    std::string tray;
+    int i, j;
+    int points, coins;
+    int result;               // the placed square's number afterwards
+    std::string coinText;     // empty: no merge
+    int rewardBox;
+};
+
+class GroupTest : public GameplayTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupTest, ScoresPaysAndRaises) {
+    const GroupCase& c = GetParam();
+    StoreGame(c.board, c.tray);
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(c.i, c.j));
+    EXPECT_EQ(spp().GetLocalScore(), c.points);  // at once, with the merge sound
+    EXPECT_EQ(spp().GetCoin(), c.coins);
+    Seconds(0.45);
+    EXPECT_EQ(gm.DiceAt(c.i, c.j)->Number(), std::stoi(c.tray));  // raised only at 0.5 s
+    Seconds(0.1);
+    EXPECT_EQ(gm.GetGameIntArr()[static_cast<size_t>(Sq(c.i, c.j))], c.result);
+    EXPECT_EQ(CoinTexts(), c.coinText.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.coinText});
+    Seconds(1);
+    const auto grid = gm.GetGameIntArr();
+    const int dice = static_cast<int>(std::count_if(grid.begin(), grid.end(), [](int n) { return n != 0; }));
+    const int before = static_cast<int>(std::count_if(c.board.begin(), c.board.end(), [](char ch) { return ch != '0'; }));
+    const int absorbed = c.coins > 0 ? c.coins - 1 : 0;
+    EXPECT_EQ(dice, before + 1 - absorbed);
+    EXPECT_EQ(spp().GetRewardBoxCount(), c.rewardBox);
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), std::to_string(c.rewardBox) + "/8");
+    EXPECT_FALSE(gm.TrayNumbers().empty());
+    EXPECT_EQ(StoredBoard(), GridText(gm));  // saved with the next piece
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupTest,
+    ::testing::Values(
+        GroupCase{"ThreeOnesMakeATwo", BoardWith({{Sq(2, 1), 1}, {Sq(3, 2), 1}}), "1", 2, 2, 3, 3, 2, "+6", 1},
+        GroupCase{"TwoOnesDoNotMerge", BoardWith({{Sq(2, 1), 1}}), "1", 2, 2, 0, 0, 1, "", 0},
+        GroupCase{"AnLOfFourTwos", BoardWith({{Sq(0, 1), 2}, {Sq(1, 1), 2}, {Sq(2, 1), 2}, {Sq(2, 2), 2}}), "2", 2, 3,
+                  10, 5, 3, "+15", 1},
+        GroupCase{"AwayFromTheCentre", BoardWith({{Sq(0, 0), 4}, {Sq(0, 1), 4}, {Sq(4, 4), 1}}), "4", 1, 0, 12, 3, 5,
+                  "+15", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GameplayTest, AChainPausesBeforeItsSecondStepAndPraisesOnlyThatOne) {
+    StoreGame(BoardWith({{Sq(4, 0), 2}, {Sq(4, 1), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), "2");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(4, 2));
+    const double t0 = Now();
+    std::vector<double> merges;
+    bool praiseAfterFirst = false;
+    int praiseFrames = 0;
+    engine::Audio::TakePlayed();  // the first merge played inside the drop
+    for (int f = 0; f < 150; ++f) {
+        Step();
+        for (auto& s : engine::Audio::TakePlayed())
+            if (s.clip == "Sounds/merg") merges.push_back(Now() - t0);
+        const bool praise = CountActive("praiseText") > 0;
+        if (praise && Now() - t0 < 0.75) praiseAfterFirst = true;
+        if (praise) ++praiseFrames;
+    }
+    ASSERT_EQ(merges.size(), 1u);
+    EXPECT_NEAR(merges[0], 0.8, 1.5 * kDt);  // 0.5 s to the raise, then 0.3 s
+    EXPECT_FALSE(praiseAfterFirst);
+    EXPECT_GT(praiseFrames, 0);
+    EXPECT_EQ(gm.GetGameIntArr()[Sq(4, 2)], 4);
+    EXPECT_EQ(spp().GetLocalScore(), 2 * 3 + 3 * 3);
+    EXPECT_EQ(gm.diceNumberLevel(), 3);
+}
+
+TEST_F(GameplayTest, ThreeSevensBlastTheSquareAroundThemAndMakeNoEight) {
+    const std::string board = BoardWith({{Sq(2, 1), 7}, {Sq(2, 3), 7}, {Sq(1, 1), 1}, {Sq(1, 2), 2}, {Sq(1, 3), 3},
+                                         {Sq(3, 1), 4}, {Sq(3, 2), 5}, {Sq(3, 3), 6}, {Sq(0, 0), 1}, {Sq(4, 4), 2}});
+    StoreGame(board, "7");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_EQ(gm.diceNumberLevel(), 6);
+    ASSERT_TRUE(Drop(2, 2));
+    const double t0 = Now();
+    EXPECT_EQ(spp().GetLocalScore(), 21);
+    EXPECT_EQ(spp().GetCoin(), 3);
+    Seconds(0.6);
+    EXPECT_EQ(gm.GetGameIntArr()[Sq(2, 2)], 7);  // no 8
+    EXPECT_FALSE(gm.TrayNumbers().empty());      // the next piece comes while the blast runs
+    EXPECT_NE(engine::World::Get().FindActive("blastEffect"), nullptr);
+    EXPECT_TRUE(gm.CellAt(1, 1)->IsFull());      // blasted dice hold their squares until they go
+    // The anchor goes at 0.5 + 2.1 s and saves the board without a tray piece.
+    while (Now() - t0 < 2.55) Step();
+    EXPECT_EQ(StoredBoard()[Sq(2, 2)], '7');
+    while (Now() - t0 < 2.65) Step();
+    EXPECT_EQ(StoredBoard()[Sq(2, 2)], '0');
+    EXPECT_EQ(StoredTray(), "<none>");
+    while (Now() - t0 < 3.7) Step();
+    std::string expected = BoardWith({{Sq(0, 0), 1}, {Sq(4, 4), 2}});
+    EXPECT_EQ(GridText(gm), expected);
+    EXPECT_EQ(StoredBoard(), expected);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) EXPECT_FALSE(gm.CellAt(i, j)->IsFull()) << i << j;
+    EXPECT_EQ(gm.diceNumberLevel(), 6);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 1);  // the merge on the centre, nothing for the blast
+    EXPECT_EQ(spp().GetLocalScore(), 21);
+}
+
+TEST_F(GameplayTest, APairsFirstDieCanAbsorbTheSecond) {
+    // dice1 (1) lands on (2, 1) between two 1s; dice2 (2) on (2, 2) between two 2s.
+    StoreGame(BoardWith({{Sq(1, 1), 1}, {Sq(3, 1), 1}, {Sq(1, 2), 2}, {Sq(3, 2), 2}, {Sq(0, 4), 5}}), "12");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(2, 1));
+    Seconds(2.5);
+    EXPECT_EQ(GridText(gm), BoardWith({{Sq(2, 1), 3}, {Sq(0, 4), 5}}));
+    EXPECT_EQ(spp().GetLocalScore(), 1 * 3 + 2 * 4);
+    EXPECT_EQ(spp().GetCoin(), 3 + 4);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 1);  // the second step took the centre's die
+    EXPECT_FALSE(gm.CellAt(2, 2)->IsFull());
+    EXPECT_FALSE(gm.IsResolving());
+    EXPECT_FALSE(gm.TrayNumbers().empty());
+}
+
+TEST_F(GameplayTest, OnlyTheSecondDieOfAPairMergesWithoutAPause) {
+    StoreGame(BoardWith({{Sq(1, 2), 3}, {Sq(3, 2), 3}}), "13");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(2, 1));  // the 1 on (2, 1) finds nothing; the 3 on (2, 2) merges at once
+    EXPECT_EQ(spp().GetLocalScore(), 9);
+    Seconds(1.5);
+    EXPECT_EQ(GridText(gm), BoardWith({{Sq(2, 1), 1}, {Sq(2, 2), 4}}));
+}
+
+TEST_F(GameplayTest, ANewBestScoreIsAnnouncedOnceAtTheEndOfItsChain) {
+    spp().SetScore(2);
+    StoreGame(BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}, {Sq(4, 0), 1}, {Sq(4, 1), 1}}), "1", 0);
+    spp().SetHasNewRecord(true);
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(0, 2));
+    EXPECT_EQ(spp().GetScore(), 3);
+    EXPECT_FALSE(IsActive("dialogNewScore"));  // not before the chain ends
+    Seconds(0.6);
+    EXPECT_TRUE(IsActive("dialogNewScore"));
+    engine::World::Get().input().BackKey();
+    Seconds(0.5);
+    EXPECT_FALSE(IsActive("dialogNewScore"));
+    // The next merge raises the best score again without a second announcement.
+    while (gm.TrayNumbers() != std::vector<int>{1}) {
+        engine::Destroy(*gm.trayPiece());
+        gm.CreateNewDice(std::vector<int>{1});
+    }
+    ASSERT_TRUE(Drop(4, 2));
+    Seconds(0.6);
+    EXPECT_EQ(spp().GetScore(), 6);
+    EXPECT_FALSE(IsActive("dialogNewScore"));
+}
+
+}  // namespace
+}  // namespace gameplaytest
