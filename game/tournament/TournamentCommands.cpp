@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/MainThread.h"
 #include "engine/World.h"
+#include "game/menu/DialogEvent.h"
 #include "game/menu/DialogFactory.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
@@ -52,13 +53,7 @@ json PanelJson(const TournamentPanel& panel) {
 std::string RunTournament(const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: tournament";
     TournamentManager& manager = FindOrMakeTournamentDialog();
-    engine::GameObject& dialog = manager.gameObject();
-    if (!dialog.activeSelf()) {
-        dialog.SetActive(true);  // showing the dialog starts the exchange
-        if (!dialog.activeInHierarchy()) return "tournament: the dialog's parent is hidden";
-    } else {
-        manager.StartExchange();
-    }
+    if (!OpenTournamentDialog(manager)) return "tournament: the dialog's parent is hidden";
     if (!RunExchangeToEnd(manager)) return "tournament: no reply within 15 s";
     switch (manager.LastResult()) {
         case ExchangeResult::NameDialog: out["nameDialog"] = true; return "";
@@ -112,6 +107,21 @@ TournamentManager& FindOrMakeTournamentDialog() {
     manager.gobNameDialog = &nameDialog;
     manager.tournamentPanel = &panel;
     return manager;
+}
+
+bool OpenTournamentDialog(TournamentManager& manager) {
+    engine::GameObject& dialog = manager.gameObject();
+    if (dialog.activeSelf()) {
+        auto* behaviour = dialog.GetComponent<Menu::DialogEvent>();
+        if (!behaviour || !behaviour->IsLeaving()) {
+            if (!dialog.activeInHierarchy()) return false;
+            manager.StartExchange();
+            return true;
+        }
+        behaviour->DeactivateDialog();
+    }
+    dialog.SetActive(true);  // showing the dialog starts the exchange
+    return dialog.activeInHierarchy();
 }
 
 bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {

@@ -27,6 +27,12 @@ std::optional<std::string> SetServerAddress(const std::string& url);
 // and the panel "pnlTournamentAnimated" with a TournamentPanel.
 TournamentManager& FindOrMakeTournamentDialog();
 
+// Shows the tournament dialog so that a new exchange starts (a dialog still on screen,
+// waiting for a name, starts it again; one in its exit animation is switched off first,
+// since the animation's end would stop the new exchange). False when the dialog cannot
+// be shown because a parent is hidden.
+bool OpenTournamentDialog(TournamentManager& manager);
+
 // Steps the world (1/60 s frames) whenever a completion is waiting, until the exchange
 // ends or `timeoutSeconds` of real time have passed. False on the time-out, after which
 // the exchange is stopped so that a late reply is not handled.
