@@ -35,6 +35,10 @@ CARRIER = "\u0928"  # न
 # Private-use copies of ASCII: Latin text inside Hindi labels (the game's name, digits,
 # a colon) is moved here so it does not collide with the legacy codes.
 LATIN_BASE = 0xE000
+# Font units added on every side of a stroke in the bold face (the em is 1024 units):
+# lighter than a renderer's synthetic bold, and with the advances widened to match, so
+# Devanagari's close strokes stay apart.
+BOLD_STRENGTH = 20
 
 
 def read_table(source):
@@ -76,6 +80,17 @@ def recipes(table):
     return out
 
 
+def stem_completions(table):
+    """Half-form codes that the table also uses, followed by the a-sign's stem "k", for
+    the full letter (ख = "[k"): {half code: the full letter's text}."""
+    single = {legacy: text for text, legacy in table if len(legacy) == 1}
+    out = {}
+    for text, legacy in table:
+        if len(legacy) == 2 and legacy[1] == "k" and single.get(legacy[0], "").endswith("\u094d"):
+            out.setdefault(legacy[0], text)
+    return out
+
+
 def shape(font_path, texts):
     with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt") as f:
         f.write("\n".join(texts) + "\n")
@@ -89,7 +104,7 @@ def shape(font_path, texts):
     return [json.loads(line) for line in lines]
 
 
-def placed(run, carrier_run, carrier_first):
+def placed(run, carrier_run, carrier_first, widen=0):
     """The run's glyphs without the carrier's, as (glyph, x, y) from the code's pen."""
     names = [g["g"] for g in run]
     carrier = [g["g"] for g in carrier_run]
@@ -106,28 +121,82 @@ def placed(run, carrier_run, carrier_first):
     pieces, pen = [], 0
     for g in rest:
         pieces.append((g["g"], pen + g["dx"], g["dy"]))
-        pen += g["ax"]
-    return pieces, pen - (0 if carrier_first else 0), start
+        pen += g["ax"] + (widen if g["ax"] > 0 else 0)
+    return pieces, pen, start
 
 
-def build(source_font, table_source, output, family):
+def embolden_contours(glyph, r):
+    """Moves every point of a simple glyph r units outward along its corner's bisector
+    (TrueType outer contours run clockwise, holes counter-clockwise, so holes shrink)."""
+    coords = glyph.coordinates
+    start = 0
+    moved = list(coords)
+    for end in glyph.endPtsOfContours:
+        pts = [coords[i] for i in range(start, end + 1)]
+        n = len(pts)
+        for k in range(n):
+            x, y = pts[k]
+            # The nearest distinct neighbours on both sides.
+            prev = next((pts[(k - j) % n] for j in range(1, n) if pts[(k - j) % n] != (x, y)), None)
+            nxt = next((pts[(k + j) % n] for j in range(1, n) if pts[(k + j) % n] != (x, y)), None)
+            if prev is None or nxt is None:
+                continue
+            normals = []
+            for (ax, ay), (bx, by) in (((prev[0], prev[1]), (x, y)), ((x, y), (nxt[0], nxt[1]))):
+                dx, dy = bx - ax, by - ay
+                length = (dx * dx + dy * dy) ** 0.5
+                normals.append((-dy / length, dx / length))
+            mx, my = normals[0][0] + normals[1][0], normals[0][1] + normals[1][1]
+            m2 = mx * mx + my * my
+            if m2 < 0.25:  # a cusp: keep the spike from shooting off
+                continue
+            moved[start + k] = (round(x + mx * 2 * r / m2), round(y + my * 2 * r / m2))
+        start = end + 1
+    glyph.coordinates = type(coords)(moved)
+
+
+def embolden_font(font, r):
+    """A bold face: outlines grow r units on every side and spacing glyphs widen by 2r
+    (marks keep their zero advance and their place)."""
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    for name in font.getGlyphOrder():
+        g = glyf[name]
+        if g.isComposite() or g.numberOfContours <= 0:
+            continue
+        advance, lsb = hmtx[name]
+        embolden_contours(g, r)
+        if advance > 0:
+            g.coordinates.translate((r, 0))
+            advance += 2 * r
+        g.recalcBounds(glyf)
+        hmtx[name] = (advance, g.xMin)
+
+
+def build(source_font, table_source, output, family, bold_strength=0):
     font = TTFont(source_font)
+    if bold_strength:
+        embolden_font(font, bold_strength)
     glyf, hmtx = font["glyf"], font["hmtx"]
     cmap = font.getBestCmap()
-    recipe = recipes(read_table(table_source))
+    table = read_table(table_source)
+    recipe = recipes(table)
+    completions = stem_completions(table)
 
     keys = [k for k, r in recipe.items() if r]
     texts = [recipe[k][0] for k in keys]
     carriers = sorted({recipe[k][1] for k in keys if recipe[k][1]})
-    runs = shape(source_font, texts + carriers)
-    carrier_runs = dict(zip(carriers, runs[len(texts):]))
+    full_letters = sorted(set(completions.values()))
+    runs = shape(source_font, texts + carriers + full_letters)
+    carrier_runs = dict(zip(carriers, runs[len(texts):len(texts) + len(carriers)]))
+    full_advance = {t: sum(g["ax"] + (2 * bold_strength if g["ax"] > 0 else 0) for g in run)
+                    for t, run in zip(full_letters, runs[len(texts) + len(carriers):])}
 
     mapping = {}
     for key, run in zip(keys, runs):
         _, carrier, carrier_first = recipe[key]
         run = [g for g in run if not (g["g"] == "space" and g["ax"] == 0)]  # the joiners
         if carrier:
-            got = placed(run, carrier_runs[carrier], carrier_first)
+            got = placed(run, carrier_runs[carrier], carrier_first, 2 * bold_strength)
             if got is None:
                 sys.exit(f"code {key!r}: the carrier did not shape apart from {recipe[key][0]!r}")
             pieces, advance, _ = got
@@ -135,11 +204,17 @@ def build(source_font, table_source, output, family):
             pieces, pen = [], 0
             for g in run:
                 pieces.append((g["g"], pen + g["dx"], g["dy"]))
-                pen += g["ax"]
+                pen += g["ax"] + (2 * bold_strength if g["ax"] > 0 else 0)
             advance = pen
         if "dottedcircle" in [p[0] for p in pieces] or not pieces:
             sys.exit(f"code {key!r}: {recipe[key][0]!r} did not shape cleanly: {pieces}")
         mapping[ord(key)] = (pieces, advance)
+    # A half form's joining stub would leave a gap before the stem "k" (ख would read
+    # "खा"): the stem is drawn over the stub instead, where the full letter has its stem.
+    stem = mapping[ord("k")][1]
+    for key, letter in completions.items():
+        pieces, advance = mapping[ord(key)]
+        mapping[ord(key)] = (pieces, min(advance, full_advance[letter] - stem))
     # The stem rakar: the source font keeps it for its own use, unplaced (it never
     # needs GPOS: it is drawn just left of the pen, at the foot of the stem).
     mapping[ord("z")] = ([("viramadeva_radeva_alt", 0, 0)], 0)
@@ -215,12 +290,19 @@ def build(source_font, table_source, output, family):
     cmap_table.tables.insert(0, uni)
 
     # A modified font gets its own name; the copyright and licence lines stay.
+    if bold_strength:
+        font["OS/2"].usWeightClass = 700
+        font["OS/2"].fsSelection = (font["OS/2"].fsSelection & ~0x40) | 0x20
+        font["head"].macStyle |= 0x1
     names = font["name"]
     for rec in list(names.names):
         if rec.nameID in (1, 3, 4, 6, 16, 17, 21, 22):
             names.removeNames(nameID=rec.nameID)
     ps_name = re.sub(r"[^A-Za-z0-9-]", "", family.replace(" ", "-"))
-    for nid, value in ((1, family), (2, "Regular"), (3, f"{ps_name}-legacy"), (4, family), (6, ps_name)):
+    style = "Bold" if bold_strength else "Regular"
+    full = f"{family} {style}" if bold_strength else family
+    ps_name += "-Bold" if bold_strength else ""
+    for nid, value in ((1, family), (2, style), (3, f"{ps_name}-legacy"), (4, full), (6, ps_name)):
         names.setName(value, nid, 3, 1, 0x409)
         names.setName(value, nid, 1, 0, 0)
     font.save(output)
@@ -231,9 +313,12 @@ def main():
     p.add_argument("--source", required=True, help="Unicode Devanagari TrueType font")
     p.add_argument("--table", required=True, help="UHindi.cpp with the conversion table")
     p.add_argument("--output", required=True)
+    p.add_argument("--bold-output", help="also write a bold face here")
     p.add_argument("--family", default="Quorvel Devanagari Legacy")
     a = p.parse_args()
     build(a.source, a.table, a.output, a.family)
+    if a.bold_output:
+        build(a.source, a.table, a.bold_output, a.family, bold_strength=BOLD_STRENGTH)
 
 
 if __name__ == "__main__":

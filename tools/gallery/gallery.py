@@ -40,7 +40,7 @@ def game_font(fonts_dir, lang, bold, size):
     if bold and os.path.exists(bold_file):
         return ImageFont.truetype(bold_file, size, layout_engine=ImageFont.Layout.BASIC), 0
     font = ImageFont.truetype(regular, size, layout_engine=ImageFont.Layout.BASIC)
-    return font, (1 if bold else 0)
+    return font, (1 if bold else 0)  # the renderer emboldens a face it lacks
 
 
 def reference_font(lang, size):
