@@ -91,12 +91,15 @@ def stem_completions(table):
     return out
 
 
+HB_SHAPE = "hb-shape"
+
+
 def shape(font_path, texts):
     with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt") as f:
         f.write("\n".join(texts) + "\n")
         f.flush()
         result = subprocess.run(
-            ["hb-shape", "--output-format=json", "--no-clusters", f"--text-file={f.name}", font_path],
+            [HB_SHAPE, "--output-format=json", "--no-clusters", f"--text-file={f.name}", font_path],
             check=True, capture_output=True, text=True)
     lines = [line for line in result.stdout.splitlines() if line.strip()]
     if len(lines) != len(texts):
@@ -256,6 +259,11 @@ def build(source_font, table_source, output, family, bold_strength=0):
             new_cmap.setdefault(code, name)
 
     order = glyf.glyphOrder
+    # Every code the converter can write must have its glyph.
+    written = {ch for _, legacy in table for ch in legacy} | {"f", "Z"}
+    missing = sorted(ch for ch in written if ord(ch) not in new_cmap)
+    if missing:
+        sys.exit(f"no glyph for the legacy codes {missing}")
     font.setGlyphOrder(order)
     for tag in ("GSUB", "GPOS", "GDEF", "FFTM"):
         if tag in font:
@@ -315,7 +323,10 @@ def main():
     p.add_argument("--output", required=True)
     p.add_argument("--bold-output", help="also write a bold face here")
     p.add_argument("--family", default="Quorvel Devanagari Legacy")
+    p.add_argument("--hb-shape", default="hb-shape", help="HarfBuzz's hb-shape program")
     a = p.parse_args()
+    global HB_SHAPE
+    HB_SHAPE = a.hb_shape
     build(a.source, a.table, a.output, a.family)
     if a.bold_output:
         build(a.source, a.table, a.bold_output, a.family, bold_strength=BOLD_STRENGTH)
