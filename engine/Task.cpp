@@ -186,7 +186,11 @@ void TaskScheduler::Run(double now, std::int64_t frame) {
         if (!inv->cancelled && inv->frame < frame && now + kTimeTolerance >= inv->due) due.push_back(inv);
     std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
     for (auto& inv : due) {
-        if (inv->cancelled || !ResolveObject(inv->object)) continue;
+        if (inv->cancelled) continue;
+        if (!ResolveObject(inv->object)) {  // scheduled on an object already gone
+            inv->cancelled = true;
+            continue;
+        }
         if (inv->period > 0) {
             inv->due += inv->period;
             inv->frame = frame;

@@ -107,16 +107,11 @@ GameObject* World::ResolveAny(ObjectId id) const {
 }
 
 namespace {
-void MarkDestroyed(GameObject& obj, TaskScheduler& tasks, std::vector<GameObject*>& out) {
+// The subtree, children first, with whether each object was active before the call.
+void CollectForDestroy(GameObject& obj, std::vector<std::pair<GameObject*, bool>>& out) {
     if (obj.destroyed()) return;
-    const bool wasActive = obj.activeInHierarchy();
-    for (auto* child : obj.children()) MarkDestroyed(*child, tasks, out);
-    if (wasActive) {
-        for (auto& c : obj.components())
-            if (c->enabled()) c->OnDisable();
-    }
-    tasks.ForgetObject(obj.id());
-    out.push_back(&obj);
+    for (auto* child : obj.children()) CollectForDestroy(*child, out);
+    out.emplace_back(&obj, obj.activeInHierarchy());
 }
 }  // namespace
 
@@ -126,13 +121,27 @@ void World::Destroy(GameObject& object, double delay) {
         delayedDestroy_.push_back({object.id(), time_ + delay});
         return;
     }
-    std::vector<GameObject*> marked;
-    MarkDestroyed(object, *tasks_, marked);
-    for (auto* o : marked) {
-        o->destroyed_ = true;
-        tweens_->KillFor(o->id(), false);
-    }
+    // Everything is marked before any hook runs, so a hook that destroys again (its own
+    // object, a parent) or adds to the dying tree finds it already gone.
+    std::vector<std::pair<GameObject*, bool>> marked;
+    CollectForDestroy(object, marked);
+    for (auto& [o, wasActive] : marked) o->destroyed_ = true;
     pendingDestroy_.push_back(object.id());
+    for (auto& [o, wasActive] : marked) {
+        if (!wasActive) continue;
+        const auto& comps = o->components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component& c = *comps[i];
+            if (!c.enableNotified_) continue;
+            c.enableNotified_ = false;
+            c.OnDisable();
+        }
+    }
+    // After the hooks, so what they started on the dying objects ends too.
+    for (auto& [o, wasActive] : marked) {
+        tweens_->KillFor(o->id(), false);
+        tasks_->ForgetObject(o->id());
+    }
 }
 
 void World::Step(double dt) {
@@ -163,15 +172,18 @@ void World::Step(double dt) {
     for (auto* p : FindObjectsOfType<ParticleSystem>())
         if (p->isActiveAndEnabled()) p->Advance(dt_);
 
-    // Delayed destruction that came due.
+    // Delayed destruction that came due (its hooks may schedule more: those wait).
+    std::vector<ObjectId> due;
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
         if (time_ + 1e-6 >= it->due) {
-            if (auto* o = Resolve(it->id)) Destroy(*o, 0);
+            due.push_back(it->id);
             it = delayedDestroy_.erase(it);
         } else {
             ++it;
         }
     }
+    for (ObjectId id : due)
+        if (auto* o = Resolve(id)) Destroy(*o, 0);
     FlushDestroyed();
     scenes_->ProcessPending();
 }

@@ -205,3 +205,66 @@ TEST_F(Destruction, NewChildOfADestroyedParentBecomesARoot) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+using namespace engine;
+
+// Hooks that destroy while a destruction is under way.
+class DestroyOnDisable : public Component {
+public:
+    explicit DestroyOnDisable(std::function<void(GameObject&)> what) : what_(std::move(what)) {}
+    void OnDisable() override {
+        ++disables;
+        what_(gameObject());
+    }
+    int disables = 0;
+
+private:
+    std::function<void(GameObject&)> what_;
+};
+
+using DestructionHooks = EngineTest;
+
+TEST_F(DestructionHooks, OnDisableThatDestroysItselfOrItsParentAgain) {
+    GameObject& parent = CreateObject("parent");
+    GameObject& child = CreateObject("child", &parent);
+    auto& self = parent.AddComponent<DestroyOnDisable>([](GameObject& o) { Destroy(o); });
+    auto& up = child.AddComponent<DestroyOnDisable>([](GameObject& o) { Destroy(*o.parent()); });
+    Destroy(parent);
+    EXPECT_EQ(self.disables, 1);
+    EXPECT_EQ(up.disables, 1);
+    Step();
+    EXPECT_TRUE(world().roots().empty());
+}
+
+TEST_F(DestructionHooks, OnDisableThatSchedulesDelayedDestructionsDuringOne) {
+    std::vector<ObjectRef> later;
+    for (int i = 0; i < 40; ++i) later.emplace_back(&CreateObject("later" + std::to_string(i)));
+    GameObject& first = CreateObject("first");
+    first.AddComponent<DestroyOnDisable>([&](GameObject&) {
+        for (auto& r : later)
+            if (r) Destroy(*r.Get(), 0.5);
+    });
+    Destroy(first, 0.1);
+    Step(6);
+    EXPECT_FALSE(ObjectRef(world().FindAny("first")));
+    EXPECT_TRUE(later.front());
+    Step(30);
+    for (auto& r : later) EXPECT_FALSE(r);
+}
+
+TEST_F(DestructionHooks, OnDisableThatAddsChildrenOrComponentsToTheDyingObject) {
+    GameObject& parent = CreateObject("parent");
+    CreateObject("child", &parent);
+    parent.AddComponent<DestroyOnDisable>([](GameObject& o) {
+        for (int i = 0; i < 20; ++i) CreateObject("late", &o);
+        o.AddComponent<Host>();
+    });
+    Destroy(parent);
+    Step();
+    for (auto* r : world().roots()) EXPECT_EQ(r->name(), "late") << "made under a dying parent: a root";
+}
+
+}  // namespace
+}  // namespace enginetest
