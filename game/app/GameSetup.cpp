@@ -17,6 +17,9 @@
 #ifdef QUORVEL_HAS_TOURNAMENT
 #include "game/tournament/TournamentCommands.h"
 #endif
+#ifdef QUORVEL_HAS_LOCALISATION
+#include "game/localisation/LocalisationCommands.h"
+#endif
 
 namespace App {
 
@@ -37,6 +40,9 @@ void RegisterCommands() {
 #endif
 #ifdef QUORVEL_HAS_TOURNAMENT
     Tournament::RegisterTournamentCommands();
+#endif
+#ifdef QUORVEL_HAS_LOCALISATION
+    Localisation::RegisterLocalisationCommands();
 #endif
 }
 
