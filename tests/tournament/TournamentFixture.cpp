@@ -35,7 +35,7 @@ std::filesystem::path MakeTempDir() {
 }
 
 std::string TestId(int n) {
-    std::string id = "Player-0000000000000";
+    std::string id = "Gamer-00000000000000";
     for (int i = 19; i >= 7 && n > 0; --i, n /= 73)
         id[static_cast<std::size_t>(i)] = p::kTournamentIdAlphabet[static_cast<std::size_t>(n % 73)];
     return id;
@@ -174,8 +174,10 @@ void TournamentTest::SetUp() {
 
 void TournamentTest::TearDown() {
     // No completion of this test may reach the next one.
-    for (int i = 0; i < 10000 && engine::Http::pending() > 0; ++i) std::this_thread::sleep_for(1ms);
-    engine::MainThread::Drain();
+    for (int i = 0; i < 10000 && engine::Http::pending() > 0; ++i) {
+        engine::MainThread::Drain();  // a completion counts as pending until it has run
+        std::this_thread::sleep_for(1ms);
+    }
     engine::World::Reset();
 }
 
