@@ -86,7 +86,8 @@ GameObject* GameObject::FindDeep(const std::string& name) const {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
-    if (parent == parent_) return;
+    // A destroyed object stays in its tree, which reclaims it at the end of the frame.
+    if (parent == parent_ || destroyed_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     const Vec2 worldPos = position();

@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Ref.h"
+#include "engine/Task.h"
 #include "engine/ui/Image.h"
 
 namespace enginetest {
@@ -264,6 +265,54 @@ TEST_F(DestructionHooks, OnDisableThatAddsChildrenOrComponentsToTheDyingObject) 
     Destroy(parent);
     Step();
     for (auto* r : world().roots()) EXPECT_EQ(r->name(), "late") << "made under a dying parent: a root";
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+using namespace engine;
+
+Task Ticks(int* ticks) {
+    for (;;) {
+        ++*ticks;
+        co_await NextFrame();
+    }
+}
+
+using Reparenting = EngineTest;
+
+TEST_F(Reparenting, ObjectMovedUnderADyingParentGoesWithIt) {
+    std::vector<std::string> log;
+    int ticks = 0, destructed = 0;
+    GameObject& dying = CreateObject("dying");
+    GameObject& mover = CreateObject("mover");
+    mover.AddComponent<Recorder>(log, "m");
+    mover.AddComponent<Counted>(destructed);
+    (void)mover.AddComponent<Host>().StartCoroutine(Ticks(&ticks));
+    const ObjectRef moverRef(&mover);
+    Destroy(dying);
+    mover.SetParent(&dying);
+    Step(3);
+    EXPECT_FALSE(moverRef);
+    EXPECT_EQ(destructed, 1);
+    EXPECT_EQ(ticks, 1) << "its task ended with it";
+    EXPECT_EQ(log.back(), "m:destroy");
+    EXPECT_NE(std::find(log.begin(), log.end(), "m:disable"), log.end());
+}
+
+TEST_F(Reparenting, DestroyedObjectCannotBeMovedOutOfItsTree) {
+    int destructed = 0;
+    GameObject& parent = CreateObject("parent");
+    GameObject& child = CreateObject("child", &parent);
+    child.AddComponent<Counted>(destructed);
+    GameObject& other = CreateObject("other");
+    Destroy(parent);
+    child.SetParent(&other);
+    EXPECT_EQ(other.childCount(), 0);
+    Step();
+    EXPECT_EQ(destructed, 1) << "reclaimed with its tree, not leaked";
 }
 
 }  // namespace
