@@ -39,6 +39,9 @@ struct TextCmd {
     TextVAlign valign = TextVAlign::Middle;
     Color outline = Color::Clear();
     float outlineWidth = 0;
+    // The text is already in visual order for a right-to-left script: a wrapped line
+    // takes its words from the right end first.
+    bool rightToLeft = false;
 };
 
 struct DrawCmd {

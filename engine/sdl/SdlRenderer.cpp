@@ -37,6 +37,33 @@ SDL_FPoint Turn(float x, float y, float cx, float cy, float deg) {
     return {cx + dx * c - dy * s, cy + dx * s + dy * c};
 }
 
+// Splits a visual-order right-to-left paragraph: its sentence starts at the right end,
+// so lines are filled from the last word backwards and keep visual order inside.
+std::vector<std::string> WrapRightToLeft(TTF_Font* font, const std::string& paragraph, int maxWidth) {
+    std::vector<std::string> words;
+    for (size_t pos = 0; pos <= paragraph.size();) {
+        size_t space = paragraph.find(' ', pos);
+        if (space == std::string::npos) space = paragraph.size();
+        words.push_back(paragraph.substr(pos, space - pos));
+        pos = space + 1;
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    for (auto it = words.rbegin(); it != words.rend(); ++it) {
+        const std::string candidate = line.empty() ? *it : *it + " " + line;
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
+        if (w > maxWidth && !line.empty()) {
+            lines.push_back(line);
+            line = *it;
+        } else {
+            line = candidate;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 // Splits a paragraph into lines no wider than `maxWidth` pixels (0: no wrapping).
 std::vector<std::string> Wrap(TTF_Font* font, const std::string& paragraph, int maxWidth) {
     std::vector<std::string> lines;
@@ -292,7 +319,10 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     while (start <= t.text.size()) {
         size_t nl = t.text.find('\n', start);
         if (nl == std::string::npos) nl = t.text.size();
-        for (auto& l : Wrap(font, t.text.substr(start, nl - start), static_cast<int>(bw))) lines.push_back(l);
+        const std::string paragraph = t.text.substr(start, nl - start);
+        const auto wrapped = t.rightToLeft && bw > 0 ? WrapRightToLeft(font, paragraph, static_cast<int>(bw))
+                                                     : Wrap(font, paragraph, static_cast<int>(bw));
+        for (auto& l : wrapped) lines.push_back(l);
         start = nl + 1;
     }
     const float lineH = static_cast<float>(TTF_FontLineSkip(font)) * t.lineSpacing;

@@ -21,6 +21,7 @@ void Text::Emit(DrawList& out) const {
     t.valign = verticalAlignment;
     t.outline = outlineColor;
     t.outlineWidth = outlineWidth * s.y;
+    t.rightToLeft = rightToLeft;
     if (t.color.a <= 0.001f || t.size < 1) return;
     out.commands.push_back(std::move(cmd));
 }

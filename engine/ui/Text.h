@@ -20,6 +20,9 @@ public:
     TextVAlign verticalAlignment = TextVAlign::Middle;
     Color outlineColor = Color::Clear();
     float outlineWidth = 0;  // reference pixels
+    // Set for visual-order right-to-left text (Arabic after the fixer): wrapping then
+    // keeps the first words of the sentence on the first line.
+    bool rightToLeft = false;
 
     void Emit(DrawList& out) const override;
 };

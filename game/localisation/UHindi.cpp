@@ -358,6 +358,11 @@ UHindi::Detected UHindi::Detect(std::string_view txt) {
 
 void UHindi::DetectLanguage(std::string_view txt, engine::Text& myTextComp) {
     Detected shown = Detect(txt);
+    // A name in Arabic script arrives in visual order; wrapping must start at its right end.
+    bool arabic = false;
+    for (const char32_t c : rtl::DecodeUtf8(shown.text))
+        arabic = arabic || (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFEFF);
+    myTextComp.rightToLeft = arabic;
     myTextComp.text = std::move(shown.text);
     myTextComp.font = std::move(shown.font);
 }

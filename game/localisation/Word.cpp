@@ -77,6 +77,7 @@ void Word::Translate() {
     label->lineSpacing = _firstLineSpacing;
     const LanguageTypes language = manager->GetLanguage();
     label->text = ShownText(language, text);
+    label->rightToLeft = language == LanguageTypes::ar;
     switch (language) {
         case LanguageTypes::ar:
             label->fontStyle = engine::FontStyle::Bold;
