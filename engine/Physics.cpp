@@ -12,7 +12,8 @@ void Collider::Bounds(Vec2& min, Vec2& max) const {
     const Vec2 s = o.lossyScale();
     const Vec2 c = o.LocalToWorld(offset);
     const Vec2 half{std::abs(size.x * s.x) / 2, std::abs(size.y * s.y) / 2};
-    // A quarter-turned object swaps its extents; other angles use the enclosing box.
+    // A quarter-turned object swaps its extents; other angles keep the unturned extents
+    // (a piece mid-rotation does not grow into its neighbours).
     const float r = std::fmod(std::abs(o.rotation()), 180.f);
     const bool swapped = std::abs(r - 90.f) < 1.f;
     const Vec2 h = swapped ? Vec2{half.y, half.x} : half;
