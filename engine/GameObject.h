@@ -77,6 +77,7 @@ public:
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
+        if (destroyed_) return nullptr;  // gone from the call of Destroy on, active or not
         if (auto* t = GetComponent<T>(); t && (includeInactive || activeInHierarchy())) return t;
         for (auto* child : children_) {
             if (!includeInactive && !child->activeSelf()) continue;
@@ -86,7 +87,7 @@ public:
     }
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (destroyed_ || (!includeInactive && !activeInHierarchy())) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);

@@ -227,7 +227,7 @@ void World::Reclaim(GameObject* obj) {
     collect(obj);
     for (auto* o : order) physics_->Forget(*o);
     for (auto* o : order)
-        for (auto& c : o->components_) c->OnDestroy();
+        for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnDestroy();  // may add more
     if (obj->parent_) {
         auto& sib = obj->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());

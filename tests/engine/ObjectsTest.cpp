@@ -317,3 +317,38 @@ TEST_F(Reparenting, DestroyedObjectCannotBeMovedOutOfItsTree) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+using namespace engine;
+
+using Lookups = EngineTest;
+
+TEST_F(Lookups, DestroyedObjectsAreNotFoundEvenAmongInactiveOnes) {
+    GameObject& a = CreateObject("a");
+    GameObject& hidden = CreateObject("hidden", &a);
+    hidden.SetActive(false);
+    hidden.AddComponent<Host>();
+    a.AddComponent<Host>();
+    EXPECT_EQ(world().FindObjectsOfType<Host>(true).size(), 2u);
+    EXPECT_EQ(world().FindObjectsOfType<Host>(false).size(), 1u);
+    Destroy(a);
+    EXPECT_TRUE(world().FindObjectsOfType<Host>(true).empty());
+    EXPECT_EQ(world().FindObjectOfType<Host>(true), nullptr);
+    EXPECT_EQ(world().FindAny("hidden"), nullptr);
+}
+
+TEST_F(Lookups, OnDestroyMayAddAComponentToItsDyingObject) {
+    struct Adder : Component {
+        void OnDestroy() override {
+            for (int i = 0; i < 8; ++i) gameObject().AddComponent<Host>();
+        }
+    };
+    CreateObject("o").AddComponent<Adder>();
+    Destroy(*world().FindAny("o"));
+    Step();
+    EXPECT_TRUE(world().roots().empty());
+}
+
+}  // namespace
+}  // namespace enginetest
