@@ -14,6 +14,12 @@
 #ifdef QUORVEL_HAS_SERVICES
 #include "game/services/ServiceCommands.h"
 #endif
+#ifdef QUORVEL_HAS_MENU
+#include <csignal>
+
+#include "game/menu/MenuManager.h"
+#include "game/menu/MenuSetup.h"
+#endif
 #ifdef QUORVEL_HAS_TOURNAMENT
 #include "game/tournament/TournamentCommands.h"
 #endif
@@ -28,6 +34,9 @@ void RegisterScenes() {
     scenes.Register(0, "EngineDemo", [] { BuildEngineDemoScene(); });
 #ifdef QUORVEL_HAS_GAMEPLAY
     GamePlay::RegisterGameplayScene(scenes);
+#endif
+#ifdef QUORVEL_HAS_MENU
+    Menu::RegisterMenuScene(scenes);
 #endif
 }
 
@@ -44,6 +53,9 @@ void RegisterCommands() {
 #ifdef QUORVEL_HAS_LOCALISATION
     Localisation::RegisterLocalisationCommands();
 #endif
+#ifdef QUORVEL_HAS_MENU
+    Menu::RegisterMenuCommands();
+#endif
 }
 
 int FirstScene() {
@@ -54,6 +66,11 @@ int FirstScene() {
 }
 
 void StartServices(bool headless) {
+#ifdef QUORVEL_HAS_MENU
+    // The window backend turns SIGTERM into its ordinary close; the headless runner
+    // keeps running when a script presses "Quit".
+    if (!headless) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });
+#endif
     if (!headless) {
         const std::string path = engine::UserDataDir() + "/prefs.db";
         if (auto store = engine::OpenSqlitePrefStore(path)) {

@@ -1,0 +1,15 @@
+#include "game/menu/LanguageDrop.h"
+
+#include "engine/GameObject.h"
+#include "game/localisation/LanguageManager.h"
+
+namespace Menu {
+
+void LanguageDrop::OnEnable() {
+    const auto* language = Localisation::LanguageManager::Instance();
+    const int current = language ? static_cast<int>(language->GetLanguage()) : 0;
+    for (int i = 0; i < kEntries; ++i)
+        if (auto* tick = ticks[static_cast<size_t>(i)].Get()) tick->SetActive(i == current);
+}
+
+}  // namespace Menu

@@ -1,0 +1,249 @@
+// The menu's smaller dialogs and the language lists.
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/Word.h"
+#include "game/menu/CoinDialog.h"
+#include "game/menu/DialogEvent.h"
+#include "game/menu/DialogFactory.h"
+#include "game/menu/DialogSettings.h"
+#include "game/menu/LanguageDrop.h"
+#include "game/menu/MenuKit.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/MenuSceneParts.h"
+#include "game/menu/ToggleButton.h"
+
+namespace Menu::Parts {
+namespace {
+using namespace Kit;
+using engine::Vec2;
+namespace Ui = Content::Ui;
+
+std::function<void()> HideOf(engine::GameObject& dialog) {
+    return [d = engine::ObjectRef(&dialog)] {
+        if (auto* o = d.Get())
+            if (auto* ev = o->GetComponent<DialogEvent>()) ev->OnBackPress();
+    };
+}
+
+// Runs the menu's button sound first.
+std::function<void()> WithSound(MenuManager& menu, std::function<void()> fn) {
+    return [m = engine::Ref<MenuManager>(&menu), fn = std::move(fn)] {
+        if (m) m->BtnSoundPlay();
+        if (fn) fn();
+    };
+}
+
+// A coloured disc with a glyph, half above the panel's top edge.
+void TopBadge(engine::GameObject& panel, const std::string& icon, const Content::Rgba& colour, float panelHeight) {
+    const Vec2 at{0, panelHeight / 2};
+    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.2f, 1.2f}, engine::Color(0, 0, 0, 0.3f));
+    engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {1.2f, 1.2f}, ToColor(colour));
+    MakeDecor(disc.gameObject(), "Icon", icon, {}, {0.68f, 0.68f});
+}
+
+engine::Text& Title(engine::GameObject& panel, const std::string& key, float y, float fontPx = 58) {
+    engine::Text& t = MakeWord(panel, "Title", key, {0, y}, {4.3f, 0.9f}, fontPx, ToColor(Ui::text));
+    return t;
+}
+
+engine::Text& Body(engine::GameObject& panel, const std::string& name, const std::string& key, float y, Vec2 box,
+                   float fontPx = 38) {
+    return MakeWord(panel, name, key, {0, y}, box, fontPx, ToColor(Ui::textMuted));
+}
+
+std::string LanguageOwnName(Localisation::LanguageTypes t) {
+    auto* manager = Localisation::LanguageManager::Instance();
+    if (!manager) return std::string(Localisation::LanguageName(t));
+    const auto& keys = manager->Keys();
+    const auto& values = manager->Values(t);
+    for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
+        if (keys[i] == "slang") return values[i];
+    return std::string(Localisation::LanguageName(t));
+}
+
+}  // namespace
+
+void AddCloseButton(engine::GameObject& panel, const std::string& name, Vec2 panelSize, std::function<void()> onClose) {
+    MakeRoundButton(panel, name, "Sprites/UI/close", {panelSize.x / 2 - 0.22f, panelSize.y / 2 - 0.22f}, 0.64f,
+                    ToColor(Ui::priceRed), 0.5f)
+        .AddListener(std::move(onClose));
+}
+
+engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name, const std::string& entryPrefix,
+                                      Vec2 local, std::function<void(int)> select, std::function<void()> close) {
+    engine::GameObject& drop = MakeNode(parent, name, local);
+    drop.SetActive(false);
+    auto& list = drop.AddComponent<LanguageDrop>();
+
+    // A tap anywhere beside the list closes it.
+    engine::Image& catcher = MakeImage(drop, "Catcher", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30},
+                                       engine::Color(0, 0, 0, 0.25f));
+    catcher.gameObject().SetPosition({0, 0});
+    catcher.gameObject().AddComponent<engine::Button>().AddListener(std::move(close));
+
+    constexpr float kEntryH = 96, kEntryW = 340;
+    const float listH = engine::Px(kEntryH * LanguageDrop::kEntries + 32);
+    MakeShadow(drop, "Shadow", {}, {engine::Px(kEntryW + 32), listH});
+    MakeImage(drop, "List", "Sprites/UI/round", {}, {engine::Px(kEntryW + 32), listH}, ToColor(Ui::board), 24);
+    for (int i = 0; i < LanguageDrop::kEntries; ++i) {
+        const auto type = static_cast<Localisation::LanguageTypes>(i);
+        const float y = engine::Px((1.5f - static_cast<float>(i)) * kEntryH);
+        engine::Button& entry = MakePillButton(drop, entryPrefix + std::to_string(i), "", "", {0, y},
+                                               Size(kEntryW, kEntryH - 12), ToColor(Ui::panel));
+        engine::Text& label = MakeLabel(entry.gameObject(), "Name",
+                                        Localisation::Word::ShownText(type, LanguageOwnName(type)), Offset(-20, 0),
+                                        Size(kEntryW - 110, kEntryH - 12), type == Localisation::LanguageTypes::hi ? 50 : 40,
+                                        ToColor(Ui::text), engine::FontStyle::Bold);
+        label.font = "Fonts/" + std::string(Localisation::LanguageName(type));
+        engine::Image& tick = MakeDecor(entry.gameObject(), "Tick", "Sprites/UI/tick", Offset(kEntryW / 2 - 46, 0),
+                                        Size(52, 52), ToColor(Ui::accent));
+        list.ticks[static_cast<size_t>(i)] = &tick.gameObject();
+        entry.AddListener([select, i] { if (select) select(i); });
+    }
+    return drop;
+}
+
+void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
+    const Vec2 size{4.8f, 5.3f};
+    engine::GameObject& dialog = MakeDialogShell(parent, "dialogSettings", size);
+    engine::GameObject& panel = DialogPanel(dialog);
+    TopBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
+    const engine::Ref<MenuManager> m(&menu);
+
+    auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon, float y) {
+        MakeDecor(panel, labelName + "Icon", icon, {-1.85f, y}, {0.56f, 0.56f});
+        engine::Text& t = MakeWord(panel, labelName, key, {-0.5f, y}, {2.0f, 0.6f}, 40, ToColor(Ui::text));
+        t.alignment = engine::TextAlign::Left;
+    };
+    row("lblMusic", "gmu", "Sprites/UI/music_on", 1.4f);
+    row("lblSound", "seff", "Sprites/UI/sound_on", 0.5f);
+    row("lblLanguage", "wlang", "Sprites/UI/language", -0.4f);
+    ToggleButton& music = MakeToggleSwitch(panel, "tglMusic", {1.55f, 1.4f});
+    ToggleButton& sound = MakeToggleSwitch(panel, "tglSound", {1.55f, 0.5f});
+    music.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteMusic(); });
+    music.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteMusic(); });
+    sound.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteSoundEffects(); });
+    sound.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteSoundEffects(); });
+    auto& settings = dialog.AddComponent<DialogSettings>();
+    settings.tglMusic = &music;
+    settings.tglSound = &sound;
+
+    engine::Button& lang = MakePillButton(panel, "btnLanguageSetting", "", "", {1.3f, -0.4f}, {1.75f, 0.66f},
+                                          ToColor(Ui::board));
+    menu.txvLanguageSelectedSetting = &MakeWord(lang.gameObject(), "txvLanguageSelectedSetting", "slang", {}, {1.6f, 0.6f},
+                                                40, ToColor(Ui::text));
+    lang.AddListener(OnMenu(menu, &MenuManager::BtnLanguageSetting));
+
+    MakePillButton(panel, "btnSettingsPrivacy", "prpo", "Sprites/UI/privacy", {0, -1.65f}, {3.8f, 0.8f},
+                   ToColor(Ui::accentBlue), 42)
+        .AddListener(OnMenu(menu, &MenuManager::BtnPrivacy));
+    AddCloseButton(panel, "btnSettingsClose", size, WithSound(menu, HideOf(dialog)));
+
+    menu.gobLanguagesSetting = &BuildLanguageDrop(
+        panel, "gobLanguagesSetting", "btnLangSetting", {1.3f, -0.4f - 1.42f},
+        [m](int i) { if (m) { m->BtnSoundPlay(); m->SelectLanguageSetting(i); } },
+        [m] { if (m) m->HideLanguageDrops(); });
+    menu.dialogSettings = &dialog;
+}
+
+void BuildRateUsDialog(engine::GameObject& parent, MenuManager& menu) {
+    const Vec2 size{4.8f, 4.7f};
+    engine::GameObject& dialog = MakeDialogShell(parent, "dialogRateUs", size);
+    engine::GameObject& panel = DialogPanel(dialog);
+    TopBadge(panel, "Sprites/UI/rate", Content::colors0[2], size.y);
+    Title(panel, "enj", 1.45f, 52).size = {4.3f, 1.0f};
+    for (int i = 0; i < 5; ++i)
+        MakeDecor(panel, "Star" + std::to_string(i), "Sprites/UI/star", {(static_cast<float>(i) - 2) * 0.74f, 0.45f},
+                  {0.64f, 0.64f});
+    Body(panel, "txvRateText", "shr", -0.38f, {4.3f, 0.7f});
+    MakePillButton(panel, "btnRateUs", "rus", "Sprites/UI/rate", {0, -1.2f}, {3.4f, 0.84f}, ToColor(Ui::accent))
+        .AddListener(OnMenu(menu, &MenuManager::BtnRateUs));
+    MakePillButton(panel, "btnRateLater", "no", "", {0, -1.95f}, {2.2f, 0.56f}, ToColor(Ui::disabled), 36)
+        .AddListener(OnMenu(menu, &MenuManager::HideDialogRating));
+    AddCloseButton(panel, "btnRateClose", size, OnMenu(menu, &MenuManager::HideDialogRating));
+    menu.dialogRateUs = &dialog;
+}
+
+void BuildQuitDialog(engine::GameObject& parent, MenuManager& menu) {
+    const Vec2 size{4.6f, 3.9f};
+    engine::GameObject& dialog = MakeDialogShell(parent, "dialogQuit", size);
+    engine::GameObject& panel = DialogPanel(dialog);
+    TopBadge(panel, "Sprites/UI/home", Ui::priceRed, size.y);
+    Title(panel, "qg", 1.12f);
+    Body(panel, "txvQuitText", "exit", 0.2f, {4.1f, 0.9f});
+    MakePillButton(panel, "btnQuitYes", "yes", "", {-1.05f, -1.1f}, {1.85f, 0.82f}, ToColor(Ui::priceRed))
+        .AddListener(OnMenu(menu, &MenuManager::BtnQuit));
+    MakePillButton(panel, "btnQuitNo", "no", "", {1.05f, -1.1f}, {1.85f, 0.82f}, ToColor(Ui::accent))
+        .AddListener(WithSound(menu, HideOf(dialog)));
+    menu.dialogQuit = &dialog;
+}
+
+void BuildPrivacyDialog(engine::GameObject& parent, MenuManager& menu) {
+    const Vec2 size{4.8f, 5.2f};
+    engine::GameObject& dialog = MakeDialogShell(parent, "dialogPrivacy", size);
+    engine::GameObject& panel = DialogPanel(dialog);
+    TopBadge(panel, "Sprites/UI/privacy", Ui::accentBlue, size.y);
+    Title(panel, "prpo", 1.7f);
+    Body(panel, "txvPrivacyText", "accpr", 0.45f, {4.3f, 1.7f}, 36);
+    MakePillButton(panel, "btnPrivacyPolicy", "prpo", "Sprites/UI/privacy", {0, -0.95f}, {3.6f, 0.74f},
+                   ToColor(Ui::accentBlue), 40)
+        .AddListener(OnMenu(menu, &MenuManager::BtnPrivacy));
+    MakePillButton(panel, "btnPrivacyAccept", "acc", "Sprites/UI/tick", {0, -1.9f}, {3.6f, 0.84f}, ToColor(Ui::accent))
+        .AddListener(WithSound(menu, HideOf(dialog)));
+    menu.dialogPrivacy = &dialog;
+}
+
+void BuildEnoughCoinsDialog(engine::GameObject& parent, MenuManager& menu) {
+    const Vec2 size{4.6f, 4.5f};
+    engine::GameObject& dialog = MakeDialogShell(parent, "dialogEnoughCoins", size);
+    engine::GameObject& panel = DialogPanel(dialog);
+    TopBadge(panel, "Sprites/UI/lock", Ui::panel, size.y);
+    Title(panel, "wrng", 1.5f);
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, 0.6f}, {2.2f, 1.6f}, ToColor(Ui::coinGold, 0.35f));
+    MakeDecor(panel, "Coin", "Sprites/UI/coin", {0, 0.6f}, {1.0f, 1.0f});
+    Body(panel, "txvEnoughText", "eno", -0.42f, {4.1f, 0.9f});
+    const engine::Ref<MenuManager> m(&menu);
+    const auto hide = HideOf(dialog);
+    MakePillButton(panel, "btnEnoughFreeCoin", "fcn", "Sprites/UI/video", {0, -1.55f}, {3.4f, 0.84f},
+                   ToColor(Ui::accentPink))
+        .AddListener(WithSound(menu, [m, hide] {
+            hide();
+            if (m) m->BtnFreeCoin();
+        }));
+    AddCloseButton(panel, "btnEnoughCoinsClose", size, WithSound(menu, hide));
+    menu.dialogEnoughCoins = &dialog;
+}
+
+void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu) {
+    const Vec2 size{4.4f, 4.5f};
+    engine::GameObject& dialog = MakeDialogShell(parent, "dialogCoin", size);
+    engine::GameObject& panel = DialogPanel(dialog);
+    Title(panel, "yrrew", 1.65f);
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, 0.5f}, {2.8f, 2.2f}, ToColor(Ui::coinGold, 0.5f));
+    MakeDecor(panel, "Coin", "Sprites/UI/coin", {0, 0.5f}, {1.3f, 1.3f});
+    auto& coin = dialog.AddComponent<CoinDialog>();
+    engine::Text& amount = MakeLabel(panel, "txvCoinCount", "0", {0, -0.62f}, {4.0f, 0.8f}, 96, ToColor(Ui::coinGold));
+    amount.outlineColor = engine::Color(0, 0, 0, 0.3f);
+    amount.outlineWidth = 3;
+    coin.txvCoinCount = &amount;
+    const engine::Ref<CoinDialog> c(&coin);
+    MakePillButton(panel, "btnCoinClaim", "cl", "Sprites/UI/tick", {0, -1.6f}, {2.9f, 0.84f}, ToColor(Ui::accent))
+        .AddListener(WithSound(menu, [c] { if (c) c->OnBackPress(); }));
+    menu.dialogCoin = &dialog;
+}
+
+void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu) {
+    engine::GameObject& dialog = MakeLoadingAdDialog(parent, "dialogLoadingAd");
+    if (auto* text = DialogPanel(dialog).Find("Text"))
+        if (auto* label = text->GetComponent<engine::Text>()) {
+            label->text = "wad";
+            Translate(*label);
+        }
+    menu.dialogLoadingAd = &dialog;
+}
+
+}  // namespace Menu::Parts

@@ -1,0 +1,55 @@
+#pragma once
+// Small builders for the menu's screens: positions in reference pixels of the portrait
+// canvas, images, labels, self-translating labels and buttons in the palette of
+// game/content/DicePalette.h (the gameplay screen uses the same colours).
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/Text.h"
+#include "game/content/DicePalette.h"
+
+namespace engine {
+class Image;
+class Button;
+}  // namespace engine
+
+namespace Menu::Kit {
+
+engine::Color ToColor(const Content::Rgba& c, float alphaScale = 1);
+
+// A point of the 1080 by 1920 reference canvas (origin top-left, y down) in world units.
+engine::Vec2 CanvasPoint(float x, float y);
+// Reference pixels to world units; y up, as local offsets are.
+engine::Vec2 Offset(float x, float y);
+engine::Vec2 Size(float w, float h);
+
+engine::GameObject& MakeNode(engine::GameObject& parent, const std::string& name, engine::Vec2 local);
+// An image; `slice` > 0 makes it a 9-slice with that border. Decorations take no taps.
+engine::Image& MakeImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                         engine::Vec2 local, engine::Vec2 size, engine::Color color, float slice = 0);
+engine::Image& MakeDecor(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                         engine::Vec2 local, engine::Vec2 size, engine::Color color = engine::Color::White(),
+                         float slice = 0);
+engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
+                        engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
+                        engine::FontStyle style = engine::FontStyle::Bold);
+// A label whose text is a translation key; it shows the key's text in the current
+// language and follows every language switch.
+engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key,
+                       engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color);
+// Gives an existing label a Word (its current text is the key).
+void Translate(engine::Text& label);
+
+// A coloured disc with a white glyph.
+engine::Button& MakeRoundButton(engine::GameObject& parent, const std::string& name, const std::string& icon,
+                                engine::Vec2 local, float diameter, engine::Color face, float iconScale = 0.56f);
+// A rounded rectangle button; `key` (may be empty) becomes its translated caption
+// "Label", `icon` (may be empty) a glyph "Icon" left of it.
+engine::Button& MakePillButton(engine::GameObject& parent, const std::string& name, const std::string& key,
+                               const std::string& icon, engine::Vec2 local, engine::Vec2 size, engine::Color face,
+                               float fontPx = 46);
+// A soft shadow under a card or a button, drawn before it.
+engine::Image& MakeShadow(engine::GameObject& parent, const std::string& name, engine::Vec2 local, engine::Vec2 size);
+
+}  // namespace Menu::Kit

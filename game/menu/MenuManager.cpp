@@ -1,0 +1,406 @@
+#include "game/menu/MenuManager.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "game/ads/InterstitialPlacement.h"
+#include "game/ads/RewardedPlacement.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/Word.h"
+#include "game/menu/CoinDialog.h"
+#include "game/menu/DialogEvent.h"
+#include "game/menu/ThemeManager.h"
+#include "game/persistence/Spp.h"
+#include "game/services/G.h"
+#include "game/services/Settings.h"
+#include "game/services/SoundManager.h"
+#include "game/services/Toast.h"
+#include "platform/system/SystemBridge.h"
+
+namespace Menu {
+
+const std::string MenuManager::Show = "show";
+const std::string MenuManager::Hide = "hide";
+const std::string MenuManager::HideTournament = "hide tournament";
+const std::string MenuManager::ShowTournamentPanel = "show tournament";
+
+namespace {
+
+constexpr int kGamePlayScene = 2;
+constexpr double kCountSeconds = 0.3;
+constexpr double kRatingDelay = 1.0;
+constexpr double kDailyRewardDelay = 2.0;
+constexpr double kTournamentPeriod = 60.0;
+constexpr int kLanguageNameSize = 40;
+
+std::function<void()>& QuitHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+SPP::Spp& Store() { return SPP::Spp::Instance(); }
+
+int ShownNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+}  // namespace
+
+void MenuManager::SetQuitHandler(std::function<void()> quit) { QuitHandler() = std::move(quit); }
+
+MenuManager::MenuManager() = default;
+MenuManager::~MenuManager() = default;
+
+// ------------------------------------------------------------------------- lifecycle
+
+void MenuManager::OnEnable() {
+    UpdateUi();
+    Services::SoundManager::Instance().PlayMusic();
+    if (auto* badge = imgCoinInShare.Get()) badge->SetActive(engine::Random::Range(0, 20) == 10);
+
+    SPP::Spp& spp = Store();
+    if (!spp.IsFirstMenuForAd) return;
+    if (spp.GetIsFirstInstall() == 0) {
+        RequestInterstitial();
+        if (engine::Random::Range(0, 3) == 1 && spp.IsDateOfComment())
+            Invoke(kShowRatingUsDialog, kRatingDelay, [this] { ShowRatingUsDialog(); });
+        if (spp.IsDailyRewardDate()) Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OpenDailyRewardDialog(); });
+    } else if (spp.GetIsFirstGame()) {
+        ShowDialog(dialogPrivacy);
+    }
+    HideLanguageDrops();
+    ResetLanguageLabels();
+}
+
+void MenuManager::OnDisable() { CancelInvoke(kCheckTournamentTime); }
+
+void MenuManager::Update() {
+    if (engine::BackKeyDown()) OnBackPress();
+}
+
+// -------------------------------------------------------------------------- display
+
+void MenuManager::UpdateUi() {
+    SPP::Spp& spp = Store();
+    CountTo(txvCoinCount, spp.GetCoin(), _coinCount);
+    CountTo(txvTopScoreCount, spp.GetScore(), _topScoreCount);
+    const std::string theme = std::to_string(spp.GetActiveTheme());
+    if (auto* preview = imgThemePreview.Get()) preview->sprite = "Sprites/Dice/shop/t" + theme;
+    for (const auto& [image, face] : imgTitleDice)
+        if (auto* die = image.Get()) die->sprite = "Sprites/Dice/t" + theme + "/" + std::to_string(face);
+    if (auto* due = imgDailyRewardDue.Get()) due->SetActive(spp.IsDailyRewardDate());
+
+    CancelInvoke(kCheckTournamentTime);
+    ShowTournamentTime(true);
+
+    if (IsTournament) {
+        IsTournament = false;
+        ShowTournament();
+    }
+}
+
+void MenuManager::CheckTournamentTime() { ShowTournamentTime(false); }
+
+void MenuManager::ShowTournamentTime(bool schedule) {
+    const int s = Store().GetTournamentDate();
+    engine::GameObject* timer = txvTournamentTimer.gameObject();
+    engine::GameObject* finished = txvTournamentFinished.gameObject();
+    if (s <= 0) {
+        if (timer) timer->SetActive(false);
+        if (finished) finished->SetActive(true);
+        return;
+    }
+    if (timer) timer->SetActive(true);
+    if (auto* t = txvTournamentTimer.Get()) t->text = Services::G::SecondsToString2(s);
+    if (finished) finished->SetActive(false);
+    if (schedule) InvokeRepeating(kCheckTournamentTime, 0, kTournamentPeriod, [this] { CheckTournamentTime(); });
+}
+
+void MenuManager::CountTo(engine::Ref<engine::Text> text, int target, engine::TaskHandle& handle) {
+    if (!text) return;
+    // A newer count replaces one still running on the same label.
+    handle.Stop();
+    handle = StartCoroutine(UpdateTextNumber(text, target, kCountSeconds));
+}
+
+engine::Task MenuManager::UpdateTextNumber(engine::Ref<engine::Text> text, int targetNumber, double time) {
+    if (!text) co_return;
+    if (targetNumber == 0) {
+        text->text = "0";
+        co_return;
+    }
+    int now = ShownNumber(text->text);
+    const long long diff = static_cast<long long>(targetNumber) - now;
+    // At most 35 visible steps: a long way starts 35 short of the target.
+    if (diff >= 36) now = targetNumber - 35;
+    else if (diff <= -36) now = targetNumber + 35;
+    const long long steps = std::llabs(static_cast<long long>(targetNumber) - now);
+    const double step = steps > 0 ? time / static_cast<double>(steps) : 0;
+    while (now != targetNumber) {
+        now += now < targetNumber ? 1 : -1;
+        co_await engine::Wait(step);
+        if (!text) co_return;
+        text->text = std::to_string(now);
+    }
+}
+
+// -------------------------------------------------------------------------- dialogs
+
+bool MenuManager::IsShown(const engine::ObjectRef& dialog) const {
+    const engine::GameObject* d = dialog.Get();
+    if (!d) return false;
+    if (const auto* ev = d->GetComponent<DialogEvent>()) return ev->IsShown();
+    return d->activeSelf();
+}
+
+void MenuManager::ShowDialog(const engine::ObjectRef& dialog) {
+    if (auto* d = dialog.Get()) d->SetActive(true);
+}
+
+void MenuManager::HideDialog(const engine::ObjectRef& dialog) {
+    auto* d = dialog.Get();
+    if (!d) return;
+    if (auto* ev = d->GetComponent<DialogEvent>()) ev->OnBackPress();
+    else d->SetActive(false);
+}
+
+void MenuManager::BtnOpenSettings() { ShowDialog(dialogSettings); }
+
+void MenuManager::ShowRatingUsDialog() { ShowDialog(dialogRateUs); }
+
+void MenuManager::OpenDailyRewardDialog() { ShowDialog(dialogDailyReward); }
+
+void MenuManager::BtnDailyReward() { OpenDailyRewardDialog(); }
+
+void MenuManager::ShowEnoughCoinsDialog() { ShowDialog(dialogEnoughCoins); }
+
+void MenuManager::ShowLoadingAdDialog() { ShowDialog(dialogLoadingAd); }
+
+void MenuManager::HideLoadingAdDialog() {
+    if (auto* d = dialogLoadingAd.Get())
+        if (auto* ev = d->GetComponent<DialogEvent>()) ev->HideDialog();
+}
+
+void MenuManager::ShowDialogCoin(int coinCount) {
+    auto* d = dialogCoin.Get();
+    if (!d) return;
+    if (auto* coin = d->GetComponent<CoinDialog>()) coin->SetTxvCoinCount(coinCount);
+    d->SetActive(true);
+}
+
+void MenuManager::ClearFirstInstallAndCheckComment() {
+    SPP::Spp& spp = Store();
+    spp.SetIsFirstInstall(0);
+    spp.IsDateOfComment();
+}
+
+void MenuManager::HideDialogRating() {
+    ClearFirstInstallAndCheckComment();
+    HideDialog(dialogRateUs);
+}
+
+// ----------------------------------------------------------------------- theme panel
+
+bool MenuManager::IsThemePanelShown() const {
+    const engine::GameObject* panel = pnlTheme.Get();
+    if (!panel || !panel->activeSelf()) return false;
+    const engine::Animator* anim = themeAnim.Get();
+    return !(anim && anim->IsPlaying() && anim->currentClip() == Hide);
+}
+
+void MenuManager::ShowThemes() {
+    Services::G::LogEvent(Services::AnalyticsEvents::Open_Themes);
+    if (auto* anim = themeAnim.Get()) anim->SetTrigger(Show);
+}
+
+void MenuManager::HideThemes() {
+    if (auto* anim = themeAnim.Get()) anim->SetTrigger(Hide);
+}
+
+void MenuManager::HideTournamentAnim() {
+    if (auto* anim = themeAnim.Get()) anim->SetTrigger(HideTournament);
+    UpdateUi();
+}
+
+// ---------------------------------------------------------------------------- actions
+
+void MenuManager::StartGame() { engine::LoadScene(kGamePlayScene); }
+
+void MenuManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
+
+void MenuManager::ShowLeaderBoard() {
+    // The leaderboard client is not part of this build yet: only the event is kept.
+    Services::G::LogEvent(Services::AnalyticsEvents::Open_Leaderboard);
+}
+
+void MenuManager::BtnMuteMusic() {
+    Store().SetMusic(false);
+    Services::SoundManager::Instance().SetMusicMute();
+}
+
+void MenuManager::BtnUnMuteMusic() {
+    Store().SetMusic(true);
+    Services::SoundManager::Instance().SetMusicMute();
+}
+
+void MenuManager::BtnMuteSoundEffects() {
+    Store().SetSoundEffects(false);
+    Services::SoundManager::Instance().SetSoundEffectsMute();
+}
+
+void MenuManager::BtnUnMuteSoundEffects() {
+    Store().SetSoundEffects(true);
+    Services::SoundManager::Instance().SetSoundEffectsMute();
+}
+
+void MenuManager::BtnRateUs() {
+    Services::G::LogEvent(Services::AnalyticsEvents::Click_Rate_Us);
+    HideDialog(dialogRateUs);
+    Services::G::GoToGooglePage();
+    ClearFirstInstallAndCheckComment();
+}
+
+void MenuManager::BtnQuit() {
+    Store().SetIsFirstInstall(0);
+    Services::Toast::Show("Goodbye!!!");
+    engine::Log::Write("Quit requested");
+    if (auto quit = QuitHandler()) quit();
+}
+
+void MenuManager::BtnShare() {
+    Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
+    Localisation::LanguageManager* language = Localisation::LanguageManager::Instance();
+    const auto page = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
+    std::string body;
+    if (language) body = language->GetTranslate("txshr");
+    body += std::to_string(Store().GetScore()) + "\n\n";
+    if (language) body += language->GetTranslate("dlnk");
+    body += "\n" + (page ? page->web : std::string());
+    Services::G::ShareText("Quorvel Game", body);
+
+    engine::GameObject* badge = imgCoinInShare.Get();
+    if (badge && badge->activeSelf()) {
+        badge->SetActive(false);
+        Store().AddCoin(kShareBonus);
+        ShowDialogCoin(kShareBonus);
+    }
+}
+
+void MenuManager::BtnPrivacy() {
+    const std::string url = Services::Settings::ServerAddress() + kPrivacyPath;
+    if (!platform::SystemBridge::OpenUrl(url)) engine::Log::Write("Privacy policy: " + url);
+}
+
+void MenuManager::ShowTournament() {
+    engine::GameObject* dialog = gobTournament.Get();
+    if (!dialog) {
+        // The tournament screens join the menu when their module is built in.
+        Services::Toast::Show("The tournament is not available yet");
+        return;
+    }
+    dialog->SetActive(true);
+    Services::G::LogEvent(Services::AnalyticsEvents::Open_Tournament);
+}
+
+// --------------------------------------------------------------------------- language
+
+void MenuManager::BtnLanguage() { ShowDialog(gobLanguages); }
+
+void MenuManager::BtnLanguageSetting() { ShowDialog(gobLanguagesSetting); }
+
+void MenuManager::HideLanguageDrops() {
+    for (const engine::ObjectRef* drop : {&gobLanguages, &gobLanguagesSetting})
+        if (auto* d = drop->Get(); d && d->activeSelf()) d->SetActive(false);
+}
+
+void MenuManager::SelectLanguage(int idx) { ChangeLanguage(idx, gobLanguages); }
+
+void MenuManager::SelectLanguageSetting(int idx) { ChangeLanguage(idx, gobLanguagesSetting); }
+
+void MenuManager::ChangeLanguage(int idx, const engine::ObjectRef& fromDrop) {
+    const auto event = Services::LanguageSelectEvent(idx);
+    if (!event) return;
+    if (auto* language = Localisation::LanguageManager::Instance())
+        language->OnChangeLanguageTo(static_cast<Localisation::LanguageTypes>(idx));
+    ResetLanguageLabels();
+    Services::G::LogEvent(*event);
+    if (auto* d = fromDrop.Get()) d->SetActive(false);
+}
+
+void MenuManager::ResetLanguageLabels() {
+    for (const auto* label : {&txvLanguageSelected, &txvLanguageSelectedSetting})
+        if (auto* o = label->gameObject())
+            if (auto* word = o->GetComponent<Localisation::Word>()) word->TranslateThis("slang", kLanguageNameSize);
+}
+
+// ---------------------------------------------------------------------------- back key
+
+void MenuManager::OnBackPress() {
+    if (IsShown(dialogSettings)) return HideDialog(dialogSettings);
+    if (IsShown(dialogQuit)) return HideDialog(dialogQuit);
+    if (IsShown(dialogRateUs)) return HideDialogRating();
+    if (IsThemePanelShown()) return HideThemes();
+    if (IsShown(dialogLoadingAd)) return HideDialog(dialogLoadingAd);
+    if (IsShown(dialogPrivacy)) return HideDialog(dialogPrivacy);
+    if (IsShown(dialogEnoughCoins)) return HideDialog(dialogEnoughCoins);
+    if (IsShown(dialogDailyReward)) return HideDialog(dialogDailyReward);
+    if (IsShown(dialogCoin)) {
+        if (auto* coin = dialogCoin->GetComponent<CoinDialog>()) return coin->OnBackPress();
+        return HideDialog(dialogCoin);
+    }
+    if (auto* d = gobLanguages.Get(); d && d->activeSelf()) return d->SetActive(false);
+    if (auto* d = gobLanguagesSetting.Get(); d && d->activeSelf()) return d->SetActive(false);
+    if (IsShown(gobTournament)) {
+        if (onTournamentBack) return onTournamentBack();
+        return HideDialog(gobTournament);
+    }
+    if (IsShown(pnlTournamentAnimated)) {
+        if (onTournamentPanelBack) return onTournamentPanelBack();
+        return HideTournamentAnim();
+    }
+    SPP::Spp& spp = Store();
+    if (spp.GetIsFirstInstall() == 1 || spp.IsDateOfComment()) ShowRatingUsDialog();
+    else ShowDialog(dialogQuit);
+}
+
+// ---------------------------------------------------------------------- advertising
+
+void MenuManager::BtnFreeCoin() { RequestVideo(); }
+
+void MenuManager::RequestVideo() {
+    if (!_rewardedAd) {
+        const engine::Ref<MenuManager> self(this);
+        _rewardedAd = std::make_unique<Ads::RewardedPlacement>(Ads::RewardedPlacement::Config{
+            .loading = Ads::LoadingDialog::Of(dialogLoadingAd),
+            .requestEvent = Services::AnalyticsEvents::Menu_Video,
+            .reward = [self] { if (self) self->HandleUserEarnedReward(); }});
+    }
+    _rewardedAd->RequestVideo();
+}
+
+void MenuManager::HandleUserEarnedReward() {
+    if (IsShown(dialogLoadingAd)) HideLoadingAdDialog();
+    const int coins = engine::Random::Range(kVideoCoinsMin, kVideoCoinsMax + 1);
+    Store().AddCoin(coins);
+    ShowDialogCoin(coins);
+}
+
+void MenuManager::RequestInterstitial() {
+    if (!_interstitial) {
+        _interstitial = std::make_unique<Ads::InterstitialPlacement>([] {
+            Store().IsFirstMenuForAd = false;
+            Services::G::LogEvent(Services::AnalyticsEvents::Menu_Banner);
+        });
+    }
+    _interstitial->RequestInterstitial();
+}
+
+}  // namespace Menu

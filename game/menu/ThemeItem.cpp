@@ -1,0 +1,125 @@
+#include "game/menu/ThemeItem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "game/content/DicePalette.h"
+#include "game/localisation/Word.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/ThemeManager.h"
+#include "game/persistence/Spp.h"
+#include "game/services/G.h"
+#include "game/services/SoundManager.h"
+#include "platform/analytics/Analytics.h"
+
+namespace Menu {
+namespace {
+
+void SetShown(const engine::ObjectRef& object, bool shown) {
+    if (auto* o = object.Get()) o->SetActive(shown);
+}
+
+engine::Color PriceColor(bool affordable) {
+    const Content::Rgba& c = affordable ? Content::Ui::text : Content::Ui::priceRed;
+    return {c.r, c.g, c.b, c.a};
+}
+
+}  // namespace
+
+void ThemeItem::OnEnable() { UpdateUi(); }
+
+int ThemeItem::Price() const {
+    const engine::Text* label = txvCoinCount.Get();
+    if (!label) return std::numeric_limits<int>::max();
+    const std::string& text = label->text;
+    int price = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
+    if (ec != std::errc() || end != text.data() + text.size() || price < 0) return std::numeric_limits<int>::max();
+    return price;
+}
+
+void ThemeItem::Caption(const char* english, const char* key) {
+    engine::Text* label = txvButton.Get();
+    if (!label) return;
+    label->text = english;
+    if (auto* word = label->gameObject().GetComponent<Localisation::Word>()) word->TranslateThis(key, kCaptionSize);
+}
+
+void ThemeItem::ShowInUse() {
+    SetShown(btnSelect, false);
+    SetShown(gobTick, true);
+    SetShown(txvCoinCount.gameObject(), false);
+    _stat = kInUse;
+}
+
+void ThemeItem::UpdateUi() {
+    SPP::Spp& spp = SPP::Spp::Instance();
+    const int coins = spp.GetCoin();
+    const int price = Price();
+    const SPP::Spp::Themes owned = spp.GetThemes();
+    const int active = spp.GetActiveTheme();
+    const bool isOwned = themeIndex >= 0 && themeIndex < SPP::Spp::ThemeCount && owned[static_cast<size_t>(themeIndex)];
+
+    engine::Button* button = btnSelect ? btnSelect->GetComponent<engine::Button>() : nullptr;
+    if (active == themeIndex) {
+        ShowInUse();
+    } else if (isOwned) {
+        Caption("select", "selc");
+        SetShown(btnSelect, true);
+        SetShown(gobTick, false);
+        SetShown(txvCoinCount.gameObject(), false);
+        if (button) button->SetInteractable(true);
+        _stat = kOwned;
+    } else {
+        Caption("buy this", "buyt");
+        SetShown(btnSelect, true);
+        SetShown(gobTick, false);
+        SetShown(txvCoinCount.gameObject(), true);
+        const bool affordable = coins >= price;
+        if (auto* label = txvCoinCount.Get()) label->color = PriceColor(affordable);
+        if (button) button->SetInteractable(true);
+        _stat = affordable ? kNotOwned : kTooExpensive;
+    }
+    if (button) {
+        button->RemoveAllListeners();
+        button->AddListener([self = engine::Ref<ThemeItem>(this)] {
+            if (self) self->BtnOnClick();
+        });
+    }
+}
+
+void ThemeItem::BtnOnClick() {
+    Services::SoundManager::Instance().PlayBtn();
+    const engine::World& world = engine::World::Get();
+    MenuManager* menu = world.FindObjectOfType<MenuManager>();
+    SPP::Spp& spp = SPP::Spp::Instance();
+
+    // The balance may have dropped since the entry was drawn: never sell below the price.
+    const bool dropped = _stat == kNotOwned && spp.GetCoin() < Price();
+    if (_stat == kTooExpensive || dropped) {
+        if (menu) menu->ShowEnoughCoinsDialog();
+        if (dropped) UpdateUi();
+        return;
+    }
+    if (_stat == kOwned || _stat == kInUse) {
+        spp.SetActiveTheme(themeIndex);
+    } else {
+        const int coins = spp.GetCoin();
+        const int price = Price();
+        spp.ShopTheme(themeIndex);
+        spp.SetCoin(std::max(0, coins - price));
+        ShowInUse();
+        if (menu) menu->UpdateUi();
+        Services::G::LogEvent(Services::AnalyticsEvents::Buy_Themes);
+        // No per-theme names exist among the enumerated events: this one names the index.
+        platform::Analytics::LogEvent("Buy_Theme_" + std::to_string(themeIndex));
+    }
+    if (auto* themes = world.FindObjectOfType<ThemeManager>(true)) themes->UpdateUi();
+}
+
+}  // namespace Menu

@@ -1,0 +1,91 @@
+// The theme shop: a panel that slides in over the main screen, ten theme cards in a
+// grid of two columns and five rows.
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/localisation/Word.h"
+#include "game/menu/MenuKit.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/MenuScene.h"
+#include "game/menu/MenuSceneParts.h"
+#include "game/menu/ThemeManager.h"
+
+namespace Menu::Parts {
+namespace {
+using namespace Kit;
+using engine::Vec2;
+namespace Ui = Content::Ui;
+
+constexpr float kCardW = 500, kCardH = 290;
+constexpr float kGridTop = 505, kRowPitch = 308;
+constexpr float kColumnX[2] = {280, 800};
+// The caption's base size is 28; the label is drawn larger so it reads on a phone.
+constexpr float kCaptionScale = 1.45f;
+
+ThemeItem& Card(engine::GameObject& grid, int theme) {
+    const float x = kColumnX[theme % 2];
+    const float y = kGridTop + kRowPitch * static_cast<float>(theme / 2);
+    const std::string n = std::to_string(theme);
+    engine::GameObject& card = MakeNode(grid, "ThemeItem" + n, CanvasPoint(x, y));
+    MakeShadow(card, "Shadow", {}, Size(kCardW, kCardH));
+    MakeImage(card, "Body", "Sprites/UI/round", {}, Size(kCardW, kCardH), ToColor(Ui::panel), 24);
+    MakeDecor(card, "PreviewGlow", "Sprites/UI/glow", Offset(-128, 6), Size(280, 280), engine::Color(1, 1, 1, 0.12f));
+    MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
+    MakeWord(card, "txvThemeName", std::string(Content::themeKeys[static_cast<size_t>(theme)]), Offset(112, 86),
+             Size(262, 84), 34, ToColor(Ui::text));
+
+    auto& item = card.AddComponent<ThemeItem>();
+    item.themeIndex = theme;
+
+    engine::Text& price = MakeLabel(card, "txvCoinCount", std::to_string(kThemePrices[static_cast<size_t>(theme)]),
+                                    Offset(140, 8), Size(170, 60), 44, ToColor(Ui::text));
+    price.alignment = engine::TextAlign::Left;
+    MakeDecor(price.gameObject(), "Coin", "Sprites/UI/coin", Offset(-114, 0), Size(52, 52));
+    item.txvCoinCount = &price;
+
+    engine::Button& button = MakePillButton(card, "btnSelect" + n, "", "", Offset(112, -80), Size(250, 88),
+                                            ToColor(Ui::accent));
+    engine::Text& caption = MakeLabel(button.gameObject(), "txvButton", "buyt", {},
+                                      Size(236 / kCaptionScale, 84 / kCaptionScale), ThemeItem::kCaptionSize,
+                                      ToColor(Ui::text));
+    caption.gameObject().localScale = {kCaptionScale, kCaptionScale};
+    Translate(caption);
+    item.btnSelect = &button.gameObject();
+    item.txvButton = &caption;
+
+    engine::GameObject& tick = MakeNode(card, "gobTick", Offset(112, -46));
+    MakeDecor(tick, "Ring", "Sprites/UI/circle", {}, Size(126, 126), ToColor(Ui::accent, 0.35f));
+    MakeDecor(tick, "Disc", "Sprites/UI/circle", {}, Size(104, 104), ToColor(Ui::accent));
+    MakeDecor(tick, "Icon", "Sprites/UI/tick", {}, Size(64, 64));
+    tick.SetActive(false);
+    item.gobTick = &tick;
+    return item;
+}
+
+}  // namespace
+
+engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& menu) {
+    engine::GameObject& panel = MakeNode(parent, "pnlTheme", {});
+    panel.SetActive(false);
+    // Opaque and taller than the canvas: the main screen stays hidden behind it.
+    MakeImage(panel, "Background", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, ToColor(Ui::background));
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", CanvasPoint(540, 300), Size(1900, 1100), ToColor(Ui::backgroundTop));
+    MakeRoundButton(panel, "btnThemesBack", "Sprites/UI/arrow_back", CanvasPoint(86, 282), engine::Px(104),
+                    ToColor(Ui::panel))
+        .AddListener([m = engine::Ref<MenuManager>(&menu)] {
+            if (!m) return;
+            m->BtnSoundPlay();
+            m->OnBackPress();
+        });
+    MakeWord(panel, "txvThemesTitle", "thm", CanvasPoint(540, 282), Size(620, 90), 66, ToColor(Ui::text));
+
+    engine::GameObject& grid = MakeNode(panel, "Grid", {});
+    auto& manager = panel.AddComponent<ThemeManager>();
+    for (int t = 0; t < static_cast<int>(kThemePrices.size()); ++t) manager.themeItems.emplace_back(&Card(grid, t));
+    menu.pnlTheme = &panel;
+    return panel;
+}
+
+}  // namespace Menu::Parts
