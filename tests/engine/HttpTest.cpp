@@ -169,3 +169,64 @@ TEST_F(HttpTest, StoppedOrDestroyedTaskNeverResumesFromItsExchange) {
 
 }  // namespace
 }  // namespace enginetest
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+namespace enginetest {
+namespace {
+
+// A throwaway certificate that no trust store knows.
+struct SelfSigned {
+    SelfSigned() {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+    }
+    ~SelfSigned() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    SelfSigned(const SelfSigned&) = delete;
+    SelfSigned& operator=(const SelfSigned&) = delete;
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+};
+
+using Https = EngineTest;
+
+TEST_F(Https, UntrustedCertificateIsANetworkErrorAndNothingIsSent) {
+    SelfSigned pair;
+    httplib::SSLServer server(pair.cert, pair.key);
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<int> served{0};
+    server.Post("/form", [&](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_content("ok", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+    std::optional<HttpResponse> got;
+    Http::Send({"POST", "https://127.0.0.1:" + std::to_string(port) + "/form", {{"secret", "x"}}, 5},
+               [&](HttpResponse r) { got = std::move(r); });
+    for (int i = 0; i < 5000 && !got; ++i) {
+        World::Get().Step(kDt);
+        std::this_thread::sleep_for(1ms);
+    }
+    server.stop();
+    thread.join();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->networkError) << "the server's certificate must be checked";
+    EXPECT_EQ(served.load(), 0);
+}
+
+}  // namespace
+}  // namespace enginetest
