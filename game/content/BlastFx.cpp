@@ -1,8 +1,5 @@
 #include "game/content/BlastFx.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/ui/Image.h"
@@ -15,27 +12,16 @@ void BlastFx::OnCreated() { StartCoroutine(Run()); }
 engine::Task BlastFx::Run() {
     engine::GameObject& self = gameObject();
     engine::GameObject* glowObj = self.Find("Glow");
-    engine::Image* glow = glowObj ? glowObj->GetComponent<engine::Image>() : nullptr;
-    if (glowObj && glow) {
-        // A slow pulse that swells towards the bang.
-        const engine::ObjectRef g(glowObj);
-        engine::TweenValue(*glowObj, static_cast<float>(kBang), [g](float t) {
-            engine::GameObject* o = g.Get();
-            if (!o) return;
-            const float pulse = 0.5f + 0.5f * std::sin(t * 18.f);
-            o->localScale = {0.7f + 1.1f * t, 0.7f + 1.1f * t};
-            if (auto* img = o->GetComponent<engine::Image>()) img->color.a = (0.12f + 0.22f * t) * (0.7f + 0.3f * pulse);
-        }).SetEase(engine::Ease::InQuad);
-    }
+    // The dice shake on their own until the bang; then a flash and the sparks.
     co_await engine::Wait(kBang);
-    if (glowObj && glow) {
-        engine::KillTweens(*glowObj);
-        glow->color.a = 0.9f;
-        engine::ScaleTo(*glowObj, 3.6f, 0.35f).SetEase(engine::Ease::OutQuad);
+    if (glowObj) {
+        if (auto* glow = glowObj->GetComponent<engine::Image>()) glow->color.a = 0.85f;
+        glowObj->localScale = {0.8f, 0.8f};
+        engine::ScaleTo(*glowObj, 3.4f, 0.35f).SetEase(engine::Ease::OutQuad);
         const engine::ObjectRef g(glowObj);
         engine::TweenValue(self, 0.45f, [g](float t) {
             if (engine::GameObject* o = g.Get())
-                if (auto* img = o->GetComponent<engine::Image>()) img->color.a = 0.9f * (1 - t);
+                if (auto* img = o->GetComponent<engine::Image>()) img->color.a = 0.85f * (1 - t);
         });
     }
     for (const char* name : {"Sparks", "Embers"})

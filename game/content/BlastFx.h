@@ -1,6 +1,6 @@
 #pragma once
-// The look of a blast: a glow that swells under the shaking dice for 2 s, then a flash
-// and a burst of sparks as they fly off; the object removes itself afterwards.
+// The look of a blast: while the dice shake for 2 s nothing of its own shows; then a
+// flash and a burst of sparks as they fly off, and the object removes itself.
 #include "engine/Component.h"
 #include "engine/Task.h"
 

@@ -12,6 +12,11 @@
 #include "game/menu/DialogSettings.h"
 #include "game/menu/ToggleButton.h"
 
+#if __has_include("game/localisation/Word.h")
+#include "game/localisation/Word.h"
+#define QUORVEL_HAS_WORD 1
+#endif
+
 namespace Content {
 namespace {
 using engine::Vec2;
@@ -25,6 +30,16 @@ engine::Text& ScoreLine(engine::GameObject& panel, const char* captionName, cons
 
 engine::Button& ButtonOf(engine::GameObject& o) { return *o.GetComponent<engine::Button>(); }
 
+// A dialog button whose label is a translation key.
+engine::GameObject& WordButton(engine::GameObject& panel, const char* name, const char* key, Vec2 at, Vec2 size,
+                               engine::Color color) {
+    engine::GameObject& b = Menu::MakeDialogButton(panel, name, key, at, size, color);
+#ifdef QUORVEL_HAS_WORD
+    if (engine::GameObject* label = b.Find("Label")) label->AddComponent<Localisation::Word>();
+#endif
+    return b;
+}
+
 // A small icon to the left of a button's label.
 void IconBeside(engine::GameObject& button, const char* icon, float x) {
     engine::Image& img = MakeImage(button, "Icon", icon, {x, 0}, {0.42f, 0.42f}, engine::Color::White());
@@ -33,27 +48,27 @@ void IconBeside(engine::GameObject& button, const char* icon, float x) {
 }  // namespace
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
-    constexpr float kH = 5.1f;
+    constexpr float kH = 5.4f;
     engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogContinue", {4.7f, kH});
     engine::GameObject& panel = Menu::DialogPanel(dialog);
     MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Ui::text));
-    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.42f}, {4.2f, 0.5f}, 34, ToColor(Ui::textMuted));
+    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.62f}, {4.2f, 0.5f}, 34, ToColor(Ui::textMuted));
 
     // The countdown sits on a ring.
-    MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.52f}, {1.34f, 1.34f}, ToColor(Ui::fillBarBack));
-    engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.52f}, {1.3f, 1.3f}, 130, ToColor(Ui::coinGold));
+    MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.74f}, {1.2f, 1.2f}, ToColor(Ui::fillBarBack))
+        .raycastTarget = false;
+    engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.74f}, {1.2f, 1.2f}, 120, ToColor(Ui::coinGold));
 
-    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.55f}, 2.1f, 56,
+    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.5f}, 2.1f, 56,
                                    ToColor(Ui::text));
-    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.55f}, 2.1f, 56,
+    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.5f}, 2.1f, 56,
                                    ToColor(Ui::coinGold));
 
-    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "Continue", {0.f, -1.25f}, {3.3f, 0.86f},
-                                                      ToColor(Ui::accentPink));
-    IconBeside(cont, "Sprites/UI/video", -1.15f);
+    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "Continue", {0.f, -1.48f},
+                                                      {3.3f, 0.86f}, ToColor(Ui::accentPink));
+    IconBeside(cont, "Sprites/UI/play", -1.15f);
     if (auto* label = cont.Find("Label")) label->localPosition.x = 0.22f;
-    engine::GameObject& no = Menu::MakeDialogButton(panel, "btnNoThanks", "no", {0.f, -2.1f}, {1.9f, 0.6f},
-                                                    ToColor(Ui::disabled));
+    engine::GameObject& no = WordButton(panel, "btnNoThanks", "no", {0.f, -2.28f}, {1.9f, 0.6f}, ToColor(Ui::disabled));
     if (auto* label = no.Find("Label"))
         if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 38;
 
@@ -68,25 +83,37 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     return dialog;
 }
 
-engine::GameObject& MakeLoseDialog(engine::GameObject& parent) {
+engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
     constexpr float kH = 4.9f;
     engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogLose", {4.7f, kH});
     engine::GameObject& panel = Menu::DialogPanel(dialog);
     MakeWord(panel, "Title", "gov", {0, kH / 2 - 0.5f}, {4.4f, 0.74f}, 70, ToColor(Ui::text));
-    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96, ToColor(Ui::text));
-    MakeImage(panel, "Star", "Sprites/UI/star", {-1.05f, -0.22f}, {0.5f, 0.5f}, engine::Color::White()).raycastTarget = false;
-    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {0, -0.18f}, 4.2f, 54, ToColor(Ui::coinGold));
+    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96,
+                                   ToColor(Ui::text));
+    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {0.2f, -0.22f}, 2.4f, 56,
+                                   ToColor(Ui::coinGold));
+    MakeImage(panel, "Star", "Sprites/UI/star", {-0.62f, -0.34f}, {0.42f, 0.42f}, engine::Color::White())
+        .raycastTarget = false;
+    if (engine::GameObject* cap = panel.Find("lblBestScore")) cap->localPosition.x = 0;
 
-    engine::GameObject& again = Menu::MakeDialogButton(panel, "btnNewGame", "ng", {0.f, -1.35f}, {3.3f, 0.86f},
-                                                       ToColor(Ui::accent));
-    IconBeside(again, "Sprites/UI/restart", -1.15f);
+    engine::GameObject& again = WordButton(panel, "btnNewGame", "ng", {0.42f, -1.48f}, {3.0f, 0.86f},
+                                           ToColor(Ui::accent));
+    IconBeside(again, "Sprites/UI/restart", -1.0f);
     if (auto* label = again.Find("Label")) label->localPosition.x = 0.2f;
+    engine::Button& home = MakeRoundButton(panel, "btnLoseHome", "Sprites/UI/home", {-1.6f, -1.48f}, 0.86f,
+                                           ToColor(Ui::accentBlue));
 
     auto& lose = dialog.AddComponent<GamePlay::LoseDialog>();
     lose.yourScore = &your;
     lose.bestScore = &best;
     const engine::Ref<GamePlay::LoseDialog> over(&lose);
     ButtonOf(again).AddListener([over] { if (over) over->OnBackPress(); });
+    const engine::Ref<GamePlay::GameManager> g(&gm);
+    home.AddListener([g] {
+        if (!g) return;
+        g->BtnSoundPlay();
+        g->GoToHome();
+    });
     return dialog;
 }
 

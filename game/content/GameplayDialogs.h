@@ -10,7 +10,7 @@ class GameManager;
 namespace Content {
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent);
-engine::GameObject& MakeLoseDialog(engine::GameObject& parent);
+engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
 engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent);
 engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
 

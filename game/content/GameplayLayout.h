@@ -6,25 +6,25 @@
 namespace Content::Layout {
 
 // Top bar: buttons and the coin counter.
-inline constexpr float kTopBarY = 92;
+inline constexpr float kTopBarY = 88;
 inline constexpr float kTopButton = 104;
 // Score block.
-inline constexpr float kScoreLabelY = 196;
-inline constexpr float kScoreY = 266;
-inline constexpr float kBestY = 350;
+inline constexpr float kScoreLabelY = 168;
+inline constexpr float kScoreY = 242;
+inline constexpr float kBestY = 322;
 // The board: 5 squares of kSquare with kPitch between centres, on a plate.
-inline constexpr float kBoardCentreY = 830;
-inline constexpr float kPitch = 180;
-inline constexpr float kSquare = 168;
+inline constexpr float kBoardCentreY = 838;
+inline constexpr float kPitch = 176;
+inline constexpr float kSquare = 164;
 inline constexpr float kPlate = 5 * kPitch + 26;
 // A die is drawn as large as its square; its collider is smaller than the gap between
 // squares, so a die overlaps at most one square and counts where its centre is.
-inline constexpr float kDie = 172;
+inline constexpr float kDie = 168;
 inline constexpr float kDieCollider = 10;
 // Tools row and the tray.
-inline constexpr float kToolsY = 1392;
+inline constexpr float kToolsY = 1384;
 inline constexpr float kToolTile = 150;
-inline constexpr float kTrayY = 1712;
+inline constexpr float kTrayY = 1706;
 
 // World units.
 inline constexpr float kPitchWorld = engine::Px(kPitch);

@@ -128,14 +128,14 @@ void Board(engine::GameObject& root, GameManager& gm) {
 // A price tag under a tool: a pill with a coin and the price.
 void PriceTag(engine::GameObject& tool, int price) {
     engine::Image& tag = MakeImage(tool, "Price", "Sprites/UI/round", {0, -engine::Px(kToolTile / 2 + 4)},
-                                   PxSize(124, 48), ToColor(Ui::fillBarBack), 24);
+                                   PxSize(136, 50), ToColor(Ui::fillBarBack), 24);
     tag.raycastTarget = false;
     tag.sliceScale = 0.8f;
     tag.gameObject().AddComponent<TintFollower>();
-    engine::Image& coin = MakeImage(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-36), 0}, PxSize(40, 40),
+    engine::Image& coin = MakeImage(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-40), 0}, PxSize(40, 40),
                                     engine::Color::White());
     coin.raycastTarget = false;
-    engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(14), 0}, PxSize(80, 44),
+    engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(18), 0}, PxSize(84, 44),
                                 34, ToColor(Ui::coinGold));
     (void)t;
 }
@@ -181,7 +181,7 @@ void Tools(engine::GameObject& root, GameManager& gm) {
 }
 
 void Tray(engine::GameObject& root, GameManager& gm) {
-    MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), PxSize(430, 400),
+    MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), PxSize(420, 376),
               ToColor(Ui::board, 0.55f), 24)
         .raycastTarget = false;
     engine::GameObject& tray = MakeNode(root, "createPositionTransform", CanvasPoint(540, kTrayY));
@@ -203,7 +203,7 @@ void Templates(GameManager& gm) {
 void Dialogs(GameManager& gm) {
     engine::GameObject& layer = engine::CreateObject("Dialogs");
     gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer));
-    gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer));
+    gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer, gm));
     gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));
     gm.dialogSettings = engine::ObjectRef(&MakeSettingsDialog(layer, gm));
     gm.dialogLoadingAd = engine::ObjectRef(&Menu::MakeLoadingAdDialog(layer));

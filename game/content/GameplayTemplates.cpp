@@ -132,9 +132,11 @@ engine::GameObject& MakeBlast(engine::GameObject& parent) {
 engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
     const std::string path = sprite;
     return [path](engine::GameObject& parent) -> engine::GameObject& {
+        // The picture sits above the square, so it rises off the merged die and its
+        // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        auto& img = o.AddComponent<engine::Image>(path, PxSize(400, 125));
+        engine::Image& img = MakeImage(o, "Picture", path, {0, 0.62f}, PxSize(400, 125), engine::Color::White());
         img.raycastTarget = false;
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;

@@ -8,7 +8,7 @@
 
 namespace GamePlay {
 
-void AmazingTextEffect::OnCreated() { sprite = gameObject().GetComponent<engine::Image>(); }
+void AmazingTextEffect::OnCreated() { sprite = gameObject().GetComponentInChildren<engine::Image>(true); }
 
 void AmazingTextEffect::StartAnim(engine::Vec2 position) {
     engine::GameObject& o = gameObject();

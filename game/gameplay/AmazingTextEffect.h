@@ -13,7 +13,7 @@ namespace GamePlay {
 
 class AmazingTextEffect : public engine::Component {
 public:
-    engine::Ref<engine::Image> sprite;  // the object's image, taken when it is made
+    engine::Ref<engine::Image> sprite;  // the picture (the object's or a child's image), taken when made
 
     void OnCreated() override;
     void StartAnim(engine::Vec2 position);

@@ -264,7 +264,7 @@ void GameManager::UpdateText(engine::Ref<engine::Text> text, int targetNumber) {
 engine::Task GameManager::UpdateTextNumber(engine::Ref<engine::Text> text, int targetNumber, double time) {
     if (!text) co_return;
     if (targetNumber == 0) {
-        text->text = "0";
+        text->text.assign(1, '0');
         co_return;
     }
     int now = ShownNumber(text->text);

@@ -22,6 +22,7 @@ const char* const kAdError = "Error!! Please retry again!!!";
 // A falling die: a physics body pushed up and sideways, heavier gravity and a fast spin.
 // The draws come in the order x, y, gravity scale, direction, angle.
 void Fling(engine::GameObject& o) {
+    o.SetAsLastSibling();  // flies over the dice that stay
     auto* body = o.GetComponent<engine::Body>();
     if (!body) body = &o.AddComponent<engine::Body>();
     body->SetEnabled(true);
