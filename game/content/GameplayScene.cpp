@@ -8,6 +8,7 @@
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "game/content/GameplayDialogs.h"
+#include "game/content/GameplayHelp.h"
 #include "game/content/GameplayLayout.h"
 #include "game/content/GameplayTemplates.h"
 #include "game/content/TintFollower.h"
@@ -202,6 +203,7 @@ void Templates(GameManager& gm) {
 
 void Dialogs(GameManager& gm) {
     engine::GameObject& layer = engine::CreateObject("Dialogs");
+    gm.dialogHelp = engine::ObjectRef(&MakeHelpDialog(layer));
     gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer));
     gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer, gm));
     gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));

@@ -1,0 +1,40 @@
+#pragma once
+// The guided first moves: while the help dialog is shown it follows the game's guide
+// step, opens only the target squares of each move, shows that move's hint and plays
+// the hand's clip; once the four scripted pieces are placed it ends the guidance.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace GamePlay {
+
+class GameManager;
+
+class HelpPanel : public engine::Component {
+public:
+    engine::ObjectRef gobPos0;
+    engine::ObjectRef gobPos1;
+    engine::ObjectRef gobPos2;
+    engine::ObjectRef gobPos3;
+    engine::Ref<engine::Animator> handAnim;
+
+    void Start() override;
+    void Update() override;
+
+    int shownStep() const { return _stepHelp; }
+
+private:
+    void ShowOnly(int hint);
+    void PlayHand(const std::string& clip);
+    const char* PairClip() const;
+
+    int _stepHelp = 0;  // the last game step acted on
+    engine::Ref<GameManager> _gameManager;
+};
+
+}  // namespace GamePlay
