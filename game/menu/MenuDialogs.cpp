@@ -173,8 +173,8 @@ void BuildQuitDialog(engine::GameObject& parent, MenuManager& menu) {
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogQuit", size);
     engine::GameObject& panel = DialogPanel(dialog);
     TopBadge(panel, "Sprites/UI/home", Ui::priceRed, size.y);
-    Title(panel, "qg", 1.12f);
-    Body(panel, "txvQuitText", "exit", 0.2f, {4.1f, 0.9f});
+    Title(panel, "qg", size.y / 2 - 0.98f);
+    Body(panel, "txvQuitText", "exit", 0.12f, {4.1f, 0.9f});
     MakePillButton(panel, "btnQuitYes", "yes", "", {-1.05f, -1.1f}, {1.85f, 0.82f}, ToColor(Ui::priceRed))
         .AddListener(OnMenu(menu, &MenuManager::BtnQuit));
     MakePillButton(panel, "btnQuitNo", "no", "", {1.05f, -1.1f}, {1.85f, 0.82f}, ToColor(Ui::accent))
@@ -187,7 +187,7 @@ void BuildPrivacyDialog(engine::GameObject& parent, MenuManager& menu) {
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogPrivacy", size);
     engine::GameObject& panel = DialogPanel(dialog);
     TopBadge(panel, "Sprites/UI/privacy", Ui::accentBlue, size.y);
-    Title(panel, "prpo", 1.7f);
+    Title(panel, "prpo", size.y / 2 - 0.92f);
     Body(panel, "txvPrivacyText", "accpr", 0.45f, {4.3f, 1.7f}, 36);
     MakePillButton(panel, "btnPrivacyPolicy", "prpo", "Sprites/UI/privacy", {0, -0.95f}, {3.6f, 0.74f},
                    ToColor(Ui::accentBlue), 40)
@@ -202,7 +202,7 @@ void BuildEnoughCoinsDialog(engine::GameObject& parent, MenuManager& menu) {
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogEnoughCoins", size);
     engine::GameObject& panel = DialogPanel(dialog);
     TopBadge(panel, "Sprites/UI/lock", Ui::panel, size.y);
-    Title(panel, "wrng", 1.5f);
+    Title(panel, "wrng", size.y / 2 - 0.92f);
     MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, 0.6f}, {2.2f, 1.6f}, ToColor(Ui::coinGold, 0.35f));
     MakeDecor(panel, "Coin", "Sprites/UI/coin", {0, 0.6f}, {1.0f, 1.0f});
     Body(panel, "txvEnoughText", "eno", -0.42f, {4.1f, 0.9f});

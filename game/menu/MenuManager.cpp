@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "game/ads/InterstitialPlacement.h"
 #include "game/ads/RewardedPlacement.h"
@@ -137,19 +138,20 @@ engine::Task MenuManager::UpdateTextNumber(engine::Ref<engine::Text> text, int t
         text->text = "0";
         co_return;
     }
-    int now = ShownNumber(text->text);
-    const long long diff = static_cast<long long>(targetNumber) - now;
+    int from = ShownNumber(text->text);
     // At most 35 visible steps: a long way starts 35 short of the target.
-    if (diff >= 36) now = targetNumber - 35;
-    else if (diff <= -36) now = targetNumber + 35;
-    const long long steps = std::llabs(static_cast<long long>(targetNumber) - now);
-    const double step = steps > 0 ? time / static_cast<double>(steps) : 0;
-    while (now != targetNumber) {
-        now += now < targetNumber ? 1 : -1;
-        co_await engine::Wait(step);
+    if (from < targetNumber - 35) from = targetNumber - 35;
+    else if (from > targetNumber + 35) from = targetNumber + 35;
+    // By game time rather than a wait per step, so the count ends on time at any frame rate.
+    const double start = engine::Time::time();
+    for (;;) {
+        co_await engine::NextFrame();
         if (!text) co_return;
-        text->text = std::to_string(now);
+        const double k = time > 0 ? (engine::Time::time() - start) / time : 1;
+        if (k >= 1) break;
+        text->text = std::to_string(from + static_cast<int>((targetNumber - from) * k));
     }
+    text->text = std::to_string(targetNumber);
 }
 
 // -------------------------------------------------------------------------- dialogs

@@ -87,7 +87,7 @@ void Title(engine::GameObject& root, MenuManager& menu) {
     engine::Text& name = MakeLabel(title, "txvTitle", "Quorvel", {}, Size(1000, 190), 168, ToColor(Ui::text));
     name.outlineColor = ToColor(Ui::accentBlue, 0.55f);
     name.outlineWidth = 4;
-    MakeWord(title, "txvSubtitle", "solv", Offset(0, -118), Size(900, 60), 42, ToColor(Ui::textMuted));
+    MakeWord(title, "txvSubtitle", "solv", Offset(0, -126), Size(900, 60), 42, ToColor(Ui::textMuted));
     PopIn(title, 0);
 }
 
@@ -123,7 +123,10 @@ engine::Button& Tile(engine::GameObject& row, const std::string& name, const std
     MakeDecor(tile.gameObject(), "Shine", "Sprites/UI/glow", Offset(-30, 40), Size(200, 160),
               engine::Color(1, 1, 1, 0.18f));
     if (!icon.empty()) MakeDecor(tile.gameObject(), "Icon", icon, {}, Size(136, 136));
-    MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -142), Size(250, 56), 36, ToColor(Ui::text));
+    // Captions that wrap grow downwards, away from the tile.
+    engine::Text& caption = MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(250, 84), 36,
+                                     ToColor(Ui::text));
+    caption.verticalAlignment = engine::TextVAlign::Top;
     return tile;
 }
 
@@ -150,9 +153,9 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     engine::Button& cup = Tile(row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Content::colors0[5]);
     cup.AddListener(Parts::OnMenu(menu, &MenuManager::ShowTournament));
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
-    menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -190), Size(250, 44), 32,
+    menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32,
                                          ToColor(Ui::coinGold));
-    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -190), Size(250, 44), 30,
+    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(250, 44), 30,
                                       ToColor(Ui::textMuted));
     menu.txvTournamentFinished = &finished;
     PopIn(row, 0.15f);

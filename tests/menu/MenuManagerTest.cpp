@@ -1,0 +1,384 @@
+// The menu controller: what entering schedules, the back key's order, the switches, the
+// language lists, sharing, the free-coin video, the privacy page and the tournament timer.
+#include <functional>
+
+#include "MenuFixture.h"
+#include "engine/Scene.h"
+#include "game/menu/ToggleButton.h"
+#include "game/persistence/DateText.h"
+#include "game/persistence/Keys.h"
+#include "game/services/SoundManager.h"
+
+namespace menutest {
+namespace {
+
+using Menu::MenuManager;
+
+// Builds the menu on fresh storage prepared by `prepare` with one seed after another
+// until `wanted` holds (the share badge and the rating prompt are drawn by chance).
+bool EnterUntil(MenuTest& t, const std::function<void()>& prepare, const std::function<bool()>& wanted) {
+    for (std::uint64_t seed = 1; seed < 500; ++seed) {
+        t.Fresh();
+        prepare();
+        engine::Random::Seed(seed);
+        Menu::BuildMenuScene();
+        if (wanted()) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ entering the menu
+
+TEST_F(MenuTest, FreshInstallShowsThePrivacyNoticeAndSchedulesNothing) {
+    Enter(0.2);
+    EXPECT_TRUE(Shown("dialogPrivacy"));
+    EXPECT_FALSE(menu().IsInvoking(MenuManager::kShowRatingUsDialog));
+    EXPECT_FALSE(menu().IsInvoking(MenuManager::kOpenDailyRewardDialog));
+    Run(3);
+    EXPECT_FALSE(Active("dialogRateUs"));
+    EXPECT_FALSE(Active("dialogDailyReward"));
+    for (const auto& e : platform::AdNetwork::TakeEvents()) EXPECT_EQ(e.find("interstitial"), std::string::npos) << e;
+}
+
+TEST_F(MenuTest, BothPromptsDueShowTheRatingAfterOneSecondAndTheRewardOnTopAfterTwo) {
+    ASSERT_TRUE(EnterUntil(
+        *this,
+        [] {
+            spp().SetIsFirstInstall(0);
+            engine::Prefs().SetString(SPP::Keys::DateOfComment,
+                                      SPP::DateText::Format(engine::WallClock::Now() - std::chrono::hours(24 * 4)));
+        },
+        [] { return menu().IsInvoking(MenuManager::kShowRatingUsDialog); }));
+    EXPECT_TRUE(menu().IsInvoking(MenuManager::kOpenDailyRewardDialog));
+    Run(0.95);
+    EXPECT_FALSE(Active("dialogRateUs"));
+    Run(0.1);
+    EXPECT_TRUE(Active("dialogRateUs"));
+    EXPECT_FALSE(Active("dialogDailyReward"));
+    Run(1.0);
+    EXPECT_TRUE(Active("dialogDailyReward"));
+    EXPECT_GT(Find("dialogDailyReward")->GetSiblingIndex(), Find("dialogRateUs")->GetSiblingIndex());
+    bool requested = false;
+    for (const auto& e : platform::AdNetwork::TakeEvents()) requested |= e == "interstitial load";
+    EXPECT_TRUE(requested);
+}
+
+TEST_F(MenuTest, OnceTheInterstitialWasShownReEnteringSchedulesNothing) {
+    Returning();
+    Enter(0.1);
+    EXPECT_FALSE(menu().IsInvoking(MenuManager::kOpenDailyRewardDialog));
+    Run(3);
+    EXPECT_FALSE(Active("dialogDailyReward"));
+    EXPECT_FALSE(Active("dialogPrivacy"));
+}
+
+TEST_F(MenuTest, TheShareBadgeIsOneVisitInTwenty) {
+    int shown = 0;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        SetUp();
+        Returning();
+        engine::Random::Seed(seed);
+        Menu::BuildMenuScene();
+        shown += Active("imgCoinInShare") ? 1 : 0;
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_LE(shown, 25);
+}
+
+// ------------------------------------------------------------------------- back key
+
+struct BackCase {
+    const char* what;
+    std::function<void(MenuManager&)> show;
+    std::function<bool()> gone;  // what the back key must have closed
+};
+
+TEST_F(MenuTest, BackClosesTheFrontmostInTheTablesOrder) {
+    auto dialog = [](const char* name) { return [name] { return !Shown(name); }; };
+    auto show = [](const char* name) {
+        return [name](MenuManager&) { Find(name)->SetActive(true); };
+    };
+    const std::vector<BackCase> cases = {
+        {"settings", show("dialogSettings"), dialog("dialogSettings")},
+        {"quit", show("dialogQuit"), dialog("dialogQuit")},
+        {"rating", show("dialogRateUs"), [] { return !Shown("dialogRateUs") && spp().GetIsFirstInstall() == 0; }},
+        {"themes", [](MenuManager& m) { m.ShowThemes(); }, [] { return !menu().IsThemePanelShown(); }},
+        {"loading", show("dialogLoadingAd"), dialog("dialogLoadingAd")},
+        {"privacy", show("dialogPrivacy"), dialog("dialogPrivacy")},
+        {"not enough coins", show("dialogEnoughCoins"), dialog("dialogEnoughCoins")},
+        {"daily reward", show("dialogDailyReward"), dialog("dialogDailyReward")},
+        {"coins granted", [](MenuManager& m) { m.ShowDialogCoin(5); }, dialog("dialogCoin")},
+        {"language list", [](MenuManager& m) { m.BtnLanguage(); }, [] { return !Active("gobLanguages"); }},
+        {"settings language list", [](MenuManager& m) { m.BtnLanguageSetting(); },
+         [] { return !Active("gobLanguagesSetting"); }},
+    };
+    for (const BackCase& c : cases) {
+        SetUp();
+        spp().SetIsFirstGame(false);
+        spp().IsFirstMenuForAd = false;
+        Enter();
+        c.show(menu());
+        Run(0.4);
+        Back();
+        EXPECT_TRUE(c.gone()) << c.what;
+        Run(0.5);
+        EXPECT_FALSE(Active("dialogQuit") && std::string(c.what) != "quit") << c.what << ": one back, one action";
+        TearDown();
+    }
+}
+
+TEST_F(MenuTest, BackOnTheBareMenuAsksForARatingOnAFreshInstallElseOffersToQuit) {
+    spp().SetIsFirstGame(false);
+    spp().IsFirstMenuForAd = false;
+    Enter();
+    Back();
+    EXPECT_TRUE(Shown("dialogRateUs"));
+    Back();  // dismissing clears the first-install flag
+    Run(0.5);
+    EXPECT_EQ(spp().GetIsFirstInstall(), 0);
+    Back();
+    EXPECT_TRUE(Shown("dialogQuit"));
+    EXPECT_FALSE(Active("dialogRateUs"));
+    Back();
+    Run(0.5);
+    EXPECT_FALSE(Active("dialogQuit"));
+}
+
+TEST_F(MenuTest, SettingsComeBeforeTheLanguageListOpenedInsideThem) {
+    Returning();
+    Enter();
+    Press("btnSettings");
+    Press("btnLanguageSetting");
+    Back();
+    EXPECT_FALSE(Shown("dialogSettings"));
+}
+
+TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
+    spp().SetIsFirstGame(false);
+    spp().IsFirstMenuForAd = false;
+    spp().SetIsFirstInstall(0);
+    Enter();
+    Back();
+    Run(0.4);
+    spp().SetIsFirstInstall(1);
+    Press("btnQuitYes");
+    EXPECT_EQ(spp().GetIsFirstInstall(), 0);
+    const auto toasts = engine::ToastOverlay::TakeShown();
+    EXPECT_TRUE(Has(toasts, "Goodbye!!!"));
+}
+
+// -------------------------------------------------------------------------- switches
+
+TEST_F(MenuTest, SwitchesWriteTheStoreAndMuteTheChannels) {
+    Returning();
+    Enter();
+    Press("btnSettings");
+    Run(0.4);
+    auto& sound = Services::SoundManager::Instance();
+    engine::AudioSource* music = sound.Channel(8);
+    engine::AudioSource* btn = sound.Channel(2);
+    ASSERT_TRUE(Find("tglMusic")->GetComponent<Menu::ToggleButton>()->isOn());
+
+    Press("tglMusic");
+    EXPECT_EQ(spp().GetMusic(), 0);
+    EXPECT_TRUE(music->mute());
+    EXPECT_FALSE(btn->mute());
+    EXPECT_FALSE(Find("tglMusic")->GetComponent<Menu::ToggleButton>()->isOn());
+    Press("tglMusic");
+    EXPECT_EQ(spp().GetMusic(), 1);
+    EXPECT_FALSE(music->mute());
+
+    Press("tglSound");
+    EXPECT_EQ(spp().GetSoundEffects(), 0);
+    EXPECT_TRUE(btn->mute());
+    EXPECT_FALSE(music->mute());
+    Press("tglSound");
+    EXPECT_EQ(spp().GetSoundEffects(), 1);
+    EXPECT_FALSE(btn->mute());
+}
+
+TEST_F(MenuTest, StoredSwitchesOffShowOffWhenTheSettingsOpen) {
+    Returning();
+    spp().SetMusic(false);
+    Enter();
+    Press("btnSettings");
+    EXPECT_FALSE(Find("tglMusic")->GetComponent<Menu::ToggleButton>()->isOn());
+    EXPECT_TRUE(Find("tglSound")->GetComponent<Menu::ToggleButton>()->isOn());
+    EXPECT_TRUE(Services::SoundManager::Instance().Channel(8)->mute());
+}
+
+// -------------------------------------------------------------------------- language
+
+TEST_F(MenuTest, ChoosingALanguageRetranslatesAtOnceStoresItAndClosesThatList) {
+    Returning();
+    Enter();
+    const std::string englishTitle = TextOf("txvThemes");
+    EXPECT_EQ(englishTitle, "themes");
+    Press("btnLanguage");
+    Press("btnLang3");
+    EXPECT_EQ(spp().GetLanguage(), 3);
+    EXPECT_EQ(TextOf("txvThemes"), "thèmes");
+    EXPECT_EQ(menu().txvLanguageSelected->text, "français");
+    EXPECT_EQ(menu().txvLanguageSelectedSetting->text, "français");
+    EXPECT_FALSE(Active("gobLanguages"));
+    EXPECT_EQ(Events(), std::vector<std::string>{"Select_French"});
+
+    menu().BtnLanguageSetting();
+    menu().SelectLanguageSetting(2);
+    EXPECT_EQ(spp().GetLanguage(), 2);
+    EXPECT_FALSE(Active("gobLanguagesSetting"));
+    EXPECT_EQ(Events(), std::vector<std::string>{"Select_Hindi"});
+}
+
+TEST_F(MenuTest, AnUnlistedLanguageChangesNothing) {
+    Returning();
+    Enter();
+    menu().BtnLanguage();
+    for (int idx : {4, -1}) {
+        menu().SelectLanguage(idx);
+        EXPECT_EQ(spp().GetLanguage(), 0);
+        EXPECT_TRUE(Active("gobLanguages"));
+        EXPECT_TRUE(Events().empty());
+    }
+}
+
+// ------------------------------------------------------------- share, video, privacy
+
+TEST_F(MenuTest, SharingPaysTheBadgesBonusOnceAndOnlyWithTheBadge) {
+    Returning();
+    spp().SetScore(321);
+    Enter();
+    Find("imgCoinInShare")->SetActive(false);
+    Press("btnShare");
+    EXPECT_EQ(spp().GetCoin(), 0);
+    EXPECT_FALSE(Active("dialogCoin"));
+    const auto copied = platform::SystemBridge::TakeCopied();
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_NE(copied[0].find("My top score is : 321\n\nDownload link :\nhttps://"), std::string::npos) << copied[0];
+    EXPECT_TRUE(Has(Events(), "CliCk_Share"));
+
+    Find("imgCoinInShare")->SetActive(true);
+    Press("btnShare");
+    EXPECT_EQ(spp().GetCoin(), 200);
+    EXPECT_FALSE(Active("imgCoinInShare"));
+    EXPECT_TRUE(Active("dialogCoin"));
+    Press("btnShare");
+    EXPECT_EQ(spp().GetCoin(), 200);
+}
+
+TEST_F(MenuTest, TheFreeCoinVideoPaysBetween110And129) {
+    Returning();
+    Enter();
+    int total = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int before = spp().GetCoin();
+        menu().BtnFreeCoin();
+        Run(4.5);
+        const int paid = spp().GetCoin() - before;
+        EXPECT_GE(paid, 110);
+        EXPECT_LE(paid, 129);
+        total += paid;
+        ASSERT_TRUE(Active("dialogCoin"));
+        Press("btnCoinClaim");
+        Run(0.4);
+    }
+    Run(0.5);
+    EXPECT_EQ(menu().txvCoinCount->text, std::to_string(total));
+    const auto events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Menu_Video"), 12);
+}
+
+TEST_F(MenuTest, AVideoThatFailsPaysNothingAndSaysSo) {
+    Returning();
+    Enter();
+    platform::AdNetwork::SetNextRewardedOutcome(platform::RewardedOutcome::ShowFail);
+    Press("btnFreeCoin");
+    EXPECT_TRUE(Active("dialogLoadingAd"));
+    Run(3);
+    EXPECT_EQ(spp().GetCoin(), 0);
+    EXPECT_FALSE(Active("dialogLoadingAd"));
+    EXPECT_TRUE(Has(engine::ToastOverlay::TakeShown(), "Error!! Please retry again!!!"));
+}
+
+TEST_F(MenuTest, PrivacyOpensTheServersPage) {
+    Returning();
+    Enter();
+    Press("btnPrivacy");
+    const auto opened = platform::SystemBridge::TakeOpened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].substr(0, 4), "http");
+    EXPECT_NE(opened[0].find("/Quorvel/privacy_policy.html"), std::string::npos);
+}
+
+TEST_F(MenuTest, RatingOpensTheStorePageAndClearsTheFirstInstallFlag) {
+    spp().SetIsFirstGame(false);
+    spp().IsFirstMenuForAd = false;
+    Enter();
+    Back();
+    Run(0.4);
+    Press("btnRateUs");
+    EXPECT_EQ(spp().GetIsFirstInstall(), 0);
+    EXPECT_TRUE(Has(Events(), "Click_Rate_Us"));
+    const auto opened = platform::SystemBridge::TakeOpened();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_NE(opened[0].find("details?id="), std::string::npos);
+}
+
+TEST_F(MenuTest, PlayLoadsTheGameplayScene) {
+    bool built = false;
+    engine::World::Get().scenes().Register(2, "GamePlay", [&] { built = true; });
+    Returning();
+    Enter();
+    Press("btnPlay");
+    EXPECT_TRUE(built);
+    EXPECT_EQ(engine::World::Get().scenes().activeScene(), 2);
+}
+
+// ---------------------------------------------------------------------- tournament
+
+TEST_F(MenuTest, TheTournamentTimerCountsDownByTheMinuteAndThenShowsFinished) {
+    Returning();
+    spp().SetTournamentDate(25 * 3600 + 30);
+    Enter(0.5);
+    EXPECT_EQ(menu().txvTournamentTimer->text, "01 : 01 : 00");
+    EXPECT_TRUE(Active("txvTournamentTimer"));
+    EXPECT_FALSE(Active("txvTournamentFinished"));
+    EXPECT_TRUE(menu().IsInvoking(MenuManager::kCheckTournamentTime));
+    Run(60);
+    EXPECT_EQ(menu().txvTournamentTimer->text, "01 : 00 : 59");
+    Later(25 * kHour);
+    Run(60);
+    EXPECT_FALSE(Active("txvTournamentTimer"));
+    EXPECT_TRUE(Active("txvTournamentFinished"));
+}
+
+TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) {
+    Returning();
+    Enter();
+    EXPECT_TRUE(Active("txvTournamentFinished"));
+    EXPECT_FALSE(menu().IsInvoking(MenuManager::kCheckTournamentTime));
+    MenuManager::IsTournament = true;
+    menu().UpdateUi();
+    EXPECT_FALSE(MenuManager::IsTournament);
+    // No tournament screens in this build: a notice instead of a dead button.
+    EXPECT_FALSE(engine::ToastOverlay::TakeShown().empty());
+}
+
+TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
+    Menu::SetTournamentBuilder([](engine::GameObject& parent, MenuManager& m) {
+        engine::GameObject& dialog = engine::CreateObject("gobTournament", &parent);
+        dialog.SetActive(false);
+        m.gobTournament = &dialog;
+    });
+    Returning();
+    Enter();
+    Press("btnTournament");
+    EXPECT_TRUE(Active("gobTournament"));
+    EXPECT_TRUE(Has(Events(), "Open_Tournament"));
+    Back();
+    EXPECT_FALSE(Active("gobTournament"));
+    Menu::SetTournamentBuilder({});
+}
+
+}  // namespace
+}  // namespace menutest
