@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 
 namespace engine {
 
@@ -51,8 +52,15 @@ void WindowApp::HandleEvents(bool& quit) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
                 break;
+            case SDL_TEXTINPUT:
+                if (auto* field = InputField::Focused()) field->Append(e.text.text);
+                break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackKey();
+                if (auto* field = InputField::Focused()) {
+                    if (e.key.keysym.sym == SDLK_BACKSPACE) field->Backspace();
+                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) field->Submit();
+                }
                 break;
             default: break;
         }
@@ -71,6 +79,11 @@ void WindowApp::Run() {
         const double dt = std::clamp(static_cast<double>(now - last) / freq, 0.0005, 0.1);
         last = now;
         World::Get().Step(dt);
+        // The on-screen keyboard (or IME) is up exactly while a field has focus.
+        if ((InputField::Focused() != nullptr) != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (InputField::Focused()) SDL_StartTextInput();
+            else SDL_StopTextInput();
+        }
         // Mouse coordinates are in window units; the renderer may have more pixels.
         renderer_->Draw(World::Get().BuildDrawList());
         if (options_.screenshotAtEnd && options_.maxFrames >= 0 && frames + 1 >= options_.maxFrames)

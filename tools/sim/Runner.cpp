@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 
@@ -188,6 +189,29 @@ void RegisterBuiltinCommands(engine::HeadlessApp& app) {
         app.StepFrames(1);
         return "";
     }, "tap NAME: presses and releases the pointer over the object named NAME (two frames)");
+
+    CommandRegistry::Register("type", [&app](const CommandArgs& a, json& out) -> std::string {
+        // type NAME TEXT: focuses the input field on NAME, replaces its text by typing TEXT.
+        if (a.words.empty()) return "usage: type NAME TEXT";
+        engine::GameObject* o = engine::World::Get().FindActive(a.words[0]);
+        auto* field = o ? o->GetComponent<engine::InputField>() : nullptr;
+        if (!field) return "no active input field named " + a.words[0];
+        std::string text = a.rest.size() > a.words[0].size() ? a.rest.substr(a.words[0].size() + 1) : "";
+        field->Focus();
+        while (!field->text().empty()) field->Backspace();
+        field->Append(text);
+        app.StepFrames(1);
+        out["text"] = field->text();
+        return "";
+    }, "type NAME TEXT: types TEXT into the input field on the object named NAME (replacing its text)");
+
+    CommandRegistry::Register("enter", [&app](const CommandArgs&, json&) -> std::string {
+        auto* field = engine::InputField::Focused();
+        if (!field) return "no input field has focus";
+        field->Submit();
+        app.StepFrames(1);
+        return "";
+    }, "enter: the enter key in the focused input field");
 
     CommandRegistry::Register("back", [&app](const CommandArgs&, json&) -> std::string {
         engine::World::Get().input().BackKey();
