@@ -1,6 +1,7 @@
 // The menu's smaller dialogs and the language lists.
 #include <string>
 
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -238,11 +239,24 @@ void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu) {
 
 void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu) {
     engine::GameObject& dialog = MakeLoadingAdDialog(parent, "dialogLoadingAd");
-    if (auto* text = DialogPanel(dialog).Find("Text"))
+    engine::GameObject& panel = DialogPanel(dialog);
+    if (auto* text = panel.Find("Text"))
         if (auto* label = text->GetComponent<engine::Text>()) {
+            text->localPosition = {0, -0.35f};
+            label->size = {4.0f, 1.0f};
             label->text = "wad";
             Translate(*label);
         }
+    // A turning video badge while the video loads.
+    engine::Image& spinner = MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
+                                       ToColor(Ui::accentPink));
+    engine::AnimClip spin;
+    spin.duration = 1.0f;
+    spin.loop = true;
+    spin.sample = [](engine::GameObject& o, float t) { o.localRotation = -360 * t; };
+    auto& anim = spinner.gameObject().AddComponent<engine::Animator>();
+    anim.AddClip("spin", std::move(spin));
+    anim.SetDefaultClip("spin");
     menu.dialogLoadingAd = &dialog;
 }
 

@@ -24,6 +24,11 @@
 #include "game/services/Toast.h"
 #include "platform/system/SystemBridge.h"
 
+#if __has_include("game/services/Leader.h")
+#include "game/services/Leader.h"
+#define QUORVEL_MENU_HAS_LEADER 1
+#endif
+
 namespace Menu {
 
 const std::string MenuManager::Show = "show";
@@ -63,6 +68,12 @@ MenuManager::~MenuManager() = default;
 // ------------------------------------------------------------------------- lifecycle
 
 void MenuManager::OnEnable() {
+#ifdef QUORVEL_MENU_HAS_LEADER
+    // A best score brought back by the leaderboard shows at once.
+    Services::Leader::SetMenuRefresh([self = engine::Ref<MenuManager>(this)] {
+        if (self) self->UpdateUi();
+    });
+#endif
     UpdateUi();
     Services::SoundManager::Instance().PlayMusic();
     if (auto* badge = imgCoinInShare.Get()) badge->SetActive(engine::Random::Range(0, 20) == 10);
@@ -81,7 +92,12 @@ void MenuManager::OnEnable() {
     ResetLanguageLabels();
 }
 
-void MenuManager::OnDisable() { CancelInvoke(kCheckTournamentTime); }
+void MenuManager::OnDisable() {
+    CancelInvoke(kCheckTournamentTime);
+#ifdef QUORVEL_MENU_HAS_LEADER
+    Services::Leader::SetMenuRefresh({});
+#endif
+}
 
 void MenuManager::Update() {
     if (engine::BackKeyDown()) OnBackPress();
@@ -239,8 +255,12 @@ void MenuManager::StartGame() { engine::LoadScene(kGamePlayScene); }
 void MenuManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
 
 void MenuManager::ShowLeaderBoard() {
-    // The leaderboard client is not part of this build yet: only the event is kept.
+#ifdef QUORVEL_MENU_HAS_LEADER
+    // Reports the best score, opens the leaderboard and logs Open_Leaderboard.
+    Services::Leader::Instance().BtnLeaderBoard();
+#else
     Services::G::LogEvent(Services::AnalyticsEvents::Open_Leaderboard);
+#endif
 }
 
 void MenuManager::BtnMuteMusic() {

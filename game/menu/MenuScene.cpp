@@ -1,5 +1,7 @@
 #include "game/menu/MenuScene.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,23 @@ constexpr float kSlideSeconds = 0.32f;
 TournamentBuilder& TournamentHook() {
     static TournamentBuilder build;
     return build;
+}
+
+// A die of the title floats up and down, each on its own phase.
+void Float(engine::GameObject& die, float phase) {
+    engine::AnimClip clip;
+    clip.duration = 2.4f;
+    clip.loop = true;
+    const Vec2 base = die.localPosition;
+    const float tilt = die.localRotation;
+    clip.sample = [base, tilt, phase](engine::GameObject& o, float t) {
+        const float w = std::sin(2 * std::numbers::pi_v<float> * (t + phase));
+        o.localPosition = {base.x, base.y + engine::Px(10) * w};
+        o.localRotation = tilt + 2.5f * w;
+    };
+    auto& anim = die.AddComponent<engine::Animator>();
+    anim.AddClip("float", std::move(clip));
+    anim.SetDefaultClip("float");
 }
 
 // A short pop-in as the menu appears, later rows a little later.
@@ -79,6 +98,7 @@ void Title(engine::GameObject& root, MenuManager& menu) {
                                        "Sprites/Dice/t" + std::to_string(theme) + "/" + std::to_string(d.face),
                                        Offset(d.x, d.y), Size(d.size, d.size));
         img.gameObject().localRotation = d.angle;
+        Float(img.gameObject(), static_cast<float>(d.face) * 0.17f);
         menu.imgTitleDice.emplace_back(&img, d.face);
     }
     engine::Text& shadow = MakeLabel(title, "TitleShadow", "Quorvel", Offset(0, -8), Size(1000, 190), 168,
