@@ -13,6 +13,9 @@
 #endif
 #ifdef QUORVEL_HAS_SERVICES
 #include "game/services/ServiceCommands.h"
+#include "game/services/SplashManager.h"
+#include "game/services/StartupCommands.h"
+#include "platform/gameservices/GameServices.h"
 #endif
 #ifdef QUORVEL_HAS_MENU
 #include <csignal>
@@ -31,7 +34,10 @@ namespace App {
 
 void RegisterScenes() {
     engine::SceneManager& scenes = engine::World::Get().scenes();
-    scenes.Register(0, "EngineDemo", [] { BuildEngineDemoScene(); });
+    scenes.Register(9, "EngineDemo", [] { BuildEngineDemoScene(); });
+#ifdef QUORVEL_HAS_SERVICES
+    scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
+#endif
 #ifdef QUORVEL_HAS_GAMEPLAY
     GamePlay::RegisterGameplayScene(scenes);
 #endif
@@ -46,6 +52,7 @@ void RegisterCommands() {
 #endif
 #ifdef QUORVEL_HAS_SERVICES
     Services::RegisterServiceCommands();
+    Services::RegisterStartupCommands();
 #endif
 #ifdef QUORVEL_HAS_TOURNAMENT
     Tournament::RegisterTournamentCommands();
@@ -60,9 +67,9 @@ void RegisterCommands() {
 
 int FirstScene() {
     const engine::SceneManager& scenes = engine::World::Get().scenes();
-    if (scenes.HasScene(1)) return 1;
-    if (scenes.HasScene(2)) return 2;
-    return 0;
+    for (int index : {0, 1, 2})
+        if (scenes.HasScene(index)) return index;
+    return 9;  // the engine demo
 }
 
 void StartServices(bool headless) {
@@ -79,6 +86,10 @@ void StartServices(bool headless) {
         } else {
             engine::Log::Warn("preferences kept in memory only: cannot open " + path);
         }
+#ifdef QUORVEL_HAS_SERVICES
+        // The desktop's stand-in for the online leaderboard keeps its entry beside them.
+        platform::GameServices::SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
+#endif
     }
 }
 

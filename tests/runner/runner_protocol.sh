@@ -7,12 +7,18 @@ mkdir -p "$WORK"
 OUT="$WORK/protocol.out"
 PNG="$WORK/protocol.png"
 rm -f "$PNG"
-printf 'scene 0\nwait 1\nstate\nscreenshot %s\nquit\nstate\n' "$PNG" | "$SIM" >"$OUT"
-lines=$(wc -l <"$OUT")
-[ "$lines" -eq 5 ] || { echo "expected 5 lines, got $lines"; cat "$OUT"; exit 1; }
-grep -c '"ok":true' "$OUT" | grep -qx 5 || { echo "a command failed"; cat "$OUT"; exit 1; }
-grep -q '"cmd":"state"' "$OUT"
-[ -s "$PNG" ] || { echo "no screenshot"; exit 1; }
+# The engine demo (scene 9) and the splash (scene 0, the game's first scene) both
+# answer the same five commands with five JSON lines and a real screenshot.
+for scene in 9 0; do
+  rm -f "$PNG"
+  printf 'scene %s\nwait 1\nstate\nscreenshot %s\nquit\nstate\n' "$scene" "$PNG" | "$SIM" >"$OUT"
+  lines=$(wc -l <"$OUT")
+  [ "$lines" -eq 5 ] || { echo "scene $scene: expected 5 lines, got $lines"; cat "$OUT"; exit 1; }
+  grep -c '"ok":true' "$OUT" | grep -qx 5 || { echo "scene $scene: a command failed"; cat "$OUT"; exit 1; }
+  grep -q '"cmd":"state"' "$OUT"
+  [ -s "$PNG" ] || { echo "scene $scene: no screenshot"; exit 1; }
+done
+grep -q '"txvSickBar"' "$OUT" || { echo "the splash shows no progress label"; cat "$OUT"; exit 1; }
 # Errors are reported, never fatal, and each line stays one object.
 printf 'nonsense\nwait -1\nprefs set-int k x\nprefs set-int k 7\nprefs get k\nprefs get missing\nprefs set-str s \nprefs dump\n' | "$SIM" >"$OUT"
 [ "$(wc -l <"$OUT")" -eq 8 ] || { cat "$OUT"; exit 1; }

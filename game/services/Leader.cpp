@@ -1,0 +1,157 @@
+#include "game/services/Leader.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/persistence/Spp.h"
+#include "game/services/G.h"
+#include "game/services/Toast.h"
+
+namespace Services {
+namespace {
+
+using platform::GameServices;
+
+std::function<void()>& MenuRefresh() {
+    static std::function<void()> refresh;
+    return refresh;
+}
+
+// The displayed value as a whole number, or nothing when it is not one.
+std::optional<int> ReadInteger(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The game-services callbacks arrive later on the main thread; the wrapper may be gone.
+template <typename Fn>
+void WithLeader(Fn&& fn) {
+    if (Leader* leader = Leader::Current()) fn(*leader);
+}
+
+}  // namespace
+
+Leader* Leader::_instance = nullptr;
+
+Leader& Leader::Instance() {
+    if (Leader* live = Current()) return *live;
+    if (auto* found = engine::World::Get().FindObjectOfType<Leader>(true); found && !found->gameObject().destroyed()) {
+        _instance = found;
+        return *found;
+    }
+    engine::GameObject& obj = engine::CreateObject("Leader (Singleton)");
+    return obj.AddComponent<Leader>();
+}
+
+Leader* Leader::Current() {
+    if (_instance && !_instance->gameObject().destroyed()) return _instance;
+    return nullptr;
+}
+
+void Leader::OnCreated() {
+    if (Current() && _instance != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    if (!gameObject().parent()) engine::DontDestroyOnLoad(gameObject());
+    HookStore();
+}
+
+Leader::~Leader() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void Leader::HookStore() {
+    SPP::Spp::Instance().OnNewBestScore = [](int /*newBestScore*/) {
+        WithLeader([](Leader& l) { l.SubmitNewRecord(); });
+    };
+}
+
+void Leader::SetMenuRefresh(std::function<void()> refresh) { MenuRefresh() = std::move(refresh); }
+
+void Leader::LogIn() {
+    GameServices::SetDebugLog(false);
+    GameServices::Activate();
+    GameServices::Authenticate([](bool success) {
+        if (!success) {
+            engine::Log::Write("Login failed");
+            return;
+        }
+        engine::Log::Write("Login Sucess");
+        WithLeader([](Leader& l) { l.GetTopScore(); });
+    });
+}
+
+void Leader::LogInAfterBtn() {
+    GameServices::Authenticate([](bool success) {
+        if (!success) {
+            Toast::Show("Error in login");
+            return;
+        }
+        WithLeader([](Leader& l) {
+            l.GetTopScore();
+            l.OnShowLeaderBoard();
+        });
+    });
+}
+
+void Leader::OnShowLeaderBoard() {
+    if (GameServices::IsAuthenticated()) GameServices::ShowLeaderboardUI(LeaderboardManager::leaderboard_Quorvel);
+    else LogInAfterBtn();
+}
+
+void Leader::SubmitNewRecord() {
+    if (GameServices::IsAuthenticated()) ReportScore(SPP::Spp::Instance().GetScore());
+}
+
+void Leader::SubmitTodayRecord() {
+    if (GameServices::IsAuthenticated()) ReportScore(SPP::Spp::Instance().GetGameScore());
+}
+
+void Leader::ReportScore(int score) {
+    GameServices::ReportScore(score, LeaderboardManager::leaderboard_Quorvel, [](bool success) {
+        engine::Log::Write(success ? "Update Score Success" : "Update Score Fail");
+    });
+}
+
+void Leader::GetTopScore() {
+    // There is no editor on the desktop; only the network can stop the pull.
+    if (IsInternetDisconnected()) return;
+    GameServices::LoadScores(LeaderboardManager::leaderboard_Quorvel, platform::LeaderboardStart::TopScores, 5,
+                             platform::LeaderboardCollection::Public, platform::LeaderboardTimeSpan::AllTime,
+                             [](const platform::LeaderboardScoreData& data) {
+                                 WithLeader([&data](Leader& l) { l.LoadTopScoreFromLeaderBoard(data); });
+                             });
+}
+
+void Leader::LoadTopScoreFromLeaderBoard(const platform::LeaderboardScoreData& data) {
+    if (!data.playerScore) return;
+    const std::optional<int> online = ReadInteger(data.playerScore->formattedValue);
+    if (!online) return;
+    SPP::Spp& spp = SPP::Spp::Instance();
+    if (spp.GetScore() >= *online) return;
+    spp.SetScore(*online);
+    engine::Log::Write("Top score from the leaderboard: " + std::to_string(*online));
+    if (const auto& refresh = MenuRefresh()) refresh();
+}
+
+bool Leader::IsInternetDisconnected() const { return !GameServices::IsNetworkReachable(); }
+
+void Leader::OnLogOut() { GameServices::SignOut(); }
+
+void Leader::BtnLeaderBoard() {
+    SubmitNewRecord();
+    OnShowLeaderBoard();
+    G::LogEvent(AnalyticsEvents::Open_Leaderboard);
+}
+
+}  // namespace Services

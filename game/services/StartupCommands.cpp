@@ -1,0 +1,115 @@
+#include "game/services/StartupCommands.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "engine/CommandRegistry.h"
+#include "engine/PrefStore.h"
+#include "game/persistence/Keys.h"
+#include "game/persistence/Spp.h"
+#include "game/services/Leader.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/gameservices/GameServices.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
+#include "quorvel/protocol/AdIds.h"
+
+namespace Services {
+namespace {
+
+using engine::CommandArgs;
+using nlohmann::json;
+using platform::GameServices;
+
+std::string LeaderState(const CommandArgs& args, json& out) {
+    if (!args.words.empty()) return "usage: leader";
+    out["signedIn"] = GameServices::IsAuthenticated();
+    out["signInSucceeds"] = GameServices::signInSucceeds();
+    const auto best = GameServices::OnlineBest();
+    out["onlineBest"] = best ? json(*best) : json(nullptr);
+    json reports = json::array();
+    for (const auto& r : GameServices::TakeReports()) reports.push_back({{"score", r.score}, {"ok", r.success}});
+    out["reports"] = std::move(reports);
+    out["shown"] = GameServices::TakeShownCount();
+    out["overlay"] = platform::LeaderboardOverlay::Current() != nullptr;
+    return "";
+}
+
+engine::CommandRegistry::Handler SignInOutcome(bool succeeds) {
+    return [succeeds](const CommandArgs& args, json& out) -> std::string {
+        if (!args.words.empty()) return succeeds ? "usage: leader-ok" : "usage: leader-fail";
+        GameServices::SetSignInSucceeds(succeeds);
+        out["signInSucceeds"] = succeeds;
+        return "";
+    };
+}
+
+std::string LeaderBest(const CommandArgs& args, json& out) {
+    if (args.words.size() != 1) return "usage: leader-best N|none";
+    const std::string& word = args.words[0];
+    if (word == "none") {
+        GameServices::SetOnlineBest(std::nullopt);
+        out["onlineBest"] = nullptr;
+        return "";
+    }
+    long long value = -1;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc{} || end != word.data() + word.size() || value < 0 || value > 2147483647LL)
+        return "leader-best: '" + word + "' is not a score from 0 to 2147483647";
+    GameServices::SetOnlineBest(value);
+    out["onlineBest"] = value;
+    return "";
+}
+
+engine::CommandRegistry::Handler LeaderAction(const char* usage, void (Leader::*action)()) {
+    return [usage, action](const CommandArgs& args, json&) -> std::string {
+        if (!args.words.empty()) return std::string("usage: ") + usage;
+        (Leader::Instance().*action)();
+        return "";
+    };
+}
+
+json IdsJson(const SPP::MyAdKeys& k) {
+    return {{"idI", k.idI}, {"viV", k.viV}, {"bnrB", k.bnrB}, {"intrI", k.intrI}, {"nvn", k.nvn}};
+}
+
+// Reads the stored record without the repair GetAdKeys would write, so looking
+// changes nothing.
+std::string AdKeys(const CommandArgs& args, json& out) {
+    if (!args.words.empty()) return "usage: adkeys";
+    const engine::PrefStore& prefs = engine::Prefs();
+    const char* key = SPP::Keys::MobileAdsKeysConfigs;
+    out["stored"] = nullptr;
+    out["storedText"] = nullptr;
+    if (prefs.HasKey(key)) {
+        const std::string text = prefs.GetString(key);
+        out["storedText"] = text;
+        if (const auto ids = quorvel::protocol::ParseAdIdReply(text))
+            out["stored"] = IdsJson(SPP::MyAdKeys{(*ids)[0], (*ids)[1], (*ids)[2], (*ids)[3], (*ids)[4]});
+    }
+    const auto& inUse = SPP::Spp::Instance().AdKeys;
+    out["inUse"] = inUse ? IdsJson(*inUse) : json(nullptr);
+    out["adNetwork"] = {{"initialized", platform::AdNetwork::IsInitialized()}, {"appId", platform::AdNetwork::AppId()}};
+    return "";
+}
+
+}  // namespace
+
+void RegisterStartupCommands() {
+    using engine::CommandRegistry;
+    CommandRegistry::Register("leader", LeaderState,
+                              "leader: sign-in state, online best, scores reported and screens opened since the last call");
+    CommandRegistry::Register("leader-fail", SignInOutcome(false), "leader-fail: sign-ins fail from now on");
+    CommandRegistry::Register("leader-ok", SignInOutcome(true), "leader-ok: sign-ins succeed from now on");
+    CommandRegistry::Register("leader-best", LeaderBest, "leader-best N|none: the player's online leaderboard entry");
+    CommandRegistry::Register("leader-login", LeaderAction("leader-login", &Leader::LogIn),
+                              "leader-login: the start-up sign-in");
+    CommandRegistry::Register("leader-show", LeaderAction("leader-show", &Leader::BtnLeaderBoard),
+                              "leader-show: what a leaderboard button does");
+    CommandRegistry::Register("leader-logout", LeaderAction("leader-logout", &Leader::OnLogOut),
+                              "leader-logout: signs out of the game services");
+    CommandRegistry::Register("adkeys", AdKeys,
+                              "adkeys: the stored advertising ids in plain form, the ids in use and the ad network");
+}
+
+}  // namespace Services

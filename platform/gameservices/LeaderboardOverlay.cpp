@@ -1,0 +1,98 @@
+#include "platform/gameservices/LeaderboardOverlay.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace platform {
+namespace {
+
+LeaderboardOverlay* g_current = nullptr;
+
+const engine::Color kBackdrop = engine::Color::Hex(0x0b0d18, 0.9f);
+const engine::Color kCard = engine::Color::Hex(0x35397a);
+const engine::Color kRow = engine::Color::Hex(0x262a5e);
+const engine::Color kGold = engine::Color::Hex(0xffc833);
+const engine::Color kMuted = engine::Color::Hex(0xb0b5db);
+
+engine::Image& AddImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                        engine::Vec2 pos, engine::Vec2 size, engine::Color color, float slice = 0) {
+    engine::GameObject& o = engine::CreateObject(name, &parent);
+    o.localPosition = pos;
+    auto& img = o.AddComponent<engine::Image>(sprite, size);
+    img.color = color;
+    img.sliceBorder = slice;
+    return img;
+}
+
+engine::Text& AddText(engine::GameObject& parent, const std::string& name, const std::string& value, float px,
+                      engine::Vec2 pos, engine::Vec2 box, engine::Color color, bool bold = false,
+                      engine::TextAlign align = engine::TextAlign::Center) {
+    engine::GameObject& o = engine::CreateObject(name, &parent);
+    o.localPosition = pos;
+    auto& t = o.AddComponent<engine::Text>(value, px);
+    t.size = box;
+    t.color = color;
+    t.alignment = align;
+    if (bold) t.fontStyle = engine::FontStyle::Bold;
+    return t;
+}
+
+void AddRow(engine::GameObject& card, int index, const LeaderboardEntry& entry) {
+    const float y = engine::Px(330.f - 150.f * static_cast<float>(index));
+    engine::GameObject& row = AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y},
+                                       engine::Px(760, 120), kRow, 24)
+                                  .gameObject();
+    AddText(row, "Rank", std::to_string(entry.rank), 54, engine::Px(-300, 0), engine::Px(120, 100), kGold, true);
+    AddText(row, "Name", entry.userName, 48, engine::Px(-60, 0), engine::Px(340, 100), engine::Color::White(), true,
+            engine::TextAlign::Left);
+    AddText(row, "Score", entry.formattedValue, 54, engine::Px(220, 0), engine::Px(260, 100), kGold, true,
+            engine::TextAlign::Right);
+}
+
+}  // namespace
+
+LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*/,
+                                             const std::vector<LeaderboardEntry>& rows) {
+    if (g_current) g_current->Close();
+    engine::GameObject& root = engine::CreateObject("Leaderboard");
+    engine::DontDestroyOnLoad(root);
+    // Wider than the canvas so the letter-box borders are covered; a raycast target
+    // without a handler, so taps never reach the game behind it.
+    AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30}, kBackdrop);
+    engine::GameObject& card =
+        AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, 1200), kCard, 24).gameObject();
+    AddText(card, "Title", "Leaderboard", 76, engine::Px(0, 500), engine::Px(800, 110), engine::Color::White(), true);
+    AddText(card, "Span", "All time \xC2\xB7 this computer", 38, engine::Px(0, 420), engine::Px(800, 60), kMuted);
+    if (rows.empty())
+        AddText(card, "Empty", "No scores yet.\nReach a best score to get on the board.", 42, engine::Px(0, 120),
+                engine::Px(760, 200), kMuted);
+    for (std::size_t i = 0; i < rows.size() && i < 5; ++i) AddRow(card, static_cast<int>(i), rows[i]);
+    engine::GameObject& close =
+        AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -480), engine::Px(420, 130),
+                 engine::Color::Hex(0x2ecc98), 24)
+            .gameObject();
+    AddText(close, "Label", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
+    auto& overlay = root.AddComponent<LeaderboardOverlay>();
+    close.AddComponent<engine::Button>().AddListener([ref = engine::Ref<LeaderboardOverlay>(overlay)] {
+        if (auto* o = ref.Get()) o->Close();
+    });
+    g_current = &overlay;
+    return overlay;
+}
+
+LeaderboardOverlay* LeaderboardOverlay::Current() { return g_current; }
+
+void LeaderboardOverlay::Close() {
+    if (g_current == this) g_current = nullptr;
+    if (!gameObject().destroyed()) engine::Destroy(gameObject());
+}
+
+void LeaderboardOverlay::Update() { gameObject().SetAsLastSibling(); }
+
+LeaderboardOverlay::~LeaderboardOverlay() {
+    if (g_current == this) g_current = nullptr;
+}
+
+}  // namespace platform

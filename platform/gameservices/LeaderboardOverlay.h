@@ -1,0 +1,25 @@
+#pragma once
+// The leaderboard screen of the desktop stand-in: a full-screen panel "Leaderboard"
+// listing the entries, in front of everything, with a close button
+// ("LeaderboardClose"). It swallows taps behind it and survives scene loads, as the
+// client's own screen would sit over the game.
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "platform/gameservices/GameServices.h"
+
+namespace platform {
+
+class LeaderboardOverlay : public engine::Component {
+public:
+    // Replaces an open one.
+    static LeaderboardOverlay& Open(const std::string& leaderboardId, const std::vector<LeaderboardEntry>& rows);
+    static LeaderboardOverlay* Current();
+    void Close();
+
+    void Update() override;
+    ~LeaderboardOverlay() override;
+};
+
+}  // namespace platform

@@ -1,0 +1,214 @@
+// The leaderboard wrapper over the game-services stand-in: sign-in with and without
+// success, the pull of a higher online best, the leaderboard button while signed out,
+// reports of a new best (once, and only while signed in), and the single instance.
+#include <fstream>
+#include <optional>
+
+#include "StartupFixture.h"
+#include "engine/GameObject.h"
+#include "game/services/Leader.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
+
+namespace startuptest {
+namespace {
+
+using platform::GameServices;
+using Services::Leader;
+
+class LeaderTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        refreshes_ = 0;
+        Leader::SetMenuRefresh([this] { ++refreshes_; });
+    }
+    void TearDown() override {
+        Leader::SetMenuRefresh({});
+        StartupTest::TearDown();
+    }
+    static SPP::Spp& Store() { return SPP::Spp::Instance(); }
+    // Signs in and lets the entry pull finish; returns the log of it.
+    static std::vector<std::string> SignIn() {
+        Leader::Instance().LogIn();
+        Run(1.0);
+        return engine::Log::TakeLines();
+    }
+    static std::vector<long long> Reported() {
+        std::vector<long long> out;
+        for (const auto& r : GameServices::TakeReports()) out.push_back(r.score);
+        return out;
+    }
+
+    int refreshes_ = 0;
+};
+
+TEST_F(LeaderTest, SignInAdoptsOnlyAHigherOnlineBest) {
+    struct Case {
+        int stored;
+        std::optional<long long> online;
+        int expected;
+        bool menuRefreshed;
+    };
+    const Case cases[] = {
+        {120, 300, 300, true},
+        {500, 300, 500, false},
+        {300, 300, 300, false},
+        {120, std::nullopt, 120, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored));
+        SetUp();
+        Store().SetScore(c.stored);
+        GameServices::SetOnlineBest(c.online);
+        const auto lines = SignIn();
+        EXPECT_TRUE(Has(lines, "Login Sucess"));
+        EXPECT_TRUE(GameServices::IsAuthenticated());
+        EXPECT_EQ(Store().GetScore(), c.expected);
+        EXPECT_EQ(refreshes_, c.menuRefreshed ? 1 : 0);
+        EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+        TearDown();
+    }
+}
+
+TEST_F(LeaderTest, FailedStartupSignInOnlyLogs) {
+    GameServices::SetSignInSucceeds(false);
+    GameServices::SetOnlineBest(300);
+    Store().SetScore(120);
+    const auto lines = SignIn();
+    EXPECT_TRUE(Has(lines, "Login failed"));
+    EXPECT_FALSE(Has(lines, "Login Sucess"));
+    EXPECT_FALSE(GameServices::IsAuthenticated());
+    EXPECT_EQ(Store().GetScore(), 120);
+    EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+}
+
+TEST_F(LeaderTest, ButtonWhileSignedOutSignsInPullsAndOpensTheScreen) {
+    GameServices::SetOnlineBest(300);
+    Store().SetScore(120);
+    Leader::Instance().BtnLeaderBoard();
+    // Signed out: the report is dropped, not queued.
+    EXPECT_EQ(platform::Analytics::TakeEventNames(), std::vector<std::string>{"Open_Leaderboard"});
+    Run(1.0);
+    EXPECT_TRUE(GameServices::IsAuthenticated());
+    EXPECT_TRUE(Reported().empty());
+    EXPECT_EQ(GameServices::TakeShownCount(), 1);
+    ASSERT_NE(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(Store().GetScore(), 300);
+    // The screen lists the entry and closes with its button.
+    EXPECT_NE(engine::World::Get().FindActive("Row0"), nullptr);
+    platform::LeaderboardOverlay::Current()->Close();
+    Step();
+    EXPECT_EQ(engine::World::Get().FindActive("Leaderboard"), nullptr);
+}
+
+TEST_F(LeaderTest, ButtonWithAFailedSignInShowsOnlyTheToast) {
+    GameServices::SetSignInSucceeds(false);
+    Leader::Instance().BtnLeaderBoard();
+    Run(1.0);
+    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{"Error in login"});
+    EXPECT_EQ(GameServices::TakeShownCount(), 0);
+    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+}
+
+TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
+    Leader::Instance();
+    Store().SetLocalScore(0);
+    Store().AddLocalScore(50);  // signed out: dropped
+    Run(0.5);
+    EXPECT_TRUE(Reported().empty());
+
+    SignIn();
+    EXPECT_TRUE(Reported().empty()) << "a score from before the sign-in was queued";
+    Store().AddLocalScore(40);  // 90, a new best
+    Run(0.5);
+    EXPECT_EQ(Reported(), std::vector<long long>{90});
+    EXPECT_TRUE(Has(engine::Log::TakeLines(), "Update Score Success"));
+    EXPECT_EQ(GameServices::OnlineBest(), 90);
+
+    Store().SetScore(1000);
+    Store().AddLocalScore(5);  // 95, below the best
+    Run(0.5);
+    EXPECT_TRUE(Reported().empty());
+
+    Store().SetGameScore(77);
+    Leader::Instance().SubmitTodayRecord();
+    Run(0.5);
+    EXPECT_EQ(Reported(), std::vector<long long>{77});
+}
+
+TEST_F(LeaderTest, AFailedReportIsLoggedAndNotRetried) {
+    SignIn();
+    GameServices::SetReportsSucceed(false);
+    Store().SetScore(40);
+    Leader::Instance().SubmitNewRecord();
+    Run(2.0);
+    EXPECT_EQ(Reported(), std::vector<long long>{40});
+    EXPECT_TRUE(Has(engine::Log::TakeLines(), "Update Score Fail"));
+    EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
+}
+
+TEST_F(LeaderTest, AnEntryThatIsNotAWholeNumberKeepsTheStoredScore) {
+    Store().SetScore(120);
+    Leader& leader = Leader::Instance();
+    platform::LeaderboardScoreData none;
+    none.valid = true;
+    leader.LoadTopScoreFromLeaderBoard(none);
+    for (const char* shown : {"", "abc", "300x", "1e5", "99999999999", "-"}) {
+        SCOPED_TRACE(std::string("displayed '") + shown + "'");
+        platform::LeaderboardScoreData data;
+        data.valid = true;
+        data.playerScore = platform::LeaderboardEntry{"You", 300, shown, 1};
+        leader.LoadTopScoreFromLeaderBoard(data);
+        EXPECT_EQ(Store().GetScore(), 120);
+    }
+    EXPECT_EQ(refreshes_, 0);
+    platform::LeaderboardScoreData good;
+    good.playerScore = platform::LeaderboardEntry{"You", 300, " 300 ", 1};
+    leader.LoadTopScoreFromLeaderBoard(good);
+    EXPECT_EQ(Store().GetScore(), 300);
+}
+
+TEST_F(LeaderTest, NoNetworkMeansNoPull) {
+    GameServices::SetOnlineBest(300);
+    Store().SetScore(120);
+    SignIn();
+    GameServices::SetNetworkReachable(false);
+    EXPECT_TRUE(Leader::Instance().IsInternetDisconnected());
+    GameServices::SetOnlineBest(900);
+    Leader::Instance().GetTopScore();
+    Run(1.0);
+    EXPECT_EQ(Store().GetScore(), 300);
+}
+
+TEST_F(LeaderTest, ASecondCopyDestroysItsObject) {
+    engine::GameObject& first = engine::CreateObject("Leader");
+    Leader& leader = first.AddComponent<Leader>();
+    engine::GameObject& second = engine::CreateObject("Leader");
+    second.AddComponent<Leader>();
+    EXPECT_TRUE(second.destroyed());
+    EXPECT_EQ(&Leader::Instance(), &leader);
+    EXPECT_TRUE(first.persistent);
+    Step();
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<Leader>(true).size(), 1u);
+}
+
+TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
+    const std::string file = (dir_ / "leaderboard.json").string();
+    GameServices::SetStoreFile(file);
+    SignIn();
+    Store().SetScore(640);
+    Leader::Instance().SubmitNewRecord();
+    Run(0.5);
+    GameServices::ResetForTests();
+    GameServices::SetStoreFile(file);
+    EXPECT_EQ(GameServices::OnlineBest(), 640);
+
+    std::ofstream(file) << "{\"best\": \"lots\"";
+    GameServices::SetStoreFile(file);
+    EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
+    EXPECT_TRUE(Has(engine::Log::TakeLines(), "leaderboard file"));
+}
+
+}  // namespace
+}  // namespace startuptest
