@@ -1,5 +1,7 @@
 #include "platform/gameservices/LeaderboardOverlay.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -39,8 +41,11 @@ engine::Text& AddText(engine::GameObject& parent, const std::string& name, const
     return t;
 }
 
-void AddRow(engine::GameObject& card, int index, const LeaderboardEntry& entry) {
-    const float y = engine::Px(330.f - 150.f * static_cast<float>(index));
+constexpr int kMaxRows = 5;
+constexpr float kHeader = 250, kRowStep = 150, kFooter = 230;  // reference pixels
+
+void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEntry& entry) {
+    const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
     engine::GameObject& row = AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y},
                                        engine::Px(760, 120), kRow, 24)
                                   .gameObject();
@@ -61,17 +66,21 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     // Wider than the canvas so the letter-box borders are covered; a raycast target
     // without a handler, so taps never reach the game behind it.
     AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30}, kBackdrop);
+    // The card grows with its rows; an empty board has room for one line of text.
+    const int shown = std::min(static_cast<int>(rows.size()), kMaxRows);
+    const float height = kHeader + kRowStep * static_cast<float>(std::max(shown, 1)) + kFooter;
+    const float top = height / 2;
     engine::GameObject& card =
-        AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, 1200), kCard, 24).gameObject();
-    AddText(card, "Title", "Leaderboard", 76, engine::Px(0, 500), engine::Px(800, 110), engine::Color::White(), true);
-    AddText(card, "Span", "All time \xC2\xB7 this computer", 38, engine::Px(0, 420), engine::Px(800, 60), kMuted);
-    if (rows.empty())
-        AddText(card, "Empty", "No scores yet.\nReach a best score to get on the board.", 42, engine::Px(0, 120),
-                engine::Px(760, 200), kMuted);
-    for (std::size_t i = 0; i < rows.size() && i < 5; ++i) AddRow(card, static_cast<int>(i), rows[i]);
+        AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
+    AddText(card, "Title", "Leaderboard", 76, engine::Px(0, top - 95), engine::Px(800, 110), engine::Color::White(), true);
+    AddText(card, "Span", "All time \xC2\xB7 this computer", 38, engine::Px(0, top - 170), engine::Px(800, 60), kMuted);
+    if (shown == 0)
+        AddText(card, "Empty", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2), engine::Px(760, 100),
+                kMuted);
+    for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)]);
     engine::GameObject& close =
-        AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -480), engine::Px(420, 130),
-                 engine::Color::Hex(0x2ecc98), 24)
+        AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
+                 engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
             .gameObject();
     AddText(close, "Label", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
     auto& overlay = root.AddComponent<LeaderboardOverlay>();
