@@ -103,6 +103,18 @@ TEST_F(GameplayTest, ToolButtonsFollowTheCoins) {
     }
 }
 
+TEST_F(GameplayTest, AHandEditedCoinCountReadsAsZeroOnTheScreen) {
+    Run("spp", {"coin", "500"});
+    prefs().SetInt(SPP::Keys::Coin, 9999);  // the plain copy alone
+    spp().SetIsFirstGame(false);
+    GamePlay::GameManager& gm = Start();
+    Seconds(0.5);
+    EXPECT_EQ(TextOf(gm.txvCoinCount), "0");
+    EXPECT_EQ(prefs().GetInt(SPP::Keys::Coin, -1), 0);
+    EXPECT_EQ(prefs().GetString(SPP::Keys::SCoin).size(), 2u);  // a fresh scrambled 0
+    EXPECT_FALSE(gm.btnRecycleBin->interactable());
+}
+
 struct Host : engine::Component {};
 
 // The count-up shows every value on its way, at most 35 of them.
