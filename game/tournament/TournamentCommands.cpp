@@ -15,6 +15,7 @@
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
+#include "game/tournament/TournamentScreen.h"
 
 namespace Tournament {
 namespace {
@@ -47,7 +48,10 @@ json PanelJson(const TournamentPanel& panel) {
             {"points", other.GetPoints()},
             {"reward", other.GetReward()},
             {"seconds", other.GetTournamentTime()},
-            {"prizes", json::array({other.GetL1Coins(), other.GetL2Coins(), other.GetL3Coins()})}};
+            {"prizes", json::array({other.GetL1Coins(), other.GetL2Coins(), other.GetL3Coins()})},
+            {"rows", panel.Rows().size()},
+            {"myRow", panel.MyRow()},
+            {"pages", panel.PageCount()}};
 }
 
 std::string RunTournament(const CommandArgs& args, json& out) {
@@ -144,6 +148,8 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
 }
 
 void RegisterTournamentCommands() {
+    // The game registers its commands once at start; the menu's tournament screens join here too.
+    RegisterTournamentScreen();
     engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
     engine::CommandRegistry::Register("tournament", RunTournament,
                                       "tournament: runs the tournament exchange to its end and gives the panel");

@@ -3,7 +3,7 @@
 //   server [URL]          sets the game's web server address; {"server": address}
 //   tournament            runs the exchange to its end; {"toast"} on failure, {"nameDialog": true}
 //                         without a usable name, else the panel's {"users": [{name, score}],
-//                         "rank", "points", "reward", "seconds"}
+//                         "rank", "points", "reward", "seconds", "prizes", "rows", "myRow", "pages"}
 //   tournament-name TEXT  stores the tournament name (any text, blanks kept)
 #include <optional>
 #include <string>
@@ -16,6 +16,8 @@ namespace Tournament {
 
 class TournamentManager;
 
+// Registers the commands and, since the game calls this once at start, also the menu's
+// tournament screens (RegisterTournamentScreen).
 void RegisterTournamentCommands();
 
 // Points the game at another web server (http:// or https://, no blanks). The error text

@@ -4,7 +4,9 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/World.h"
 #include "game/menu/DialogEvent.h"
+#include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
 #include "game/services/Toast.h"
@@ -38,11 +40,25 @@ engine::FormFields MakeForm(const std::string& id, int weekScore, const std::str
 const std::string TournamentManager::Show = "show tournament";
 const std::string TournamentManager::ConnectionErrorText = "connection error!!! retry again.";
 const std::string TournamentManager::ErrorText = "error!!! retry again.";
+const std::string TournamentManager::NameShortText = "name is short!!!";
+const std::string TournamentManager::NameInvalidText = "name has characters that are not allowed!!!";
 
-void TournamentManager::OnEnable() { StartExchange(); }
+void TournamentManager::OnEnable() {
+    ResolveMainAnimator();
+    StartExchange();
+}
+
+void TournamentManager::ResolveMainAnimator() {
+    if (mainAnimator) return;
+    // The dialog is built before the menu's animator exists; by the time it is shown it does.
+    if (auto* menu = engine::World::Get().FindObjectOfType<Menu::MenuManager>(true)) mainAnimator = menu->themeAnim;
+}
 
 engine::TaskHandle TournamentManager::StartExchange() {
     if (_exchange.IsRunning()) _exchange.Stop();
+    // Each exchange decides again whether a name is needed.
+    if (IsNameDialogOpen()) HideNameDialog();
+    if (auto* waiting = gobWaiting.Get()) waiting->SetActive(true);
     _lastResult = ExchangeResult::Running;
     _lastToast.clear();
     _exchange = StartCoroutine(SendToTournament());
@@ -132,12 +148,39 @@ void TournamentManager::HideWaitingDialog() {
 
 void TournamentManager::ShowNameDialog() {
     _nameDialogOpen = true;
+    if (auto* waiting = gobWaiting.Get()) waiting->SetActive(false);
     if (auto* dialog = gobNameDialog.Get()) dialog->SetActive(true);
+    // Typing goes straight into the field.
+    if (auto* field = inpName.Get(); field && field->gameObject().activeInHierarchy()) field->Focus();
 }
 
 void TournamentManager::HideNameDialog() {
     _nameDialogOpen = false;
     if (auto* dialog = gobNameDialog.Get()) dialog->SetActive(false);
+    if (auto* waiting = gobWaiting.Get()) waiting->SetActive(true);
+}
+
+TournamentManager::EnteredName TournamentManager::CheckEnteredName(std::string_view input) {
+    const std::string_view trimmed = p::TrimWhite(input);
+    if (!p::IsValidUtf8(trimmed) || p::Utf8Length(trimmed) < kEnteredNameMin) return {"", NameShortText};
+    // Stored, a name the server refuses would fail every later exchange with no way
+    // back to this dialog, so it is refused here.
+    auto name = p::NormalizePlayerName(trimmed);
+    if (!name) return {"", NameInvalidText};
+    return {std::move(*name), ""};
+}
+
+void TournamentManager::BtnSetName() {
+    const std::string input = inpName ? inpName->text() : std::string();
+    EnteredName entered = CheckEnteredName(input);
+    if (!entered.ok()) {
+        Services::Toast::Show(entered.toast);
+        return;
+    }
+    SPP::Spp::Instance().SetTournamentName(entered.name);
+    if (auto* field = inpName.Get()) field->SetText("");
+    HideNameDialog();
+    StartExchange();
 }
 
 bool TournamentManager::IsNameDialogOpen() const {
@@ -147,8 +190,11 @@ bool TournamentManager::IsNameDialogOpen() const {
 
 void TournamentManager::OnBackPress() {
     if (IsNameDialogOpen()) {
+        if (auto* field = inpName.Get()) field->SetText("");
         StopAllCoroutines();
         HideNameDialog();
+        // Leaving as it is, the dialog shows no "please wait" for an exchange that stopped.
+        if (auto* waiting = gobWaiting.Get()) waiting->SetActive(false);
         HideWaitingDialog();
         return;
     }

@@ -7,11 +7,13 @@
 // Build the dialog object inactive, add this component, wire the fields, then activate
 // it; activation starts the exchange.
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/InputField.h"
 
 namespace Tournament {
 
@@ -34,10 +36,21 @@ public:
     static const std::string Show;
     static const std::string ConnectionErrorText;  // "connection error!!! retry again."
     static const std::string ErrorText;            // "error!!! retry again."
+    static const std::string NameShortText;        // "name is short!!!"
+    static const std::string NameInvalidText;      // a name the server would refuse
+
+    // An entered name has at least this many characters (code points) after trimming;
+    // the field takes at most kNameLimit, the most the server keeps.
+    static constexpr std::size_t kEnteredNameMin = 4;
+    static constexpr int kNameLimit = 24;
 
     engine::ObjectRef gobNameDialog;
+    engine::Ref<engine::InputField> inpName;
     engine::Ref<TournamentPanel> tournamentPanel;
+    // The menu's animator that slides the panel in; taken from the scene's menu when unset.
     engine::Ref<engine::Animator> mainAnimator;
+    // The dialog's "please wait" content, hidden while the name dialog covers it.
+    engine::ObjectRef gobWaiting;
 
     void OnEnable() override;
 
@@ -58,6 +71,17 @@ public:
     void HideNameDialog();
     bool IsNameDialogOpen() const;
 
+    // The name dialog's confirm button: a usable name is stored and the exchange starts
+    // again; otherwise a toast says why and the dialog stays open.
+    void BtnSetName();
+    // What BtnSetName makes of an input: the trimmed name, or the toast that refuses it.
+    struct EnteredName {
+        std::string name;
+        std::string toast;  // empty when the name is usable
+        bool ok() const { return toast.empty(); }
+    };
+    static EnteredName CheckEnteredName(std::string_view input);
+
     // Back key while the waiting dialog is active: with the name dialog open the exchange
     // stops and both dialogs close; otherwise the waiting dialog leaves through its animation.
     void OnBackPress();
@@ -69,6 +93,7 @@ public:
 private:
     void Fail(const std::string& toast, const std::string& why, ExchangeResult result);
     void HideWaitingDialog();
+    void ResolveMainAnimator();
 
     engine::TaskHandle _exchange;
     ExchangeResult _lastResult = ExchangeResult::None;

@@ -1,0 +1,191 @@
+// The tournament's dialogs in the menu and how the screens join the menu scene.
+#include "game/tournament/TournamentScreen.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/menu/DialogFactory.h"
+#include "game/menu/MenuKit.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/MenuScene.h"
+#include "game/persistence/Spp.h"
+#include "game/services/SoundManager.h"
+#include "game/tournament/TournamentManager.h"
+#include "game/tournament/TournamentPanel.h"
+
+namespace Tournament {
+namespace {
+using namespace Menu::Kit;
+using engine::Vec2;
+namespace Ui = Content::Ui;
+
+constexpr Vec2 kWaitingSize{4.4f, 3.5f};
+constexpr Vec2 kNameSize{4.9f, 4.5f};
+
+std::function<void()> WithSound(std::function<void()> fn) {
+    return [fn = std::move(fn)] {
+        Services::SoundManager::Instance().PlayBtn();
+        fn();
+    };
+}
+
+// A coloured disc with a glyph, half above the panel's top edge.
+void TopBadge(engine::GameObject& panel, const std::string& icon, const Content::Rgba& colour, float panelHeight) {
+    const Vec2 at{0, panelHeight / 2};
+    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.25f, 1.25f},
+              engine::Color(0, 0, 0, 0.3f));
+    engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {1.25f, 1.25f}, ToColor(colour));
+    MakeDecor(disc.gameObject(), "Icon", icon, {}, {0.82f, 0.82f});
+}
+
+void CloseButton(engine::GameObject& panel, const std::string& name, Vec2 panelSize, std::function<void()> onClose) {
+    MakeRoundButton(panel, name, "Sprites/UI/close", {panelSize.x / 2 - 0.22f, panelSize.y / 2 - 0.22f}, 0.64f,
+                    ToColor(Ui::priceRed), 0.5f)
+        .AddListener(WithSound(std::move(onClose)));
+}
+
+// A die of the active theme that tumbles while the server is asked, showing each face in turn.
+void Spinner(engine::GameObject& panel, Vec2 at) {
+    MakeDecor(panel, "SpinnerGlow", "Sprites/UI/glow", at, {1.9f, 1.9f}, ToColor(Ui::accentBlue, 0.35f));
+    const std::string theme = "Sprites/Dice/t" + std::to_string(SPP::Spp::Instance().GetActiveTheme()) + "/";
+    engine::Image& die = MakeDecor(panel, "imgSpinner", theme + "1", at, {0.95f, 0.95f});
+    engine::AnimClip clip;
+    clip.duration = 7 * 0.5f;
+    clip.loop = true;
+    clip.sample = [theme](engine::GameObject& o, float t) {
+        const float step = t * 7;
+        const int face = static_cast<int>(step) % 7 + 1;
+        const float k = step - std::floor(step);
+        // A quarter turn with a little hop on every face.
+        o.localRotation = -90.f * engine::Evaluate(engine::Ease::InOutCubic, k);
+        o.localScale = Vec2{1, 1} * (1.f + 0.08f * std::sin(k * 3.14159265f));
+        if (auto* img = o.GetComponent<engine::Image>()) img->sprite = theme + std::to_string(face);
+    };
+    auto& anim = die.gameObject().AddComponent<engine::Animator>();
+    anim.AddClip("spin", std::move(clip));
+    anim.SetDefaultClip("spin");
+}
+
+// Pops the name dialog's panel in. Scale only: the waiting dialog's own fade already
+// covers these graphics while it appears.
+void NamePopIn(engine::GameObject& nameDialog, engine::GameObject& panel) {
+    engine::AnimClip clip;
+    clip.duration = Menu::kDialogShowSeconds;
+    clip.sample = [p = engine::ObjectRef(&panel)](engine::GameObject&, float t) {
+        const float s = 0.7f + 0.3f * engine::Evaluate(engine::Ease::OutBack, t);
+        if (auto* o = p.Get()) o->localScale = {s, s};
+    };
+    auto& anim = nameDialog.AddComponent<engine::Animator>();
+    anim.AddClip("show", std::move(clip));
+    anim.SetDefaultClip("show");
+}
+
+void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
+    engine::GameObject& nameDialog = MakeNode(dialog, "gobNameDialog", {});
+    nameDialog.SetActive(false);
+    MakeShadow(nameDialog, "Shadow", {}, kNameSize);
+    engine::GameObject& panel = MakeImage(nameDialog, "Panel", "Sprites/UI/round", {}, kNameSize,
+                                          ToColor(Ui::panel), 24).gameObject();
+    NamePopIn(nameDialog, panel);
+    TopBadge(panel, "Sprites/UI/tournament", Ui::accentBlue, kNameSize.y);
+    MakeWord(panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
+        engine::FontStyle::Bold;
+
+    // The entry box; a tap anywhere on it gives the field the keyboard.
+    engine::Image& box = MakeImage(panel, "NameBox", "Sprites/UI/round", {0, 0.2f}, {4.1f, 1.0f},
+                                   ToColor(Ui::fillBarBack), 24);
+    MakeDecor(box.gameObject(), "Icon", "Sprites/UI/star", {-1.7f, 0}, {0.5f, 0.5f}, ToColor(Ui::coinGold));
+    engine::Text& shown = MakeLabel(box.gameObject(), "inpName", "", {0.25f, 0}, {3.3f, 0.9f}, 48,
+                                    ToColor(Ui::text), engine::FontStyle::Bold);
+    shown.raycastTarget = true;
+    shown.alignment = engine::TextAlign::Left;
+    auto& field = shown.gameObject().AddComponent<engine::InputField>();
+    field.characterLimit = TournamentManager::kNameLimit;
+    field.placeholder = "...";
+    field.placeholderColor = ToColor(Ui::textMuted, 0.7f);
+    box.gameObject().AddComponent<engine::Button>().AddListener([f = engine::Ref<engine::InputField>(&field)] {
+        if (f) f->Focus();
+    });
+
+    engine::Text& count = MakeLabel(panel, "txvNameCount", "0 / " + std::to_string(TournamentManager::kNameLimit),
+                                    {1.45f, -0.5f}, {1.2f, 0.4f}, 30, ToColor(Ui::textMuted));
+    count.alignment = engine::TextAlign::Right;
+    field.onValueChanged = [c = engine::Ref<engine::Text>(&count)](const std::string& text) {
+        std::size_t n = 0;
+        for (const unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+        if (c) c->text = std::to_string(n) + " / " + std::to_string(TournamentManager::kNameLimit);
+    };
+
+    const engine::Ref<TournamentManager> m(&manager);
+    MakePillButton(panel, "BtnSetName", "acc", "Sprites/UI/tick", {0, -1.35f}, {3.4f, 0.9f}, ToColor(Ui::accent))
+        .AddListener(WithSound([m] { if (m) m->BtnSetName(); }));
+    field.onSubmit = [m](const std::string&) { if (m) m->BtnSetName(); };
+    CloseButton(panel, "btnNameClose", kNameSize, [m] { if (m) m->OnBackPress(); });
+
+    manager.gobNameDialog = &nameDialog;
+    manager.inpName = &field;
+}
+
+// The dialogs of the menu are drawn above its top bar, but the tournament is built
+// before them; once the scene stands, the dialog moves to the bottom of the menu's
+// dialog layer (still below the coin dialog that a reward opens).
+class DialogLayer : public engine::Component {
+public:
+    engine::ObjectRef dialog;
+    void Start() override {
+        engine::GameObject* d = dialog.Get();
+        engine::GameObject* root = d ? d->parent() : nullptr;
+        while (root && root->parent()) root = root->parent();
+        engine::GameObject* layer = root ? root->Find("Dialogs") : nullptr;
+        if (!layer || d->parent() == layer) return;
+        d->SetParent(layer, true);
+        d->SetAsFirstSibling();
+    }
+};
+
+}  // namespace
+
+engine::GameObject& BuildTournamentDialog(engine::GameObject& parent) {
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "gobTournament", kWaitingSize);
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    TopBadge(panel, "Sprites/UI/tournament", Content::colors0[5], kWaitingSize.y);
+    MakeWord(panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
+        engine::FontStyle::Bold;
+    Spinner(panel, {0, -0.52f});
+
+    auto& manager = dialog.AddComponent<TournamentManager>();
+    manager.gobWaiting = &panel;
+    CloseButton(panel, "btnTournamentClose", kWaitingSize,
+                [m = engine::Ref<TournamentManager>(&manager)] { if (m) m->OnBackPress(); });
+    BuildNameDialog(dialog, manager);
+    return dialog;
+}
+
+void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) {
+    engine::GameObject& panelObject = BuildTournamentPanel(parent);
+    engine::GameObject& dialog = BuildTournamentDialog(parent);
+    auto& panel = *panelObject.GetComponent<TournamentPanel>();
+    auto& manager = *dialog.GetComponent<TournamentManager>();
+    manager.tournamentPanel = &panel;
+
+    const engine::Ref<Menu::MenuManager> m(&menu);
+    panel.menuManager = &menu;
+    panel.onReward = [m](int coins) { if (m) m->ShowDialogCoin(coins); };
+    menu.gobTournament = &dialog;
+    menu.pnlTournamentAnimated = &panelObject;
+    menu.onTournamentBack = [t = engine::Ref<TournamentManager>(&manager)] { if (t) t->OnBackPress(); };
+    menu.onTournamentPanelBack = [p = engine::Ref<TournamentPanel>(&panel)] { if (p) p->OnBackPress(); };
+
+    MakeNode(parent, "TournamentLayer", {}).AddComponent<DialogLayer>().dialog = &dialog;
+}
+
+void RegisterTournamentScreen() { Menu::SetTournamentBuilder(BuildTournamentScreen); }
+
+}  // namespace Tournament

@@ -1,0 +1,31 @@
+#pragma once
+// The tournament's scene content in the menu: the waiting dialog `gobTournament` with
+// its name dialog `gobNameDialog` (input `inpName`, confirm button `BtnSetName`), and the
+// slide-in panel `pnlTournamentAnimated` with the prizes, the time left, the ranking in
+// pages (`btnPrevPage`, `btnNextPage`) and the player's own rank and points.
+#include "engine/GameObject.h"
+
+namespace Menu {
+class MenuManager;
+}
+
+namespace Tournament {
+
+// Rows of the ranking shown on one page of the panel.
+inline constexpr int kRowsPerPage = 8;
+
+// Makes the menu scene build the tournament screens (Menu::SetTournamentBuilder).
+void RegisterTournamentScreen();
+
+// The builder itself: makes the dialog and the panel under `parent` and wires the
+// menu's gobTournament, pnlTournamentAnimated, onTournamentBack and onTournamentPanelBack.
+void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu);
+
+// The waiting dialog with its name dialog (inactive), carrying the TournamentManager.
+engine::GameObject& BuildTournamentDialog(engine::GameObject& parent);
+// The panel (inactive), carrying the TournamentPanel.
+engine::GameObject& BuildTournamentPanel(engine::GameObject& parent);
+// The ranking row template: one row under `parent`, carrying a TournamentItem.
+engine::GameObject& MakeTournamentItem(engine::GameObject& parent);
+
+}  // namespace Tournament
