@@ -68,9 +68,10 @@ public:
     void Push(Job job) {
         {
             std::lock_guard lock(mutex_);
-            if (!thread_.joinable()) {
+            // A few workers, so one stalled server cannot hold up every other exchange.
+            if (threads_.empty()) {
                 stopping_ = false;
-                thread_ = std::thread([this] { Loop(); });
+                for (int i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { Loop(); });
             }
             jobs_.push_back(std::move(job));
             ++pending_;
@@ -82,10 +83,13 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            pending_ -= static_cast<int>(jobs_.size());
             jobs_.clear();
         }
         cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+        threads_.clear();
     }
 
     std::atomic<int> pending_{0};
@@ -112,7 +116,8 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Job> jobs_;
-    std::thread thread_;
+    static constexpr int kWorkers = 3;
+    std::vector<std::thread> threads_;
     bool stopping_ = false;
 };
 
