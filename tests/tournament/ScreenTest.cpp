@@ -1,0 +1,375 @@
+// The tournament screens inside the real menu scene: the menu's tournament button, the
+// name dialog and its rules, the ranking rows and their pages, the player's standing,
+// the reward through the menu's coin dialog, the time left and the back key.
+#include <filesystem>
+#include <unistd.h>
+
+#include "TournamentFixture.h"
+#include "engine/Input.h"
+#include "engine/World.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Toast.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/TranslateManager.h"
+#include "game/menu/DialogEvent.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/MenuScene.h"
+#include "game/persistence/Spp.h"
+#include "game/tournament/TournamentCommands.h"
+#include "game/tournament/TournamentItem.h"
+#include "game/tournament/TournamentLook.h"
+#include "game/tournament/TournamentScreen.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/system/SystemBridge.h"
+
+namespace tournamenttest {
+namespace {
+
+using Tournament::ExchangeResult;
+using Tournament::TournamentItem;
+using Tournament::TournamentManager;
+
+SPP::Spp& Store() { return SPP::Spp::Instance(); }
+
+engine::GameObject* Find(const std::string& name) { return engine::World::Get().FindAny(name); }
+
+bool Active(const std::string& name) {
+    engine::GameObject* o = Find(name);
+    return o && o->activeInHierarchy();
+}
+
+std::string TextOf(engine::GameObject* o) {
+    const auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+std::string TextOf(const std::string& name) { return TextOf(Find(name)); }
+
+std::string Users(int count) {
+    std::string json = "[";
+    for (int i = 1; i <= count; ++i)
+        json += (i > 1 ? "," : "") + std::string(R"({"name":"P)") + std::to_string(i) + R"(","score":)" +
+                std::to_string(1000 - i) + "}";
+    return json + "]";
+}
+
+// The whole menu scene with the tournament screens built in, on a fresh store.
+class ScreenTest : public TournamentTest {
+protected:
+    void SetUp() override {
+        TournamentTest::SetUp();
+        engine::World::Reset();  // without the runner's minimal dialog
+        engine::Canvas::SetWindowSize(1080, 1920);
+        Localisation::LanguageManager::ResetForTests();
+        Localisation::TranslateManager::ResetForTests();
+        platform::SystemBridge::SetDryRun(true);
+        analytics_ = std::filesystem::temp_directory_path() /
+                     ("quorvel-tournament-screen-" + std::to_string(::getpid()) + ".jsonl");
+        platform::Analytics::SetLogFile(analytics_.string());
+        Menu::MenuManager::IsTournament = false;
+        // A returning player: no privacy notice, no prompts.
+        Store().SetIsFirstInstall(0);
+        Store().SetIsFirstGame(false);
+        Store().IsFirstMenuForAd = false;
+
+        Tournament::RegisterTournamentScreen();
+        Menu::BuildMenuScene();
+        Frames(60);
+        manager_ = engine::World::Get().FindObjectOfType<TournamentManager>(true);
+        ASSERT_NE(manager_, nullptr);
+        menu_ = engine::World::Get().FindObjectOfType<Menu::MenuManager>();
+        ASSERT_NE(menu_, nullptr);
+        engine::ToastOverlay::TakeShown();
+    }
+    void TearDown() override {
+        TournamentTest::TearDown();
+        Localisation::LanguageManager::ResetForTests();
+        Localisation::TranslateManager::ResetForTests();
+        platform::Analytics::SetLogFile("");
+        std::error_code ignored;
+        std::filesystem::remove(analytics_, ignored);
+    }
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::World::Get().Step(1.0 / 60.0);
+    }
+    static void Press(const std::string& name) {
+        engine::GameObject* o = Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->activeInHierarchy()) << name;
+        auto* b = o->GetComponent<engine::Button>();
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->interactable()) << name;
+        b->Click();
+        Frames(1);
+    }
+    static void Back() {
+        engine::World::Get().input().BackKey();
+        Frames(1);
+    }
+    // The menu's tournament button, then the exchange to its end and the slide-in.
+    ExchangeResult OpenFromMenu() {
+        Press("btnTournament");
+        EXPECT_TRUE(Tournament::RunExchangeToEnd(manager(), 10));
+        Frames(40);
+        return manager().LastResult();
+    }
+    void Type(const std::string& text) {
+        engine::InputField& field = *manager().inpName;
+        field.Focus();
+        field.SetText("");
+        field.Append(text);
+    }
+    std::vector<TournamentItem*> Rows() { return panel().Rows(); }
+    std::vector<int> ShownRows() {
+        std::vector<int> shown;
+        const auto rows = Rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->gameObject().activeSelf()) shown.push_back(static_cast<int>(i) + 1);
+        return shown;
+    }
+    static bool Interactable(const std::string& name) {
+        engine::GameObject* o = Find(name);
+        return o && o->GetComponent<engine::Button>()->interactable();
+    }
+
+    Menu::MenuManager* menu_ = nullptr;
+    std::filesystem::path analytics_;
+};
+
+TEST(NameRulesTest, EnteredNamesAreTrimmedAndNeedFourToTwentyFourPrintableCharacters) {
+    struct Case {
+        std::string input, name, toast;
+    };
+    const std::string shortText = TournamentManager::NameShortText, invalid = TournamentManager::NameInvalidText;
+    const Case cases[] = {
+        {"", "", shortText},
+        {"Ali", "", shortText},
+        {"  Ali \t", "", shortText},
+        {"Alic ", "Alic", ""},
+        {" Alice Smith ", "Alice Smith", ""},
+        {"日本語名", "日本語名", ""},                       // four characters, twelve bytes
+        {"محمد", "محمد", ""},
+        {std::string(24, 'x'), std::string(24, 'x'), ""},
+        {"Ab\u202Ecd", "", invalid},                         // a bidi override the server refuses
+        {"Ab\uFEFFcd", "", invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("input '" + c.input + "'");
+        const auto entered = TournamentManager::CheckEnteredName(c.input);
+        EXPECT_EQ(entered.name, c.name);
+        EXPECT_EQ(entered.toast, c.toast);
+    }
+}
+
+TEST_F(ScreenTest, FirstOpeningAsksForANameAndAFourLetterNameIsStoredAndPosted) {
+    ServerProcess server;
+    UseServer(server.Url());
+    Store().SetWeekScore(75);
+
+    Press("btnTournament");
+    ASSERT_TRUE(manager().IsNameDialogOpen());
+    EXPECT_TRUE(manager().inpName->focused());  // typing goes straight in
+    EXPECT_FALSE(manager().gobWaiting->activeSelf());
+
+    // The field keeps 24 characters at most.
+    Type(std::string(30, 'a'));
+    EXPECT_EQ(manager().inpName->text(), std::string(24, 'a'));
+    EXPECT_EQ(TextOf("txvNameCount"), "24 / 24");
+
+    Type("Ali");
+    Press("BtnSetName");
+    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{"name is short!!!"});
+    EXPECT_TRUE(manager().IsNameDialogOpen());
+    EXPECT_EQ(Store().GetTournamentName(), "");
+
+    Type("Alic ");
+    Press("BtnSetName");
+    EXPECT_FALSE(manager().IsNameDialogOpen());
+    EXPECT_EQ(Store().GetTournamentName(), "Alic");
+    ASSERT_TRUE(Tournament::RunExchangeToEnd(manager(), 10));
+    ASSERT_EQ(manager().LastResult(), ExchangeResult::Shown) << manager().LastToast();
+    Frames(40);
+
+    EXPECT_FALSE(Active("gobTournament"));
+    EXPECT_TRUE(Active("pnlTournamentAnimated"));
+    EXPECT_EQ(manager().inpName->text(), "");
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(TextOf(Rows()[0]->txvName.gameObject()), "Alic");
+    EXPECT_EQ(TextOf(Rows()[0]->txvPoint.gameObject()), "75");
+    EXPECT_TRUE(Rows()[0]->highlighted());
+    EXPECT_EQ(TextOf("txvMyName"), "Alic");
+    EXPECT_EQ(TextOf("txvMyRank"), "1");
+    EXPECT_EQ(TextOf("txvMyPoints"), "75");
+    EXPECT_EQ(TextOf("txv1User"), "700");
+    EXPECT_EQ(TextOf("txv3User"), "300");
+    EXPECT_EQ(Store().GetWeekScore(), 0);
+
+    // The next opening posts at once with the stored name.
+    Back();
+    Frames(40);
+    EXPECT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    EXPECT_FALSE(manager().IsNameDialogOpen());
+}
+
+TEST_F(ScreenTest, BackKeyOnTheNameDialogClosesBothDialogsStopsTheExchangeThenTheMenuHandlesIt) {
+    ScriptedServer server;
+    UseServer(server.Url());
+    server.Reply(200, Envelope(Payload(Users(1))));
+
+    Press("btnTournament");
+    ASSERT_TRUE(manager().IsNameDialogOpen());
+    Type("Bob");
+    Back();
+    EXPECT_FALSE(manager().IsNameDialogOpen());
+    EXPECT_FALSE(manager().IsExchangeRunning());
+    EXPECT_EQ(manager().inpName->text(), "");
+    Frames(40);
+    EXPECT_FALSE(Active("gobTournament"));
+    EXPECT_EQ(server.requests(), 0);
+
+    Back();  // the bare menu: the quit confirmation
+    Frames(40);
+    EXPECT_TRUE(Active("dialogQuit"));
+
+    // The close button on the name dialog does the same.
+    Back();
+    Frames(40);
+    Press("btnTournament");
+    Press("btnNameClose");
+    Frames(40);
+    EXPECT_FALSE(Active("gobTournament"));
+    EXPECT_EQ(server.requests(), 0);
+}
+
+TEST_F(ScreenTest, RowsFollowTheRankingInPagesAndAreReplacedByTheNextReply) {
+    ScriptedServer server;
+    UseServer(server.Url());
+    Store().SetTournamentName("P10");
+    server.Reply(200, Envelope(Payload(Users(50), "0", "9")));  // zero-based rank 9: the tenth
+
+    ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 50u);
+    for (int n = 1; n <= 50; ++n) {
+        SCOPED_TRACE(n);
+        const TournamentItem& row = *rows[static_cast<size_t>(n - 1)];
+        EXPECT_EQ(TextOf(row.txvNumber.gameObject()), std::to_string(n));
+        EXPECT_EQ(TextOf(row.txvName.gameObject()), "P" + std::to_string(n));
+        EXPECT_EQ(TextOf(row.txvPoint.gameObject()), std::to_string(1000 - n));
+        EXPECT_EQ(row.highlighted(), n == 10);
+    }
+    EXPECT_EQ(panel().MyRow(), 10);
+    // Gold, silver and bronze for the first three, the plain disc after them.
+    auto medal = [&](int n) { return rows[static_cast<size_t>(n - 1)]->imgMedal->color; };
+    EXPECT_EQ(medal(1).r, Tournament::Look::gold.r);
+    EXPECT_EQ(medal(2).r, Tournament::Look::silver.r);
+    EXPECT_EQ(medal(3).r, Tournament::Look::bronze.r);
+    EXPECT_EQ(medal(4).r, Tournament::Look::plainMedal.r);
+
+    // Eight rows a page, seven pages.
+    EXPECT_EQ(ShownRows(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(Active("gobPager"));
+    EXPECT_EQ(TextOf("txvPage"), "1 / 7");
+    EXPECT_FALSE(Interactable("btnPrevPage"));
+    Press("btnNextPage");
+    EXPECT_EQ(ShownRows(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(rows[9]->gameObject().localPosition.y, rows[1]->gameObject().localPosition.y);
+    for (int i = 0; i < 6; ++i) panel().BtnNextPage();
+    EXPECT_EQ(ShownRows(), (std::vector<int>{49, 50}));
+    EXPECT_EQ(TextOf("txvPage"), "7 / 7");
+    EXPECT_FALSE(Interactable("btnNextPage"));
+    EXPECT_TRUE(Interactable("btnPrevPage"));
+
+    // A new reply replaces every row; names arrive in any script and with "|" intact.
+    Back();
+    Frames(40);
+    server.Reply(200, Envelope(Payload(
+                          R"([{"name":"Bo\u007cb","score":9},{"name":"محمد","score":8},{"name":"राहुल","score":7}])",
+                          "0", "x")));
+    ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    Frames(1);  // the old rows are gone at the end of the frame
+    rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Find("scrContent")->childCount(), 3);
+    const engine::Text& bob = *rows[0]->txvName;
+    const engine::Text& arabic = *rows[1]->txvName;
+    const engine::Text& hindi = *rows[2]->txvName;
+    EXPECT_EQ(bob.text, "Bo|b");
+    EXPECT_EQ(bob.font, "Fonts/en");
+    EXPECT_EQ(arabic.font, "Fonts/en");
+    EXPECT_TRUE(arabic.rightToLeft);
+    EXPECT_EQ(hindi.font, "Fonts/hi");
+    EXPECT_EQ(TextOf("txvMyRank"), "51");  // an unreadable rank: nobody is highlighted
+    EXPECT_EQ(panel().MyRow(), 0);
+    EXPECT_FALSE(Active("gobPager"));
+    EXPECT_FALSE(Active("gobEmpty"));
+
+    Back();
+    Frames(40);
+    server.Reply(200, Envelope(Payload("[]")));
+    ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    Frames(1);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Active("gobEmpty"));
+    EXPECT_TRUE(Active("pnlTournamentAnimated"));
+}
+
+TEST_F(ScreenTest, RewardShowsTheMenusCoinDialogOverThePanelAndBackClosesItFirst) {
+    ScriptedServer server;
+    UseServer(server.Url());
+    Store().SetTournamentName("Alice");
+    Store().SetCoin(5);
+    server.Reply(200, Envelope(Payload(Users(3), "200")));
+
+    ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    EXPECT_EQ(Store().GetCoin(), 205);
+    ASSERT_TRUE(Active("dialogCoin"));
+    EXPECT_NE(TextOf(Find("dialogCoin")->FindDeep("txvCoinCount")).find("200"), std::string::npos);
+
+    Back();
+    Frames(40);
+    EXPECT_FALSE(Active("dialogCoin"));
+    EXPECT_TRUE(Active("pnlTournamentAnimated"));
+    EXPECT_EQ(menu_->txvCoinCount->text, "205");  // the menu's coin label counted up
+
+    // Two backs during the slide: it slides out once.
+    auto& anim = *menu_->themeAnim;
+    const auto fired = [&] {
+        return std::count(anim.firedTriggers().begin(), anim.firedTriggers().end(), "hide tournament");
+    };
+    Back();
+    Back();
+    EXPECT_EQ(fired(), 1);
+    Frames(40);
+    EXPECT_FALSE(Active("pnlTournamentAnimated"));
+}
+
+TEST_F(ScreenTest, TimeLeftShowsDaysHoursAndMinutesAndTheMenuFollowsTheStoredEnd) {
+    ScriptedServer server;
+    UseServer(server.Url());
+    Store().SetTournamentName("Alice");
+    // One day, one hour, one minute and one second.
+    server.Reply(200, Envelope(Payload(Users(1), "0", "0", "10", "90061")));
+    ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    EXPECT_EQ(TextOf("txvTime"), "01   :   01   :   01");
+    Back();
+    Frames(40);
+    EXPECT_TRUE(Active("txvTournamentTimer"));
+    EXPECT_EQ(TextOf("txvTournamentTimer"), "01 : 01 : 01");
+
+    // A time that is not a number: zero left, and the menu shows the tournament finished.
+    server.Reply(200, Envelope(Payload(Users(1), "0", "0", "10", "soon")));
+    ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
+    EXPECT_EQ(TextOf("txvTime"), "00   :   00   :   00");
+    Back();
+    Frames(40);
+    EXPECT_FALSE(Active("txvTournamentTimer"));
+    EXPECT_TRUE(Active("txvTournamentFinished"));
+}
+
+}  // namespace
+}  // namespace tournamenttest
