@@ -21,7 +21,10 @@
 #include "game/gameplay/LoseDialog.h"
 #include "game/menu/DialogEvent.h"
 #include "game/persistence/Spp.h"
+#include "game/ads/InterstitialPlacement.h"
+#include "game/ads/RewardedPlacement.h"
 #include "game/services/G.h"
+#include "game/services/Leader.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 
@@ -44,11 +47,17 @@ int ShownNumber(const std::string& text) {
 }
 }  // namespace
 
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
 GameManager* GameManager::Find() { return engine::World::Get().FindObjectOfType<GameManager>(); }
 
 // ------------------------------------------------------------------------- scene start
 
-void GameManager::Start() { StartCoroutine(SceneStart()); }
+void GameManager::Start() {
+    MakePlacements();
+    StartCoroutine(SceneStart());
+}
 
 engine::Task GameManager::SceneStart() {
     Services::SoundManager::Instance().StopMusic();
@@ -350,10 +359,9 @@ void GameManager::CreateBubble() {
 
 // ----------------------------------------------------------------------- leaderboard
 
-void GameManager::SubmitTodayRecord() {
-    // Reported through the leaderboard wrapper once the game has one; the best score is
-    // already stored by Spp.
-}
+// Lose() and a restored game report the score of the game to the leaderboard.
+
+void GameManager::SubmitTodayRecord() { Services::Leader::Instance().SubmitTodayRecord(); }
 
 // ---------------------------------------------------------------------- screen controls
 
@@ -405,7 +413,7 @@ void GameManager::BtnUnMuteSoundEffects() {
     Services::SoundManager::Instance().SetSoundEffectsMute();
 }
 
-void GameManager::ShowLeaderBoard() { Services::G::LogEvent(Services::AnalyticsEvents::Open_Leaderboard); }
+void GameManager::ShowLeaderBoard() { Services::Leader::Instance().BtnLeaderBoard(); }
 
 void GameManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);

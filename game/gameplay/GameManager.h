@@ -20,10 +20,10 @@ class Button;
 class Image;
 class Text;
 }  // namespace engine
-namespace platform {
-class InterstitialAd;
-class RewardedAd;
-}  // namespace platform
+namespace Ads {
+class InterstitialPlacement;
+class RewardedPlacement;
+}  // namespace Ads
 
 namespace GamePlay {
 
@@ -81,6 +81,8 @@ public:
     engine::ObjectRef dialogLoadingAd;
 
     // ---- board and game state ---------------------------------------------------------
+    GameManager();
+    ~GameManager() override;
     void Start() override;
     void Update() override;
     engine::Task SceneStart();
@@ -121,7 +123,6 @@ public:
     // ---- advertising (the continue video and the game-over interstitial) --------------
     void RequestInterstitial();
     void RequestVideoContinue();
-    void ShowVideoContinue();
 
     // ---- powers (the removal side that merges share) ----------------------------------
     void StartRunPower(int powerIndex, int i, int j);
@@ -187,6 +188,7 @@ private:
     static void HideDialog(engine::ObjectRef dialog);
     static bool IsShown(engine::ObjectRef dialog);
     void SubmitTodayRecord();
+    void MakePlacements();
     void ScheduleBubbles(double first);
     engine::GameObject* EffectsParent() const;
     bool SameGame(int serial) const { return serial == _gameSerial; }
@@ -201,8 +203,9 @@ private:
     // Raised by every new game: tasks of an earlier game stop at their next step instead
     // of acting on the new board.
     int _gameSerial = 0;
-    std::shared_ptr<platform::InterstitialAd> _interstitial;
-    std::shared_ptr<platform::RewardedAd> _rewardedAdContinue;
+    // The placements keep the ad of their latest request.
+    std::unique_ptr<Ads::InterstitialPlacement> _interstitial;
+    std::unique_ptr<Ads::RewardedPlacement> _rewardedAdContinue;
 };
 
 }  // namespace GamePlay

@@ -10,14 +10,12 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoseDialog.h"
 #include "game/persistence/Spp.h"
+#include "game/ads/InterstitialPlacement.h"
+#include "game/ads/RewardedPlacement.h"
 #include "game/services/G.h"
-#include "game/services/Toast.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/RewardedAd.h"
 
 namespace GamePlay {
 namespace {
-const char* const kAdError = "Error!! Please retry again!!!";
 
 // A falling die: a physics body pushed up and sideways, heavier gravity and a fast spin.
 // The draws come in the order x, y, gravity scale, direction, angle.
@@ -37,12 +35,6 @@ void Fling(engine::GameObject& o) {
     engine::RotateBy(o, d == -1 ? static_cast<float>(-a) : static_cast<float>(a), 1.f).SetEase(engine::Ease::Linear);
 }
 
-// The unit id a placement needs; the record is reloaded when it is missing or unusable.
-std::string UnitId(std::string SPP::MyAdKeys::*field) {
-    SPP::Spp& spp = SPP::Spp::Instance();
-    if (!spp.AdKeys || ((*spp.AdKeys).*field).size() <= 1) spp.GetAdKeys();
-    return spp.AdKeys ? (*spp.AdKeys).*field : std::string();
-}
 }  // namespace
 
 void GameManager::Lose() {
@@ -134,55 +126,30 @@ void GameManager::LoadContinueGame() {
 
 // -------------------------------------------------------------------------- adverts
 
-void GameManager::RequestInterstitial() {
-    _interstitial = platform::InterstitialAd::Create(UnitId(&SPP::MyAdKeys::intrI));
-    _interstitial->LoadAd(platform::AdRequest::Builder().Build());
+void GameManager::MakePlacements() {
+    if (_rewardedAdContinue) return;
     const engine::Ref<GameManager> self(this);
-    _interstitial->OnAdLoaded = [self] {
-        if (!self || !self->_interstitial || !self->_interstitial->IsLoaded()) return;
-        self->_interstitial->Show();
-        Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner);
-    };
-}
-
-void GameManager::RequestVideoContinue() {
-    _rewardedAdContinue = platform::RewardedAd::Create(UnitId(&SPP::MyAdKeys::viV));
-    // The ad may outlive the scene (its events still arrive), so handlers hold a weak
-    // reference to this controller.
-    const engine::Ref<GameManager> self(this);
-    auto hideLoading = [self] {
-        if (self) HideDialog(self->dialogLoadingAd);
-    };
-    auto& ad = *_rewardedAdContinue;
-    ad.OnAdLoaded = [self, hideLoading] {
-        hideLoading();
-        if (self) self->ShowVideoContinue();
-    };
-    ad.OnAdFailedToLoad = [hideLoading](const platform::AdError&) {
-        hideLoading();
-        Services::Toast::Show(kAdError);
-    };
-    ad.OnAdOpening = hideLoading;
-    ad.OnAdFailedToShow = [hideLoading](const platform::AdError&) {
-        hideLoading();
-        Services::Toast::Show(kAdError);
-    };
-    ad.OnUserEarnedReward = [self](const platform::Reward&) {
+    _interstitial = std::make_unique<Ads::InterstitialPlacement>(
+        [] { Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner); });
+    Ads::RewardedPlacement::Config config;
+    config.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
+    config.requestEvent = Services::AnalyticsEvents::Continue_Video;
+    config.reward = [self] {
         if (!self) return;
-        if (IsShown(self->dialogLoadingAd)) HideDialog(self->dialogLoadingAd);
         if (engine::GameObject* d = self->dialogContinue.Get())
             if (auto* offer = d->GetComponent<LoseDialog>()) offer->OnContinueVideoReward();
     };
-    ad.OnAdClosed = [self] {
-        if (self && IsShown(self->dialogLoadingAd)) HideDialog(self->dialogLoadingAd);
-    };
-    ad.LoadAd(platform::AdRequest::Builder().Build());
-    ShowDialog(dialogLoadingAd);
-    Services::G::LogEvent(Services::AnalyticsEvents::Continue_Video);
+    _rewardedAdContinue = std::make_unique<Ads::RewardedPlacement>(std::move(config));
 }
 
-void GameManager::ShowVideoContinue() {
-    if (_rewardedAdContinue && _rewardedAdContinue->IsLoaded()) _rewardedAdContinue->Show();
+void GameManager::RequestInterstitial() {
+    MakePlacements();
+    _interstitial->RequestInterstitial();
+}
+
+void GameManager::RequestVideoContinue() {
+    MakePlacements();
+    _rewardedAdContinue->RequestVideo();
 }
 
 }  // namespace GamePlay
