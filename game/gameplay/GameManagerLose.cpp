@@ -134,10 +134,11 @@ void GameManager::MakePlacements() {
     Ads::RewardedPlacement::Config config;
     config.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
     config.requestEvent = Services::AnalyticsEvents::Continue_Video;
+    // A reward that arrives after the offer was declined (the back key can close the
+    // loading dialog and then the offer) continues nothing: the game is already over.
     config.reward = [self] {
-        if (!self) return;
-        if (engine::GameObject* d = self->dialogContinue.Get())
-            if (auto* offer = d->GetComponent<LoseDialog>()) offer->OnContinueVideoReward();
+        if (!self || !IsShown(self->dialogContinue)) return;
+        if (auto* offer = self->dialogContinue->GetComponent<LoseDialog>()) offer->OnContinueVideoReward();
     };
     _rewardedAdContinue = std::make_unique<Ads::RewardedPlacement>(std::move(config));
 }

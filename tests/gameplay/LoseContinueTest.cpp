@@ -145,6 +145,19 @@ TEST_F(GameplayTest, BackKeyDeclinesTheOfferAndStartsANewGameFromGameOver) {
     EXPECT_EQ(StoredBoard(), std::string(25, '0'));
 }
 
+TEST_F(GameplayTest, AVideoRewardAfterTheOfferWasDeclinedContinuesNothing) {
+    StoreGame(kAlmostFull, "1");
+    GamePlay::GameManager& gm = Start();
+    LoseByFillingTheBoard(gm);
+    ContinueButton(gm).Click();
+    Step();
+    engine::World::Get().input().BackKey();  // declines the offer behind the loading dialog
+    Seconds(6);
+    EXPECT_TRUE(Shown(gm.dialogLose));
+    EXPECT_EQ(spp().GetGameHeart(), 0);
+    EXPECT_EQ(GridText(gm), std::string(25, '0'));
+}
+
 TEST_F(GameplayTest, AFailedOrAbandonedVideoLeavesTheOfferOpenWithoutACountdown) {
     for (const auto outcome : {platform::RewardedOutcome::LoadFail, platform::RewardedOutcome::Close}) {
         StoreGame(kAlmostFull, "1");
