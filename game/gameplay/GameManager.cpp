@@ -143,6 +143,9 @@ void GameManager::LoadGame() {
         return;
     }
     ++_gameSerial;
+    // The stored "announcement still due" flag belongs to the restored game; its memory
+    // mirror, which the score additions read, is otherwise only set by a new game.
+    spp.GetHasNewRecord();
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {

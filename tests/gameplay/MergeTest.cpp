@@ -137,6 +137,17 @@ TEST_F(GameplayTest, APairsFirstDieCanAbsorbTheSecond) {
     EXPECT_FALSE(gm.TrayNumbers().empty());
 }
 
+TEST_F(GameplayTest, AStoredGameWhoseRecordWasAnnouncedDoesNotAnnounceAgain) {
+    spp().SetScore(2);
+    StoreGame(BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}}), "1", 0);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 0);
+    Start();
+    ASSERT_TRUE(Drop(0, 2));
+    Seconds(0.6);
+    EXPECT_EQ(spp().GetScore(), 3);
+    EXPECT_FALSE(IsActive("dialogNewScore"));
+}
+
 TEST_F(GameplayTest, OnlyTheSecondDieOfAPairMergesWithoutAPause) {
     StoreGame(BoardWith({{Sq(1, 2), 3}, {Sq(3, 2), 3}}), "13");
     GamePlay::GameManager& gm = Start();
@@ -149,7 +160,7 @@ TEST_F(GameplayTest, OnlyTheSecondDieOfAPairMergesWithoutAPause) {
 TEST_F(GameplayTest, ANewBestScoreIsAnnouncedOnceAtTheEndOfItsChain) {
     spp().SetScore(2);
     StoreGame(BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}, {Sq(4, 0), 1}, {Sq(4, 1), 1}}), "1", 0);
-    spp().SetHasNewRecord(true);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 1);  // still due in the stored game
     GamePlay::GameManager& gm = Start();
     ASSERT_TRUE(Drop(0, 2));
     EXPECT_EQ(spp().GetScore(), 3);
