@@ -13,7 +13,7 @@
 namespace {
 void Usage() {
     std::cout << "usage: quorvel [--scene N] [--size WxH] [--frames N --screenshot FILE] [--mute]\n"
-                 "  --scene N        start in scene N (0 start, 1 menu, 2 gameplay)\n"
+                 "  --scene N        start in scene N (0 splash, 1 menu, 2 gameplay, 9 engine demo)\n"
                  "  --size WxH       window size in pixels (default 540x960)\n"
                  "  --frames N       quit after N frames (smoke tests)\n"
                  "  --screenshot F   with --frames: save the last frame as PNG\n"
