@@ -57,7 +57,10 @@ json PanelJson(const TournamentPanel& panel) {
 std::string RunTournament(const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: tournament";
     TournamentManager& manager = FindOrMakeTournamentDialog();
-    if (!OpenTournamentDialog(manager)) return "tournament: the dialog's parent is hidden";
+    // An exchange already on the wire (a pressed button) is awaited, not restarted: a
+    // restart would drop its reply, and with it a reward the server has paid.
+    if (!manager.IsExchangeRunning() && !OpenTournamentDialog(manager))
+        return "tournament: the dialog's parent is hidden";
     if (!RunExchangeToEnd(manager)) return "tournament: no reply within 15 s";
     switch (manager.LastResult()) {
         case ExchangeResult::NameDialog: out["nameDialog"] = true; return "";

@@ -55,7 +55,8 @@ void TournamentPanel::UpdateUi(const TournamentUsersList& uList, const Tournamen
 void TournamentPanel::BuildRows(const TournamentUsersList& uList, int myRank) {
     engine::GameObject* content = scrContent.Get();
     if (!content) return;
-    for (engine::GameObject* row : content->children())
+    const std::vector<engine::GameObject*> old = content->children();
+    for (engine::GameObject* row : old)
         if (!row->destroyed()) engine::Destroy(*row);
     _myRow = 0;
     if (!tournamentItemTemplate) {

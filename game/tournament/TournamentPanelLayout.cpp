@@ -141,7 +141,7 @@ void Mine(engine::GameObject& panel, TournamentPanel& tp) {
     tp.txvMyRank = &MakeLabel(rank.gameObject(), "txvMyRank", "", Offset(16, 0), Size(140, 110), 56,
                               ToColor(Ui::textDark));
 
-    engine::Text& name = MakeLabel(card, "txvMyName", "", Offset(20, 0), Size(460, 130), 46, ToColor(Ui::text));
+    engine::Text& name = MakeLabel(card, "txvMyName", "", Offset(0, 0), Size(480, 130), 46, ToColor(Ui::text));
     name.alignment = engine::TextAlign::Left;
     tp.txvMyName = &name;
 
