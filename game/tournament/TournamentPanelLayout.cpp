@@ -101,7 +101,7 @@ void Ranking(engine::GameObject& panel, TournamentPanel& tp) {
 
     engine::GameObject& header = MakeNode(panel, "RankingHeader", CanvasPoint(540, kListHeaderY));
     MakeDecor(header, "Icon", "Sprites/UI/leaderboard", Offset(-432, 0), Size(56, 56), ToColor(Ui::textMuted));
-    engine::Text& title = MakeWord(header, "txvRankingTitle", "rank", Offset(-120, 0), Size(560, 64), 40,
+    engine::Text& title = MakeWord(header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40,
                                    ToColor(Ui::textMuted));
     title.alignment = engine::TextAlign::Left;
     MakeDecor(header, "PointsIcon", "Sprites/UI/star", Offset(448, 0), Size(48, 48));

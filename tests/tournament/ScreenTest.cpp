@@ -215,6 +215,20 @@ TEST_F(ScreenTest, FirstOpeningAsksForANameAndAFourLetterNameIsStoredAndPosted) 
     EXPECT_FALSE(manager().IsNameDialogOpen());
 }
 
+TEST_F(ScreenTest, APushMessageOpensTheTournamentAtTheMenusRefreshAboveTheTopBar) {
+    // The dialog sits in the menu's dialog layer, over the top bar and under the coin dialog.
+    engine::GameObject* dialog = Find("gobTournament");
+    ASSERT_NE(dialog->parent(), nullptr);
+    EXPECT_EQ(dialog->parent()->name(), "Dialogs");
+    EXPECT_LT(dialog->GetSiblingIndex(), Find("dialogCoin")->GetSiblingIndex());
+
+    Menu::MenuManager::IsTournament = true;
+    menu_->UpdateUi();
+    EXPECT_FALSE(Menu::MenuManager::IsTournament);
+    EXPECT_TRUE(Active("gobTournament"));
+    EXPECT_TRUE(manager().IsNameDialogOpen());  // no name stored yet
+}
+
 TEST_F(ScreenTest, BackKeyOnTheNameDialogClosesBothDialogsStopsTheExchangeThenTheMenuHandlesIt) {
     ScriptedServer server;
     UseServer(server.Url());
