@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/content/CountdownRing.h"
 #include "game/content/ShowBestScore.h"
 #include "game/content/UiKit.h"
 #include "game/gameplay/GameManager.h"
@@ -54,8 +55,12 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Ui::text));
     MakeWord(panel, "lblContinueHint", "cntg", {0, 1.62f}, {4.2f, 0.5f}, 34, ToColor(Ui::textMuted));
 
-    // The countdown sits on a ring.
-    MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.74f}, {1.2f, 1.2f}, ToColor(Ui::fillBarBack))
+    // The countdown sits on a ring that empties with it.
+    engine::Image& ring = MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.74f}, {1.3f, 1.3f},
+                                    ToColor(Ui::accentPink));
+    ring.raycastTarget = false;
+    ring.fillMethod = engine::FillMethod::Radial360;
+    MakeImage(panel, "TimerFace", "Sprites/UI/circle", {0, 0.74f}, {1.12f, 1.12f}, ToColor(Ui::fillBarBack))
         .raycastTarget = false;
     engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.74f}, {1.2f, 1.2f}, 120, ToColor(Ui::coinGold));
 
@@ -64,10 +69,11 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.5f}, 2.1f, 56,
                                    ToColor(Ui::coinGold));
 
-    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "Continue", {0.f, -1.48f},
+    // Watch a video to go on: the play sign says it in every language.
+    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.48f},
                                                       {3.3f, 0.86f}, ToColor(Ui::accentPink));
-    IconBeside(cont, "Sprites/UI/play", -1.15f);
-    if (auto* label = cont.Find("Label")) label->localPosition.x = 0.22f;
+    MakeImage(cont, "Icon", "Sprites/UI/play", {0.04f, 0}, {0.56f, 0.56f}, engine::Color::White()).raycastTarget =
+        false;
     engine::GameObject& no = WordButton(panel, "btnNoThanks", "no", {0.f, -2.28f}, {1.9f, 0.6f}, ToColor(Ui::disabled));
     if (auto* label = no.Find("Label"))
         if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 38;
@@ -77,6 +83,7 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     lose.yourScore = &your;
     lose.bestScore = &best;
     lose.btnContinueButton = &ButtonOf(cont);
+    ring.gameObject().AddComponent<CountdownRing>().offer = &lose;
     const engine::Ref<GamePlay::LoseDialog> offer(&lose);
     ButtonOf(cont).AddListener([offer] { if (offer) offer->BtnContinue(); });
     ButtonOf(no).AddListener([offer] { if (offer) offer->OnBackPress(); });
