@@ -349,10 +349,15 @@ std::string UHindi::ToLegacyFont(std::string_view unicodeText) {
 }
 
 UHindi::Detected UHindi::Detect(std::string_view txt) {
+    bool otherScript = false;
     for (const char32_t c : rtl::DecodeUtf8(txt)) {
         if (IsLatinLetter(c) || kArabicLetters.find(c) != std::u32string_view::npos)
             return {rtl::RtlFixer::Fix(txt), "Fonts/en"};
+        // Letters of a third script (Cyrillic, Greek...) have no glyphs in the legacy Hindi
+        // font; only Devanagari, digits and symbols take the Hindi path.
+        otherScript = otherScript || (c >= 0x80 && !(c >= 0x0900 && c <= 0x097F) && c != 0x200C && c != 0x200D);
     }
+    if (otherScript) return {rtl::RtlFixer::Fix(txt), "Fonts/en"};
     return {ToLegacyFont(txt), "Fonts/hi"};
 }
 

@@ -119,6 +119,7 @@ TEST(UHindiTest, DetectPicksTreatmentByScript) {
         {"हिंदी", "fganh", "Fonts/hi"},
         {"123", "\xEE\x80\xB1\xEE\x80\xB2\xEE\x80\xB3", "Fonts/hi"},  // digits only: the Hindi path
         {"", "", "Fonts/hi"},
+        {"Ахмед", "Ахмед", "Fonts/en"},  // a third script has no glyphs in the Hindi font
     };
     for (const auto& c : cases) {
         const auto shown = UHindi::Detect(c.txt);
