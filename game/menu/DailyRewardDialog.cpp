@@ -91,7 +91,7 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
     engine::Image& badge = MakeDecor(panel, "Badge", "Sprites/UI/circle", {0, size.y / 2}, {1.2f, 1.2f},
                                      ToColor(Ui::accentPink));
     MakeDecor(badge.gameObject(), "Icon", "Sprites/UI/calendar", {}, {0.74f, 0.74f});
-    MakeWord(panel, "Title", "drew", {0, size.y / 2 - 0.92f}, {4.6f, 0.7f}, 58, ToColor(Ui::text));
+    Embolden(MakeWord(panel, "Title", "drew", {0, size.y / 2 - 0.92f}, {4.6f, 0.7f}, 58, ToColor(Ui::text)));
 
     auto& reward = dialog.AddComponent<DailyReward>();
     engine::GameObject& grid = MakeNode(panel, "Days", {0, -0.06f});

@@ -48,6 +48,7 @@ void TopBadge(engine::GameObject& panel, const std::string& icon, const Content:
 
 engine::Text& Title(engine::GameObject& panel, const std::string& key, float y, float fontPx = 58) {
     engine::Text& t = MakeWord(panel, "Title", key, {0, y}, {4.3f, 0.9f}, fontPx, ToColor(Ui::text));
+    Embolden(t);
     return t;
 }
 

@@ -50,6 +50,11 @@ engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name, con
     return t;
 }
 
+void Embolden(engine::Text& label, float px) {
+    label.outlineColor = label.color;
+    label.outlineWidth = px;
+}
+
 void Translate(engine::Text& label) {
     if (!label.gameObject().GetComponent<Localisation::Word>()) label.gameObject().AddComponent<Localisation::Word>();
 }
@@ -87,8 +92,7 @@ engine::Button& MakePillButton(engine::GameObject& parent, const std::string& na
     }
     if (!key.empty()) {
         const float labelWidth = size.x - (icon.empty() ? 0.24f : iconSide + 0.4f);
-        MakeWord(o, "Label", key, {labelX, 0.01f}, {labelWidth, size.y}, fontPx, engine::Color::White())
-            .fontStyle = engine::FontStyle::Bold;
+        Embolden(MakeWord(o, "Label", key, {labelX, 0.01f}, {labelWidth, size.y}, fontPx, engine::Color::White()));
     }
     return b;
 }

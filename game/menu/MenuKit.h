@@ -38,6 +38,9 @@ engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name, con
 // language and follows every language switch.
 engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key,
                        engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color);
+// Thickens a label's strokes with an outline of its own colour: translated labels take
+// their style from the language, and Latin captions read better a little heavier.
+void Embolden(engine::Text& label, float px = 1.5f);
 // Gives an existing label a Word (its current text is the key).
 void Translate(engine::Text& label);
 

@@ -51,6 +51,7 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
                                       Size(236 / kCaptionScale, 84 / kCaptionScale), ThemeItem::kCaptionSize,
                                       ToColor(Ui::text));
     caption.gameObject().localScale = {kCaptionScale, kCaptionScale};
+    Embolden(caption, 0.5f);
     Translate(caption);
     item.btnSelect = &button.gameObject();
     item.txvButton = &caption;
@@ -79,7 +80,7 @@ engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& men
             m->BtnSoundPlay();
             m->OnBackPress();
         });
-    MakeWord(panel, "txvThemesTitle", "thm", CanvasPoint(540, 282), Size(620, 90), 66, ToColor(Ui::text));
+    Embolden(MakeWord(panel, "txvThemesTitle", "thm", CanvasPoint(540, 282), Size(620, 90), 66, ToColor(Ui::text)));
 
     engine::GameObject& grid = MakeNode(panel, "Grid", {});
     auto& manager = panel.AddComponent<ThemeManager>();
