@@ -44,6 +44,7 @@ constexpr double kRatingDelay = 1.0;
 constexpr double kDailyRewardDelay = 2.0;
 constexpr double kTournamentPeriod = 60.0;
 constexpr int kLanguageNameSize = 40;
+constexpr double kQuitDelay = 1.2;
 
 std::function<void()>& QuitHandler() {
     static std::function<void()> handler;
@@ -294,7 +295,8 @@ void MenuManager::BtnQuit() {
     Store().SetIsFirstInstall(0);
     Services::Toast::Show("Goodbye!!!");
     engine::Log::Write("Quit requested");
-    if (auto quit = QuitHandler()) quit();
+    // Long enough for the goodbye to be read.
+    if (auto quit = QuitHandler()) Invoke("QuitApplication", kQuitDelay, std::move(quit));
 }
 
 void MenuManager::BtnShare() {

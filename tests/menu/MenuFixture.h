@@ -77,6 +77,7 @@ protected:
     }
 
     void TearDown() override {
+        Menu::MenuManager::SetQuitHandler({});
         engine::World::Reset();
         SPP::Spp::ResetForTests();
         Localisation::LanguageManager::ResetForTests();

@@ -161,10 +161,16 @@ TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
     Back();
     Run(0.4);
     spp().SetIsFirstInstall(1);
+    int quits = 0;
+    MenuManager::SetQuitHandler([&] { ++quits; });
     Press("btnQuitYes");
     EXPECT_EQ(spp().GetIsFirstInstall(), 0);
     const auto toasts = engine::ToastOverlay::TakeShown();
     EXPECT_TRUE(Has(toasts, "Goodbye!!!"));
+    EXPECT_EQ(quits, 0);  // the goodbye shows first
+    Run(1.5);
+    EXPECT_EQ(quits, 1);
+    MenuManager::SetQuitHandler({});
 }
 
 // -------------------------------------------------------------------------- switches
