@@ -3,11 +3,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/content/ActiveThemeFace.h"
 #include "game/content/CountdownRing.h"
 #include "game/content/ShowBestScore.h"
 #include "game/content/UiKit.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoseDialog.h"
+#include "game/gameplay/RewardDialog.h"
 #include "game/menu/DialogEvent.h"
 #include "game/menu/DialogFactory.h"
 #include "game/menu/DialogSettings.h"
@@ -145,7 +147,7 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
 }
 
 engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
-    constexpr float kH = 3.6f;
+    constexpr float kH = 4.5f;
     engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogSettings", {4.4f, kH});
     engine::GameObject& panel = Menu::DialogPanel(dialog);
     MakeImage(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White())
@@ -158,8 +160,8 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
         t.alignment = engine::TextAlign::Left;
         return &Menu::MakeToggleSwitch(panel, switchName, {1.45f, y});
     };
-    Menu::ToggleButton* music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", 0.45f);
-    Menu::ToggleButton* sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", -0.45f);
+    Menu::ToggleButton* music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", 0.85f);
+    Menu::ToggleButton* sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", -0.05f);
     music->onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
     music->onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
     sound->onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
@@ -174,6 +176,83 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
         if (self)
             if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
     });
+    // A new game, after the restart confirmation.
+    engine::GameObject& restart = WordButton(panel, "btnRestart", "ng", {0.25f, -1.35f}, {3.2f, 0.8f},
+                                             ToColor(Ui::accentBlue));
+    IconBeside(restart, "Sprites/UI/restart", -1.15f);
+    ButtonOf(restart).AddListener([g, self] {
+        if (!g) return;
+        g->BtnSoundPlay();
+        if (self)
+            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+        g->ShowDialogSureReset();
+    });
+    return dialog;
+}
+
+engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
+    constexpr float kH = 3.7f;
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogSureReset", {4.5f, kH});
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    MakeImage(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White())
+        .raycastTarget = false;
+    MakeWord(panel, "Title", "wrng", {0, kH / 2 - 1.08f}, {4.2f, 0.55f}, 50, ToColor(Ui::text));
+    MakeWord(panel, "txvSureReset", "resg", {0, -0.05f}, {4.1f, 0.9f}, 38, ToColor(Ui::textMuted));
+    engine::GameObject& yes = WordButton(panel, "btnSureResetYes", "yes", {-1.05f, -1.2f}, {1.85f, 0.8f},
+                                         ToColor(Ui::priceRed));
+    engine::GameObject& no = WordButton(panel, "btnSureResetNo", "no", {1.05f, -1.2f}, {1.85f, 0.8f},
+                                        ToColor(Ui::accent));
+    const engine::Ref<GamePlay::GameManager> g(&gm);
+    const engine::ObjectRef self(&dialog);
+    auto close = [self] {
+        if (self)
+            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    };
+    ButtonOf(yes).AddListener([g, close] {
+        if (!g) return;
+        g->BtnSoundPlay();
+        close();
+        g->NewGame();
+    });
+    ButtonOf(no).AddListener([g, close] {
+        if (g) g->BtnSoundPlay();
+        close();
+    });
+    return dialog;
+}
+
+engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
+    constexpr float kH = 6.1f;
+    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogRewardBox", {4.9f, kH});
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, kH / 2 - 0.6f}, {2.2f, 2.2f}, ToColor(Ui::coinGold, 0.35f))
+        .raycastTarget = false;
+    MakeImage(panel, "TitleIcon", "Sprites/UI/gift_open", {0, kH / 2 - 0.62f}, {0.95f, 0.95f}, engine::Color::White())
+        .raycastTarget = false;
+    MakeWord(panel, "Title", "rew", {0, kH / 2 - 1.42f}, {4.4f, 0.6f}, 56, ToColor(Ui::text));
+    auto& choice = dialog.AddComponent<GamePlay::RewardDialog>();
+    const engine::Ref<GamePlay::RewardDialog> c(&choice);
+    struct Option {
+        const char* key;
+        const char* icon;  // empty: the active theme's 7
+    };
+    const Option options[] = {{"lml", ""}, {"sad", "Sprites/UI/dynamite"}, {"hr", "Sprites/UI/rocket_h"},
+                              {"vr", "Sprites/UI/rocket_v"}};
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 at{k % 2 == 0 ? -1.12f : 1.12f, k < 2 ? 0.12f : -1.9f};
+        engine::Button& tile = MakeTileButton(panel, "btnPower" + std::to_string(k), options[k].icon, at, {2.08f, 1.84f},
+                                              ToColor(Ui::fillBarBack), 0.5f);
+        if (engine::GameObject* icon = tile.gameObject().Find("Icon")) {
+            icon->localPosition = {0, 0.3f};
+            if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>();
+        }
+        engine::Text& label = MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.95f, 0.62f}, 30,
+                                       ToColor(Ui::text));
+        (void)label;
+        tile.AddListener([c, k] {
+            if (c) c->BtnPowerOnClick(k);
+        });
+    }
     return dialog;
 }
 

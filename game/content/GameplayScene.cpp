@@ -10,7 +10,9 @@
 #include "game/content/GameplayDialogs.h"
 #include "game/content/GameplayHelp.h"
 #include "game/content/GameplayLayout.h"
+#include "game/content/GameplayPowerTemplates.h"
 #include "game/content/GameplayTemplates.h"
+#include "game/content/RewardBoxPulse.h"
 #include "game/content/TintFollower.h"
 #include "game/content/UiKit.h"
 #include "game/gameplay/Cell.h"
@@ -122,8 +124,13 @@ void Board(engine::GameObject& root, GameManager& gm) {
         }
     // The reward box's mark on the centre square.
     engine::GameObject& centre = *board.Find("cell_2_2");
-    MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, PxSize(104, 104), engine::Color(1, 1, 1, 0.5f))
-        .raycastTarget = false;
+    engine::Image& icon = MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, PxSize(104, 104),
+                                    engine::Color(1, 1, 1, 0.5f));
+    icon.raycastTarget = false;
+    gm.imgRewardBoxInCell22 = &icon;
+    gm.gobRewardBoxPosAndScale = engine::ObjectRef(&MakeNode(centre, "gobRewardBoxPosAndScale", {}));
+    gm.rewardBoxOff = "Sprites/UI/gift";
+    gm.rewardBoxOn = "Sprites/UI/gift_open";
 }
 
 // A price tag under a tool: a pill with a coin and the price.
@@ -153,6 +160,9 @@ void Tools(engine::GameObject& root, GameManager& gm) {
         if (engine::GameObject* icon = b->gameObject().Find("Icon")) icon->AddComponent<TintFollower>();
     gm.btnChakosh = &hammer;
     gm.btnRecycleBin = &bin;
+    const engine::Ref<GameManager> g(&gm);
+    hammer.AddListener([g] { if (g) { g->BtnSoundPlay(); g->BtnChakosh(); } });
+    bin.AddListener([g] { if (g) { g->BtnSoundPlay(); g->RecycleBin(); } });
 
     // The reward box: the box button, its counter and fill bar, and the video badge.
     engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, PxSize(400, kToolTile),
@@ -163,6 +173,20 @@ void Tools(engine::GameObject& root, GameManager& gm) {
                                          engine::Color(1, 1, 1, 0), 0.9f);
     box.SetInteractable(false);
     gm.btnRewardBox = &box;
+    box.AddListener([g] { if (g) { g->BtnSoundPlay(); g->BtnOpenRewardBoxOnClick(); } });
+    engine::GameObject& starsObj = MakeNode(box.gameObject(), "starsInRewardBox", {});
+    auto& stars = starsObj.AddComponent<engine::ParticleSystem>();
+    stars.sprite = "Sprites/UI/star";
+    stars.startColor = ToColor(Ui::coinGold);
+    stars.burstCount = 12;
+    stars.lifetime = 0.9f;
+    stars.speedMin = 1.2f;
+    stars.speedMax = 2.6f;
+    stars.sizeMin = 0.1f;
+    stars.sizeMax = 0.22f;
+    stars.gravity = 1.5f;
+    gm.starsInRewardBox = &stars;
+    box.gameObject().AddComponent<RewardBoxPulse>().stars = &stars;
     engine::Image& badge = MakeImage(box.gameObject(), "gobRewardBoxVideoIcon", "Sprites/UI/video",
                                      {engine::Px(44), engine::Px(-40)}, PxSize(62, 62), engine::Color::White());
     badge.raycastTarget = false;
@@ -199,6 +223,12 @@ void Templates(GameManager& gm) {
     gm.gobTemplateBravoTextEffect = MakePraiseTemplate("Sprites/UI/praise_bravo");
     gm.gobTemplateAmazingTextEffect = {MakePraiseTemplate("Sprites/UI/praise_amazing")};
     for (int p = 1; p <= 3; ++p) gm.gobPowersTemplates[static_cast<size_t>(p)] = MakePowerDieTemplate(p + 7);
+    gm.diceParticleTemplateHorizontal = [](engine::GameObject& p) -> engine::GameObject& {
+        return MakeRocketBlast(p, false);
+    };
+    gm.diceParticleTemplateVertical = [](engine::GameObject& p) -> engine::GameObject& { return MakeRocketBlast(p, true); };
+    gm.chakoshDestroyParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeHammerHit(p); };
+    for (int b = 0; b < 5; ++b) gm.bubblePowersTemplates[static_cast<size_t>(b)] = MakeBubbleTemplate(b);
 }
 
 void Dialogs(GameManager& gm) {
@@ -208,6 +238,8 @@ void Dialogs(GameManager& gm) {
     gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer, gm));
     gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));
     gm.dialogSettings = engine::ObjectRef(&MakeSettingsDialog(layer, gm));
+    gm.dialogSureReset = engine::ObjectRef(&MakeSureResetDialog(layer, gm));
+    gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer));
     gm.dialogLoadingAd = engine::ObjectRef(&Menu::MakeLoadingAdDialog(layer));
 }
 }  // namespace
@@ -223,6 +255,7 @@ void BuildGameplayScene() {
     Tools(root, gm);
     Tray(root, gm);
     gm.gobEffectsLayer = engine::ObjectRef(&engine::CreateObject("Effects"));
+    gm.gobBubbleParent = engine::ObjectRef(&engine::CreateObject("gobBubbleParent"));
     Templates(gm);
     WireThemes(gm);
     Dialogs(gm);

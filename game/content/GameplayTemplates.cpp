@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/BlastFx.h"
 #include "game/content/GameplayLayout.h"
+#include "game/content/GameplayPowerTemplates.h"
 #include "game/content/UiKit.h"
 #include "game/gameplay/AmazingTextEffect.h"
 #include "game/gameplay/CoinTextEffect.h"
@@ -33,6 +34,7 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
                                        engine::Color(1, 1, 1, 0.5f));
     overlay.raycastTarget = false;
     overlay.gameObject().SetActive(false);
+    AddHammerBlow(overlay.gameObject());
     dice.gobChakosh = engine::ObjectRef(&overlay.gameObject());
     o.AddComponent<engine::Button>().SetEnabled(false);
     return dice;
@@ -73,6 +75,7 @@ engine::ObjectTemplate MakePowerDieTemplate(int number) {
         GamePlay::Dice& dice = DieParts(o);
         dice.SetSprite("Sprites/Dice/power/" + std::to_string(number));
         dice.SetNumber(number);
+        if (number >= 9) AddRocketLaunch(o, number == 10);
         o.AddComponent<GamePlay::DragDrop>();
         return o;
     };

@@ -2,9 +2,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/GameManager.h"
 
 namespace GamePlay {
 
@@ -21,6 +24,58 @@ const std::string& Dice::sprite() const {
     static const std::string none;
     const auto* img = gameObject().GetComponent<engine::Image>();
     return img ? img->sprite : none;
+}
+
+void Dice::SetOverlayAlpha(float alpha) {
+    if (engine::GameObject* o = gobChakosh.Get())
+        if (auto* img = o->GetComponent<engine::Image>()) img->color = engine::Color(1, 1, 1, alpha);
+}
+
+void Dice::ActiveChakosh(int i, int j) {
+    if (engine::GameObject* o = gobChakosh.Get()) o->SetActive(true);
+    SetOverlayAlpha(0.5f);
+    auto* button = gameObject().GetComponent<engine::Button>();
+    if (!button) return;
+    button->SetEnabled(true);
+    button->SetInteractable(true);
+    button->RemoveAllListeners();
+    const engine::Ref<Dice> self(this);
+    button->AddListener([self, i, j] {
+        if (self) self->BtnOnClick(i, j);
+    });
+    _chakoshActive = true;
+}
+
+void Dice::DeActiveChakosh() {
+    if (engine::GameObject* o = gobChakosh.Get()) o->SetActive(false);
+    if (auto* button = gameObject().GetComponent<engine::Button>()) {
+        button->RemoveAllListeners();
+        button->SetEnabled(false);
+    }
+    SetOverlayAlpha(0.5f);
+    _chakoshActive = false;
+}
+
+void Dice::BtnOnClick(int i, int j) {
+    GameManager* gm = GameManager::Find();
+    if (!gm || _leaving) return;
+    gameObject().SetAsLastSibling();
+    SetOverlayAlpha(1.f);
+    // One blow per die: the struck die keeps its overlay but hears no second tap.
+    if (auto* button = gameObject().GetComponent<engine::Button>()) {
+        button->RemoveAllListeners();
+        button->SetEnabled(false);
+    }
+    _chakoshActive = false;
+    _leaving = true;
+    gm->DestroyDiceChakosh(i, j, engine::ObjectRef(&gameObject()), 1);
+    if (engine::GameObject* o = gobChakosh.Get())
+        if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(kBlowClip);
+}
+
+void Dice::MarkLeaving() {
+    _leaving = true;
+    if (_chakoshActive) DeActiveChakosh();
 }
 
 void Dice::OnTriggerEnter(engine::GameObject& other) {

@@ -37,8 +37,10 @@ void DragDrop::OnPointerUp(const engine::PointerEvent&) {
 
 void DragDrop::OnEndDrag(const engine::PointerEvent&) {
     engine::GameObject& o = gameObject();
-    Cell* cell = _parent.Get();
     GameManager* gm = GameManager::Find();
+    // The square under the die now: a drag whose last moves came in one frame has not
+    // been through the trigger contacts yet.
+    Cell* cell = gm ? gm->CellUnder(o) : _parent.Get();
     auto* dice = o.GetComponent<Dice>();
     if (!cell || cell->IsFull() || !gm || !dice) {
         o.SetPosition(_startTransformAnchoredPosition);
@@ -59,6 +61,7 @@ void DragDrop::OnEndDrag(const engine::PointerEvent&) {
     if (auto* b = o.GetComponent<engine::Body>()) b->SetEnabled(false);
     SetEnabled(false);
     _isDrag = false;
+    gm->RefreshToolButtons();
 }
 
 void DragDrop::OnTriggerEnter(engine::GameObject& other) {

@@ -63,11 +63,12 @@ void DragDropTwo::RotateDices() {
 }
 
 void DragDropTwo::OnEndDrag(const engine::PointerEvent&) {
-    Cell* p1 = _parent1.Get();
-    Cell* p2 = _parent2.Get();
     Dice* d1 = dice1.Get();
     Dice* d2 = dice2.Get();
     GameManager* gm = GameManager::Find();
+    // The squares under the dice now, not only what the trigger contacts last reported.
+    Cell* p1 = gm && d1 ? gm->CellUnder(d1->gameObject()) : _parent1.Get();
+    Cell* p2 = gm && d2 ? gm->CellUnder(d2->gameObject()) : _parent2.Get();
     engine::GameObject& pair = gameObject();
     if (!p1 || !p2 || p1 == p2 || p1->IsFull() || p2->IsFull() || !d1 || !d2 || !gm) {
         pair.SetPosition(_startTransformAnchoredPosition);
@@ -96,6 +97,7 @@ void DragDropTwo::OnEndDrag(const engine::PointerEvent&) {
     MakeBoardDie(*d1);
     MakeBoardDie(*d2);
     _isDrag = false;
+    gm->RefreshToolButtons();
 }
 
 void DragDropTwo::SetParent1(Cell* cell) { _parent1 = cell; }

@@ -1,5 +1,6 @@
 #include "game/gameplay/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,10 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/HelpPanel.h"
 #include "game/gameplay/LoseDialog.h"
+#include "game/gameplay/RewardDialog.h"
+#include "game/localisation/LanguageManager.h"
 #include "game/menu/DialogEvent.h"
 #include "game/persistence/Spp.h"
 #include "game/ads/InterstitialPlacement.h"
@@ -30,8 +34,6 @@
 
 namespace GamePlay {
 namespace {
-constexpr int kRecyclePrice = 60;
-constexpr int kHammerPrice = 110;
 constexpr int kMenuScene = 1;
 
 SPP::Spp& Store() { return SPP::Spp::Instance(); }
@@ -56,6 +58,7 @@ GameManager* GameManager::Find() { return engine::World::Get().FindObjectOfType<
 
 void GameManager::Start() {
     MakePlacements();
+    MakeRewardPlacements();
     StartCoroutine(SceneStart());
 }
 
@@ -101,6 +104,7 @@ void GameManager::NewGame() {
     spp.SetGameHeart(3);
     _diceNumberLevel = 1;
     ++_gameSerial;
+    _hammerArmed = false;
     DestroyTrayChildren();
     if (spp.GetIsFirstGame()) {
         spp.SetHasNewRecord(false);
@@ -143,6 +147,7 @@ void GameManager::LoadGame() {
         return;
     }
     ++_gameSerial;
+    _hammerArmed = false;
     // The stored "announcement still due" flag belongs to the restored game; its memory
     // mirror, which the score additions read, is otherwise only set by a new game.
     spp.GetHasNewRecord();
@@ -257,6 +262,38 @@ bool GameManager::GetDiceRotate0() const {
 
 bool GameManager::IsResolving() const { return _resolution.IsRunning(); }
 
+Cell* GameManager::CellUnder(const engine::GameObject& die) const {
+    const auto* mine = die.GetComponent<engine::Collider>();
+    if (!mine) return nullptr;
+    engine::Vec2 a0, a1;
+    mine->Bounds(a0, a1);
+    Cell* best = nullptr;
+    float bestArea = 0;
+    for (const auto& ref : cells) {
+        Cell* c = ref.Get();
+        const auto* theirs = c ? c->gameObject().GetComponent<engine::Collider>() : nullptr;
+        if (!theirs || !mine->Overlaps(*theirs)) continue;
+        engine::Vec2 b0, b1;
+        theirs->Bounds(b0, b1);
+        const float area = (std::min(a1.x, b1.x) - std::max(a0.x, b0.x)) * (std::min(a1.y, b1.y) - std::max(a0.y, b0.y));
+        if (area > bestArea) {
+            bestArea = area;
+            best = c;
+        }
+    }
+    return best;
+}
+
+bool GameManager::PieceWaits() const {
+    engine::GameObject* piece = _diceObg2.Get();
+    if (!piece) return false;
+    if (auto* pair = piece->GetComponent<DragDropTwo>()) return pair->enabled();
+    auto* drag = piece->GetComponent<DragDrop>();
+    return drag && drag->enabled();
+}
+
+bool GameManager::CanUseTools() const { return PieceWaits() && _stepHelp > 3; }
+
 // ----------------------------------------------------------------------------- counters
 
 void GameManager::UpdateUi() {
@@ -265,8 +302,7 @@ void GameManager::UpdateUi() {
     UpdateText(txvCoinCount, c);
     UpdateText(txvScoreCount, spp.GetLocalScore());
     UpdateText(txvTopScoreCount, spp.GetScore());
-    if (btnRecycleBin) btnRecycleBin->SetInteractable(c >= kRecyclePrice);
-    if (btnChakosh) btnChakosh->SetInteractable(c >= kHammerPrice);
+    RefreshToolButtons();
 }
 
 void GameManager::UpdateText(engine::Ref<engine::Text> text, int targetNumber) {
@@ -333,6 +369,9 @@ void GameManager::ShowHelp() {
     ShowDialog(dialogHelp);
     for (auto& c : cells)
         if (c) c->SetColor(engine::Color::White());
+    // A new game while the guidance runs starts it again from its first move.
+    if (engine::GameObject* d = dialogHelp.Get())
+        if (auto* panel = d->GetComponent<HelpPanel>()) panel->Restart();
 }
 
 void GameManager::OnEndHelp() {
@@ -346,18 +385,6 @@ void GameManager::OnEndHelp() {
         }
     Store().SetIsFirstGame(false);
     HideDialog(dialogHelp);
-}
-
-// ------------------------------------------------------------------------------ bubbles
-
-void GameManager::ScheduleBubbles(double first) {
-    CancelInvoke("CreateBubble");
-    InvokeRepeating("CreateBubble", first, 120, [this] { CreateBubble(); });
-}
-
-void GameManager::CreateBubble() {
-    // The bubbles and their grants come with the bubble templates; until the scene has
-    // them the timer runs on without making any.
 }
 
 // ----------------------------------------------------------------------- leaderboard
@@ -379,7 +406,8 @@ void GameManager::OnBackPress() {
     } else if (IsShown(dialogNewScore)) {
         HideDialog(dialogNewScore);
     } else if (IsShown(dialogRewardBox)) {
-        HideDialog(dialogRewardBox);
+        if (auto* choice = dialogRewardBox->GetComponent<RewardDialog>()) choice->OnBackPress();
+        else HideDialog(dialogRewardBox);
     } else if (IsShown(dialogLoadingAd)) {
         HideDialog(dialogLoadingAd);
     } else if (IsShown(dialogSureReset)) {
@@ -393,6 +421,8 @@ void GameManager::OnBackPress() {
 void GameManager::GoToHome() { engine::LoadScene(kMenuScene); }
 
 void GameManager::ShowSettingsDialog() { ShowDialog(dialogSettings); }
+
+void GameManager::ShowDialogSureReset() { ShowDialog(dialogSureReset); }
 
 void GameManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
 
@@ -420,12 +450,12 @@ void GameManager::ShowLeaderBoard() { Services::Leader::Instance().BtnLeaderBoar
 
 void GameManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
-    const std::string best = std::to_string(Store().GetScore());
+    Localisation::LanguageManager* language = Localisation::LanguageManager::Instance();
     const auto addresses = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
-    const std::string link = addresses ? addresses->web : std::string();
-    const std::string text =
-        std::string("I'm playing the Quorvel game so install this game and enjoy it .\nMy top score is : ") + best +
-        "\n\nDownload link :\n" + link;
+    std::string text = language ? language->GetTranslate("txshr") : std::string();
+    text += std::to_string(Store().GetScore()) + "\n\n";
+    if (language) text += language->GetTranslate("dlnk");
+    text += "\n" + (addresses ? addresses->web : std::string());
     Services::G::ShareText("Quorvel Game", text);
 }
 

@@ -4,6 +4,7 @@
 // continue. Everything persistent goes through SPP::Spp; this class keeps only the
 // running state of the scene.
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 namespace engine {
 class Button;
 class Image;
+class ParticleSystem;
 class Text;
 }  // namespace engine
 namespace Ads {
@@ -70,10 +72,19 @@ public:
     engine::Ref<engine::Button> btnRewardBox;
     engine::ObjectRef gobRewardBoxVideoIcon;
     engine::ObjectRef dialogRewardBox;
+    engine::ObjectRef gobRewardBoxPosAndScale;       // resting place and scale of the centre icon
+    std::string rewardBoxOff;                        // sprites of the centre icon
+    std::string rewardBoxOn;
+    engine::Ref<engine::Image> imgRewardBoxInCell22;  // the icon on the centre square
+    engine::Ref<engine::ParticleSystem> starsInRewardBox;
     // Powers and tools.
     std::array<engine::ObjectTemplate, 4> gobPowersTemplates;  // entries 1..3 used
     engine::ObjectTemplate diceParticleTemplateHorizontal;
     engine::ObjectTemplate diceParticleTemplateVertical;
+    engine::ObjectTemplate chakoshDestroyParticleTemplate;
+    // Bubbles.
+    engine::ObjectRef gobBubbleParent;
+    std::array<engine::ObjectTemplate, 5> bubblePowersTemplates;  // by bubble index
     // Other dialogs.
     engine::ObjectRef dialogHelp;
     engine::ObjectRef dialogSettings;
@@ -124,17 +135,39 @@ public:
     void RequestInterstitial();
     void RequestVideoContinue();
 
-    // ---- powers (the removal side that merges share) ----------------------------------
+    // ---- powers and tools ---------------------------------------------------------------
     void StartRunPower(int powerIndex, int i, int j);
     engine::Task DestroyDiceAfterShake(int i, int j, engine::ObjectRef gob, double timer);
+    // The reward box's choice: the power goes into the tray and the box empties.
+    void ShowPower(int powerIndex);
+    void BtnChakosh();
+    void DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double timer);
+    void RecycleBin();
+    // A piece waits in the tray (not placed, not being thrown away).
+    bool PieceWaits() const;
+    // The tools may be used: a piece waits and no guided move is under way.
+    bool CanUseTools() const;
+    // The tool buttons by balance, off while the tools cannot be used.
+    void RefreshToolButtons();
 
-    // ---- reward box counter -----------------------------------------------------------
+    // ---- reward box -------------------------------------------------------------------
     void UpdateRewardBoxTextNumber(engine::Ref<engine::Text> label, int target);
+    void UpdateRewardBoxText(engine::Ref<engine::Text> label, int target);
+    engine::Task UpdateRewardBoxTextNumberAnim(engine::Ref<engine::Text> label, int target);
     void UpdateRewardBoxTextAnim(engine::Ref<engine::Text> label, int target);
-    void UpdateRewardBoxTextNumberAnim(engine::Ref<engine::Text> label, int target);
+    void BtnOpenRewardBoxOnClick();
+    void RequestVideoRewardBox();
 
-    // ---- bubbles, guided first moves ----------------------------------------------------
+    // ---- bubbles ------------------------------------------------------------------------
     void CreateBubble();
+    void CreateBubble(int bubbleIndex);  // a given bubble now (the runner's `bubble N`)
+    void RequestVideoBubble(int powerIndex);
+    void ShowPowerForBubble(int bubbleIndex);
+    engine::GameObject* createdBubble() const { return _createdBubble.Get(); }
+    // Grants earned while no piece waited, applied one per dealt piece (bubble indices).
+    const std::deque<int>& pendingGrants() const { return _pendingGrants; }
+
+    // ---- guided first moves -------------------------------------------------------------
     void ShowHelp();
     void OnEndHelp();
     int GetStepHelp() const { return _stepHelp; }
@@ -143,6 +176,7 @@ public:
     void OnBackPress();
     void GoToHome();
     void ShowSettingsDialog();
+    void ShowDialogSureReset();
     void BtnSoundPlay();
     void BtnMuteMusic();
     void BtnUnMuteMusic();
@@ -159,6 +193,9 @@ public:
     bool IsResolving() const;
     Dice* DiceAt(int i, int j) const;
     Cell* CellAt(int i, int j) const;
+    // The open or closed square whose collider a die's collider overlaps now (the one
+    // with the largest overlap), whatever the trigger contacts last reported.
+    Cell* CellUnder(const engine::GameObject& die) const;
     const std::vector<BoardPos>& listOfNears() const { return _listOfNears; }
     void SetDiceNumberLevelForTests(int level) { _diceNumberLevel = level; }
 
@@ -173,6 +210,16 @@ private:
     void ShowMergeFeedback(int count, BoardPos anchor, int points);
     engine::Task LoseIe();
     engine::Task RunPower(int powerIndex, int i, int j);
+    engine::Task DestroyDiceChakoshIe(int i, int j, engine::ObjectRef gob, double timer);
+    engine::Task RecycleBinIe();
+    void ArmHammer();
+    void Grant(int grant);
+    bool ApplyGrant(int grant);
+    void ApplyPendingGrants();
+    void MarkLeaving(Dice* die);
+    void SetRewardBoxFull(bool full);
+    void DealPiece();
+    void DealPiece(const std::optional<std::vector<int>>& dices);
 
     void ResetBoard(int stepHelp);
     bool IsChecked(BoardPos p) const;
@@ -189,6 +236,7 @@ private:
     static bool IsShown(engine::ObjectRef dialog);
     void SubmitTodayRecord();
     void MakePlacements();
+    void MakeRewardPlacements();
     void ScheduleBubbles(double first);
     engine::GameObject* EffectsParent() const;
     bool SameGame(int serial) const { return serial == _gameSerial; }
@@ -206,6 +254,15 @@ private:
     // The placements keep the ad of their latest request.
     std::unique_ptr<Ads::InterstitialPlacement> _interstitial;
     std::unique_ptr<Ads::RewardedPlacement> _rewardedAdContinue;
+    std::unique_ptr<Ads::RewardedPlacement> _rewardedAdRewardBox;
+    std::unique_ptr<Ads::RewardedPlacement> _rewardedAdRewardBubble;
+    int _bubbleRewardIndex = 0;
+    int _bubbleRequestIndex = 0;  // the argument of the bubble request under way
+    engine::ObjectRef _createdBubble;
+    std::deque<int> _pendingGrants;
+    bool _applyingGrant = false;
+    // Hammer mode is on (bought or granted, no die struck yet); a continue re-arms it.
+    bool _hammerArmed = false;
 };
 
 }  // namespace GamePlay

@@ -52,6 +52,7 @@ engine::Task GameManager::LoseIe() {
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j)
             if (Dice* d = DiceAt(i, j)) {
+                MarkLeaving(d);
                 engine::ShakePosition(d->gameObject(), 0.8f, 0.05f);
                 StartCoroutine(DestroyDiceAfterShakeLose(i, j, engine::ObjectRef(&d->gameObject()), 0.8));
             }
@@ -110,6 +111,7 @@ void GameManager::LoadContinueGame() {
             Dice* die = MakeBoardDie(e, {i, j});
             engine::GameObject& o = die->gameObject();
             if (BoardPos{i, j}.InMiddleBlock()) {
+                MarkLeaving(die);
                 o.SetAsLastSibling();
                 engine::ShakePosition(o, 0.8f, 0.05f);
                 StartCoroutine(DestroyDiceAfterShakeLose(i, j, engine::ObjectRef(&o), 0.8));
@@ -119,6 +121,8 @@ void GameManager::LoadContinueGame() {
         }
     _listOfNears.clear();
     _checked.clear();
+    // A hammer bought (or granted) and not yet used before the game ended still works.
+    if (_hammerArmed) ArmHammer();
     CreateNewDice();
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();

@@ -117,7 +117,8 @@ void GameManager::GetNearDices(int i, int j, int number) {
     for (const BoardPos d : kDirections) {
         for (BoardPos p{i + d.i, j + d.j}; p.OnBoard(); p = {p.i + d.i, p.j + d.j}) {
             const Dice* die = _dices[p.i][p.j].Get();
-            if (!die || die->Number() != number || IsChecked(p)) break;
+            // A die on its way off the board (blasted, struck by the hammer) merges no more.
+            if (!die || die->IsLeaving() || die->Number() != number || IsChecked(p)) break;
             _listOfNears.push_back(p);
             _checked.push_back(p);
             GetNearDices(p.i, p.j, number);
@@ -138,6 +139,7 @@ void GameManager::ChangeDiceNumber(int i, int j, int number) {
 void GameManager::DestroyDice(int i, int j, int baseI, int baseJ) {
     Dice* die = DiceAt(i, j);
     if (!die) return;
+    MarkLeaving(die);
     engine::GameObject& o = die->gameObject();
     engine::Vec2 target = o.position();
     if (Dice* base = DiceAt(baseI, baseJ)) target = base->gameObject().position();
@@ -185,7 +187,8 @@ void GameManager::Blast(BoardPos a, bool anchorOfPair) {
     for (int r = a.i - 1; r <= a.i + 1; ++r)
         for (int c = a.j - 1; c <= a.j + 1; ++c) {
             Dice* d = DiceAt(r, c);
-            if (!d) continue;
+            if (!d || d->IsLeaving()) continue;
+            MarkLeaving(d);
             const engine::ObjectRef gob(&d->gameObject());
             if (BoardPos{r, c} == a) {
                 StartCoroutine(DestroyDice(r, c, gob, 2.1));

@@ -9,14 +9,28 @@
 
 namespace GamePlay {
 
+// Every deal ends with the tool buttons following the new tray, and a grant earned
+// while no piece waited replaces the piece just dealt.
 void GameManager::CreateNewDice() {
+    DealPiece();
+    RefreshToolButtons();
+    ApplyPendingGrants();
+}
+
+void GameManager::CreateNewDice(const std::optional<std::vector<int>>& dices) {
+    DealPiece(dices);
+    RefreshToolButtons();
+    ApplyPendingGrants();
+}
+
+void GameManager::DealPiece() {
     UpdateUi();
     if (_stepHelp <= 3) {
         // The guided first game deals fixed pieces and does not save them.
         ++_stepHelp;
         if (_stepHelp <= 2) MakePiece(1);
         else if (_stepHelp == 3) MakePiece(1, 2);
-        else CreateNewDice();
+        else DealPiece();
         return;
     }
     int canOne = 0;
@@ -42,9 +56,9 @@ void GameManager::CreateNewDice() {
     }
 }
 
-void GameManager::CreateNewDice(const std::optional<std::vector<int>>& dices) {
+void GameManager::DealPiece(const std::optional<std::vector<int>>& dices) {
     if (!dices || dices->empty()) {
-        CreateNewDice();
+        DealPiece();
         return;
     }
     const std::vector<int>& d = *dices;

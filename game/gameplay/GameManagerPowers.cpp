@@ -1,36 +1,42 @@
-// GameManager: the power dice dropped from the tray and the reward-box counter that
-// merges on the centre square fill.
-#include <charconv>
-#include <string>
-
+// GameManager: the powers dropped from the tray, the hammer and the recycle bin, and the
+// grants of the reward box and the bubbles that put a power into the tray.
+#include "engine/Physics.h"
 #include "engine/Tween.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/BombEffect.h"
+#include "game/gameplay/Cell.h"
+#include "game/gameplay/DestroyParticle.h"
 #include "game/gameplay/Dice.h"
+#include "game/gameplay/DragDrop.h"
+#include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/JetBomb.h"
 #include "game/gameplay/JetEffect.h"
+#include "game/persistence/Spp.h"
+#include "game/services/G.h"
+#include "game/services/SoundManager.h"
 
 namespace GamePlay {
 namespace {
-constexpr int kRewardBoxFull = 8;
+constexpr int kRecyclePrice = 60;
+constexpr int kHammerPrice = 110;
+constexpr int kFreeHammer = 4;  // the bubble grant that arms the board
+constexpr const char* kLaunchClip = "launch";
 
-// The count a reward-box counter shows ("5/8" -> 5), 0 when it does not read.
-int ShownRewardCount(const std::string& text) {
-    std::string digits = text;
-    if (const auto at = digits.find("/8"); at != std::string::npos) digits.erase(at, 2);
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty() ? value : 0;
-}
+SPP::Spp& Store() { return SPP::Spp::Instance(); }
 }  // namespace
 
 // ----------------------------------------------------------------------------- powers
 
 void GameManager::StartRunPower(int powerIndex, int i, int j) {
     _resolution = StartCoroutine(RunPower(powerIndex, i, j));
+}
+
+void GameManager::MarkLeaving(Dice* die) {
+    if (die) die->MarkLeaving();
 }
 
 engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
@@ -41,6 +47,7 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
         co_return;
     }
     engine::GameObject& po = power->gameObject();
+    const engine::ObjectRef powerRef(&po);
     po.SetAsLastSibling();
     if (po.parent()) po.parent()->SetAsLastSibling();
     const engine::ObjectTemplate& effect = powerIndex == 1   ? diceParticleTemplate
@@ -51,13 +58,20 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
         if (powerIndex == 1) fx.AddComponent<BombEffect>();
         else fx.AddComponent<JetEffect>();
         fx.SetPosition(po.position());
+        if (powerIndex != 1)
+            if (auto* jet = fx.GetComponent<JetBomb>()) {
+                const Cell* middle = powerIndex == 2 ? CellAt(i, 2) : CellAt(2, j);
+                if (middle) jet->SetSmokePos(middle->gameObject().position());
+            }
     }
     engine::ScaleTo(po, 1.5f, 2.f);
     engine::ShakePosition(po, 2.f, 0.05f);
 
     auto hit = [&](int r, int c) {
         Dice* d = DiceAt(r, c);
-        if (!d) return;
+        // A die already on its way off (blasted, struck) is left to that removal.
+        if (!d || d->IsLeaving()) return;
+        MarkLeaving(d);
         const engine::ObjectRef gob(&d->gameObject());
         if (r == i && c == j) {
             StartCoroutine(DestroyDice(r, c, gob, 2.1));
@@ -80,51 +94,174 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
         co_await engine::Wait(1.8);
     } else {
         co_await engine::Wait(1.2);
-        if (engine::GameObject* o = engine::ObjectRef(&po).Get())
-            if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play("launch");
+        if (engine::GameObject* o = powerRef.Get())
+            if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(kLaunchClip);
         co_await engine::Wait(1.8);
     }
     if (SameGame(serial)) CreateNewDice();
 }
 
-// ------------------------------------------------------------------------- reward box
+// ------------------------------------------------------------------------ tool buttons
 
-void GameManager::UpdateRewardBoxTextNumber(engine::Ref<engine::Text> label, int target) {
-    auto setFill = [this](float fill) {
-        if (imgRewardBoxSikBar) imgRewardBoxSikBar->fillAmount = fill;
-    };
-    auto setFull = [this](bool full) {
-        if (btnRewardBox) btnRewardBox->SetInteractable(full);
-        if (engine::GameObject* badge = gobRewardBoxVideoIcon.Get()) badge->SetActive(full);
-    };
-    if (!label) return;
-    if (target == 0) {
-        label->text = "0/8";
-        setFill(0);
-        setFull(false);
-        return;
-    }
-    const int shown = ShownRewardCount(label->text);
-    if (target >= kRewardBoxFull) {
-        setFull(true);
-        label->text = "8/8";
-        setFill(1);
-    } else if (target < shown) {
-        setFill(static_cast<float>(shown) / kRewardBoxFull);
-    } else {
-        label->text = std::to_string(target) + "/8";
-        setFill(static_cast<float>(target) / kRewardBoxFull);
-    }
+void GameManager::RefreshToolButtons() {
+    const int coins = Store().GetCoin();
+    const bool usable = CanUseTools();
+    if (btnRecycleBin) btnRecycleBin->SetInteractable(usable && coins >= kRecyclePrice);
+    if (btnChakosh) btnChakosh->SetInteractable(usable && coins >= kHammerPrice);
 }
 
-void GameManager::UpdateRewardBoxTextAnim(engine::Ref<engine::Text> label, int target) {
-    UpdateRewardBoxTextNumberAnim(label, target);
+// ----------------------------------------------------------------------------- hammer
+
+void GameManager::BtnChakosh() {
+    SPP::Spp& spp = Store();
+    // The button guards the purchase; a click that comes anyway (a second click in the
+    // same frame, a script) never buys on credit or while no piece waits.
+    if (!CanUseTools() || spp.GetCoin() < kHammerPrice) return;
+    spp.SetCoin(spp.GetCoin() - kHammerPrice);
+    const int coins = spp.GetCoin();
+    if (txvCoinCount) StartCoroutine(UpdateTextNumber(txvCoinCount, coins, 0.2));
+    ArmHammer();
+    Services::G::LogEvent(Services::AnalyticsEvents::Use_Hammer);
+    if (btnChakosh) btnChakosh->SetInteractable(false);
+    if (btnRecycleBin) btnRecycleBin->SetInteractable(CanUseTools() && coins >= kRecyclePrice);
 }
 
-void GameManager::UpdateRewardBoxTextNumberAnim(engine::Ref<engine::Text> label, int target) {
-    // The mark's flight from the centre square to the box comes with the box's own
-    // artwork; the counter itself already follows every mark.
-    UpdateRewardBoxTextNumber(label, target);
+// Every die on the board except 7s, and except dice already on their way off.
+void GameManager::ArmHammer() {
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j)
+            if (Dice* d = DiceAt(i, j); d && d->Number() != 7 && !d->IsLeaving()) d->ActiveChakosh(i, j);
+    _hammerArmed = true;
+}
+
+void GameManager::DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double timer) {
+    StartCoroutine(DestroyDiceChakoshIe(i, j, gob, timer));
+    for (int r = 0; r < kBoardSide; ++r)
+        for (int c = 0; c < kBoardSide; ++c) {
+            Dice* d = DiceAt(r, c);
+            if (d && &d->gameObject() != gob.Get()) d->DeActiveChakosh();
+        }
+    _hammerArmed = false;
+    if (btnChakosh) btnChakosh->SetInteractable(CanUseTools() && Store().GetCoin() >= kHammerPrice);
+}
+
+engine::Task GameManager::DestroyDiceChakoshIe(int i, int j, engine::ObjectRef gob, double timer) {
+    const int serial = _gameSerial;
+    co_await engine::Wait(0.65);
+    engine::GameObject* o = gob.Get();
+    // Taken meanwhile by a merge, a power or a new game: that removal owns the square.
+    if (!o || !SameGame(serial)) co_return;
+    Services::SoundManager::Instance().PlayJet();
+    if (chakoshDestroyParticleTemplate && createPositionTransform) {
+        engine::GameObject& fx = chakoshDestroyParticleTemplate(*createPositionTransform.Get());
+        fx.SetPosition(o->position());
+        auto* die = o->GetComponent<Dice>();
+        if (auto* particle = fx.GetComponent<DestroyParticle>()) particle->SetColor(die ? die->Number() : 1);
+    }
+    co_await engine::Wait(timer - 0.65);
+    o = gob.Get();
+    if (!o || !SameGame(serial)) co_return;
+    if (_dices[i][j].gameObject() == o) {
+        _dices[i][j].Reset();
+        if (Cell* c = CellAt(i, j)) c->Empty();
+    }
+    engine::Destroy(*o);
+    SaveWithTray({});
+}
+
+// ------------------------------------------------------------------------ recycle bin
+
+void GameManager::RecycleBin() {
+    if (!CanUseTools() || Store().GetCoin() < kRecyclePrice) return;
+    StartCoroutine(RecycleBinIe());
+    Services::G::LogEvent(Services::AnalyticsEvents::Use_Recycle_Bin);
+}
+
+engine::Task GameManager::RecycleBinIe() {
+    const int serial = _gameSerial;
+    SPP::Spp& spp = Store();
+    spp.SetCoin(spp.GetCoin() - kRecyclePrice);
+    UpdateText(txvCoinCount, spp.GetCoin());
+    // The piece is on its way to the bin: it can no longer be dragged, and no tool or
+    // grant acts on it; the tray counts as empty until the new piece comes.
+    const engine::ObjectRef piece = _diceObg2;
+    _diceObg2.Reset();
+    if (engine::GameObject* p = piece.Get()) {
+        if (auto* drag = p->GetComponent<DragDrop>()) drag->SetEnabled(false);
+        if (auto* pair = p->GetComponent<DragDropTwo>()) pair->SetEnabled(false);
+        std::vector<engine::Collider*> colliders;
+        p->GetComponentsInChildren(colliders, true);
+        for (engine::Collider* c : colliders) c->SetEnabled(false);
+        engine::KillTweens(*p);
+        if (btnRecycleBin) engine::MoveTo(*p, btnRecycleBin->gameObject().position(), 0.3f);
+    }
+    RefreshToolButtons();
+    co_await engine::Wait(0.05);
+    if (engine::GameObject* p = piece.Get()) engine::ScaleTo(*p, 0.f, 0.2f);
+    co_await engine::Wait(0.25);
+    if (engine::GameObject* p = piece.Get()) engine::Destroy(*p);
+    if (SameGame(serial)) CreateNewDice();
+}
+
+// ------------------------------------------------------------------------------ grants
+
+void GameManager::ShowPower(int powerIndex) {
+    if (powerIndex < 0 || powerIndex > 3) return;
+    // The box empties with the choice, even when the power has to wait for the tray.
+    Store().SetRewardBoxCount(0);
+    UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
+    Grant(powerIndex);
+}
+
+void GameManager::ShowPowerForBubble(int bubbleIndex) {
+    if (bubbleIndex < 0 || bubbleIndex > kFreeHammer) return;
+    Grant(bubbleIndex);
+}
+
+// A grant acts on the piece waiting in the tray. While none waits (a merge or a power
+// resolving, the piece being thrown away, a guided move, the game over) it is kept and
+// applied when the next piece is dealt, so it never lands on a die of the board.
+void GameManager::Grant(int grant) {
+    _pendingGrants.push_back(grant);
+    ApplyPendingGrants();
+}
+
+void GameManager::ApplyPendingGrants() {
+    if (_applyingGrant) return;
+    _applyingGrant = true;
+    while (!_pendingGrants.empty() && CanUseTools()) {
+        const int grant = _pendingGrants.front();
+        _pendingGrants.pop_front();
+        // One tray piece per deal: a later grant waits for the piece after it.
+        if (ApplyGrant(grant)) break;
+    }
+    _applyingGrant = false;
+    RefreshToolButtons();
+}
+
+// Applies one grant to the waiting piece; true when it took the tray.
+bool GameManager::ApplyGrant(int grant) {
+    if (grant == kFreeHammer) {
+        ArmHammer();
+        if (btnChakosh) btnChakosh->SetInteractable(false);
+        return false;
+    }
+    if (engine::GameObject* piece = _diceObg2.Get()) engine::Destroy(*piece);
+    _diceObg2.Reset();
+    if (grant == 0) {
+        CreateNewDice(std::vector<int>{7});
+        return true;
+    }
+    const engine::ObjectTemplate& power = gobPowersTemplates[static_cast<size_t>(grant)];
+    engine::GameObject* tray = createPositionTransform.Get();
+    if (!power || !tray) {
+        CreateNewDice();
+        return true;
+    }
+    engine::GameObject& o = power(*tray);
+    _diceObg2 = &o;
+    if (auto* die = o.GetComponent<Dice>()) die->SetNumber(grant + 7);
+    return true;
 }
 
 }  // namespace GamePlay

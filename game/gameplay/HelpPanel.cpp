@@ -13,6 +13,16 @@ void HelpPanel::Start() {
     if (GameManager* gm = _gameManager.Get()) gm->SetFullCells(12, -1);
 }
 
+// Back to the first guided move, as at the panel's start: a new game begun while the
+// guidance was still on deals the guided pieces again.
+void HelpPanel::Restart() {
+    if (!_gameManager) _gameManager = GameManager::Find();
+    _stepHelp = 0;
+    ShowOnly(0);
+    if (engine::Animator* hand = handAnim.Get()) hand->Play("help anim 1");
+    if (GameManager* gm = _gameManager.Get()) gm->SetFullCells(12, -1);
+}
+
 void HelpPanel::Update() {
     GameManager* gm = _gameManager.Get();
     if (!gm) return;

@@ -25,6 +25,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Starts the guidance again from its first move.
+    void Restart();
 
     int shownStep() const { return _stepHelp; }
 

@@ -48,6 +48,7 @@ TEST_P(GroupTest, ScoresPaysAndRaises) {
     const int absorbed = c.coins > 0 ? c.coins - 1 : 0;
     EXPECT_EQ(dice, before + 1 - absorbed);
     EXPECT_EQ(spp().GetRewardBoxCount(), c.rewardBox);
+    Seconds(0.1);  // the counter follows when the mark's icon has landed, 1.6 s after the merge
     EXPECT_EQ(TextOf(gm.txvRewardBoxCount), std::to_string(c.rewardBox) + "/8");
     EXPECT_FALSE(gm.TrayNumbers().empty());
     EXPECT_EQ(StoredBoard(), GridText(gm));  // saved with the next piece

@@ -1,0 +1,13 @@
+#pragma once
+// An image that shows the 7 of the active theme (the last-merge-level die of the reward
+// choice and of its bubble), taken each time the object is shown.
+#include "engine/Component.h"
+
+namespace Content {
+
+class ActiveThemeFace : public engine::Component {
+public:
+    void OnEnable() override;
+};
+
+}  // namespace Content

@@ -1,0 +1,238 @@
+#include "game/content/GameplayPowerTemplates.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
+#include "game/content/ActiveThemeFace.h"
+#include "game/content/DicePalette.h"
+#include "game/content/GameplayLayout.h"
+#include "game/content/RocketFx.h"
+#include "game/content/UiKit.h"
+#include "game/gameplay/BubbleManager.h"
+#include "game/gameplay/DestroyParticle.h"
+#include "game/gameplay/Dice.h"
+#include "game/gameplay/JetBomb.h"
+#include "game/services/DestroyAfter.h"
+
+namespace Content {
+namespace {
+using namespace Layout;
+using engine::Vec2;
+
+constexpr float kTau = 6.2831853f;
+
+engine::ParticleSystem& Emitter(engine::GameObject& parent, const std::string& name, Vec2 at, const char* sprite,
+                                engine::Color color, int count) {
+    engine::GameObject& o = MakeNode(parent, name, at);
+    auto& ps = o.AddComponent<engine::ParticleSystem>();
+    ps.sprite = sprite;
+    ps.startColor = color;
+    ps.burstCount = count;
+    return ps;
+}
+
+GamePlay::DestroyParticle::Colors ToColors(const std::array<Rgba, kDiceNumbers>& in) {
+    GamePlay::DestroyParticle::Colors out{};
+    for (size_t k = 0; k < out.size(); ++k) out[k] = ToColor(in[k]);
+    return out;
+}
+
+void SetImageAlpha(engine::GameObject& o, float a) {
+    if (auto* img = o.GetComponent<engine::Image>()) img->color.a = std::clamp(a, 0.f, 1.f);
+}
+
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+}  // namespace
+
+engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
+    engine::GameObject& o = engine::CreateObject(vertical ? "rocketBlastV" : "rocketBlastH", &parent);
+    // The trail along the line: its centre is set by JetBomb::SetSmokePos.
+    engine::GameObject& smoke = MakeNode(o, "smoke", {});
+    smoke.localRotation = vertical ? 90.f : 0.f;
+    const float length = 5 * kPitch + 60;
+    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, PxSize(length + 160, 260), engine::Color(1.f, 0.62f, 0.25f, 0.f))
+        .raycastTarget = false;
+    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, PxSize(length, 46), engine::Color(1.f, 0.97f, 0.82f, 0.f))
+        .raycastTarget = false;
+    for (int k = 0; k < 5; ++k) {
+        const Vec2 at{engine::Px((static_cast<float>(k) - 2) * kPitch), 0};
+        engine::ParticleSystem& puff = Emitter(smoke, "Puff" + std::to_string(k), at, "Sprites/UI/glow",
+                                               engine::Color(0.86f, 0.84f, 0.92f, 0.55f), 5);
+        puff.lifetime = 1.1f;
+        puff.speedMin = 0.2f;
+        puff.speedMax = 0.8f;
+        puff.sizeMin = 0.45f;
+        puff.sizeMax = 0.8f;
+        puff.gravity = -0.4f;  // smoke rises
+        engine::ParticleSystem& spark = Emitter(smoke, "Spark" + std::to_string(k), at, "Sprites/UI/particle",
+                                                ToColor(Ui::coinGold), 7);
+        spark.lifetime = 0.6f;
+        spark.speedMin = 1.5f;
+        spark.speedMax = 4.f;
+        spark.sizeMin = 0.05f;
+        spark.sizeMax = 0.12f;
+        spark.gravity = 5.f;
+    }
+    // The two rockets that shoot to the ends of the line, hidden until the launch.
+    const char* sprite = vertical ? "Sprites/UI/rocket_v" : "Sprites/UI/rocket_h";
+    for (int k = 0; k < 2; ++k) {
+        engine::Image& r = MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, PxSize(150, 150),
+                                     engine::Color::White());
+        r.raycastTarget = false;
+        r.gameObject().localRotation = k == 0 ? 0.f : 180.f;
+        r.gameObject().SetActive(false);
+    }
+    o.AddComponent<GamePlay::JetBomb>().smoke = engine::ObjectRef(&smoke);
+    o.AddComponent<RocketFx>().vertical = vertical;
+    return o;
+}
+
+engine::GameObject& MakeHammerHit(engine::GameObject& parent) {
+    engine::GameObject& o = engine::CreateObject("hammerHit", &parent);
+    engine::ParticleSystem& flash = Emitter(o, "p0", {}, "Sprites/UI/star", engine::Color::White(), 9);
+    flash.lifetime = 0.55f;
+    flash.speedMin = 2.f;
+    flash.speedMax = 4.5f;
+    flash.sizeMin = 0.12f;
+    flash.sizeMax = 0.24f;
+    flash.gravity = 2.f;
+    engine::ParticleSystem& chunks = Emitter(o, "p1", {}, "Sprites/UI/square", engine::Color::White(), 16);
+    chunks.lifetime = 0.85f;
+    chunks.speedMin = 2.5f;
+    chunks.speedMax = 6.f;
+    chunks.sizeMin = 0.1f;
+    chunks.sizeMax = 0.24f;
+    chunks.gravity = 10.f;
+    chunks.spreadDegrees = 220;
+    engine::ParticleSystem& dust = Emitter(o, "p2", {}, "Sprites/UI/particle", engine::Color::White(), 24);
+    dust.lifetime = 0.7f;
+    dust.speedMin = 1.f;
+    dust.speedMax = 3.6f;
+    dust.sizeMin = 0.06f;
+    dust.sizeMax = 0.15f;
+    dust.gravity = 3.f;
+    auto& hit = o.AddComponent<GamePlay::DestroyParticle>();
+    hit.p0 = &flash;
+    hit.p1 = &chunks;
+    hit.p2 = &dust;
+    hit.colors0 = ToColors(colors0);
+    hit.colors01 = ToColors(colors01);
+    hit.colors1 = ToColors(colors1);
+    o.AddComponent<Services::DestroyAfter>(1.5f);
+    return o;
+}
+
+void AddHammerBlow(engine::GameObject& overlay) {
+    auto& anim = overlay.AddComponent<engine::Animator>();
+    engine::AnimClip blow;
+    blow.duration = 1.f;
+    const Vec2 rest = overlay.localPosition;
+    blow.sample = [rest](engine::GameObject& o, float t) {
+        // 0..0.45 s wind-up (lift and lean back), 0.45..0.65 s the strike, then the die
+        // is squashed flat and shrinks away.
+        float angle = 0, lift = 0;
+        if (t < 0.45f) {
+            const float k = Smooth(t / 0.45f);
+            angle = 38.f * k;
+            lift = 0.22f * k;
+        } else if (t < 0.65f) {
+            const float k = (t - 0.45f) / 0.2f;
+            angle = 38.f - 68.f * k * k;
+            lift = 0.22f * (1 - k * k);
+        } else {
+            angle = -30.f;
+        }
+        o.localRotation = angle;
+        o.localPosition = rest + Vec2{-0.5f * lift, lift};
+        const float grow = 1.f + 0.35f * std::min(1.f, t / 0.45f);
+        o.localScale = {grow, grow};
+        if (engine::GameObject* die = o.parent(); die && t > 0.65f) {
+            const float k = (t - 0.65f) / 0.35f;
+            die->localScale = {std::max(0.f, 1.25f - 1.25f * k), std::max(0.f, 0.55f - 0.55f * k)};
+        }
+    };
+    anim.AddClip(GamePlay::Dice::kBlowClip, blow);
+}
+
+void AddRocketLaunch(engine::GameObject& die, bool vertical) {
+    // The flame at the rocket's tail: left of a rocket that points right, below one that
+    // points up.
+    const Vec2 tail = vertical ? PxSize(0, -96) : PxSize(-96, 0);
+    engine::Image& flame = MakeImage(die, "Flame", "Sprites/UI/glow", tail, PxSize(130, 130),
+                                     engine::Color(1.f, 0.55f, 0.15f, 0.f));
+    flame.raycastTarget = false;
+    auto& anim = die.AddComponent<engine::Animator>();
+    engine::AnimClip launch;
+    launch.duration = 0.9f;
+    launch.sample = [](engine::GameObject& o, float t) {
+        if (engine::GameObject* f = o.Find("Flame")) {
+            const float flicker = 0.75f + 0.25f * std::sin(t * kTau * 9);
+            SetImageAlpha(*f, std::min(1.f, t * 3) * flicker);
+            const float s = 0.6f + 0.9f * t;
+            f->localScale = {s, s};
+        }
+        o.localRotation = 4.f * std::sin(t * kTau * 7) * t;
+    };
+    anim.AddClip("launch", launch);
+}
+
+engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
+    return [bubbleIndex](engine::GameObject& parent) -> engine::GameObject& {
+        // Odd bubbles cross from the right, even ones from the left; both rise over the
+        // board, clear of the tray, the tools and the top bar.
+        const bool fromLeft = bubbleIndex % 2 == 0;
+        const Vec2 from = CanvasPoint(fromLeft ? -120.f : 1200.f, 1240.f);
+        const Vec2 to = CanvasPoint(fromLeft ? 1200.f : -120.f, 520.f);
+        engine::Image& body = MakeImage(parent, "bubble" + std::to_string(bubbleIndex), "Sprites/UI/bubble", from,
+                                        PxSize(200, 200), engine::Color::White());
+        engine::GameObject& o = body.gameObject();
+        engine::Image* icon = nullptr;
+        if (bubbleIndex == 0) {
+            icon = &MakeImage(o, "Icon", "", {}, PxSize(112, 112), engine::Color::White());
+            icon->gameObject().AddComponent<ActiveThemeFace>();
+        } else {
+            const char* sprites[] = {"", "Sprites/UI/dynamite", "Sprites/UI/rocket_h", "Sprites/UI/rocket_v",
+                                     "Sprites/UI/hammer"};
+            icon = &MakeImage(o, "Icon", sprites[bubbleIndex], {}, PxSize(124, 124), engine::Color::White());
+        }
+        icon->raycastTarget = false;
+        // The bubble's shine goes over its content.
+        MakeImage(o, "Shine", "Sprites/UI/glow", PxSize(-40, 44), PxSize(70, 70), engine::Color(1, 1, 1, 0.55f))
+            .raycastTarget = false;
+
+        auto& manager = o.AddComponent<GamePlay::BubbleManager>();
+        manager.myIndex = bubbleIndex;
+        const engine::Ref<GamePlay::BubbleManager> self(&manager);
+        o.AddComponent<engine::Button>().AddListener([self] {
+            if (self) self->btnOnClick();
+        });
+
+        auto& anim = o.AddComponent<engine::Animator>();
+        engine::AnimClip drift;
+        drift.duration = kBubbleSeconds;
+        const float phase = 0.7f * static_cast<float>(bubbleIndex);
+        drift.sample = [from, to, phase](engine::GameObject& b, float t) {
+            const Vec2 along = Vec2::Lerp(from, to, t);
+            const float bob = 0.22f * std::sin(t * kTau * 4 + phase);
+            b.localPosition = along + Vec2{0, bob};
+            const float wobble = 1.f + 0.04f * std::sin(t * kTau * 9 + phase);
+            b.localScale = {wobble, 2.f - wobble};
+            if (engine::GameObject* i = b.Find("Icon")) i->localRotation = 10.f * std::sin(t * kTau * 3 + phase);
+        };
+        drift.onEnd = [self](engine::GameObject&) {
+            if (self) self->DestroyMe();
+        };
+        anim.AddClip("drift", drift);
+        anim.SetDefaultClip("drift");
+        anim.Play("drift");  // made active: the default clip would only start at a later showing
+        return o;
+    };
+}
+
+}  // namespace Content

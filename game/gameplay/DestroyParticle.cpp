@@ -1,0 +1,27 @@
+#include "game/gameplay/DestroyParticle.h"
+
+#include <algorithm>
+
+#include "engine/ui/ParticleSystem.h"
+#include "game/persistence/Spp.h"
+
+namespace GamePlay {
+
+DestroyParticle::Pair DestroyParticle::ColorsFor(int theme, int n) const {
+    const size_t k = static_cast<size_t>(std::clamp(n, 1, 7) - 1);
+    const engine::Color white = engine::Color::White();
+    if (theme % 2 == 0) return {colors0[k], colors01[k]};
+    if (theme == 1) return {white, colors1[k]};
+    if (theme == 3 || theme == 7) return {white, engine::Color(0, 0, 0, 1)};
+    return {white, engine::Color(1, 0, 0, 1)};  // 5, 9
+}
+
+void DestroyParticle::SetColor(int n) {
+    const Pair c = ColorsFor(SPP::Spp::Instance().GetActiveTheme(), n);
+    if (p1) p1->startColor = c.p1;
+    if (p2) p2->startColor = c.p2;
+    for (engine::ParticleSystem* p : {p0.Get(), p1.Get(), p2.Get()})
+        if (p) p->Play();
+}
+
+}  // namespace GamePlay

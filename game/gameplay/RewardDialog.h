@@ -1,0 +1,15 @@
+#pragma once
+// The choice of power after the reward box's video: four buttons, power index 0..3.
+#include "engine/Component.h"
+
+namespace GamePlay {
+
+class RewardDialog : public engine::Component {
+public:
+    // Grants the power and closes the dialog at once (no hide animation).
+    void BtnPowerOnClick(int powerIndex);
+    // The back key: a power at random.
+    void OnBackPress();
+};
+
+}  // namespace GamePlay
