@@ -56,9 +56,9 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     engine::GameObject& smoke = MakeNode(o, "smoke", {});
     smoke.localRotation = vertical ? 90.f : 0.f;
     const float length = 5 * kPitch + 60;
-    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, PxSize(length + 160, 260), engine::Color(1.f, 0.62f, 0.25f, 0.f))
+    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, PxSize(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f))
         .raycastTarget = false;
-    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, PxSize(length, 46), engine::Color(1.f, 0.97f, 0.82f, 0.f))
+    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, PxSize(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f))
         .raycastTarget = false;
     for (int k = 0; k < 5; ++k) {
         const Vec2 at{engine::Px((static_cast<float>(k) - 2) * kPitch), 0};
@@ -102,12 +102,12 @@ engine::GameObject& MakeHammerHit(engine::GameObject& parent) {
     flash.sizeMin = 0.12f;
     flash.sizeMax = 0.24f;
     flash.gravity = 2.f;
-    engine::ParticleSystem& chunks = Emitter(o, "p1", {}, "Sprites/UI/square", engine::Color::White(), 16);
-    chunks.lifetime = 0.85f;
+    engine::ParticleSystem& chunks = Emitter(o, "p1", {}, "Sprites/UI/square", engine::Color::White(), 22);
+    chunks.lifetime = 0.9f;
     chunks.speedMin = 2.5f;
-    chunks.speedMax = 6.f;
-    chunks.sizeMin = 0.1f;
-    chunks.sizeMax = 0.24f;
+    chunks.speedMax = 6.5f;
+    chunks.sizeMin = 0.14f;
+    chunks.sizeMax = 0.3f;
     chunks.gravity = 10.f;
     chunks.spreadDegrees = 220;
     engine::ParticleSystem& dust = Emitter(o, "p2", {}, "Sprites/UI/particle", engine::Color::White(), 24);
@@ -190,16 +190,16 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
         const Vec2 from = CanvasPoint(fromLeft ? -120.f : 1200.f, 1240.f);
         const Vec2 to = CanvasPoint(fromLeft ? 1200.f : -120.f, 520.f);
         engine::Image& body = MakeImage(parent, "bubble" + std::to_string(bubbleIndex), "Sprites/UI/bubble", from,
-                                        PxSize(200, 200), engine::Color::White());
+                                        PxSize(236, 236), engine::Color::White());
         engine::GameObject& o = body.gameObject();
         engine::Image* icon = nullptr;
         if (bubbleIndex == 0) {
-            icon = &MakeImage(o, "Icon", "", {}, PxSize(112, 112), engine::Color::White());
+            icon = &MakeImage(o, "Icon", "", {}, PxSize(120, 120), engine::Color::White());
             icon->gameObject().AddComponent<ActiveThemeFace>();
         } else {
             const char* sprites[] = {"", "Sprites/UI/dynamite", "Sprites/UI/rocket_h", "Sprites/UI/rocket_v",
                                      "Sprites/UI/hammer"};
-            icon = &MakeImage(o, "Icon", sprites[bubbleIndex], {}, PxSize(124, 124), engine::Color::White());
+            icon = &MakeImage(o, "Icon", sprites[bubbleIndex], {}, PxSize(128, 128), engine::Color::White());
         }
         icon->raycastTarget = false;
         // The bubble's shine goes over its content.

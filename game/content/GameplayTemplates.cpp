@@ -30,7 +30,8 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     o.AddComponent<engine::Collider>(PxSize(kDieCollider, kDieCollider));
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
-    engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.12f, 0.1f}, PxSize(120, 120),
+    // In the die's upper right corner, so the number stays readable under it.
+    engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, PxSize(104, 104),
                                        engine::Color(1, 1, 1, 0.5f));
     overlay.raycastTarget = false;
     overlay.gameObject().SetActive(false);

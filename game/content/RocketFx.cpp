@@ -43,14 +43,14 @@ engine::Task RocketFx::Run() {
     engine::GameObject* trail = smoke->Find("Trail");
     engine::GameObject* core = smoke->Find("Core");
     const engine::ObjectRef trailRef(trail), coreRef(core);
-    engine::TweenValue(self, 0.9f, [trailRef, coreRef](float t) {
-        // Up in the first fifth, then a slow fade.
-        const float a = t < 0.2f ? t / 0.2f : 1 - (t - 0.2f) / 0.8f;
-        SetAlpha(trailRef.Get(), 0.85f * a);
-        SetAlpha(coreRef.Get(), a);
-        if (engine::GameObject* c = coreRef.Get()) c->localScale = {0.35f + 0.65f * std::min(1.f, t * 5), 1.f - 0.6f * t};
+    engine::TweenValue(self, 1.1f, [trailRef, coreRef](float t) {
+        // Up while the rockets fly out (the first quarter), then a slow fade.
+        const float a = t < 0.25f ? t / 0.25f : 1 - (t - 0.25f) / 0.75f;
+        SetAlpha(trailRef.Get(), a);
+        SetAlpha(coreRef.Get(), 0.85f * a);
+        if (engine::GameObject* c = coreRef.Get()) c->localScale = {0.2f + 0.8f * std::min(1.f, t * 4), 1.f - 0.6f * t};
     });
-    co_await engine::Wait(0.2);
+    co_await engine::Wait(0.3);
     std::vector<engine::ParticleSystem*> puffs;
     smoke->GetComponentsInChildren(puffs, true);
     for (engine::ParticleSystem* p : puffs) p->Play();

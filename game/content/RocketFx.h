@@ -9,7 +9,7 @@ namespace Content {
 
 class RocketFx : public engine::Component {
 public:
-    static constexpr double kLaunch = 1.9;  // the rockets leave (the roar is at 1.8 s)
+    static constexpr double kLaunch = 1.8;  // the rockets leave with the roar
     bool vertical = false;
 
     void OnCreated() override;

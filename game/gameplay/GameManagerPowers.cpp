@@ -229,14 +229,19 @@ void GameManager::Grant(int grant) {
 void GameManager::ApplyPendingGrants() {
     if (_applyingGrant) return;
     _applyingGrant = true;
+    // One tray piece per deal: a power or a 7 after the first waits for the piece after
+    // it; free hammers on the way need no tray and come at once.
+    bool trayTaken = false, hammer = false;
     while (!_pendingGrants.empty() && CanUseTools()) {
         const int grant = _pendingGrants.front();
+        if (grant != kFreeHammer && trayTaken) break;
         _pendingGrants.pop_front();
-        // One tray piece per deal: a later grant waits for the piece after it.
-        if (ApplyGrant(grant)) break;
+        hammer = hammer || grant == kFreeHammer;
+        trayTaken = ApplyGrant(grant) || trayTaken;
     }
     _applyingGrant = false;
-    RefreshToolButtons();
+    // A free hammer keeps the hammer button off, also past a 7 dealt after it.
+    if (hammer && btnChakosh) btnChakosh->SetInteractable(false);
 }
 
 // Applies one grant to the waiting piece; true when it took the tray.

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
@@ -52,6 +53,15 @@ std::string Board(const CommandArgs&, json& out) {
     out["stepHelp"] = gm->GetStepHelp();
     out["buttons"] = {{"btnRecycleBin", Interactable(gm->btnRecycleBin)}, {"btnChakosh", Interactable(gm->btnChakosh)}};
     out["resolving"] = gm->IsResolving();
+    json armed = json::array();
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j)
+            if (const Dice* d = gm->DiceAt(i, j); d && d->IsChakoshActive()) armed.push_back({i, j});
+    out["hammer"] = armed;
+    out["pending"] = json(std::vector<int>(gm->pendingGrants().begin(), gm->pendingGrants().end()));
+    out["rewardBox"] = {{"count", spp.GetRewardBoxCount()},
+                        {"text", gm->txvRewardBoxCount ? gm->txvRewardBoxCount->text : std::string()},
+                        {"open", Interactable(gm->btnRewardBox)}};
     return "";
 }
 
@@ -155,6 +165,60 @@ std::string Turn(const CommandArgs&, json& out) {
     return "";
 }
 
+// A real tap (press and release, no drag) on the die lying on square (I, J): in hammer
+// mode it strikes the die.
+std::string TapDie(const CommandArgs& a, json& out) {
+    int i = 0, j = 0;
+    if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return "usage: tapdie I J";
+    if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
+    GameManager* gm = GameManager::Find();
+    if (!gm) return kNoScene;
+    Dice* die = gm->DiceAt(i, j);
+    if (!die) return "no die on square " + std::to_string(i) + " " + std::to_string(j);
+    const engine::Ref<Dice> ref(die);
+    out["armed"] = die->IsChakoshActive();
+    const engine::Vec2 p = ToWindow(die->gameObject().position());
+    auto& input = engine::World::Get().input();
+    input.PointerDown(p);
+    StepFrames(1);
+    input.PointerUp(p);
+    StepFrames(1);
+    out["struck"] = !ref || ref->IsLeaving();
+    return "";
+}
+
+// Presses the reward dialog's choice of power index N.
+std::string Power(const CommandArgs& a, json& out) {
+    int n = 0;
+    if (a.words.size() != 1 || !ParseInt(a.words[0], n) || n < 0 || n > 3) return "usage: power N (0..3)";
+    GameManager* gm = GameManager::Find();
+    if (!gm) return kNoScene;
+    engine::GameObject* dialog = gm->dialogRewardBox.Get();
+    if (!dialog || !dialog->activeInHierarchy()) return "the reward dialog is not open";
+    engine::GameObject* choice = dialog->FindDeep("btnPower" + std::to_string(n));
+    auto* button = choice ? choice->GetComponent<engine::Button>() : nullptr;
+    if (!button) return "the reward dialog has no choice " + std::to_string(n);
+    button->Click();
+    StepFrames(1);
+    out["tray"] = json(gm->TrayNumbers());
+    out["pending"] = json(std::vector<int>(gm->pendingGrants().begin(), gm->pendingGrants().end()));
+    return "";
+}
+
+// Makes bubble N (0 a 7, 1 dynamite, 2 horizontal rocket, 3 vertical rocket, 4 hammer)
+// appear now.
+std::string Bubble(const CommandArgs& a, json& out) {
+    int n = 0;
+    if (a.words.size() != 1 || !ParseInt(a.words[0], n) || n < 0 || n > 4) return "usage: bubble N (0..4)";
+    GameManager* gm = GameManager::Find();
+    if (!gm) return kNoScene;
+    gm->CreateBubble(n);
+    engine::GameObject* b = gm->createdBubble();
+    if (!b) return "the scene has no bubble " + std::to_string(n);
+    out["bubble"] = b->name();
+    return "";
+}
+
 }  // namespace
 
 void RegisterGameplayCommands() {
@@ -166,6 +230,9 @@ void RegisterGameplayCommands() {
                               "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
     CommandRegistry::Register("drop", Drop, "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
     CommandRegistry::Register("turn", Turn, "turn: taps the tray piece (a pair turns a quarter)");
+    CommandRegistry::Register("tapdie", TapDie, "tapdie I J: taps the die on square (I, J) (strikes it in hammer mode)");
+    CommandRegistry::Register("power", Power, "power N: presses the reward dialog's choice of power N (0..3)");
+    CommandRegistry::Register("bubble", Bubble, "bubble N: makes bubble N (0..4) appear now");
 }
 
 }  // namespace GamePlay

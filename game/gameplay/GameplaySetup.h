@@ -5,7 +5,8 @@
 // Runner commands:
 //   board          {"grid": 25 numbers, "tray": [dice1, dice2] or [n] or [], "score", "best",
 //                   "coins", "level", "stepHelp", "buttons": {"btnRecycleBin", "btnChakosh"},
-//                   "resolving"}
+//                   "resolving", "hammer": [[i, j] of armed dice], "pending": grants waiting
+//                   for the next piece (bubble indices), "rewardBox": {"count", "text", "open"}}
 //   theme N        makes theme N (0..9) the active one (owning it if needed); the faces
 //                   change at the next start of the gameplay scene
 //   spp NAME VALUE sets a guarded number through the store's own setter; NAME one of
@@ -13,6 +14,9 @@
 //   drop I J       drags the tray piece with pointer gestures so that its die (a pair's
 //                   dice1) ends over square (I, J), releases it: {"placed": bool}
 //   turn           taps the tray piece (a pair turns a quarter)
+//   tapdie I J     a pointer tap on the die on square (I, J): {"armed", "struck"}
+//   power N        presses the open reward dialog's choice of power N (0..3): {"tray", "pending"}
+//   bubble N       makes bubble N (0..4) appear now: {"bubble": its name}
 namespace engine {
 class SceneManager;
 }
