@@ -22,7 +22,15 @@ std::string CleanText(const std::string& in) {
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > in.size()) { ++i; continue; }
         bool ok = true;
-        for (size_t k = 1; k < len; ++k) ok = ok && (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char next = static_cast<unsigned char>(in[i + k]);
+            ok = ok && (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        // Overlong forms (a hidden NUL or "/"), surrogates and values past U+10FFFF are broken too.
+        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && cp >= kSmallest[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (ok && !(len == 1 && (c < 0x20 || c == 0x7F))) out.append(in, i, len);
         i += ok ? len : 1;
     }

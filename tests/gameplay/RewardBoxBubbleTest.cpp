@@ -1,0 +1,207 @@
+// The reward box (its marks, the flight, the full box, the video and the choice of power)
+// and the bubbles (their timer, drift, video and grants).
+#include "tests/gameplay/GameplayFixture.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/gameplay/RewardDialog.h"
+#include "game/menu/DialogEvent.h"
+
+namespace gameplaytest {
+namespace {
+
+bool Shown(const engine::ObjectRef& dialog) {
+    auto* d = dialog.Get();
+    auto* ev = d ? d->GetComponent<Menu::DialogEvent>() : nullptr;
+    return ev && ev->IsShown();
+}
+
+// Two 1s beside the centre, a 1 in the tray: the drop on (2, 2) adds one mark.
+const std::string kCentreMerge = BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(4, 4), 6}});
+
+TEST_F(GameplayTest, AMarkFliesFromTheCentreAndTheCounterFollowsWhenItLands) {
+    spp().SetRewardBoxCount(3);
+    StoreGame(kCentreMerge, "1");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_EQ(TextOf(gm.txvRewardBoxCount), "3/8");
+    EXPECT_NEAR(gm.imgRewardBoxSikBar->fillAmount, 0.375f, 1e-6f);
+    engine::GameObject& icon = gm.imgRewardBoxInCell22->gameObject();
+    engine::GameObject* square = icon.parent();
+    ASSERT_TRUE(Drop(2, 2));
+    const double t0 = Now();
+    EXPECT_EQ(spp().GetRewardBoxCount(), 4);
+    bool flew = false, lit = false;
+    double changed = -1;
+    while (Now() - t0 < 2.2) {
+        Step();
+        flew = flew || icon.parent() != square;
+        lit = lit || gm.imgRewardBoxInCell22->sprite == gm.rewardBoxOn;
+        if (changed < 0 && TextOf(gm.txvRewardBoxCount) == "4/8") changed = Now() - t0;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_TRUE(lit);
+    EXPECT_NEAR(changed, 1.6, 1.5 * kDt);
+    EXPECT_NEAR(gm.imgRewardBoxSikBar->fillAmount, 0.5f, 1e-6f);
+    // Back at rest on the centre square, dimmed.
+    EXPECT_EQ(icon.parent(), square);
+    EXPECT_EQ(gm.imgRewardBoxInCell22->sprite, gm.rewardBoxOff);
+    EXPECT_FLOAT_EQ(gm.imgRewardBoxInCell22->color.a, 0.5f);
+    EXPECT_FALSE(gm.btnRewardBox->interactable());
+}
+
+TEST_F(GameplayTest, TheEighthMarkFillsTheBoxAtOnceWithoutTheFlight) {
+    spp().SetRewardBoxCount(7);
+    StoreGame(kCentreMerge, "1");
+    GamePlay::GameManager& gm = Start();
+    engine::GameObject& icon = gm.imgRewardBoxInCell22->gameObject();
+    engine::GameObject* square = icon.parent();
+    ASSERT_FALSE(gm.btnRewardBox->interactable());
+    ASSERT_TRUE(Drop(2, 2));
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    EXPECT_TRUE(gm.btnRewardBox->interactable());
+    EXPECT_TRUE(gm.gobRewardBoxVideoIcon->activeSelf());
+    EXPECT_FLOAT_EQ(gm.imgRewardBoxSikBar->fillAmount, 1.f);
+    for (int f = 0; f < 120; ++f) {
+        Step();
+        ASSERT_EQ(icon.parent(), square) << f;
+        ASSERT_EQ(gm.imgRewardBoxInCell22->sprite, gm.rewardBoxOff) << f;
+    }
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+}
+
+TEST_F(GameplayTest, AFullBoxOpensWithAVideoAndTheBackKeyPicksAPower) {
+    spp().SetRewardBoxCount(9);  // marks beyond the eighth still show a full box
+    StoreGame(BoardWith({{Sq(0, 0), 2}}), "3", 40);
+    GamePlay::GameManager& gm = Start();
+    ASSERT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    ASSERT_TRUE(gm.btnRewardBox->interactable());
+    gm.btnRewardBox->Click();
+    EXPECT_TRUE(Shown(gm.dialogLoadingAd));
+    Seconds(4);
+    ASSERT_TRUE(Shown(gm.dialogRewardBox));
+    EXPECT_EQ(GridText(gm), BoardWith({{Sq(0, 0), 2}}));
+    engine::World::Get().input().BackKey();
+    Step();
+    EXPECT_FALSE(IsActive("dialogRewardBox"));  // closed at once
+    EXPECT_EQ(engine::World::Get().scenes().activeScene(), GamePlay::kGamePlaySceneIndex);
+    const auto tray = gm.TrayNumbers();
+    ASSERT_EQ(tray.size(), 1u);
+    EXPECT_TRUE(tray[0] == 7 || (tray[0] >= 8 && tray[0] <= 10)) << tray[0];
+    EXPECT_EQ(spp().GetRewardBoxCount(), 0);
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "0/8");
+    EXPECT_FALSE(gm.btnRewardBox->interactable());
+    EXPECT_FALSE(gm.gobRewardBoxVideoIcon->activeSelf());
+    EXPECT_EQ(spp().GetLocalScore(), 40);
+}
+
+TEST_F(GameplayTest, EachChoiceOfTheRewardDialogPutsItsPowerInTheTray) {
+    for (int power = 0; power < 4; ++power) {
+        spp().SetRewardBoxCount(8);
+        StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
+        GamePlay::GameManager& gm = Start();
+        gm.dialogRewardBox->SetActive(true);
+        Step();
+        const auto out = Run("power", {std::to_string(power)});
+        EXPECT_EQ(out["tray"], nlohmann::json(std::vector<int>{power + 7})) << power;
+        EXPECT_FALSE(IsActive("dialogRewardBox"));
+        EXPECT_EQ(spp().GetRewardBoxCount(), 0);
+        // A 7 is dealt and saved as the tray piece; a power die is not saved.
+        EXPECT_EQ(StoredTray(), power == 0 ? "7" : "3") << power;
+    }
+}
+
+TEST_F(GameplayTest, AFailedBoxVideoLeavesTheBoxFull) {
+    spp().SetRewardBoxCount(8);
+    StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
+    GamePlay::GameManager& gm = Start();
+    platform::AdNetwork::SetNextRewardedOutcome(platform::RewardedOutcome::LoadFail);
+    gm.btnRewardBox->Click();
+    Seconds(4);
+    EXPECT_FALSE(IsActive("dialogRewardBox"));
+    EXPECT_TRUE(gm.btnRewardBox->interactable());
+    EXPECT_EQ(spp().GetRewardBoxCount(), 8);
+    const auto toasts = engine::ToastOverlay::TakeShown();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(), "Error!! Please retry again!!!");
+}
+
+TEST_F(GameplayTest, BubblesComeOnTheirTimerDriftAndGoByThemselves) {
+    StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
+    GamePlay::GameManager& gm = Start();
+    EXPECT_TRUE(gm.IsInvoking("CreateBubble"));
+    // A restored game: the first bubble 20 s after the load, which came 0.3 s into the scene
+    // (Start() returns at 0.4 s).
+    Seconds(19.8);
+    EXPECT_EQ(gm.createdBubble(), nullptr);
+    Seconds(0.2);
+    engine::GameObject* bubble = gm.createdBubble();
+    ASSERT_NE(bubble, nullptr);
+    const engine::ObjectRef ref(bubble);
+    const engine::Vec2 start = bubble->position();
+    Seconds(5);
+    EXPECT_NE(ref->position(), start);  // drifting
+    Seconds(9.5);
+    EXPECT_FALSE(ref);  // its drift ended with DestroyMe
+    Seconds(120 - 14.5);
+    EXPECT_NE(gm.createdBubble(), nullptr);  // the next one, two minutes later
+}
+
+struct BubbleCase {
+    const char* name;
+    int bubble;
+    std::vector<int> tray;  // after the grant
+    bool armed;
+};
+
+void PrintTo(const BubbleCase& c, std::ostream* os) { *os << c.name; }
+
+class BubbleGrantTest : public GameplayTest, public ::testing::WithParamInterface<BubbleCase> {};
+
+TEST_P(BubbleGrantTest, TheVideoGrantsTheBubblesPowerAndLeavesTheBoxAlone) {
+    const BubbleCase& c = GetParam();
+    spp().SetCoin(200);
+    spp().SetRewardBoxCount(8);
+    StoreGame(BoardWith({{Sq(0, 0), 2}, {Sq(1, 1), 7}}), "3");
+    GamePlay::GameManager& gm = Start();
+    gm.CreateBubble(c.bubble);
+    const engine::ObjectRef bubble(gm.createdBubble());
+    ASSERT_TRUE(bubble);
+    bubble->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(bubble);  // gone with the request
+    Seconds(4);
+    EXPECT_EQ(gm.TrayNumbers(), c.tray);
+    EXPECT_EQ(Run("board")["hammer"], c.armed ? nlohmann::json::parse("[[0, 0]]") : nlohmann::json::array());
+    EXPECT_EQ(spp().GetCoin(), 200);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 8);
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    if (c.armed) {
+        EXPECT_FALSE(gm.btnChakosh->interactable());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grants, BubbleGrantTest,
+                         ::testing::Values(BubbleCase{"Seven", 0, {7}, false}, BubbleCase{"Dynamite", 1, {8}, false},
+                                           BubbleCase{"HorizontalRocket", 2, {9}, false},
+                                           BubbleCase{"VerticalRocket", 3, {10}, false},
+                                           BubbleCase{"FreeHammer", 4, {3}, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GameplayTest, TappingAnOlderBubbleRemovesTheNewerAndAFailedVideoGrantsNothing) {
+    StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
+    GamePlay::GameManager& gm = Start();
+    gm.CreateBubble(1);
+    const engine::ObjectRef older(gm.createdBubble());
+    Seconds(1);
+    gm.CreateBubble(2);
+    const engine::ObjectRef newer(gm.createdBubble());
+    platform::AdNetwork::SetNextRewardedOutcome(platform::RewardedOutcome::Close);
+    older->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(newer);
+    EXPECT_TRUE(older);  // drifts on
+    Seconds(4.5);
+    EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{3});
+    EXPECT_TRUE(older);
+}
+
+}  // namespace
+}  // namespace gameplaytest
