@@ -2,6 +2,8 @@
 // and the end of the guidance with every square open by its contents.
 #include "tests/gameplay/GameplayFixture.h"
 
+#include "game/gameplay/HelpPanel.h"
+
 namespace gameplaytest {
 namespace {
 
@@ -9,17 +11,21 @@ TEST_F(GameplayTest, TheGuidedGameOpensOnlyItsTargetsAndEndsAfterTheFourthPiece)
     GamePlay::GameManager& gm = Start();
     ASSERT_TRUE(IsActive("dialogHelp"));
     Step();
+    EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
     EXPECT_FALSE(Drop(0, 0));  // closed
     EXPECT_FALSE(Drop(3, 2));  // the next move's square, not yet open
     EXPECT_TRUE(Drop(2, 2));
     Seconds(0.2);
     EXPECT_EQ(gm.GetStepHelp(), 1);
+    EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
     EXPECT_TRUE(Drop(3, 2));
     Seconds(0.2);
+    EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
     EXPECT_TRUE(Drop(2, 3));  // the third 1 merges into a 2 on (2, 3)
     Seconds(1);
     EXPECT_EQ(GridText(gm), BoardWith({{Sq(2, 3), 2}}));
     EXPECT_EQ(gm.GetStepHelp(), 3);
+    EXPECT_EQ(gm.TrayNumbers(), (std::vector<int>{1, 2}));
     EXPECT_FALSE(Drop(1, 2));  // the pair lies flat: its second die is off the open squares
     Run("turn");
     EXPECT_TRUE(gm.GetDiceRotate0());
@@ -34,6 +40,41 @@ TEST_F(GameplayTest, TheGuidedGameOpensOnlyItsTargetsAndEndsAfterTheFourthPiece)
         EXPECT_EQ(gm.CellAt(k / 5, k % 5)->color(), GamePlay::Cell::kNormal) << k;
     }
     EXPECT_EQ(StoredBoard(), GridText(gm));  // the fifth piece, random and saved
+}
+
+TEST_F(GameplayTest, ANewGameDuringTheGuidanceStartsItAgainFromItsFirstMove) {
+    GamePlay::GameManager& gm = Start();
+    Step();
+    ASSERT_TRUE(Drop(2, 2));
+    Seconds(0.2);
+    ASSERT_TRUE(Drop(3, 2));
+    Seconds(0.2);
+    ASSERT_EQ(gm.GetStepHelp(), 2);
+    gm.NewGame();
+    Step();
+    EXPECT_EQ(gm.GetStepHelp(), 0);
+    EXPECT_EQ(GridText(gm), BoardWith({}));
+    EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
+    ASSERT_TRUE(IsActive("dialogHelp"));
+    auto* panel = gm.dialogHelp->GetComponent<GamePlay::HelpPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->shownStep(), 0);
+    EXPECT_TRUE(panel->gobPos0->activeSelf());
+    EXPECT_FALSE(panel->gobPos2->activeSelf());
+    EXPECT_EQ(gm.CellAt(1, 1)->color(), engine::Color::White());
+    // Only the first move's square is open again, and the guidance goes on to its end.
+    EXPECT_FALSE(Drop(2, 3));
+    EXPECT_TRUE(Drop(2, 2));
+    Seconds(0.2);
+    EXPECT_TRUE(Drop(3, 2));
+    Seconds(0.2);
+    EXPECT_TRUE(Drop(2, 3));
+    Seconds(1);
+    Run("turn");
+    EXPECT_TRUE(Drop(1, 2));
+    Seconds(0.5);
+    EXPECT_EQ(gm.GetStepHelp(), 4);
+    EXPECT_FALSE(IsActive("dialogHelp"));
 }
 
 }  // namespace
