@@ -10,7 +10,7 @@ usage() {
 usage: fuzz/run.sh [-j JOBS] [-b BUILD_DIR] [-o OUT_DIR] [SECONDS] [TARGET...]
   SECONDS     run time of each fuzzer (default 60)
   TARGET      names of the targets to run (default: all), e.g. form themes
-  -j JOBS     fuzzers run at the same time, and build jobs (default 4)
+  -j JOBS     fuzzers run at the same time (default 4); the build uses up to 8 cores
   -b DIR      build directory (default build-fuzz/ in the repository)
   -o DIR      output folder (default a new /tmp/quorvel-fuzz-XXXXXX); per target:
               OUT/<name>/corpus (seeds and new entries), OUT/<name>/artifacts
@@ -79,7 +79,9 @@ OUT=$(cd "$OUT" && pwd)
 echo "== building the fuzzers in $BUILD"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON \
   -DQUORVEL_BENCH=OFF >"$OUT/cmake.log" 2>&1 || { cat "$OUT/cmake.log" >&2; exit 2; }
-cmake --build "$BUILD" -j"$JOBS" --target fuzzers >"$OUT/build.log" 2>&1 || { tail -50 "$OUT/build.log" >&2; exit 2; }
+BUILD_JOBS=$(nproc)
+[ "$BUILD_JOBS" -le 8 ] || BUILD_JOBS=8
+cmake --build "$BUILD" -j"$BUILD_JOBS" --target fuzzers >"$OUT/build.log" 2>&1 || { tail -50 "$OUT/build.log" >&2; exit 2; }
 
 # One fuzzer: prints "<name> ok|FOUND ..." when it ends. libFuzzer exits non-zero on any
 # finding; an artifact left behind counts too.
