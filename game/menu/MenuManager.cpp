@@ -22,6 +22,8 @@
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Toast.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/system/SystemBridge.h"
 
 #if __has_include("game/services/Leader.h")
@@ -101,7 +103,13 @@ void MenuManager::OnDisable() {
 }
 
 void MenuManager::Update() {
-    if (engine::BackKeyDown()) OnBackPress();
+    if (!engine::BackKeyDown()) return;
+    // A video or the leaderboard screen covers the menu as a screen of its own: the back
+    // key belongs to it. A video does not let itself be closed early that way, and the
+    // leaderboard closes.
+    if (platform::AdNetwork::IsShowing()) return;
+    if (auto* board = platform::LeaderboardOverlay::Current()) return board->Close();
+    OnBackPress();
 }
 
 // -------------------------------------------------------------------------- display
@@ -191,7 +199,16 @@ void MenuManager::HideDialog(const engine::ObjectRef& dialog) {
     else d->SetActive(false);
 }
 
-void MenuManager::BtnOpenSettings() { ShowDialog(dialogSettings); }
+void MenuManager::BtnOpenSettings() {
+    // A list left open when the settings were closed does not come back with them.
+    if (auto* d = gobLanguagesSetting.Get(); d && d->activeSelf()) d->SetActive(false);
+    ShowDialog(dialogSettings);
+}
+
+bool MenuManager::IsDropShown(const engine::ObjectRef& drop) {
+    const engine::GameObject* d = drop.Get();
+    return d && d->activeInHierarchy();
+}
 
 void MenuManager::ShowRatingUsDialog() { ShowDialog(dialogRateUs); }
 
@@ -380,8 +397,10 @@ void MenuManager::OnBackPress() {
         if (auto* coin = dialogCoin->GetComponent<CoinDialog>()) return coin->OnBackPress();
         return HideDialog(dialogCoin);
     }
-    if (auto* d = gobLanguages.Get(); d && d->activeSelf()) return d->SetActive(false);
-    if (auto* d = gobLanguagesSetting.Get(); d && d->activeSelf()) return d->SetActive(false);
+    // The settings list counts only while its dialog is up: one left open inside closed
+    // settings must not swallow a back press.
+    if (IsDropShown(gobLanguages)) return gobLanguages->SetActive(false);
+    if (IsDropShown(gobLanguagesSetting)) return gobLanguagesSetting->SetActive(false);
     if (IsShown(gobTournament)) {
         if (onTournamentBack) return onTournamentBack();
         return HideDialog(gobTournament);

@@ -125,6 +125,8 @@ public:
 
     bool IsThemePanelShown() const;
     bool IsShown(const engine::ObjectRef& dialog) const;
+    // A language list is shown while it and the dialog around it are active.
+    static bool IsDropShown(const engine::ObjectRef& drop);
 
     void OnEnable() override;
     void OnDisable() override;

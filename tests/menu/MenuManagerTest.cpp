@@ -8,6 +8,7 @@
 #include "game/persistence/DateText.h"
 #include "game/persistence/Keys.h"
 #include "game/services/SoundManager.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
 
 namespace menutest {
 namespace {
@@ -91,6 +92,7 @@ struct BackCase {
     const char* what;
     std::function<void(MenuManager&)> show;
     std::function<bool()> gone;  // what the back key must have closed
+    double settle = 0.4;         // from showing to the back key
 };
 
 TEST_F(MenuTest, BackClosesTheFrontmostInTheTablesOrder) {
@@ -109,8 +111,16 @@ TEST_F(MenuTest, BackClosesTheFrontmostInTheTablesOrder) {
         {"daily reward", show("dialogDailyReward"), dialog("dialogDailyReward")},
         {"coins granted", [](MenuManager& m) { m.ShowDialogCoin(5); }, dialog("dialogCoin")},
         {"language list", [](MenuManager& m) { m.BtnLanguage(); }, [] { return !Active("gobLanguages"); }},
-        {"settings language list", [](MenuManager& m) { m.BtnLanguageSetting(); },
-         [] { return !Active("gobLanguagesSetting"); }},
+        // Only while the settings leave can their list come next: while they are up they
+        // come first, and once they are gone the list inside them is not shown.
+        {"settings language list",
+         [](MenuManager& m) {
+             m.BtnOpenSettings();
+             m.BtnLanguageSetting();
+             Run(0.4);
+             Find("dialogSettings")->GetComponent<Menu::DialogEvent>()->HideDialog();
+         },
+         [] { return !Active("gobLanguagesSetting"); }, 0.05},
     };
     for (const BackCase& c : cases) {
         SetUp();
@@ -118,7 +128,7 @@ TEST_F(MenuTest, BackClosesTheFrontmostInTheTablesOrder) {
         spp().IsFirstMenuForAd = false;
         Enter();
         c.show(menu());
-        Run(0.4);
+        Run(c.settle);
         Back();
         EXPECT_TRUE(c.gone()) << c.what;
         Run(0.5);
@@ -151,6 +161,51 @@ TEST_F(MenuTest, SettingsComeBeforeTheLanguageListOpenedInsideThem) {
     Press("btnLanguageSetting");
     Back();
     EXPECT_FALSE(Shown("dialogSettings"));
+    Run(0.6);
+    // The list went with its dialog: the next back acts on the bare menu.
+    Back();
+    EXPECT_TRUE(Shown("dialogQuit"));
+    Back();
+    Run(0.6);
+    Press("btnSettings");
+    EXPECT_FALSE(Find("gobLanguagesSetting")->activeInHierarchy());
+}
+
+TEST_F(MenuTest, SettingsClosedByTheirButtonWithTheListOpenLeaveTheBackKeyToTheMenu) {
+    Returning();
+    Enter();
+    Press("btnSettings");
+    Press("btnLanguageSetting");
+    Press("btnSettingsClose");
+    Run(0.6);
+    ASSERT_FALSE(Active("dialogSettings"));
+    Back();
+    EXPECT_TRUE(Shown("dialogQuit"));
+}
+
+TEST_F(MenuTest, TheBackKeyBelongsToAVideoOrTheLeaderboardOnScreen) {
+    Returning();
+    Enter();
+    Press("btnFreeCoin");
+    Run(1.0);
+    ASSERT_TRUE(platform::AdNetwork::IsShowing());
+    Back();
+    Run(0.3);
+    EXPECT_TRUE(platform::AdNetwork::IsShowing());
+    EXPECT_FALSE(Active("dialogQuit"));
+    Run(4);
+    EXPECT_TRUE(Shown("dialogCoin"));
+    EXPECT_FALSE(Active("dialogQuit"));
+    Press("btnCoinClaim");
+    Run(0.6);
+
+    platform::LeaderboardOverlay::Open("board", {});
+    Step();
+    Back();
+    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_FALSE(Active("dialogQuit"));
+    Back();
+    EXPECT_TRUE(Shown("dialogQuit"));
 }
 
 TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
