@@ -38,8 +38,7 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
      "voulez-vous vraiment quitter Quorvel ?", "क्या आप वाकई Quorvel से बाहर निकलना चाहते हैं?"},
     {"yrrew", "your reward is :", "مكافأتك هي :", "votre récompense :", "आपका इनाम है :"},
     {"accpr", "Before Playing this game You need to accept our terms of service and read our privacy policy",
-     // Broken by hand: the renderer wraps visual-order Arabic from the wrong end.
-     "قبل أن تلعب هذه اللعبة، عليك قبول شروط الخدمة\nوقراءة سياسة الخصوصية",
+     "قبل أن تلعب هذه اللعبة، عليك قبول شروط الخدمة وقراءة سياسة الخصوصية",
      "Avant de jouer à ce jeu, vous devez accepter nos conditions d'utilisation et lire notre politique de "
      "confidentialité",
      "यह गेम खेलने से पहले आपको हमारी सेवा की शर्तें स्वीकार करनी होंगी और हमारी गोपनीयता नीति पढ़नी होगी"},
