@@ -12,6 +12,7 @@
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "game/content/DicePalette.h"
+#include "game/localisation/Word.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
@@ -112,8 +113,10 @@ void MakeTitle(GameObject& root) {
     engine::Text& title = MakeLabel(root, "txvTitle", "Quorvel", Px(0, 150), 180, ToColor(Content::Ui::text));
     title.outlineColor = ToColor(Content::Ui::coinDark, 0.55f);
     title.outlineWidth = 6;
-    MakeLabel(root, "txvTagline", "Drag \xC2\xB7 Merge \xC2\xB7 Blast", Px(0, 10), 50, ToColor(Content::Ui::textMuted),
-              engine::FontStyle::Normal);
+    // The menu's subtitle, in the player's language.
+    MakeLabel(root, "txvTagline", "solv", Px(0, 10), 50, ToColor(Content::Ui::textMuted), engine::FontStyle::Normal)
+        .gameObject()
+        .AddComponent<Localisation::Word>();
 }
 
 // The rule at a glance: three equal dice make the next number.
@@ -138,7 +141,9 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
     fill.fillMethod = engine::FillMethod::Horizontal;
     fill.fillAmount = 0;
     engine::Text& number = MakeLabel(bar, "txvSickBar", "0", Px(0, 92), 64, ToColor(Content::Ui::text));
-    MakeLabel(bar, "txvLoading", "Loading", Px(0, -90), 38, ToColor(Content::Ui::textMuted), engine::FontStyle::Normal);
+    MakeLabel(bar, "txvLoading", "lod", Px(0, -90), 38, ToColor(Content::Ui::textMuted), engine::FontStyle::Normal)
+        .gameObject()
+        .AddComponent<Localisation::Word>();
     splash.imgSickBar = engine::Ref<engine::Image>(&fill);
     splash.txvSickBar = engine::Ref<engine::Text>(&number);
 }
