@@ -173,9 +173,9 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     engine::Button& cup = Tile(row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Content::colors0[5]);
     cup.AddListener(Parts::OnMenu(menu, &MenuManager::ShowTournament));
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
-    menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -192), Size(250, 44), 32,
+    menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32,
                                          ToColor(Ui::coinGold));
-    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -192), Size(250, 44), 30,
+    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(250, 44), 30,
                                       ToColor(Ui::textMuted));
     menu.txvTournamentFinished = &finished;
     PopIn(row, 0.15f);
