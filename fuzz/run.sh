@@ -7,7 +7,7 @@ set -eu
 
 usage() {
   cat <<EOF
-usage: fuzz/run.sh [-j JOBS] [-b BUILD_DIR] [-o OUT_DIR] [SECONDS] [TARGET...]
+usage: fuzz/run.sh [-j JOBS] [-b BUILD_DIR] [-o OUT_DIR] [SECONDS] [TARGET...] [-- FLAG...]
   SECONDS     run time of each fuzzer (default 60)
   TARGET      names of the targets to run (default: all), e.g. form themes
   -j JOBS     fuzzers run at the same time (default 4); the build uses up to 8 cores
@@ -15,6 +15,7 @@ usage: fuzz/run.sh [-j JOBS] [-b BUILD_DIR] [-o OUT_DIR] [SECONDS] [TARGET...]
   -o DIR      output folder (default a new /tmp/quorvel-fuzz-XXXXXX); per target:
               OUT/<name>/corpus (seeds and new entries), OUT/<name>/artifacts
               (crash-*, leak-*, timeout-*, oom-*) and OUT/<name>/log
+  -- FLAG...  further libFuzzer flags for every fuzzer, e.g. -- -use_value_profile=1
   --list      list the targets and stop
   -h, --help  this text
 EOF
@@ -28,6 +29,7 @@ SECONDS_EACH=60
 LIST=0
 TARGETS=""
 GOT_SECONDS=0
+EXTRA=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -h|--help) usage; exit 0 ;;
@@ -36,6 +38,7 @@ while [ $# -gt 0 ]; do
     -b) [ $# -ge 2 ] || { usage >&2; exit 2; }; BUILD=$2; shift 2 ;;
     -o) [ $# -ge 2 ] || { usage >&2; exit 2; }; OUT=$2; shift 2 ;;
     --list) LIST=1; shift ;;
+    --) shift; EXTRA="$*"; break ;;
     -*) echo "fuzz/run.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
     *)
       if [ "$GOT_SECONDS" = 0 ] && [ -z "$TARGETS" ] && expr "$1" : '[0-9][0-9]*$' >/dev/null; then
@@ -99,7 +102,7 @@ run_one() {
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$bin" -max_total_time="$SECONDS_EACH" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" $EXTRA "$dir/corpus" >"$dir/log" 2>&1 || status=$?
   found=$(ls "$dir/artifacts" 2>/dev/null | head -5 | tr '\n' ' ')
   units=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || true)
   if [ "$status" -ne 0 ] || [ -n "$found" ]; then

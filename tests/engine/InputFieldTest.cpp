@@ -32,6 +32,32 @@ TEST_F(InputFieldTest, TypingRespectsTheLimitInCharactersAndDropsControlBytes) {
     EXPECT_EQ(f.field.text(), "ab");  // the two-byte é went as one character
 }
 
+// Found by fuzzing: these passed the lead-and-continuation check and reached the name.
+TEST_F(InputFieldTest, OverlongFormsSurrogatesAndValuesPastTheLastCodePointAreDropped) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a\xC0\x80" "b", "ab"},                   // overlong NUL
+        {"a\xE0\x80\xAF" "b", "ab"},               // overlong "/"
+        {"a\xF0\x80\x80\xAF" "b", "ab"},           // four-byte overlong "/"
+        {"a\xED\xA0\x80" "b", "ab"},               // UTF-16 surrogate D800
+        {"a\xF4\x90\x80\x80" "b", "ab"},           // U+110000
+        {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},  // U+D7FF and U+E000 stay
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF stays
+    };
+    for (const Case& c : cases) {
+        Field f;
+        f.field.Focus();
+        f.field.Append(c.typed);
+        EXPECT_EQ(f.field.text(), c.kept) << "typed";
+        f.field.SetText(c.typed);
+        EXPECT_EQ(f.field.text(), c.kept) << "set";
+        World::Reset();
+    }
+}
+
 TEST_F(InputFieldTest, FocusFollowsTheLastFieldAndEndsWithItsObject) {
     Field a, b;
     a.field.Focus();
