@@ -56,6 +56,7 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     DrawCmd t;
     t.kind = DrawCmd::Kind::Text;
     t.text.text = s.text;
+    t.text.font = "Fonts/en";
     t.text.size = 38;
     t.text.center = bg.sprite.center;
     t.text.box = {width - 40, 100};
