@@ -87,7 +87,8 @@ BUILD_JOBS=$(nproc)
 cmake --build "$BUILD" -j"$BUILD_JOBS" --target fuzzers >"$OUT/build.log" 2>&1 || { tail -50 "$OUT/build.log" >&2; exit 2; }
 
 # One fuzzer: prints "<name> ok|FOUND ..." when it ends. libFuzzer exits non-zero on any
-# finding; an artifact left behind counts too.
+# finding; an artifact written during the run counts too (older ones in a reused
+# OUT_DIR do not).
 run_one() {
   name=$1
   dir="$OUT/$name"
@@ -98,12 +99,13 @@ run_one() {
   fi
   mkdir -p "$dir/corpus" "$dir/artifacts"
   cp -n "$ROOT/fuzz/corpus/$name"/* "$dir/corpus/" 2>/dev/null || true
+  : >"$dir/.started"
   status=0
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$bin" -max_total_time="$SECONDS_EACH" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" $EXTRA "$dir/corpus" >"$dir/log" 2>&1 || status=$?
-  found=$(ls "$dir/artifacts" 2>/dev/null | head -5 | tr '\n' ' ')
+  found=$(find "$dir/artifacts" -type f -newer "$dir/.started" | head -5 | xargs -r -n1 basename | tr '\n' ' ')
   units=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || true)
   if [ "$status" -ne 0 ] || [ -n "$found" ]; then
     echo "$name: FOUND (exit $status) ${found:-no artifact} - see $dir/log"
