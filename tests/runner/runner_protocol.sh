@@ -19,6 +19,7 @@ for scene in 9 0; do
   [ -s "$PNG" ] || { echo "scene $scene: no screenshot"; exit 1; }
 done
 grep -q '"txvSickBar"' "$OUT" || { echo "the splash shows no progress label"; cat "$OUT"; exit 1; }
+grep -q '"textPaths":{[^}]*/txvSickBar"' "$OUT" || { echo "state gives no label paths"; cat "$OUT"; exit 1; }
 # Errors are reported, never fatal, and each line stays one object.
 printf 'nonsense\nwait -1\nprefs set-int k x\nprefs set-int k 7\nprefs get k\nprefs get missing\nprefs set-str s \nprefs dump\n' | "$SIM" >"$OUT"
 [ "$(wc -l <"$OUT")" -eq 8 ] || { cat "$OUT"; exit 1; }

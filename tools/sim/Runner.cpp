@@ -224,14 +224,20 @@ void RegisterBuiltinCommands(engine::HeadlessApp& app) {
         out["scene"] = w.scenes().activeScene();
         json active = json::array();
         json texts = json::object();
+        json byPath = json::object();  // labels that share a name stay apart here
         w.ForEach([&](engine::GameObject& o) {
             if (!o.activeInHierarchy()) return;
             if (IsDialogName(o.name())) active.push_back(o.name());
-            if (auto* t = o.GetComponent<engine::Text>(); t && t->enabled() && !o.name().empty() && !texts.contains(o.name()))
-                texts[o.name()] = t->text;
+            auto* t = o.GetComponent<engine::Text>();
+            if (!t || !t->enabled() || o.name().empty()) return;
+            if (!texts.contains(o.name())) texts[o.name()] = t->text;
+            std::string path = o.name();
+            for (engine::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+            if (!byPath.contains(path)) byPath[path] = t->text;
         });
         out["active"] = active;
         out["texts"] = texts;
+        out["textPaths"] = byPath;
         out["toast"] = engine::ToastOverlay::current();
         out["time"] = w.time();
         return "";
