@@ -2,16 +2,9 @@
 // that take it, the continue offers declined, until the game-over dialog.
 #include "tests/gameplay/GameplayFixture.h"
 
-#include "game/menu/DialogEvent.h"
 
 namespace gameplaytest {
 namespace {
-
-bool Shown(const engine::ObjectRef& dialog) {
-    auto* d = dialog.Get();
-    auto* ev = d ? d->GetComponent<Menu::DialogEvent>() : nullptr;
-    return ev && ev->IsShown();
-}
 
 // Drops the tray piece on the first square, in reading order, where it lands.
 bool PlaceSomewhere(GamePlay::GameManager& gm) {

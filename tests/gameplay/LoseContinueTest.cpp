@@ -13,12 +13,6 @@ namespace {
 const std::string kAlmostFull = "1234567123456712345671230";
 const std::string kFull = "1234567123456712345671234";
 
-bool Shown(const engine::ObjectRef& dialog) {
-    auto* d = dialog.Get();
-    auto* ev = d ? d->GetComponent<Menu::DialogEvent>() : nullptr;
-    return ev && ev->IsShown();
-}
-
 engine::Button& ContinueButton(GamePlay::GameManager& gm) {
     return *gm.dialogContinue->GetComponent<GamePlay::LoseDialog>()->btnContinueButton;
 }

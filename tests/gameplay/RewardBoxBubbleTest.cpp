@@ -5,16 +5,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/gameplay/RewardDialog.h"
-#include "game/menu/DialogEvent.h"
 
 namespace gameplaytest {
 namespace {
-
-bool Shown(const engine::ObjectRef& dialog) {
-    auto* d = dialog.Get();
-    auto* ev = d ? d->GetComponent<Menu::DialogEvent>() : nullptr;
-    return ev && ev->IsShown();
-}
 
 // Two 1s beside the centre, a 1 in the tray: the drop on (2, 2) adds one mark.
 const std::string kCentreMerge = BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(4, 4), 6}});
