@@ -158,10 +158,14 @@ void Http::Shutdown() { TheWorker().Stop(); }
 void HttpAwaiter::await_suspend(std::coroutine_handle<Task::promise_type> h) {
     std::weak_ptr<TaskState> weak = h.promise().state;
     auto slot = result_;
-    Http::Send(std::move(spec_), [weak, slot, h](HttpResponse r) {
+    Http::Send(std::move(spec_), [weak, slot, h, abandoned = std::move(abandoned_)](HttpResponse r) {
         auto state = weak.lock();
-        // A task stopped while waiting has lost its frame: the reply is dropped.
-        if (!state || state->stopped || state->done) return;
+        // A task stopped while waiting has lost its frame: the reply is dropped, or given
+        // to the handler that asked for it.
+        if (!state || state->stopped || state->done) {
+            if (abandoned) abandoned(std::move(r));
+            return;
+        }
         *slot = std::move(r);
         World::Get().tasks().ResumeNow(state, h);
     });

@@ -35,12 +35,20 @@ struct HttpRequestSpec {
 class HttpAwaiter {
 public:
     explicit HttpAwaiter(HttpRequestSpec spec) : spec_(std::move(spec)) {}
+    // A reply that arrives after its task was stopped or destroyed goes here (on the main
+    // thread) instead of being dropped: for exchanges whose reply changes stored state
+    // whoever waits for it.
+    HttpAwaiter&& OrIfAbandoned(std::function<void(HttpResponse)> handler) && {
+        abandoned_ = std::move(handler);
+        return std::move(*this);
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> h);
     HttpResponse await_resume();
 
 private:
     HttpRequestSpec spec_;
+    std::function<void(HttpResponse)> abandoned_;
     std::shared_ptr<std::optional<HttpResponse>> result_ = std::make_shared<std::optional<HttpResponse>>();
 };
 

@@ -37,6 +37,51 @@ engine::FormFields MakeForm(const std::string& id, int weekScore, const std::str
 
 }  // namespace
 
+TournamentManager::ReadReply TournamentManager::ReadTournamentReply(const engine::HttpResponse& response) {
+    ReadReply reply;
+    if (!response.ok()) {
+        reply.toast = ConnectionErrorText;
+        reply.why = response.networkError ? response.error : "HTTP status " + std::to_string(response.status);
+        reply.result = ExchangeResult::ConnectionError;
+        return reply;
+    }
+    reply.toast = ErrorText;
+    reply.result = ExchangeResult::ReplyError;
+    const WebMessagesResult envelope = WebMessages::Read(response.body);
+    if (!envelope.Ok()) {
+        reply.why = p::ReplyErrorName(envelope.error);
+        return reply;
+    }
+    // No escaping: the server never puts a raw "|" inside a field.
+    const std::vector<std::string> fields = p::Split(envelope.value.message, '|');
+    if (fields.size() < p::kPayloadFieldCount) {
+        reply.why = p::ReplyErrorName(p::ReplyError::kTooFewFields);
+        return reply;
+    }
+    reply.users = TournamentUsersList::Read(fields.front());
+    if (!reply.users) {
+        reply.why = p::ReplyErrorName(p::ReplyError::kBadUsers);
+        return reply;
+    }
+    reply.otherData = TournamentOtherDate::FromPayload(fields);
+    reply.toast.clear();
+    reply.result = ExchangeResult::Shown;
+    return reply;
+}
+
+// The server settles a reward in the one reply that carries it and counts the week
+// score it was sent; a reply whose dialog went away meanwhile (the back key, a second
+// exchange) still ends that tournament in the store and pays its reward.
+void TournamentManager::SettleAbandonedReply(engine::HttpResponse response) {
+    const ReadReply reply = ReadTournamentReply(response);
+    if (!reply.ok()) return;
+    const int reward = SettleInStore(reply.otherData);
+    engine::Log::Write("Tournament reply after its dialog closed: stored" +
+                       (reward > 0 ? ", reward of " + std::to_string(reward) + " coins paid" : std::string()));
+    if (reward <= 0) return;
+    if (auto* menu = engine::World::Get().FindObjectOfType<Menu::MenuManager>()) menu->ShowDialogCoin(reward);
+}
+
 const std::string TournamentManager::Show = "show tournament";
 const std::string TournamentManager::ConnectionErrorText = "connection error!!! retry again.";
 const std::string TournamentManager::ErrorText = "error!!! retry again.";
@@ -95,34 +140,18 @@ engine::Task TournamentManager::SendToTournament() {
 
     const std::string url = Services::Settings::ServerAddress() + std::string(p::kLeaderPath);
     const engine::HttpResponse response =
-        co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name));
-    if (!response.ok()) {
-        Fail(ConnectionErrorText,
-             response.networkError ? response.error : "HTTP status " + std::to_string(response.status),
-             ExchangeResult::ConnectionError);
+        co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name))
+            .OrIfAbandoned(SettleAbandonedReply);
+    ReadReply reply = ReadTournamentReply(response);
+    if (!reply.ok()) {
+        Fail(reply.toast, reply.why, reply.result);
         co_return;
     }
-
-    const WebMessagesResult envelope = WebMessages::Read(response.body);
-    if (!envelope.Ok()) {
-        Fail(ErrorText, std::string(p::ReplyErrorName(envelope.error)), ExchangeResult::ReplyError);
-        co_return;
-    }
-    // No escaping: the server never puts a raw "|" inside a field.
-    const std::vector<std::string> fields = p::Split(envelope.value.message, '|');
-    if (fields.size() < p::kPayloadFieldCount) {
-        Fail(ErrorText, std::string(p::ReplyErrorName(p::ReplyError::kTooFewFields)), ExchangeResult::ReplyError);
-        co_return;
-    }
-    const auto users = TournamentUsersList::Read(fields.front());
-    if (!users) {
-        Fail(ErrorText, std::string(p::ReplyErrorName(p::ReplyError::kBadUsers)), ExchangeResult::ReplyError);
-        co_return;
-    }
-    const TournamentOtherDate otherData = TournamentOtherDate::FromPayload(fields);
+    const auto& users = *reply.users;
+    const TournamentOtherDate& otherData = reply.otherData;
 
     if (auto* panel = tournamentPanel.Get())
-        panel->UpdateUi(*users, otherData);
+        panel->UpdateUi(users, otherData);
     else
         engine::Log::Warn("Tournament panel missing: the reply is not shown");
     if (auto* animator = mainAnimator.Get()) animator->SetTrigger(Show);

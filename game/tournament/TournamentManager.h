@@ -2,18 +2,24 @@
 // The tournament waiting dialog's component: each time the dialog is shown it posts the
 // player's id, check values, week score and name to the game's web server and, on a
 // good reply, fills the tournament panel. The exchange is a task of this component, so
-// it ends with the dialog: a reply that arrives after the dialog went away is dropped.
+// it ends with the dialog; a good reply that arrives after the dialog went away is not
+// shown, but what it changes in the store (the tournament's end, a reward) still happens.
 //
 // Build the dialog object inactive, add this component, wire the fields, then activate
 // it; activation starts the exchange.
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "engine/Component.h"
+#include "engine/Http.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/InputField.h"
+#include "game/tournament/TournamentOtherDate.h"
+#include "game/tournament/TournamentUsersList.h"
 
 namespace Tournament {
 
@@ -89,6 +95,20 @@ public:
     ExchangeResult LastResult() const;
     // The toast of the latest failed exchange, else "".
     const std::string& LastToast() const { return _lastToast; }
+
+    // A server reply read: the ranking and the other fields, or why it failed and the
+    // toast that says so.
+    struct ReadReply {
+        std::optional<TournamentUsersList> users;
+        TournamentOtherDate otherData;
+        std::string toast;
+        std::string why;
+        ExchangeResult result = ExchangeResult::ReplyError;
+        bool ok() const { return result == ExchangeResult::Shown; }
+    };
+    static ReadReply ReadTournamentReply(const engine::HttpResponse& response);
+    // A good reply whose exchange was stopped: stored and paid, shown by the coin dialog.
+    static void SettleAbandonedReply(engine::HttpResponse response);
 
 private:
     void Fail(const std::string& toast, const std::string& why, ExchangeResult result);

@@ -1,5 +1,7 @@
 #include "game/tournament/TournamentOtherDate.h"
 
+#include "game/persistence/Spp.h"
+
 namespace Tournament {
 
 TournamentOtherDate TournamentOtherDate::FromPayload(const std::vector<std::string>& fields) {
@@ -14,5 +16,13 @@ std::string TournamentOtherDate::GetL3Coins() const { return _arr.L3Coins(); }
 std::string TournamentOtherDate::GetMyRank() const { return _arr.MyRank(); }
 std::string TournamentOtherDate::GetPoints() const { return _arr.Points(); }
 int TournamentOtherDate::GetTournamentTime() const { return _arr.TournamentTime(); }
+
+int SettleInStore(const TournamentOtherDate& oData) {
+    SPP::Spp& spp = SPP::Spp::Instance();
+    spp.SetTournamentDate(oData.GetTournamentTime());
+    const int reward = oData.GetReward();
+    if (reward > 0) spp.AddCoin(reward);
+    return reward > 0 ? reward : 0;
+}
 
 }  // namespace Tournament

@@ -40,11 +40,8 @@ void TournamentPanel::UpdateUi(const TournamentUsersList& uList, const Tournamen
     if (auto* name = txvMyName.Get()) Localisation::UHindi::DetectLanguage(spp.GetTournamentName(), *name);
     SetLabel(txvTime, Services::G::SecondsToString(oData.GetTournamentTime()));
 
-    // The end of this tournament; storing it also starts the next week score from 0.
-    spp.SetTournamentDate(oData.GetTournamentTime());
-    const int reward = oData.GetReward();
+    const int reward = SettleInStore(oData);
     if (reward > 0) {
-        spp.AddCoin(reward);
         if (onReward)
             onReward(reward);
         else if (auto* menu = FindMenu())

@@ -167,6 +167,28 @@ TEST_F(HttpTest, StoppedOrDestroyedTaskNeverResumesFromItsExchange) {
     EXPECT_EQ(destroyedLines, (std::vector<std::string>{"asks"}));
 }
 
+Task FetchOrHand(std::string url, std::vector<std::string>* lines, std::vector<std::string>* handed) {
+    HttpResponse r = co_await Http::Get(url, 5).OrIfAbandoned([handed](HttpResponse late) {
+        handed->push_back(std::to_string(late.status) + " " + late.body);
+    });
+    lines->push_back(std::to_string(r.status) + " " + r.body);
+}
+
+TEST_F(HttpTest, AnAbandonedReplyGoesToItsHandlerOnlyWhenItsTaskIsGone) {
+    std::vector<std::string> lines, handed, keptLines, keptHanded;
+    GameObject& doomed = CreateObject("doomed");
+    (void)doomed.AddComponent<Host>().StartCoroutine(FetchOrHand(Url("/slow"), &lines, &handed));
+    auto& host = CreateObject("host").AddComponent<Host>();
+    TaskHandle kept = host.StartCoroutine(FetchOrHand(Url("/slow"), &keptLines, &keptHanded));
+    Step();
+    Destroy(doomed);
+    ASSERT_TRUE(RunUntil([&] { return Http::pending() == 0 && !kept.IsRunning(); }));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(handed, (std::vector<std::string>{"200 late"}));
+    EXPECT_EQ(keptLines, (std::vector<std::string>{"200 late"}));
+    EXPECT_TRUE(keptHanded.empty());
+}
+
 }  // namespace
 }  // namespace enginetest
 

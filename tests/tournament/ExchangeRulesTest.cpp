@@ -220,9 +220,24 @@ TEST_F(ExchangeRulesTest, SuccessSlidesThePanelInClosesTheDialogAndPaysEveryPosi
     EXPECT_EQ(Store().GetCoin(), 405);
 }
 
-TEST_F(ExchangeRulesTest, AReplyAfterTheDialogWentAwayIsNotHandled) {
+struct LateReplyCase {
+    const char* name;
+    std::string body;
+    bool settles;  // the reply reads: its tournament end and reward go into the store
+};
+
+void PrintTo(const LateReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class LateReplyTest : public ExchangeRulesTest, public ::testing::WithParamInterface<LateReplyCase> {};
+
+// The server has counted the week score and settled the reward by the time it answers;
+// a reply that finds its dialog gone is not shown, but its store changes still happen,
+// so the points are not sent twice and the reward is not lost.
+TEST_P(LateReplyTest, AReplyAfterTheDialogWentAwayIsNotShownButStoredAndPaid) {
+    const LateReplyCase& c = GetParam();
     Store().SetWeekScore(12);
-    server_.Reply(200, Envelope(Payload(kOneUser, "500")), 300ms);
+    Store().SetCoin(5);
+    server_.Reply(200, c.body, 300ms);
     ASSERT_TRUE(Tournament::OpenTournamentDialog(manager()));
     ASSERT_TRUE(manager().IsExchangeRunning());
     const auto storedBefore = Stored();
@@ -240,9 +255,22 @@ TEST_F(ExchangeRulesTest, AReplyAfterTheDialogWentAwayIsNotHandled) {
     }
     EXPECT_EQ(server_.requests(), 1);
     EXPECT_FALSE(panel().HasData());
-    EXPECT_EQ(Stored(), storedBefore);
     EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+    if (c.settles) {
+        EXPECT_EQ(Store().GetCoin(), 505);
+        EXPECT_EQ(Store().GetWeekScore(), 0);
+        EXPECT_NEAR(Store().GetTournamentDate(), 3600, 2);
+    } else {
+        EXPECT_EQ(Stored(), storedBefore);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, LateReplyTest,
+    ::testing::Values(LateReplyCase{"Good", Envelope(Payload(kOneUser, "500", "0", "12", "3600")), true},
+                      LateReplyCase{"Refused", R"({"message":"error","status":false})", false},
+                      LateReplyCase{"Unreadable", "<html>busy</html>", false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tournamenttest
