@@ -1,5 +1,8 @@
 #include "game/tournament/TournamentManager.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/GameObject.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
@@ -24,6 +27,17 @@ namespace Tournament {
 namespace {
 
 namespace p = quorvel::protocol;
+
+// Posts sent and not yet answered, also those whose dialog went away, and when the last
+// one left. A reply comes within the request's timeout; one that never comes (dropped at
+// shutdown) stops counting after that.
+int g_postsInFlight = 0;
+std::chrono::steady_clock::time_point g_lastPost;
+constexpr std::chrono::seconds kPostTimeout{10};
+
+bool EarlierPostUnanswered() {
+    return g_postsInFlight > 0 && std::chrono::steady_clock::now() - g_lastPost < kPostTimeout + std::chrono::seconds(2);
+}
 
 int EngineRandom(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
 
@@ -138,10 +152,21 @@ engine::Task TournamentManager::SendToTournament() {
         co_return;
     }
 
+    // The week score goes to the server as points to add and starts from 0 again with the
+    // reply; while an earlier post (of a dialog closed and opened again) is unanswered, the
+    // same points would count twice, so this one waits for that reply first.
+    while (EarlierPostUnanswered()) co_await engine::NextFrame();
     const std::string url = Services::Settings::ServerAddress() + std::string(p::kLeaderPath);
+    ++g_postsInFlight;
+    g_lastPost = std::chrono::steady_clock::now();
     const engine::HttpResponse response =
-        co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name))
-            .OrIfAbandoned(SettleAbandonedReply);
+        co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name),
+                                        static_cast<double>(kPostTimeout.count()))
+            .OrIfAbandoned([](engine::HttpResponse late) {
+                g_postsInFlight = std::max(0, g_postsInFlight - 1);
+                SettleAbandonedReply(std::move(late));
+            });
+    g_postsInFlight = std::max(0, g_postsInFlight - 1);
     ReadReply reply = ReadTournamentReply(response);
     if (!reply.ok()) {
         Fail(reply.toast, reply.why, reply.result);

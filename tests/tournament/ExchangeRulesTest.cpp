@@ -265,6 +265,22 @@ TEST_P(LateReplyTest, AReplyAfterTheDialogWentAwayIsNotShownButStoredAndPaid) {
     }
 }
 
+TEST_F(ExchangeRulesTest, ReopenedWhileTheFirstPostIsUnansweredTheSecondWaitsAndSendsNoPointsTwice) {
+    Store().SetWeekScore(12);
+    server_.Reply(200, Envelope(Payload(kOneUser)), 300ms);
+    ASSERT_TRUE(Tournament::OpenTournamentDialog(manager()));
+    manager().OnBackPress();
+    Settle();
+    ASSERT_FALSE(DialogActive());
+
+    ASSERT_EQ(Exchange(), ExchangeResult::Shown);
+    EXPECT_EQ(server_.requests(), 2);
+    std::string points;
+    for (const auto& field : server_.lastForm())
+        if (field.name == "pnt") points = field.value;
+    EXPECT_EQ(points, "0");  // the 12 went with the first post, whose reply started the week anew
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, LateReplyTest,
     ::testing::Values(LateReplyCase{"Good", Envelope(Payload(kOneUser, "500", "0", "12", "3600")), true},
