@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "PostValidator.h"
 #include "PrivacyPolicy.h"
@@ -31,7 +32,7 @@ QuorvelServer::QuorvelServer(ServerConfig config, const Clock& clock)
       adIdReply_(p::BuildAdIdReply(config_.adIds)),
       privacyPage_(PrivacyPolicyPage(config_.privacyContact)) {}
 
-QuorvelServer::~QuorvelServer() { http_.stop(); }
+QuorvelServer::~QuorvelServer() { Stop(); }
 
 std::optional<int> QuorvelServer::Start(std::string& error) {
   log_ = AccessLog::Open(config_.accessLog, error);
@@ -64,11 +65,28 @@ std::optional<int> QuorvelServer::Start(std::string& error) {
 }
 
 void QuorvelServer::Run() {
+  // The library's stop() does nothing until its listen loop is running: a Stop() that
+  // came before that point is passed on as soon as it is.
+  std::atomic<bool> returned{false};
+  std::thread relay([this, &returned] {
+    while (!http_.is_running() && !returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (stopRequested_) StopListening();
+  });
   http_.listen_after_bind();
+  returned = true;
+  relay.join();
   if (log_) log_->Flush();
 }
 
-void QuorvelServer::Stop() { http_.stop(); }
+void QuorvelServer::Stop() {
+  stopRequested_ = true;
+  StopListening();
+}
+
+void QuorvelServer::StopListening() {
+  // Closes the listening socket once; closing it twice trips the library.
+  if (http_.is_running() && !stopIssued_.exchange(true)) http_.stop();
+}
 
 bool QuorvelServer::IsRateExempt(const std::string& address) const {
   return std::find(config_.rateExemptAddresses.begin(), config_.rateExemptAddresses.end(), address) !=

@@ -3,6 +3,7 @@
 // around the tournament store.
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ class QuorvelServer {
   void Reject(const httplib::Request& req, httplib::Response& res, std::string_view reason,
               std::string_view id, long long micros);
   bool IsRateExempt(const std::string& address) const;
+  void StopListening();
 
   ServerConfig config_;
   const Clock& clock_;
@@ -46,6 +48,8 @@ class QuorvelServer {
   std::string adIdReply_;
   std::string privacyPage_;
   httplib::Server http_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> stopIssued_{false};
 };
 
 }  // namespace quorvel::server
