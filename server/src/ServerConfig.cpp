@@ -52,6 +52,36 @@ std::string Message(std::string_view key, std::string_view what) {
 
 }  // namespace
 
+bool IsPostgresUrl(std::string_view db) {
+  return db.starts_with("postgresql://") || db.starts_with("postgres://");
+}
+
+std::string MaskDbPassword(std::string_view db) {
+  if (!IsPostgresUrl(db)) return std::string(db);
+  std::string text(db);
+  const std::size_t authority = text.find("://") + 3;
+  // The user part ends at the last "@" before the query, so that even a password
+  // with an unescaped "/" is masked whole.
+  const std::size_t queryStart = std::min(text.find_first_of("?#", authority), text.size());
+  const std::size_t at = queryStart == 0 ? std::string::npos : text.rfind('@', queryStart - 1);
+  if (at != std::string::npos && at >= authority) {
+    const std::size_t colon = text.find(':', authority);
+    if (colon < at) text.replace(colon + 1, at - colon - 1, "***");
+  }
+  // Query parameters: every password=... up to the next "&" or "#".
+  const std::size_t query = text.find('?');
+  for (std::size_t at2 = query; at2 != std::string::npos && at2 < text.size();) {
+    const std::size_t start = at2 + 1;
+    if (text.compare(start, 9, "password=") == 0) {
+      const std::size_t value = start + 9;
+      const std::size_t end = std::min(text.find_first_of("&#", value), text.size());
+      text.replace(value, end - value, "***");
+    }
+    at2 = text.find('&', start);
+  }
+  return text;
+}
+
 std::optional<std::string> ApplyListen(ServerConfig& config, std::string_view value) {
   std::string_view host;
   std::string_view port;
@@ -98,7 +128,7 @@ std::optional<std::string> ApplyConfigValue(ServerConfig& config, std::string_vi
 
   if (key == "listen") return ApplyListen(config, value);
   if (key == "db") {
-    if (value.empty()) return Message(key, "expected a file path");
+    if (value.empty()) return Message(key, "expected a file path or a postgresql:// URL");
     config.dbPath = std::string(value);
     return std::nullopt;
   }

@@ -14,6 +14,7 @@ namespace quorvel::server {
 struct ServerConfig {
   std::string listenHost = "127.0.0.1";
   int listenPort = 8787;
+  // A SQLite file path, or a postgresql:// / postgres:// URL (see IsPostgresUrl).
   std::string dbPath = "quorvel.db";
   int threads = 8;
   std::size_t maxBodyBytes = 4096;
@@ -47,6 +48,13 @@ std::optional<std::string> LoadConfigFile(ServerConfig& config, const std::strin
 
 // Cross-field checks after everything is applied.
 std::optional<std::string> ValidateConfig(const ServerConfig& config);
+
+// True for a "postgresql://" or "postgres://" URL; anything else is a SQLite file path.
+bool IsPostgresUrl(std::string_view db);
+
+// The database setting as it may be logged or shown: a URL's password (in its
+// user part or a "password=" parameter) is replaced by "***". A file path is unchanged.
+std::string MaskDbPassword(std::string_view db);
 
 // "HOST:PORT" or "[v6]:PORT".
 std::optional<std::string> ApplyListen(ServerConfig& config, std::string_view value);

@@ -1,19 +1,21 @@
 #pragma once
-// The tournament state: SQLite is the record, the current tournament's ranking is
-// kept in memory beside it. Every change is committed before it is answered.
+// The tournament's rules over a TournamentDb: posts, the ranking, settlement of
+// ended tournaments and rewards paid once. Every change is committed before it
+// is answered. With a store of its own (SQLite) the current ranking is also kept
+// in memory; with a shared one (PostgreSQL) rank and top are read from it.
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <unordered_map>
+#include <vector>
 
 #include "Clock.h"
 #include "Ranking.h"
 #include "ServerConfig.h"
-#include "SqliteDb.h"
+#include "TournamentDb.h"
 #include "TournamentSchedule.h"
 
 namespace quorvel::server {
@@ -29,8 +31,9 @@ class TournamentStore {
  public:
   static constexpr int kSchemaVersion = 1;
 
-  // Opens or creates the database, migrates it, settles tournaments that ended
-  // while the server was down and loads the current ranking.
+  // Opens or creates the database (SQLite file or PostgreSQL URL), migrates it,
+  // settles tournaments that ended while the server was down and loads the
+  // current ranking.
   static std::unique_ptr<TournamentStore> Open(const ServerConfig& config, const Clock& clock,
                                                std::string& error);
   ~TournamentStore();
@@ -42,42 +45,54 @@ class TournamentStore {
   std::int64_t CurrentTournament() const;
 
  private:
-  TournamentStore(const ServerConfig& config, const Clock& clock, std::unique_ptr<SqliteDb> db, int lockFd);
-  bool Migrate(std::string& error);
-  bool PrepareStatements(std::string& error);
-  // Settles every ended tournament before `index` and loads `index` as current.
+  // A connection lent to one request.
+  class Lease {
+   public:
+    Lease(TournamentStore& store, std::unique_ptr<TournamentDb> db) : store_(store), db_(std::move(db)) {}
+    ~Lease() { store_.Release(std::move(db_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    TournamentDb& operator*() const { return *db_; }
+    TournamentDb* operator->() const { return db_.get(); }
+
+   private:
+    TournamentStore& store_;
+    std::unique_ptr<TournamentDb> db_;
+  };
+  struct Outcome {
+    std::optional<std::string> message;
+    bool settled = false;  // the tournament was settled meanwhile: post into the next one
+  };
+
+  TournamentStore(const ServerConfig& config, const Clock& clock, std::vector<std::unique_ptr<TournamentDb>> pool);
+  Lease Acquire();
+  void Release(std::unique_ptr<TournamentDb> db);
+
+  bool Migrate(TournamentDb& db, std::string& error);
+  // Settles every ended tournament before `index` and makes `index` current.
   bool EnterTournament(std::int64_t index, std::int64_t now);
-  bool SettleEnded(std::int64_t before, std::int64_t now);
-  bool LoadPendingRewards();
-  bool LoadRanking(std::int64_t index);
-  bool WritePost(const Ranking::Entry& entry, std::int64_t reward, std::int64_t now);
+  bool SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now);
+  Outcome PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post, std::int64_t now);
   const std::string& UsersJson();
-  void CheckpointLoop(std::unique_ptr<SqliteDb> db);
 
   const ServerConfig& config_;
   const Clock& clock_;
   TournamentSchedule schedule_;
-  std::unique_ptr<SqliteDb> db_;
-  int lockFd_;
-
-  SqliteStatement begin_, commit_, rollback_;
-  SqliteStatement upsertPlayer_, upsertScore_, payRewards_;
-
-  mutable std::mutex mutex_;
-  std::int64_t current_ = 0;
-  std::int64_t nextReached_ = 1;
-  Ranking ranking_;
-  std::unordered_map<std::string, std::int64_t> pendingRewards_;
-  std::string usersJson_;
-  bool usersJsonDirty_ = true;
+  bool shared_;
   std::array<std::string, 3> prizeTexts_;
 
-  // WAL checkpoints run on their own connection and thread, so that a post never
-  // waits for one.
-  std::mutex checkpointMutex_;
-  std::condition_variable checkpointWake_;
-  bool stopping_ = false;
-  std::thread checkpointer_;
+  std::mutex poolMutex_;
+  std::condition_variable poolFree_;
+  std::vector<std::unique_ptr<TournamentDb>> idle_;
+
+  // Guards the current tournament; held for a whole post when the ranking is
+  // kept in memory.
+  mutable std::mutex mutex_;
+  std::int64_t current_ = 0;
+  bool entered_ = false;
+  Ranking ranking_;
+  std::string usersJson_;
+  bool usersJsonDirty_ = true;
 };
 
 }  // namespace quorvel::server

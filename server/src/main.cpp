@@ -25,7 +25,7 @@ namespace p = quorvel::protocol;
 using quorvel::server::ServerConfig;
 
 constexpr std::string_view kUsage =
-    "usage: quorvel-server [--listen HOST:PORT] [--db FILE] [--config FILE]\n"
+    "usage: quorvel-server [--listen HOST:PORT] [--db FILE|URL] [--config FILE]\n"
     "       quorvel-server --make-form ID POINTS NAME\n"
     "       quorvel-server --help\n"
     "\n"
@@ -33,7 +33,8 @@ constexpr std::string_view kUsage =
     "(GET /Quorvel/addd.php) and its privacy policy (GET /Quorvel/privacy_policy.html).\n"
     "\n"
     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8787; port 0 picks a free one)\n"
-    "  --db FILE           SQLite database file, created when missing (default quorvel.db)\n"
+    "  --db FILE|URL       SQLite database file, created when missing (default quorvel.db), or a\n"
+    "                      postgresql:// URL; its password may also come from PGPASSWORD or ~/.pgpass\n"
     "  --config FILE       settings file of key = value lines; flags override it\n"
     "  --make-form ID POINTS NAME\n"
     "                      print a valid URL-encoded tournament post for that id, e.g.\n"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cerr << "quorvel-server: listening on " << config.listenHost << ':' << *port << ", database "
-            << config.dbPath << '\n';
+            << quorvel::server::MaskDbPassword(config.dbPath) << '\n';
   {
     SignalWatcher watcher(server);
     server.Run();

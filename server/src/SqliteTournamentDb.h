@@ -1,0 +1,68 @@
+#pragma once
+// The SQLite store: one file in WAL mode, used by this process alone (a lock file
+// keeps a second server off it), so the store may keep the ranking in memory.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "SqliteDb.h"
+#include "TournamentDb.h"
+
+namespace quorvel::server {
+
+class SqliteTournamentDb final : public TournamentDb {
+ public:
+  static std::unique_ptr<SqliteTournamentDb> Open(const std::string& path, std::string& error);
+  ~SqliteTournamentDb() override;
+
+  bool Shared() const override { return false; }
+  const std::vector<std::string_view>& Migrations() const override;
+  std::string LastError() const override;
+
+  bool BeginMigration() override;
+  std::optional<std::int64_t> SchemaVersion() override;
+  bool RunScript(std::string_view script) override;
+  bool SetSchemaVersion(std::int64_t version) override;
+
+  bool BeginPost(std::int64_t tournament, const std::string& player) override;
+  bool BeginSettle() override;
+  bool Commit() override;
+  void Rollback() override;
+
+  std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) override;
+  std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
+  bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
+  bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
+
+  std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
+  std::optional<std::int64_t> NextReached() override;
+  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) override;
+  std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
+
+  std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
+                                           std::size_t count) override;
+  std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
+
+ private:
+  SqliteTournamentDb(std::unique_ptr<SqliteDb> db, int lockFd) : db_(std::move(db)), lockFd_(lockFd) {}
+  bool Prepare(std::string& error);
+  void CheckpointLoop(std::unique_ptr<SqliteDb> db);
+
+  std::unique_ptr<SqliteDb> db_;
+  int lockFd_;
+  std::int64_t nextReached_ = 0;  // 0 until read from the file
+
+  SqliteStatement begin_, commit_, rollback_;
+  SqliteStatement readScore_, upsertPlayer_, upsertScore_, claimRewards_;
+
+  // WAL checkpoints run on their own connection and thread, so that a post never
+  // waits for one.
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
+};
+
+}  // namespace quorvel::server
