@@ -61,6 +61,24 @@ HttpResponse Perform(const HttpRequestSpec& spec) {
     return out;
 }
 
+// Nothing may escape a worker thread: the library throws on some addresses (a port
+// past any int), and running out of memory throws too.
+HttpResponse PerformCaught(const HttpRequestSpec& spec) {
+    try {
+        return Perform(spec);
+    } catch (const std::exception& e) {
+        HttpResponse out;
+        out.networkError = true;
+        out.error = std::string("request failed: ") + e.what();
+        return out;
+    } catch (...) {
+        HttpResponse out;
+        out.networkError = true;
+        out.error = "request failed";
+        return out;
+    }
+}
+
 class Worker {
 public:
     ~Worker() { Stop(); }
@@ -105,7 +123,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            HttpResponse r = Perform(job.spec);
+            HttpResponse r = PerformCaught(job.spec);
             MainThread::Post([this, done = std::move(job.done), r = std::move(r)]() mutable {
                 --pending_;
                 done(std::move(r));

@@ -126,7 +126,9 @@ TEST_F(HttpTest, UnreachableOrMalformedAddressesAreNetworkErrors) {
                [&](HttpResponse r) { got.push_back(std::move(r)); });
     Http::Send({"GET", "ftp://127.0.0.1/x", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
     Http::Send({"GET", "no address", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
-    ASSERT_TRUE(RunUntil([&] { return got.size() == 3; }));
+    // A port past any int: the library throws while reading the address, on the worker.
+    Http::Send({"GET", "http://127.0.0.1:99999999999/x", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 4; }));
     for (const auto& r : got) {
         EXPECT_TRUE(r.networkError);
         EXPECT_FALSE(r.ok());
