@@ -68,6 +68,7 @@ void Dice::BtnOnClick(int i, int j) {
     }
     _chakoshActive = false;
     _leaving = true;
+    StopTakingPointer();
     gm->DestroyDiceChakosh(i, j, engine::ObjectRef(&gameObject()), 1);
     if (engine::GameObject* o = gobChakosh.Get())
         if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(kBlowClip);
@@ -76,6 +77,13 @@ void Dice::BtnOnClick(int i, int j) {
 void Dice::MarkLeaving() {
     _leaving = true;
     if (_chakoshActive) DeActiveChakosh();
+    StopTakingPointer();
+}
+
+// A die on its way off flies, falls or shrinks over the rest of the screen: it must not
+// swallow a tap or a drag meant for the tray piece, a tool or a button under it.
+void Dice::StopTakingPointer() {
+    if (auto* img = gameObject().GetComponent<engine::Image>()) img->raycastTarget = false;
 }
 
 void Dice::OnTriggerEnter(engine::GameObject& other) {

@@ -44,6 +44,7 @@ public:
 
 private:
     void SetOverlayAlpha(float alpha);
+    void StopTakingPointer();
 
     int number_ = 0;
     bool _chakoshActive = false;

@@ -3,6 +3,7 @@
 #include "tests/gameplay/GameplayFixture.h"
 
 #include "engine/ui/Button.h"
+#include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/LoseDialog.h"
 #include "game/menu/DialogEvent.h"
 
@@ -169,6 +170,29 @@ TEST_F(GameplayTest, AFailedOrAbandonedVideoLeavesTheOfferOpenWithoutACountdown)
         const bool errorShown = !toasts.empty() && toasts.back() == "Error!! Please retry again!!!";
         EXPECT_EQ(errorShown, outcome == platform::RewardedOutcome::LoadFail);
     }
+}
+
+// The nine dice a continue throws off fly over the tools and the tray: one passing over
+// the new tray piece must not swallow the player's tap or drag on it.
+TEST_F(GameplayTest, DiceFallingOffAfterAContinueNeverTakeThePointerFromTheTrayPiece) {
+    StoreGame(kAlmostFull, "1");
+    GamePlay::GameManager& gm = Start();
+    LoseByFillingTheBoard(gm);
+    gm.dialogContinue->GetComponent<GamePlay::LoseDialog>()->OnContinueVideoReward();
+    Seconds(1.0);  // flung, drawn over everything else
+    engine::GameObject* piece = gm.trayPiece();
+    ASSERT_NE(piece, nullptr);
+    engine::GameObject* grabbed = piece;
+    if (auto* pair = piece->GetComponent<GamePlay::DragDropTwo>()) grabbed = &pair->dice1->gameObject();
+    const engine::Vec2 at = grabbed->position();
+    int falling = 0;
+    for (auto* c : gm.createPositionTransform->children())
+        if (auto* d = c->GetComponent<GamePlay::Dice>(); d && d->IsLeaving() && !c->destroyed()) {
+            c->SetPosition(at);  // caught mid-flight right over the piece
+            ++falling;
+        }
+    EXPECT_EQ(falling, 9);
+    EXPECT_EQ(engine::World::Get().input().HitTest(at), piece);
 }
 
 }  // namespace
