@@ -85,7 +85,8 @@ public:
     std::map<std::string, PrefValue> All() const override {
         std::map<std::string, PrefValue> out;
         sqlite3_stmt* s = all_.get();
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                             static_cast<size_t>(sqlite3_column_bytes(s, 0)));
             if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
@@ -95,6 +96,7 @@ public:
                 out[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
             }
         }
+        if (rc != SQLITE_DONE) Log::Warn(std::string("preference listing failed: ") + sqlite3_errmsg(db_.get()));
         sqlite3_reset(s);
         return out;
     }
@@ -104,8 +106,12 @@ private:
     bool Lookup(const std::string& key, F&& read) const {
         sqlite3_stmt* s = get_.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(s) == SQLITE_ROW;
+        const int rc = sqlite3_step(s);
+        const bool found = rc == SQLITE_ROW;
         if (found) read(s);
+        // The caller reads its default either way; the log tells a failed read from a missing key.
+        else if (rc != SQLITE_DONE)
+            Log::Warn("preference read failed for key '" + key + "': " + sqlite3_errmsg(db_.get()));
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return found;

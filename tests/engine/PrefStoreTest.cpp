@@ -140,6 +140,28 @@ TEST(SqlitePrefStore, ValuesSurviveAReopenInWalMode) {
     RemoveDb(path);
 }
 
+// A read that fails (here the table went away under the store) still gives the fallback,
+// but says so in the log instead of passing for a missing key.
+TEST(SqlitePrefStore, AFailedReadIsLoggedNotTakenForAMissingKey) {
+    const fs::path path = TempPath("failing.db");
+    auto s = OpenSqlitePrefStore(path.string());
+    ASSERT_NE(s, nullptr);
+    s->SetInt("coins", 40);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Log::TakeLines();
+    EXPECT_EQ(s->GetInt("coins", 7), 7);
+    EXPECT_TRUE(s->All().empty());
+    const auto lines = Log::TakeLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("preference read failed for key 'coins'"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("preference listing failed"), std::string::npos) << lines[1];
+    s.reset();
+    RemoveDb(path);
+}
+
 TEST(SqlitePrefStore, RefusesAFileThatIsNoStore) {
     const fs::path garbage = TempPath("garbage.db");
     std::ofstream(garbage) << std::string(4096, '\x5a');
