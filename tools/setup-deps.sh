@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages the build, the game and the tests need.
 # Idempotent: packages already present are left alone and apt is not run at all.
+# --tests adds what only the tests need (a PostgreSQL server for the server's tests).
 set -eu
 PKGS="build-essential cmake pkg-config git
 libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev
+libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libpq-dev libcpp-httplib-dev libssl-dev
 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
 python3-pil python3-numpy sox wrk curl xclip"
+if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql"; fi
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

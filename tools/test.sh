@@ -4,7 +4,8 @@
 # QUORVEL_NO_SANITIZE=1 skips the second pass when iterating locally.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-"$ROOT/tools/setup-deps.sh"
+# --tests: also the PostgreSQL server that the server tests start a throwaway cluster of.
+"$ROOT/tools/setup-deps.sh" --tests
 JOBS=$(nproc)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # Tests never touch the user's own game data.

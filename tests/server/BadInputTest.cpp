@@ -16,7 +16,7 @@ namespace {
 
 namespace p = quorvel::protocol;
 
-class BadInput : public ServerFixture {
+class BadInput : public StorageTest {
  protected:
   // Fields of a valid post for kId, to be spoiled one at a time.
   std::vector<p::FormField> Valid() const {
@@ -51,8 +51,9 @@ class BadInput : public ServerFixture {
 
   const std::string kId = TestId(777);
 };
+INSTANTIATE_TEST_SUITE_P(Backends, BadInput, ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName);
 
-TEST_F(BadInput, EveryMalformedFieldIsRefusedWithNothingChanged) {
+TEST_P(BadInput, EveryMalformedFieldIsRefusedWithNothingChanged) {
   StartServer();
   PostOk(kId, 5, "Valid Name");  // some rows to protect
   PostOk(TestId(778), 7, "Other");
@@ -104,14 +105,14 @@ TEST_F(BadInput, EveryMalformedFieldIsRefusedWithNothingChanged) {
   ExpectRefusedUnchanged(p::BuildForm(Valid()) + "&pad=" + std::string(100'000, 'x'), "huge body");
 }
 
-TEST_F(BadInput, GetOnTheTournamentPathIsRefused) {
+TEST_P(BadInput, GetOnTheTournamentPathIsRefused) {
   StartServer();
   const auto result = Get(std::string(p::kLeaderPath));
   ASSERT_TRUE(result);
   EXPECT_EQ(p::ParseTournamentReply(result->body).error, p::ReplyError::kShortMessage);
 }
 
-TEST_F(BadInput, SqlAndBarsInNamesAreJustText) {
+TEST_P(BadInput, SqlAndBarsInNamesAreJustText) {
   StartServer();
   const std::string sqlName = "'; DROP TABLE scores;--";
   PostOk(TestId(1), 30, sqlName);
@@ -128,7 +129,7 @@ TEST_F(BadInput, SqlAndBarsInNamesAreJustText) {
   EXPECT_NE(DumpDb().find("scores"), std::string::npos);
 }
 
-TEST_F(BadInput, RateLimitsRefuseWithoutChangingAnything) {
+TEST_P(BadInput, RateLimitsRefuseWithoutChangingAnything) {
   ServerConfig config = BaseConfig();
   config.rateIdPerMinute = 1;
   config.rateIdBurst = 2;
@@ -175,7 +176,7 @@ std::string RawExchange(int port, const std::string& bytes) {
   return reply;
 }
 
-TEST_F(BadInput, SurvivesGarbageAndMutatedPosts) {
+TEST_P(BadInput, SurvivesGarbageAndMutatedPosts) {
   StartServer();
   const std::string valid = p::BuildForm(Valid());
   std::mt19937 engine(2024);

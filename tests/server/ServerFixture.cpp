@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "PgCluster.h"
 #include "quorvel/protocol/TournamentForm.h"
 
 namespace quorvel::server::test {
@@ -21,6 +22,18 @@ std::string TestId(int n) {
   std::string id = "TestId-0000000000000";
   for (int i = 19; i >= 7 && n > 0; --i, n /= 73) id[static_cast<std::size_t>(i)] = p::kTournamentIdAlphabet[static_cast<std::size_t>(n % 73)];
   return id;
+}
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::kSqlite ? "Sqlite" : "Postgres";
+}
+
+void ServerFixture::UsePostgres() {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(why);
+  if (!cluster) GTEST_SKIP() << "PostgreSQL cannot run here: " << why;
+  backend_ = Backend::kPostgres;
+  dbPath_ = cluster->CreateDatabase();
 }
 
 ServerFixture::ServerFixture() : dir_(MakeTempDir()), dbPath_((dir_ / "quorvel.db").string()) {}
@@ -93,6 +106,19 @@ p::TournamentReply ServerFixture::PostOk(const std::string& id, std::int64_t poi
 }
 
 std::string ServerFixture::DumpDb() const {
+  if (backend_ == Backend::kPostgres) {
+    std::string why;
+    const PgCluster* cluster = PgCluster::Shared(why);
+    std::string dump;
+    for (const char* sql : {"SELECT * FROM players ORDER BY id", "SELECT * FROM scores ORDER BY tournament, player",
+                            "SELECT * FROM rewards ORDER BY tournament, player", "SELECT * FROM tournaments ORDER BY idx",
+                            "SELECT relname FROM pg_class WHERE relnamespace = 'public'::regnamespace ORDER BY relname"}) {
+      dump += sql;
+      dump += '\n';
+      dump += cluster ? cluster->Query(dbPath_, sql) : why;
+    }
+    return dump;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);

@@ -1,6 +1,7 @@
 #pragma once
 // A real quorvel-server in this process, on a free loopback port, with a
-// SQLite file in a fresh temporary folder and a clock the test moves.
+// SQLite file in a fresh temporary folder (or a fresh database of the throwaway
+// PostgreSQL cluster) and a clock the test moves.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -24,10 +25,17 @@ std::filesystem::path MakeTempDir();
 // A valid id of the alphabet, different for every n.
 std::string TestId(int n);
 
+enum class Backend { kSqlite, kPostgres };
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
+
 class ServerFixture : public ::testing::Test {
  protected:
   ServerFixture();
   ~ServerFixture() override;
+
+  // Switches the fixture to a fresh PostgreSQL database (skips the test when
+  // PostgreSQL cannot run here); call before StartServer.
+  void UsePostgres();
 
   // Test settings: a short tournament, no rate limits, no access log.
   ServerConfig BaseConfig() const;
@@ -47,13 +55,22 @@ class ServerFixture : public ::testing::Test {
   std::string DumpDb() const;
 
   std::filesystem::path dir_;
-  std::string dbPath_;
+  std::string dbPath_;  // the SQLite file or the PostgreSQL URL
+  Backend backend_ = Backend::kSqlite;
   ManualClock clock_{kStart + 100};
   int port_ = 0;
 
  private:
   std::unique_ptr<QuorvelServer> server_;
   std::thread thread_;
+};
+
+// The same tests against each storage backend.
+class StorageTest : public ServerFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::kPostgres) UsePostgres();
+  }
 };
 
 }  // namespace quorvel::server::test

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <latch>
+#include <thread>
 #include <fstream>
 #include <random>
 
+#include "PgCluster.h"
 #include "ServerFixture.h"
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/FormCodec.h"
@@ -118,16 +121,22 @@ class ServerProcessTest : public ::testing::Test {
   std::string config_;
 };
 
-std::string Post(int port, const std::string& id, int points) {
+std::string Body(const std::string& id, int points) {
+  static std::mutex engineMutex;
   static std::mt19937 engine(99);
+  const std::lock_guard lock(engineMutex);
   const p::RandomInt random = [](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
+  return p::BuildTournamentFormBody(p::MakeTournamentForm(id, points, "Durable", random));
+}
+
+std::string PostBody(int port, const std::string& body) {
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(5);
-  const auto result = client.Post(std::string(p::kLeaderPath),
-                                  p::BuildTournamentFormBody(p::MakeTournamentForm(id, points, "Durable", random)),
-                                  std::string(p::kFormContentType));
+  const auto result = client.Post(std::string(p::kLeaderPath), body, std::string(p::kFormContentType));
   return result && result->status == 200 ? result->body : std::string();
 }
+
+std::string Post(int port, const std::string& id, int points) { return PostBody(port, Body(id, points)); }
 
 TEST_F(ServerProcessTest, HelpAndMakeForm) {
   const Output help = RunServer({"--help"});
@@ -203,6 +212,122 @@ TEST_F(ServerProcessTest, ADatabaseOfANewerSchemaIsLeftAlone) {
   const Output result = RunServer({"--config", config_, "--listen", "127.0.0.1:0", "--db", db_});
   EXPECT_EQ(result.code, 1);
   EXPECT_NE(result.err.find("newer"), std::string::npos) << result.err;
+}
+
+TEST(DbSetting, PasswordsAreMaskedAndFilePathsStayAsTheyAre) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"quorvel.db", "quorvel.db"},
+      {"/var/lib/quorvel/a:b@c.db", "/var/lib/quorvel/a:b@c.db"},
+      {"postgresql://quorvel:hunter2@db.example:5432/quorvel", "postgresql://quorvel:***@db.example:5432/quorvel"},
+      {"postgres://u:p%40ss@h/d", "postgres://u:***@h/d"},
+      {"postgresql://u:pa/ss@h/d", "postgresql://u:***@h/d"},
+      {"postgresql://u@[::1]:5432/d", "postgresql://u@[::1]:5432/d"},
+      {"postgresql:///d?host=/run/pg&password=hunter2&sslmode=require",
+       "postgresql:///d?host=/run/pg&password=***&sslmode=require"},
+      {"postgresql://u:one@h/d?password=two", "postgresql://u:***@h/d?password=***"},
+  };
+  for (const auto& [setting, shown] : cases) {
+    EXPECT_EQ(MaskDbPassword(setting), shown) << setting;
+    EXPECT_EQ(IsPostgresUrl(setting), setting.starts_with("postgres")) << setting;
+  }
+}
+
+// Two server processes on one PostgreSQL database: both settle the tournament
+// that ended while they were down and both answer the winners' posts at the
+// same moment; every reward is paid in exactly one reply and no point is lost.
+TEST_F(ServerProcessTest, TwoServersOnOnePostgresDatabasePayEachRewardOnce) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(why);
+  if (!cluster) GTEST_SKIP() << "PostgreSQL cannot run here: " << why;
+  const std::string url = cluster->CreateDatabase();
+  {
+    ServerProcess migrate(url, config_);  // creates the schema
+    ASSERT_GT(migrate.Port(), 0) << migrate.FirstLine();
+    migrate.Signal(SIGTERM);
+    ASSERT_EQ(migrate.Wait(), 0);
+  }
+  // Points in the tournament before the current one (shipped schedule: weekly from 2024-01-01).
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t ended = (now - 1704067200) / 604800 - 1;
+  constexpr int kPlayers = 5;
+  for (int i = 0; i < kPlayers; ++i) {
+    const std::string id = TestId(500 + i);
+    ASSERT_EQ(cluster->Query(url, "INSERT INTO players VALUES($1, $2, 0, 0)", {id, "Winner " + std::to_string(i)}), "");
+    ASSERT_EQ(cluster->Query(url, "INSERT INTO scores VALUES($1, $2, $3, $4)",
+                             {std::to_string(ended), id, std::to_string(500 - 100 * i), std::to_string(i + 1)}),
+              "");
+  }
+
+  std::unique_ptr<ServerProcess> servers[2];
+  {
+    std::latch go(2);
+    std::thread starters[2];
+    for (int s = 0; s < 2; ++s) {
+      starters[s] = std::thread([&, s] {
+        go.arrive_and_wait();
+        servers[s] = std::make_unique<ServerProcess>(url, config_);
+      });
+    }
+    for (std::thread& t : starters) t.join();
+  }
+  ASSERT_GT(servers[0]->Port(), 0) << servers[0]->FirstLine();
+  ASSERT_GT(servers[1]->Port(), 0) << servers[1]->FirstLine();
+
+  constexpr int kRounds = 20;  // each a post of 1 point through both servers at once
+  std::int64_t rewards[kPlayers][2] = {};
+  int answered[kPlayers][2] = {};
+  for (int i = 0; i < kPlayers; ++i) {
+    const std::string id = TestId(500 + i);
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string bodies[2] = {Body(id, 1), Body(id, 1)};
+      std::latch go(2);
+      std::thread posters[2];
+      for (int s = 0; s < 2; ++s) {
+        posters[s] = std::thread([&, s] {
+          go.arrive_and_wait();
+          const auto reply = p::ParseTournamentReply(PostBody(servers[s]->Port(), bodies[s]));
+          if (!reply.Ok()) return;
+          ++answered[i][s];
+          rewards[i][s] += reply.reply.other.Reward();
+        });
+      }
+      for (std::thread& t : posters) t.join();
+    }
+  }
+  const std::int64_t prizes[kPlayers] = {5000, 3000, 1000, 0, 0};
+  for (int i = 0; i < kPlayers; ++i) {
+    EXPECT_EQ(answered[i][0] + answered[i][1], 2 * kRounds) << "player " << i;
+    EXPECT_EQ(rewards[i][0] + rewards[i][1], prizes[i]) << "player " << i;
+    EXPECT_TRUE(rewards[i][0] == 0 || rewards[i][1] == 0) << "player " << i << " was paid by both servers";
+  }
+  EXPECT_EQ(cluster->Query(url, "SELECT COUNT(*), COUNT(paid_at), SUM(coins) FROM rewards"), "3\t3\t9000\t\n");
+  EXPECT_EQ(cluster->Query(url, "SELECT idx FROM tournaments"), std::to_string(ended) + "\t\n");
+  EXPECT_EQ(cluster->Query(url, "SELECT COUNT(*), MIN(points), MAX(points) FROM scores WHERE tournament = $1",
+                           {std::to_string(ended + 1)}),
+            "5\t" + std::to_string(2 * kRounds) + "\t" + std::to_string(2 * kRounds) + "\t\n");
+}
+
+// The URL's password is never printed: not at start, not in an error.
+TEST_F(ServerProcessTest, APostgresPasswordIsNeverShown) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(why);
+  if (!cluster) GTEST_SKIP() << "PostgreSQL cannot run here: " << why;
+  const std::string url = cluster->CreateDatabase();
+  const std::string database = url.substr(url.find("@/") + 2, url.find('?') - url.find("@/") - 2);
+  const std::string secret = "hunter2-secret";
+  {
+    // The test cluster trusts local connections, so any password gets in.
+    ServerProcess server(cluster->Url(database, secret), config_);
+    EXPECT_GT(server.Port(), 0) << server.FirstLine();
+    EXPECT_EQ(server.FirstLine().find(secret), std::string::npos) << server.FirstLine();
+    EXPECT_NE(server.FirstLine().find(":***@"), std::string::npos) << server.FirstLine();
+  }
+  const Output missing = RunServer({"--config", config_, "--listen", "127.0.0.1:0", "--db",
+                                    cluster->Url("no_such_database", secret) + "&password=" + secret});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no_such_database"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find(secret), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "PgCluster.h"
 #include "ServerFixture.h"
 #include "quorvel/protocol/AdIds.h"
 #include "quorvel/protocol/TournamentForm.h"
@@ -13,8 +14,11 @@ namespace {
 namespace p = quorvel::protocol;
 
 using TournamentPost = ServerFixture;
+using TournamentStorage = StorageTest;
+INSTANTIATE_TEST_SUITE_P(Backends, TournamentStorage, ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         BackendName);
 
-TEST_F(TournamentPost, RegistersAccumulatesAndRanks) {
+TEST_P(TournamentStorage, RegistersAccumulatesAndRanks) {
   StartServer();
   const std::string a = TestId(1), b = TestId(2), c = TestId(3);
   p::TournamentReply first = PostOk(a, 100, "Alice");
@@ -44,7 +48,7 @@ TEST_F(TournamentPost, RegistersAccumulatesAndRanks) {
   EXPECT_EQ(look.users.size(), 3u);
 }
 
-TEST_F(TournamentPost, SendsTheTopFiftyAndTheRankOfAnyone) {
+TEST_P(TournamentStorage, SendsTheTopFiftyAndTheRankOfAnyone) {
   StartServer();
   for (int i = 0; i < 60; ++i) PostOk(TestId(100 + i), 1000 - i, "Player " + std::to_string(i));
   const p::TournamentReply last = PostOk(TestId(159), 0, "Player 59");
@@ -57,7 +61,7 @@ TEST_F(TournamentPost, SendsTheTopFiftyAndTheRankOfAnyone) {
   EXPECT_EQ(climb.users.front(), (p::RankingUser{"Player 59", 1041}));
 }
 
-TEST_F(TournamentPost, RewardOfAFinishedTournamentIsPaidOnceEvenAcrossRestarts) {
+TEST_P(TournamentStorage, RewardOfAFinishedTournamentIsPaidOnceEvenAcrossRestarts) {
   StartServer();
   const std::string first = TestId(1), second = TestId(2), third = TestId(3), fourth = TestId(4), zero = TestId(5);
   PostOk(first, 500, "First");
@@ -92,7 +96,7 @@ TEST_F(TournamentPost, RewardOfAFinishedTournamentIsPaidOnceEvenAcrossRestarts) 
   EXPECT_EQ(PostOk(first, 0, "First").other.Reward(), 3000);  // second with 10 points
 }
 
-TEST_F(TournamentPost, PointsSurviveARestartAndTheSchemaIsVersioned) {
+TEST_P(TournamentStorage, PointsSurviveARestartAndTheSchemaIsVersioned) {
   StartServer();
   PostOk(TestId(1), 70, "Keeper");
   StopServer();
@@ -101,7 +105,7 @@ TEST_F(TournamentPost, PointsSurviveARestartAndTheSchemaIsVersioned) {
   EXPECT_NE(DumpDb().find("schema_version"), std::string::npos);
 }
 
-TEST_F(TournamentPost, ConcurrentPostsAreAllCounted) {
+TEST_P(TournamentStorage, ConcurrentPostsAreAllCounted) {
   StartServer();
   constexpr int kThreads = 6, kPosts = 40;
   std::vector<std::thread> threads;
@@ -116,7 +120,7 @@ TEST_F(TournamentPost, ConcurrentPostsAreAllCounted) {
   for (const p::RankingUser& user : reply.users) EXPECT_EQ(user.score, 2 * kPosts);
 }
 
-TEST_F(TournamentPost, HugeTotalsAreCappedToWhatTheGameCanRead) {
+TEST_P(TournamentStorage, HugeTotalsAreCappedToWhatTheGameCanRead) {
   ServerConfig config = BaseConfig();
   config.maxPoints = 2'000'000'000;
   StartServer(config);
@@ -170,6 +174,30 @@ TEST_F(TournamentPost, AccessLogNeverHoldsAFullId) {
   EXPECT_NE(log.find("bad_eim"), std::string::npos) << log;
   EXPECT_EQ(log.find(id.substr(0, 5)), std::string::npos) << log;
   EXPECT_EQ(log.find("Logged"), std::string::npos) << log;
+}
+
+// With several servers on one database a lost connection must cost one reply,
+// never the process: the next request connects again.
+class PostgresStore : public ServerFixture {
+ protected:
+  void SetUp() override { UsePostgres(); }
+};
+
+TEST_F(PostgresStore, ALostConnectionFailsOnePostAndTheNextReconnects) {
+  StartServer();
+  PostOk(TestId(1), 10, "Survivor");
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(why);
+  ASSERT_TRUE(cluster) << why;
+  const std::string killed = cluster->Query(
+      dbPath_, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+               " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  ASSERT_NE(killed, "0\t\n") << killed;
+  const std::string before = DumpDb();
+  const auto lost = p::ParseTournamentReply(PostRaw(TestId(1), 5, "Survivor"));
+  EXPECT_EQ(lost.error, p::ReplyError::kShortMessage);  // the error envelope, nothing stored
+  EXPECT_EQ(DumpDb(), before);
+  EXPECT_EQ(PostOk(TestId(1), 7, "Survivor").other.Points(), "17");
 }
 
 }  // namespace
