@@ -1,5 +1,6 @@
 #include "game/content/GameplayDialogs.h"
 
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -253,6 +254,33 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
             if (c) c->BtnPowerOnClick(k);
         });
     }
+    return dialog;
+}
+
+engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent) {
+    engine::GameObject& dialog = Menu::MakeLoadingAdDialog(parent);
+    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    // The shared dialog is made with the English text; here it follows the language, as
+    // the menu's does, under the same turning badge.
+    if (engine::GameObject* text = panel.Find("Text"))
+        if (auto* label = text->GetComponent<engine::Text>()) {
+            text->localPosition = {0, -0.35f};
+            label->size = {4.0f, 1.0f};
+#ifdef QUORVEL_HAS_WORD
+            label->text = "wad";
+            text->AddComponent<Localisation::Word>();
+#endif
+        }
+    engine::Image& spinner = MakeImage(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
+                                       ToColor(Ui::accentPink));
+    spinner.raycastTarget = false;
+    engine::AnimClip spin;
+    spin.duration = 1.0f;
+    spin.loop = true;
+    spin.sample = [](engine::GameObject& o, float t) { o.localRotation = -360 * t; };
+    auto& anim = spinner.gameObject().AddComponent<engine::Animator>();
+    anim.AddClip("spin", std::move(spin));
+    anim.SetDefaultClip("spin");
     return dialog;
 }
 

@@ -240,7 +240,7 @@ void Dialogs(GameManager& gm) {
     gm.dialogSettings = engine::ObjectRef(&MakeSettingsDialog(layer, gm));
     gm.dialogSureReset = engine::ObjectRef(&MakeSureResetDialog(layer, gm));
     gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer));
-    gm.dialogLoadingAd = engine::ObjectRef(&Menu::MakeLoadingAdDialog(layer));
+    gm.dialogLoadingAd = engine::ObjectRef(&MakeLoadingAdDialog(layer));
 }
 }  // namespace
 
