@@ -52,32 +52,33 @@ void IconBeside(engine::GameObject& button, const char* icon, float x) {
 }  // namespace
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
-    constexpr float kH = 5.4f;
+    constexpr float kH = 5.8f;
     engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogContinue", {4.7f, kH});
     engine::GameObject& panel = Menu::DialogPanel(dialog);
     MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Ui::text));
-    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.62f}, {4.2f, 0.5f}, 34, ToColor(Ui::textMuted));
+    // Room for two lines: the hint wraps in Hindi and French.
+    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.76f}, {4.3f, 0.8f}, 34, ToColor(Ui::textMuted));
 
     // The countdown sits on a ring that empties with it.
-    engine::Image& ring = MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.74f}, {1.3f, 1.3f},
+    engine::Image& ring = MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f},
                                     ToColor(Ui::accentPink));
     ring.raycastTarget = false;
     ring.fillMethod = engine::FillMethod::Radial360;
-    MakeImage(panel, "TimerFace", "Sprites/UI/circle", {0, 0.74f}, {1.12f, 1.12f}, ToColor(Ui::fillBarBack))
+    MakeImage(panel, "TimerFace", "Sprites/UI/circle", {0, 0.54f}, {1.12f, 1.12f}, ToColor(Ui::fillBarBack))
         .raycastTarget = false;
-    engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.74f}, {1.2f, 1.2f}, 120, ToColor(Ui::coinGold));
+    engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.54f}, {1.2f, 1.2f}, 120, ToColor(Ui::coinGold));
 
-    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.5f}, 2.1f, 56,
+    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.7f}, 2.1f, 56,
                                    ToColor(Ui::text));
-    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.5f}, 2.1f, 56,
+    engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.7f}, 2.1f, 56,
                                    ToColor(Ui::coinGold));
 
     // Watch a video to go on: the play sign says it in every language.
-    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.48f},
+    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.68f},
                                                       {3.3f, 0.86f}, ToColor(Ui::accentPink));
     MakeImage(cont, "Icon", "Sprites/UI/play", {0.04f, 0}, {0.56f, 0.56f}, engine::Color::White()).raycastTarget =
         false;
-    engine::GameObject& no = WordButton(panel, "btnNoThanks", "no", {0.f, -2.28f}, {1.9f, 0.6f}, ToColor(Ui::disabled));
+    engine::GameObject& no = WordButton(panel, "btnNoThanks", "no", {0.f, -2.48f}, {1.9f, 0.6f}, ToColor(Ui::disabled));
     if (auto* label = no.Find("Label"))
         if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 38;
 
@@ -198,7 +199,8 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     MakeImage(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White())
         .raycastTarget = false;
     MakeWord(panel, "Title", "wrng", {0, kH / 2 - 1.08f}, {4.2f, 0.55f}, 50, ToColor(Ui::text));
-    MakeWord(panel, "txvSureReset", "resg", {0, -0.05f}, {4.1f, 0.9f}, 38, ToColor(Ui::textMuted));
+    // As wide as the panel allows: the French question keeps its "?" on its line.
+    MakeWord(panel, "txvSureReset", "resg", {0, -0.05f}, {4.2f, 0.9f}, 38, ToColor(Ui::textMuted));
     engine::GameObject& yes = WordButton(panel, "btnSureResetYes", "yes", {-1.05f, -1.2f}, {1.85f, 0.8f},
                                          ToColor(Ui::priceRed));
     engine::GameObject& no = WordButton(panel, "btnSureResetNo", "no", {1.05f, -1.2f}, {1.85f, 0.8f},
