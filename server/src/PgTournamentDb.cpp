@@ -54,10 +54,14 @@ constexpr Statement kStatements[] = {
      " INSERT INTO scores(tournament, player, points, reached) VALUES($1, $2, $4, $6)"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached"},
     {"claim_rewards", "UPDATE rewards SET paid_at = $1 WHERE player = $2 AND paid_at IS NULL RETURNING coins"},
+    // The rank counts the players ahead (two index ranges); the top is read off
+    // the ranking index first and only then joined to the names.
     {"rank_top",
-     "SELECT (SELECT COUNT(*) FROM scores WHERE tournament = $1 AND (points > $2 OR (points = $2 AND reached < $3))),"
-     " p.name, s.points FROM scores s JOIN players p ON p.id = s.player WHERE s.tournament = $1"
-     " ORDER BY s.points DESC, s.reached ASC LIMIT $4"},
+     "SELECT (SELECT COUNT(*) FROM scores WHERE tournament = $1 AND points > $2)"
+     " + (SELECT COUNT(*) FROM scores WHERE tournament = $1 AND points = $2 AND reached < $3),"
+     " p.name, t.points FROM (SELECT player, points, reached FROM scores WHERE tournament = $1"
+     " ORDER BY points DESC, reached ASC LIMIT $4) t JOIN players p ON p.id = t.player"
+     " ORDER BY t.points DESC, t.reached ASC"},
     {"unsettled",
      "SELECT DISTINCT tournament FROM scores WHERE tournament < $1"
      " AND tournament NOT IN (SELECT idx FROM tournaments) ORDER BY tournament"},
