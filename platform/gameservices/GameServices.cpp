@@ -68,8 +68,11 @@ void WriteBest() {
         nlohmann::json doc = nlohmann::json::object();
         if (s.best) doc["best"] = *s.best;
         out << doc.dump() << "\n";
+        // A full disk shows only when the buffer goes out: closed before it is judged.
+        out.close();
         if (!out) {
             engine::Log::Warn("cannot write the leaderboard file " + tmp);
+            std::filesystem::remove(tmp, ec);
             return;
         }
     }

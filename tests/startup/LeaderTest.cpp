@@ -1,6 +1,9 @@
 // The leaderboard wrapper over the game-services stand-in: sign-in with and without
 // success, the pull of a higher online best, the leaderboard button while signed out,
 // reports of a new best (once, and only while signed in), and the single instance.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <fstream>
 #include <optional>
 
@@ -208,6 +211,32 @@ TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
     GameServices::SetStoreFile(file);
     EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
     EXPECT_TRUE(Has(engine::Log::TakeLines(), "leaderboard file"));
+}
+
+// A write that fails only when the file is flushed (a full disk; here a file size limit
+// of 0) keeps the entry already in the file instead of renaming an empty one over it.
+TEST_F(LeaderTest, AFailedWriteOfTheEntryFileKeepsTheOldOne) {
+    const std::string file = (dir_ / "leaderboard.json").string();
+    GameServices::SetStoreFile(file);
+    GameServices::SetOnlineBest(640);
+    engine::Log::TakeLines();
+
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    GameServices::SetOnlineBest(700);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_TRUE(Has(engine::Log::TakeLines(), "cannot write the leaderboard file"));
+    GameServices::ResetForTests();
+    GameServices::SetStoreFile(file);
+    EXPECT_EQ(GameServices::OnlineBest(), 640);
 }
 
 }  // namespace
