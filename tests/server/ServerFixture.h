@@ -27,6 +27,7 @@ std::string TestId(int n);
 
 enum class Backend { kSqlite, kPostgres };
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
+inline void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::kSqlite ? "SQLite" : "PostgreSQL"); }
 
 class ServerFixture : public ::testing::Test {
  protected:

@@ -200,5 +200,18 @@ TEST_F(PostgresStore, ALostConnectionFailsOnePostAndTheNextReconnects) {
   EXPECT_EQ(PostOk(TestId(1), 7, "Survivor").other.Points(), "17");
 }
 
+TEST_F(PostgresStore, ADatabaseOfANewerSchemaIsLeftAlone) {
+  std::string why;
+  PgCluster* cluster = PgCluster::Shared(why);
+  ASSERT_TRUE(cluster) << why;
+  ASSERT_EQ(cluster->Query(dbPath_, "CREATE TABLE schema_version(version BIGINT NOT NULL)"), "");
+  ASSERT_EQ(cluster->Query(dbPath_, "INSERT INTO schema_version VALUES(99)"), "");
+  QuorvelServer server(BaseConfig(), clock_);
+  std::string error;
+  EXPECT_FALSE(server.Start(error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+  EXPECT_EQ(cluster->Query(dbPath_, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'scores'"), "0\t\n");
+}
+
 }  // namespace
 }  // namespace quorvel::server::test
