@@ -92,7 +92,8 @@ httplib::Result ServerFixture::Get(const std::string& path) {
 }
 
 std::string ServerFixture::PostRaw(const std::string& id, std::int64_t points, const std::string& name) {
-  static std::mt19937 engine(12345);
+  // Per thread: the concurrency tests post from several threads at once.
+  static thread_local std::mt19937 engine(12345);
   const p::RandomInt random = [](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
   auto result = PostBody(p::BuildTournamentFormBody(p::MakeTournamentForm(id, points, name, random)));
   return result && result->status == 200 ? result->body : std::string();
