@@ -138,12 +138,15 @@ void GameManager::LoadGame() {
     spp.SetLocalScore(spp.GetGameScore());
     std::optional<std::vector<int>> tray;
     const std::optional<SPP::Spp::Board> board = spp.LoadGame(tray);
+    const int savedGrants = spp.GetSavedGrants();
+    _savedGrantsCode = savedGrants;
     bool hasEmpty = false;
     if (board)
         for (int e : *board) hasEmpty = hasEmpty || e == 0;
     // A game that ended with no room left is never resumed.
     if (!board || !hasEmpty) {
         NewGame();
+        RestoreGrants(savedGrants, false);
         return;
     }
     ++_gameSerial;
@@ -167,6 +170,7 @@ void GameManager::LoadGame() {
     _listOfNears.clear();
     _checked.clear();
     CreateNewDice(tray);
+    RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();
     SubmitTodayRecord();

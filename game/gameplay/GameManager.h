@@ -216,6 +216,10 @@ private:
     void Grant(int grant);
     bool ApplyGrant(int grant);
     void ApplyPendingGrants();
+    // The hammer mode, the power waiting in the tray and the grants waiting for a piece
+    // are stored with the game, so leaving the scene or the game loses none of them.
+    void SaveGrants();
+    void RestoreGrants(int code, bool gameRestored);
     void MarkLeaving(Dice* die);
     void SetRewardBoxFull(bool full);
     void DealPiece();
@@ -263,6 +267,22 @@ private:
     bool _applyingGrant = false;
     // Hammer mode is on (bought or granted, no die struck yet); a continue re-arms it.
     bool _hammerArmed = false;
+    int _trayPower = 0;         // power index (1..3) of the power die in the tray, else 0
+    int _savedGrantsCode = -1;  // the code last stored (-1: not read yet)
+    bool _grantsRestored = false;  // nothing is stored before the stored code came back
+
+public:
+    // Encoding of the stored tools and grants: bit 0 hammer mode, bits 1-2 the tray's
+    // power index, then from 8 on the waiting grants, oldest first, as base-6 digits
+    // (grant + 1). At most kMaxSavedGrants waiting grants are kept.
+    static constexpr int kMaxSavedGrants = 10;
+    struct SavedGrants {
+        bool hammer = false;
+        int trayPower = 0;
+        std::vector<int> waiting;
+    };
+    static int EncodeGrants(const SavedGrants& g);
+    static SavedGrants DecodeGrants(int code);
 };
 
 }  // namespace GamePlay

@@ -24,6 +24,7 @@ void GameManager::CreateNewDice(const std::optional<std::vector<int>>& dices) {
 }
 
 void GameManager::DealPiece() {
+    _trayPower = 0;  // a new piece: a power that was in the tray has gone
     UpdateUi();
     if (_stepHelp <= 3) {
         // The guided first game deals fixed pieces and does not save them.
@@ -62,6 +63,7 @@ void GameManager::DealPiece(const std::optional<std::vector<int>>& dices) {
         return;
     }
     const std::vector<int>& d = *dices;
+    _trayPower = 0;
     UpdateUi();
     int canOne = 0;
     if (CheckCanTwo(canOne)) {

@@ -1,5 +1,7 @@
 // GameManager: the powers dropped from the tray, the hammer and the recycle bin, and the
 // grants of the reward box and the bubbles that put a power into the tray.
+#include <algorithm>
+
 #include "engine/Physics.h"
 #include "engine/Tween.h"
 #include "engine/ui/Animator.h"
@@ -121,6 +123,7 @@ void GameManager::BtnChakosh() {
     const int coins = spp.GetCoin();
     if (txvCoinCount) StartCoroutine(UpdateTextNumber(txvCoinCount, coins, 0.2));
     ArmHammer();
+    SaveGrants();
     Services::G::LogEvent(Services::AnalyticsEvents::Use_Hammer);
     if (btnChakosh) btnChakosh->SetInteractable(false);
     if (btnRecycleBin) btnRecycleBin->SetInteractable(CanUseTools() && coins >= kRecyclePrice);
@@ -142,6 +145,7 @@ void GameManager::DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double
             if (d && &d->gameObject() != gob.Get()) d->DeActiveChakosh();
         }
     _hammerArmed = false;
+    SaveGrants();
     if (btnChakosh) btnChakosh->SetInteractable(CanUseTools() && Store().GetCoin() >= kHammerPrice);
 }
 
@@ -242,6 +246,7 @@ void GameManager::ApplyPendingGrants() {
     _applyingGrant = false;
     // A free hammer keeps the hammer button off, also past a 7 dealt after it.
     if (hammer && btnChakosh) btnChakosh->SetInteractable(false);
+    SaveGrants();
 }
 
 // Applies one grant to the waiting piece; true when it took the tray.
@@ -265,8 +270,66 @@ bool GameManager::ApplyGrant(int grant) {
     }
     engine::GameObject& o = power(*tray);
     _diceObg2 = &o;
+    _trayPower = grant;
     if (auto* die = o.GetComponent<Dice>()) die->SetNumber(grant + 7);
     return true;
+}
+
+// ------------------------------------------------------------------- stored grants
+
+int GameManager::EncodeGrants(const SavedGrants& g) {
+    int code = (g.hammer ? 1 : 0) + 2 * std::clamp(g.trayPower, 0, 3);
+    int place = 8;
+    int kept = 0;
+    for (int grant : g.waiting) {
+        if (grant < 0 || grant > kFreeHammer || kept == kMaxSavedGrants) continue;
+        code += place * (grant + 1);
+        place *= 6;
+        ++kept;
+    }
+    return code;
+}
+
+GameManager::SavedGrants GameManager::DecodeGrants(int code) {
+    SavedGrants g;
+    if (code <= 0) return g;
+    g.hammer = (code & 1) != 0;
+    g.trayPower = (code >> 1) & 3;
+    for (int rest = code / 8; rest > 0 && static_cast<int>(g.waiting.size()) < kMaxSavedGrants; rest /= 6) {
+        const int digit = rest % 6;
+        if (digit == 0) break;  // not a code this game wrote: the rest is dropped
+        g.waiting.push_back(digit - 1);
+    }
+    return g;
+}
+
+void GameManager::SaveGrants() {
+    if (!_grantsRestored) return;
+    SavedGrants g;
+    g.hammer = _hammerArmed;
+    g.trayPower = _trayPower;
+    g.waiting.assign(_pendingGrants.begin(), _pendingGrants.end());
+    const int code = EncodeGrants(g);
+    if (code == _savedGrantsCode) return;
+    Store().SetSavedGrants(code);
+    _savedGrantsCode = code;
+}
+
+// A restored game gets back its hammer mode and the power that waited in its tray; the
+// grants that waited for a piece come back with any game, as they would in the scene.
+void GameManager::RestoreGrants(int code, bool gameRestored) {
+    const SavedGrants g = DecodeGrants(code);
+    if (gameRestored && g.hammer) {
+        ArmHammer();
+        if (btnChakosh) btnChakosh->SetInteractable(false);
+    }
+    if (gameRestored && g.trayPower > 0) {
+        if (CanUseTools()) ApplyGrant(g.trayPower);
+        else _pendingGrants.push_front(g.trayPower);
+    }
+    for (int grant : g.waiting) _pendingGrants.push_back(grant);
+    _grantsRestored = true;
+    ApplyPendingGrants();  // stores the code
 }
 
 }  // namespace GamePlay

@@ -49,6 +49,12 @@ public:
         IsFirstGame, Themes, ActiveTheme, DateOfComment, CommentCount, LastDailyRewardDate,
         LastDailyRewardIndex, SLastDailyRewardIndex, MobileAdsKeysConfigs, Language,
         TournamentDate, TournamentName, TournamentImei};
+
+    // Added later, outside the original table: what a saved game holds beyond its board
+    // and tray piece (a bought or granted hammer, a power waiting in the tray, grants
+    // waiting for the next piece), as a value pair.
+    static constexpr const char* GameSavedGrants = "GameSavedGrants";
+    static constexpr const char* SGameSavedGrants = "qp4mz8rtvb61ydwk0sxe";
 };
 
 }  // namespace SPP

@@ -62,6 +62,7 @@ constexpr PairKeys kWeekScore{Keys::WeekScore, Keys::WeekSScore, 0};
 constexpr PairKeys kRewardBox{Keys::RewardBoxCount, Keys::SRewardBoxCount, 0};
 constexpr PairKeys kHeart{Keys::GameSavedHeart, Keys::SGameSavedHeart, 3};
 constexpr PairKeys kFirstInstall{Keys::IsFirstInstall, Keys::SIsFirstInstall, 1};
+constexpr PairKeys kSavedGrants{Keys::GameSavedGrants, Keys::SGameSavedGrants, 0};
 
 void WritePair(const PairKeys& keys, int value) {
     Store().SetInt(keys.plain, value);
@@ -126,6 +127,12 @@ void Spp::SetBestWeekScore(int value) {
 int Spp::GetRewardBoxCount() { return ReadPair(kRewardBox, [this](int v) { SetRewardBoxCount(v); }); }
 void Spp::SetRewardBoxCount(int value) { WritePair(kRewardBox, value); }
 void Spp::AddRewardBoxCount() { SetRewardBoxCount(SaturatingAdd(GetRewardBoxCount(), 1)); }
+
+int Spp::GetSavedGrants() {
+    const int v = ReadPair(kSavedGrants, [this](int d) { SetSavedGrants(d); });
+    return v < 0 ? 0 : v;
+}
+void Spp::SetSavedGrants(int value) { WritePair(kSavedGrants, value < 0 ? 0 : value); }
 
 int Spp::GetGameHeart() { return ReadPair(kHeart, [this](int v) { SetGameHeart(v); }); }
 void Spp::SetGameHeart(int value) {

@@ -58,6 +58,10 @@ public:
     void SetGameHeart(int value);           // 3 also re-arms the new-record flag
     int GetIsFirstInstall();                // 1 or 0, default 1
     void SetIsFirstInstall(int value);
+    // The saved game's tools and grants in one code (the gameplay scene's encoding),
+    // default 0 (none); a negative stored code reads 0.
+    int GetSavedGrants();
+    void SetSavedGrants(int value);
 
     // --- Score of the game in progress (memory only, with a scrambled twin) --------------
     void SetLocalScore(int value);          // also raises the week score
