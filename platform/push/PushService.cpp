@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,10 @@ struct PushState {
     std::vector<std::string> topics;
     std::string inbox;
     unsigned long long sequence = 0;
+    // Delivered files the inbox could not remove (name, size, time written): each is
+    // delivered once, not again at every poll.
+    std::set<std::string> undeletable;
+    std::function<bool(const std::filesystem::path&)> remove;  // tests only
 };
 PushState& State() {
     static PushState s;
@@ -140,7 +145,17 @@ int PushService::PollInbox() {
             SetAside(file, error);
             continue;
         }
-        fs::remove(file, ec);
+        std::error_code sizeEc, timeEc;
+        const std::string identity = file.filename().string() + "|" +
+                                     std::to_string(fs::file_size(file, sizeEc)) + "|" +
+                                     std::to_string(fs::last_write_time(file, timeEc).time_since_epoch().count());
+        auto& st = State();
+        if (st.undeletable.count(identity)) continue;
+        const bool removed = st.remove ? st.remove(file) : (fs::remove(file, ec) && !ec);
+        if (!removed) {
+            st.undeletable.insert(identity);
+            engine::Log::Write("push inbox: cannot remove " + file.filename().string() + "; delivered once");
+        }
         PushMessage message{"inbox", file.filename().string(), *data};
         if (Deliver(message)) ++delivered;
     }
@@ -181,5 +196,9 @@ std::optional<std::map<std::string, std::string>> PushService::ParseMessage(cons
 }
 
 void PushService::ResetForTests() { State() = PushState{}; }
+
+void PushService::SetRemoveForTests(std::function<bool(const std::filesystem::path&)> remove) {
+    State().remove = std::move(remove);
+}
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 // map itself. Values must be strings, numbers or booleans (numbers and booleans are
 // taken as their text). A file that is not such an object, or is larger than 64 KiB, is
 // moved to inbox/rejected/ with a log line; a delivered file is removed.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,6 +54,8 @@ public:
     static std::optional<std::map<std::string, std::string>> ParseMessage(const std::string& text, std::string& error);
 
     static void ResetForTests();
+    // Replaces the removal of delivered inbox files (true: removed).
+    static void SetRemoveForTests(std::function<bool(const std::filesystem::path&)> remove);
 };
 
 }  // namespace platform

@@ -68,6 +68,21 @@ TEST_F(PushTest, TournamentRequestBeforeTheMenuIsKeptForIt) {
     EXPECT_FALSE(MessageServiceInit::TakePendingTournament());
 }
 
+TEST_F(PushTest, AFileTheInboxCannotRemoveIsDeliveredOnceAndAChangedOneAgain) {
+    StartService();
+    int raised = 0;
+    MessageServiceInit::SetTournamentHandler([&] { ++raised; });
+    platform::PushService::SetRemoveForTests([](const std::filesystem::path&) { return false; });
+    WriteFile(Inbox() / "a.json", R"({"Tournament": "1"})");
+    Run(5.1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(LogHas(engine::Log::TakeLines(), "push inbox: cannot remove a.json; delivered once"));
+    WriteFile(Inbox() / "a.json", R"({"Tournament": "1", "n": "2"})");  // a new message, same name
+    Run(1.0);
+    EXPECT_EQ(raised, 2);
+    platform::PushService::SetRemoveForTests({});
+}
+
 TEST_F(PushTest, InboxDeliversGoodFilesAndSetsAsideBrokenOnes) {
     StartService();
     int raised = 0;
