@@ -1,6 +1,8 @@
 #include "AccessLog.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace quorvel::server {
@@ -74,18 +76,35 @@ void AccessLog::Write(const AccessRecord& record) {
 
   const std::lock_guard lock(mutex_);
   buffer_ += line;
-  if (buffer_.size() >= kFlushAt) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    buffer_.clear();
-  }
+  if (buffer_.size() >= kFlushAt) WriteBuffer();
 }
 
 void AccessLog::Flush() {
   if (!file_) return;
   const std::lock_guard lock(mutex_);
-  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  WriteBuffer();
+}
+
+void AccessLog::WriteBuffer() {
+  if (buffer_.empty()) return;
+  const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  const bool ok = written == buffer_.size() && std::fflush(file_) == 0 && !std::ferror(file_);
+  if (!ok) {
+    const int err = errno;
+    std::clearerr(file_);
+    unsigned long long lines = 0;
+    for (const char c : buffer_) lines += c == '\n';
+    lostLines_ += lines;
+    if (!failing_ && file_ != stderr)
+      std::fprintf(stderr, "quorvel-server: access log write failed (%s); lines are being lost\n", std::strerror(err));
+    failing_ = true;
+  } else if (failing_ && !buffer_.empty()) {
+    if (file_ != stderr)
+      std::fprintf(stderr, "quorvel-server: access log written again, %llu lines were lost\n", lostLines_);
+    failing_ = false;
+    lostLines_ = 0;
+  }
   buffer_.clear();
-  std::fflush(file_);
 }
 
 void AccessLog::FlushLoop() {

@@ -39,12 +39,17 @@ class AccessLog {
  private:
   AccessLog(std::FILE* file, bool owned);
   void FlushLoop();
+  // Writes and empties the buffer (mutex held). A failing write (a full disk) is said
+  // once on standard error with the count of lines lost, and again when writing works.
+  void WriteBuffer();
 
   std::FILE* file_;
   bool owned_;
   std::mutex mutex_;
   std::string buffer_;
   bool stopping_ = false;
+  bool failing_ = false;
+  unsigned long long lostLines_ = 0;
   std::condition_variable wake_;
   std::thread flusher_;
 };

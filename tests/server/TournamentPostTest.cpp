@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AccessLog.h"
 #include "PgCluster.h"
 #include "ServerFixture.h"
 #include "quorvel/protocol/AdIds.h"
@@ -174,6 +175,21 @@ TEST_F(TournamentPost, AccessLogNeverHoldsAFullId) {
   EXPECT_NE(log.find("bad_eim"), std::string::npos) << log;
   EXPECT_EQ(log.find(id.substr(0, 5)), std::string::npos) << log;
   EXPECT_EQ(log.find("Logged"), std::string::npos) << log;
+}
+
+// A full disk: the first failed write says so once on standard error; the requests go on.
+TEST(AccessLogFile, AFailedWriteIsReportedOnceAndNeverStopsTheServer) {
+  std::string error;
+  auto log = AccessLog::Open("/dev/full", error);
+  ASSERT_TRUE(log) << error;
+  testing::internal::CaptureStderr();
+  for (int round = 0; round < 3; ++round) {
+    log->Write(AccessRecord{"127.0.0.1", "POST", "/Quorvel/leader.php", 200, "ok", "", 10});
+    log->Flush();
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("access log write failed (No space left on device)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("failed", said.find("failed") + 1), std::string::npos) << said;
 }
 
 // With several servers on one database a lost connection must cost one reply,
