@@ -43,6 +43,13 @@ std::optional<int> QuorvelServer::Start(std::string& error) {
   const auto threads = static_cast<std::size_t>(config_.threads);
   http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   http_.set_tcp_nodelay(true);
+  // The library's default also sets SO_REUSEPORT, which lets a second server (a
+  // leftover, a typo in a unit file) bind the same port and silently take part of the
+  // traffic into its own database. SO_REUSEADDR alone still allows a quick restart.
+  http_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_.set_payload_max_length(config_.maxBodyBytes);
   http_.set_keep_alive_max_count(config_.keepAliveMax);
   http_.set_keep_alive_timeout(config_.keepAliveTimeoutSeconds);

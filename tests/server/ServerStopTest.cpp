@@ -1,4 +1,5 @@
-// Stopping the server: a Stop() that comes before Run() is under way is not lost.
+// Stopping the server: a Stop() that comes before Run() is under way is not lost; a
+// port in use is not shared.
 #include <chrono>
 #include <future>
 
@@ -43,6 +44,21 @@ TEST_F(ServerStop, AStopBeforeOrJustAfterRunStartsEndsIt) {
     ASSERT_TRUE(server.Start(error)) << error;
     ASSERT_TRUE(RunEnds(server, [] {}, [&] { server.Stop(); })) << "a Stop() racing Run() was lost, round " << round;
   }
+}
+
+// A second server on a port already served is refused, instead of sharing the port
+// (and the players) with the first one.
+TEST_F(ServerStop, ASecondServerCannotTakeAPortInUse) {
+  QuorvelServer first(BaseConfig(), clock_);
+  std::string error;
+  const auto port = first.Start(error);
+  ASSERT_TRUE(port) << error;
+  ServerConfig other = BaseConfig();
+  other.listenPort = *port;
+  other.dbPath = dbPath_ + ".other";
+  QuorvelServer second(other, clock_);
+  EXPECT_FALSE(second.Start(error));
+  EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
 }
 
 }  // namespace
