@@ -31,8 +31,9 @@ void HeadlessApp::Wait(double seconds) {
 
 bool HeadlessApp::Screenshot(const std::string& path, std::string* error) {
     if (!renderer_) {
-        // No X server needed: SDL's offscreen driver, unless the caller chose one.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // No X server needed: SDL's offscreen driver, unless the caller chose one (the
+        // environment wins over a hint). A hint, not setenv: HTTP workers may be running.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         renderer_ = SdlRenderer::Create(width_, height_, false, "Quorvel (headless)");
         if (!renderer_) {
             if (error) *error = std::string("no renderer: ") + SDL_GetError();

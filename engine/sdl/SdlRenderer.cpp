@@ -99,7 +99,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
         // No display: keep running on SDL's offscreen driver (screenshots still work),
         // unless the user chose a driver on purpose.
         const std::string reason = SDL_GetError();
-        if (SDL_getenv("SDL_VIDEODRIVER") || (SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1),
+        if (SDL_getenv("SDL_VIDEODRIVER") || (SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE),
                                               SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
             Log::Warn("SDL video: " + reason);
             return nullptr;

@@ -47,10 +47,14 @@ std::string Pick(const char* envName, const char* fallback, bool (*valid)(const 
     return fallback;
 }
 
+void TrimSlashes(std::string& address) {
+    while (address.size() > 8 && address.back() == '/') address.pop_back();
+}
+
 Values Load() {
     Values v;
     v.server = Pick("QUORVEL_SERVER", QUORVEL_DEFAULT_SERVER, IsPlainWebAddress);
-    while (v.server.size() > 8 && v.server.back() == '/') v.server.pop_back();
+    TrimSlashes(v.server);
     v.storeWeb = Pick("QUORVEL_STORE_URL", QUORVEL_DEFAULT_STORE_URL,
                       [](const std::string& s) { return IsPlainWebAddress(s) && s.ends_with("details?id="); });
     v.storeMarket = "market://details?id=";
@@ -70,5 +74,12 @@ const std::string& Settings::StoreWebAddress() { return Current().storeWeb; }
 const std::string& Settings::StoreMarketAddress() { return Current().storeMarket; }
 const std::string& Settings::ApplicationId() { return Current().appId; }
 void Settings::Reload() { Current() = Load(); }
+
+bool Settings::SetServerAddress(const std::string& url) {
+    if (!IsPlainWebAddress(url) || url.size() <= url.find("://") + 3) return false;
+    Current().server = url;
+    TrimSlashes(Current().server);
+    return true;
+}
 
 }  // namespace Services

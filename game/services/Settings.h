@@ -20,6 +20,11 @@ public:
     static const std::string& StoreMarketAddress();
     static const std::string& ApplicationId();
 
+    // Points the game at another web server from now on (the runner's `server` command);
+    // false, and nothing changes, for anything but a plain http:// or https:// address.
+    // The process environment is left alone: other threads may be reading it.
+    static bool SetServerAddress(const std::string& url);
+
     // Re-reads the environment (tests).
     static void Reload();
 };

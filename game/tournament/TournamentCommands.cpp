@@ -25,11 +25,6 @@ using nlohmann::json;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-std::string WithoutTrailingSlashes(std::string url) {
-    while (url.size() > 8 && url.back() == '/') url.pop_back();
-    return url;
-}
-
 std::string Server(const CommandArgs& args, json& out) {
     if (args.words.size() > 1) return "usage: server [URL]";
     if (args.words.size() == 1) {
@@ -89,12 +84,9 @@ std::optional<std::string> SetServerAddress(const std::string& url) {
     bool plain = web && url.size() < 1024 && url.size() > scheme + 3;
     for (const unsigned char c : url) plain = plain && c > 0x20 && c != 0x7f;
     if (!plain) return "server: '" + url + "' is not an http:// or https:// address";
-    // The deployment settings read the environment; this keeps one source for every user
-    // of the address (the tournament, the advertising-id fetch, the privacy page).
-    if (setenv("QUORVEL_SERVER", url.c_str(), 1) != 0) return std::string("server: cannot set the address");
-    Services::Settings::Reload();
-    if (Services::Settings::ServerAddress() != WithoutTrailingSlashes(url))
-        return "server: '" + url + "' was not accepted";
+    // One source for every user of the address (the tournament, the advertising-id
+    // fetch, the privacy page).
+    if (!Services::Settings::SetServerAddress(url)) return "server: '" + url + "' was not accepted";
     return std::nullopt;
 }
 
