@@ -171,7 +171,7 @@ void RegisterBuiltinCommands(engine::HeadlessApp& app) {
         engine::GameObject* o = FindButtonObject(a.words[0]);
         if (!o) return "no active button named " + a.words[0];
         auto* b = o->GetComponent<engine::Button>();
-        if (!b->interactable()) return "button " + a.words[0] + " is not interactable";
+        if (!b->interactable() || !b->enabled()) return "button " + a.words[0] + " is not interactable";
         b->Click();
         app.StepFrames(1);
         return "";
