@@ -166,7 +166,9 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel-server: " << error << '\n';
     return 1;
   }
-  std::cerr << "quorvel-server: listening on " << config.listenHost << ':' << *port << ", database "
+  const bool v6 = config.listenHost.find(':') != std::string::npos;  // [::1]:8787, as URLs write it
+  std::cerr << "quorvel-server: listening on " << (v6 ? "[" : "") << config.listenHost << (v6 ? "]" : "") << ':'
+            << *port << ", database "
             << quorvel::server::MaskDbPassword(config.dbPath) << '\n';
   {
     SignalWatcher watcher(server);
