@@ -28,4 +28,8 @@ sed -n 1p "$OUT" | grep -q '"error"'
 sed -n 5p "$OUT" | grep -q '"value":7'
 sed -n 6p "$OUT" | grep -q '"value":null'
 sed -n 8p "$OUT" | grep -q '"prefs":{"k":7,"s":""}'
+# A failed command never stops a run; --strict turns failures into exit code 1.
+printf 'nonsense\nquit\n' | "$SIM" >/dev/null || { echo "a failed command ended the run badly"; exit 1; }
+if printf 'nonsense\nquit\n' | "$SIM" --strict >/dev/null; then echo "--strict passed a failure"; exit 1; fi
+printf 'wait 0.1\nquit\n' | "$SIM" --strict >/dev/null || { echo "--strict failed a good run"; exit 1; }
 echo "runner protocol ok"

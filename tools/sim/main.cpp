@@ -15,13 +15,18 @@
 int main(int argc, char** argv) {
     std::string script, prefsFile;
     int width = 540, height = 960;
+    bool strict = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::cout << "usage: quorvel-sim [--prefs FILE] [--size WxH] [SCRIPT]\n"
+            std::cout << "usage: quorvel-sim [--prefs FILE] [--size WxH] [--strict] [SCRIPT]\n"
                          "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
-                         "object per command. `help` lists the commands. See docs/runner.md.\n";
+                         "object per command. `help` lists the commands. See docs/runner.md.\n"
+                         "A failed command never stops the run; with --strict the exit code is 1 when\n"
+                         "any command failed.\n";
             return 0;
+        } else if (a == "--strict") {
+            strict = true;
         } else if (a == "--prefs" && i + 1 < argc) {
             prefsFile = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
@@ -52,15 +57,16 @@ int main(int argc, char** argv) {
     Sim::RegisterBuiltinCommands(app);
     App::RegisterCommands();
     Sim::Runner runner(app);
+    int failed = 0;
     if (script.empty()) {
-        runner.RunStream(std::cin, std::cout);
+        failed = runner.RunStream(std::cin, std::cout);
     } else {
         std::ifstream in(script);
         if (!in) {
             std::cerr << "quorvel-sim: cannot read " << script << "\n";
             return 2;
         }
-        runner.RunStream(in, std::cout);
+        failed = runner.RunStream(in, std::cout);
     }
-    return 0;
+    return strict && failed > 0 ? 1 : 0;
 }
