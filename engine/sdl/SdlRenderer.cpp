@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -398,6 +399,17 @@ void SdlRenderer::Draw(const DrawList& list) {
 void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
 
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
+    // A shot into a folder that does not exist yet makes the folder, as a script expects.
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+        if (ec) {
+            SDL_SetError("cannot make folder %s: %s", parent.string().c_str(), ec.message().c_str());
+            Log::Warn("screenshot " + path + " failed: " + SDL_GetError());
+            return false;
+        }
+    }
     int w = 0, h = 0;
     OutputSize(w, h);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -3,14 +3,14 @@
 and a new game: a greedy player places every piece; the first continue offer is taken
 (video earned), the second one first meets a video that fails to load and is then taken,
 the third one is declined. Every move checks that the counters on screen end on the
-numbers of the game. Shots go to /tmp/quorvel-shots/full-LANG-*.png.
+numbers of the game. Shots go to shots/full-LANG-*.png (or the folder in QUORVEL_SHOTS).
 
 usage: play_full_game.py [LANG] [RUNNER]   (LANG 0 en, 1 ar, 2 hi, 3 fr)"""
 import json, os, random, subprocess, sys
 
 LANG = int(sys.argv[1]) if len(sys.argv) > 1 else 0
 RUNNER = sys.argv[2] if len(sys.argv) > 2 else 'build/tools/sim/quorvel-sim'
-OUT = '/tmp/quorvel-shots'
+OUT = os.environ.get('QUORVEL_SHOTS', 'shots')
 os.makedirs(OUT, exist_ok=True)
 proc = subprocess.Popen([RUNNER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1,
                         env=dict(os.environ, SDL_VIDEODRIVER='offscreen'))
