@@ -16,12 +16,12 @@
 #include "game/tournament/TournamentOtherDate.h"
 #include "game/tournament/TournamentPanel.h"
 #include "game/tournament/TournamentUsersList.h"
-#include "game/tournament/WebMessages.h"
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/PlayerName.h"
 #include "quorvel/protocol/Text.h"
 #include "quorvel/protocol/TournamentForm.h"
 #include "quorvel/protocol/TournamentId.h"
+#include "quorvel/protocol/TournamentReply.h"
 
 namespace Tournament {
 namespace {
@@ -59,26 +59,17 @@ TournamentManager::ReadReply TournamentManager::ReadTournamentReply(const engine
         reply.result = ExchangeResult::ConnectionError;
         return reply;
     }
-    reply.toast = ErrorText;
-    reply.result = ExchangeResult::ReplyError;
-    const WebMessagesResult envelope = WebMessages::Read(response.body);
-    if (!envelope.Ok()) {
-        reply.why = p::ReplyErrorName(envelope.error);
+    // The protocol's reader is the one the server's own tests read its replies with, so
+    // both ends agree on every check (lengths, the 8 fields, the ranking's members).
+    p::TournamentReplyResult read = p::ParseTournamentReply(response.body);
+    if (!read.Ok()) {
+        reply.toast = ErrorText;
+        reply.why = p::ReplyErrorName(read.error);
+        reply.result = ExchangeResult::ReplyError;
         return reply;
     }
-    // No escaping: the server never puts a raw "|" inside a field.
-    const std::vector<std::string> fields = p::Split(envelope.value.message, '|');
-    if (fields.size() < p::kPayloadFieldCount) {
-        reply.why = p::ReplyErrorName(p::ReplyError::kTooFewFields);
-        return reply;
-    }
-    reply.users = TournamentUsersList::Read(fields.front());
-    if (!reply.users) {
-        reply.why = p::ReplyErrorName(p::ReplyError::kBadUsers);
-        return reply;
-    }
-    reply.otherData = TournamentOtherDate::FromPayload(fields);
-    reply.toast.clear();
+    reply.users = TournamentUsersList{std::move(read.reply.users)};
+    reply.otherData = TournamentOtherDate(std::move(read.reply.other));
     reply.result = ExchangeResult::Shown;
     return reply;
 }

@@ -4,11 +4,6 @@
 
 namespace Tournament {
 
-TournamentOtherDate TournamentOtherDate::FromPayload(const std::vector<std::string>& fields) {
-    if (fields.empty()) return {};
-    return TournamentOtherDate(std::vector<std::string>(fields.begin() + 1, fields.end()));
-}
-
 int TournamentOtherDate::GetReward() const { return _arr.Reward(); }
 std::string TournamentOtherDate::GetL1Coins() const { return _arr.L1Coins(); }
 std::string TournamentOtherDate::GetL2Coins() const { return _arr.L2Coins(); }

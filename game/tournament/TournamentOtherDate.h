@@ -11,10 +11,8 @@ namespace Tournament {
 class TournamentOtherDate {
 public:
     TournamentOtherDate() = default;
-    // The fields from payload field 1 onward.
-    explicit TournamentOtherDate(std::vector<std::string> arr) : _arr(std::move(arr)) {}
-    // Every field of a split payload; field 0 (the ranking) is left out.
-    static TournamentOtherDate FromPayload(const std::vector<std::string>& fields);
+    // The fields from payload field 1 onward, as the protocol's reply reader gives them.
+    explicit TournamentOtherDate(quorvel::protocol::PayloadFields arr) : _arr(std::move(arr)) {}
 
     const std::vector<std::string>& Fields() const { return _arr.Fields(); }
 

@@ -1,15 +1,12 @@
 #pragma once
-// One row of the tournament ranking as the server sends it.
-#include <cstdint>
-#include <string>
+// One row of the tournament ranking as the server sends it: the protocol's own record,
+// so the reply reader hands the game its rows without a copy into a twin type.
+#include "quorvel/protocol/RankingPayload.h"
 
 namespace Tournament {
 
-struct TournamentUser {
-    std::string name;
-    // The server caps totals at the 32-bit maximum; a wider type keeps any reply readable.
-    std::int64_t score = 0;
-    bool operator==(const TournamentUser&) const = default;
-};
+// `name` and `score`; the server caps totals at the 32-bit maximum, and the wider type
+// keeps any reply readable.
+using TournamentUser = quorvel::protocol::RankingUser;
 
 }  // namespace Tournament
