@@ -2,9 +2,6 @@
 // completions delivered on the main thread only when the main loop drains them, and
 // tasks that await an exchange.
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,11 +10,15 @@
 #include "EngineFixture.h"
 #include "engine/Http.h"
 #include "engine/Task.h"
+#include "support/ClosedPort.h"
+#include "support/RunUntil.h"
 
 namespace enginetest {
 namespace {
 using namespace engine;
 using namespace std::chrono_literals;
+using testsupport::ClosedPort;
+using testsupport::RunUntil;
 
 class HttpTest : public EngineTest {
 protected:
@@ -45,32 +46,12 @@ protected:
     }
     void TearDown() override {
         // Let exchanges in flight finish so no completion leaks into the next test.
-        RunUntil([] { return Http::pending() == 0; });
+        RunUntil([] { return Http::pending() == 0; }, kDt);
         server_.stop();
         thread_.join();
         EngineTest::TearDown();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    // Steps the world until `done` holds (at most about five seconds of real time).
-    static bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
-            if (done()) return true;
-            World::Get().Step(kDt);
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
-    static int ClosedPort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);  // nothing listens there now
-        return ntohs(addr.sin_port);
-    }
 
     httplib::Server server_;
     std::thread thread_;
@@ -100,7 +81,7 @@ TEST_F(HttpTest, CompletionRunsOnTheMainThreadOnlyWhenDrained) {
 TEST_F(HttpTest, StatusErrorsAreRepliesNotNetworkErrors) {
     std::optional<HttpResponse> got;
     Http::Send({"GET", Url("/missing"), {}, 5}, [&](HttpResponse r) { got = std::move(r); });
-    ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(RunUntil([&] { return got.has_value(); }, kDt));
     EXPECT_FALSE(got->networkError);
     EXPECT_FALSE(got->ok());
     EXPECT_EQ(got->status, 404);
@@ -113,7 +94,7 @@ TEST_F(HttpTest, FormPostIsUrlEncoded) {
     EXPECT_EQ(Http::EncodeForm({}), "");
     std::optional<HttpResponse> got;
     Http::Send({"POST", Url("/form"), fields, 5}, [&](HttpResponse r) { got = std::move(r); });
-    ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
+    ASSERT_TRUE(RunUntil([&] { return got.has_value(); }, kDt));
     ASSERT_TRUE(got->ok()) << got->error;
     EXPECT_EQ(got->body,
               "application/x-www-form-urlencoded\n"
@@ -128,7 +109,7 @@ TEST_F(HttpTest, UnreachableOrMalformedAddressesAreNetworkErrors) {
     Http::Send({"GET", "no address", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
     // A port past any int: the library throws while reading the address, on the worker.
     Http::Send({"GET", "http://127.0.0.1:99999999999/x", {}, 2}, [&](HttpResponse r) { got.push_back(std::move(r)); });
-    ASSERT_TRUE(RunUntil([&] { return got.size() == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 4; }, kDt));
     for (const auto& r : got) {
         EXPECT_TRUE(r.networkError);
         EXPECT_FALSE(r.ok());
@@ -150,7 +131,7 @@ TEST_F(HttpTest, TaskAwaitsAnExchangeAndResumesInALaterFrame) {
     auto& host = CreateObject("host").AddComponent<Host>();
     TaskHandle h = host.StartCoroutine(Fetch(Url("/hello"), &lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"asks"}));
-    ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }));
+    ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }, kDt));
     EXPECT_EQ(lines, (std::vector<std::string>{"asks", "200 hi", "done"}));
 }
 
@@ -163,7 +144,7 @@ TEST_F(HttpTest, StoppedOrDestroyedTaskNeverResumesFromItsExchange) {
     Step();
     stopped.Stop();
     Destroy(doomed);
-    ASSERT_TRUE(RunUntil([] { return Http::pending() == 0; }));
+    ASSERT_TRUE(RunUntil([] { return Http::pending() == 0; }, kDt));
     Step(3);
     EXPECT_EQ(stoppedLines, (std::vector<std::string>{"asks"}));
     EXPECT_EQ(destroyedLines, (std::vector<std::string>{"asks"}));
@@ -184,7 +165,7 @@ TEST_F(HttpTest, AnAbandonedReplyGoesToItsHandlerOnlyWhenItsTaskIsGone) {
     TaskHandle kept = host.StartCoroutine(FetchOrHand(Url("/slow"), &keptLines, &keptHanded));
     Step();
     Destroy(doomed);
-    ASSERT_TRUE(RunUntil([&] { return Http::pending() == 0 && !kept.IsRunning(); }));
+    ASSERT_TRUE(RunUntil([&] { return Http::pending() == 0 && !kept.IsRunning(); }, kDt));
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(handed, (std::vector<std::string>{"200 late"}));
     EXPECT_EQ(keptLines, (std::vector<std::string>{"200 late"}));
@@ -241,10 +222,7 @@ TEST_F(Https, UntrustedCertificateIsANetworkErrorAndNothingIsSent) {
     std::optional<HttpResponse> got;
     Http::Send({"POST", "https://127.0.0.1:" + std::to_string(port) + "/form", {{"secret", "x"}}, 5},
                [&](HttpResponse r) { got = std::move(r); });
-    for (int i = 0; i < 5000 && !got; ++i) {
-        World::Get().Step(kDt);
-        std::this_thread::sleep_for(1ms);
-    }
+    RunUntil([&] { return got.has_value(); }, kDt);
     server.stop();
     thread.join();
     ASSERT_TRUE(got);

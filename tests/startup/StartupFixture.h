@@ -3,8 +3,6 @@
 // defaults (ad network, push, game services; nothing started on the desktop), files in
 // a temporary folder of the test's own, and the game's web server pointed at `server`.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,10 +30,15 @@
 #include "platform/gameservices/GameServices.h"
 #include "platform/push/PushService.h"
 #include "platform/system/SystemBridge.h"
+#include "support/ClosedPort.h"
+#include "support/RunUntil.h"
 
 namespace startuptest {
 
 inline constexpr double kDt = 1.0 / 60.0;
+// Exchanges take real time: frames of no game time until they are done.
+using testsupport::ClosedPort;
+using testsupport::RunUntil;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -90,34 +93,10 @@ protected:
     }
     static void Run(double seconds) { Step(static_cast<int>(seconds / kDt + 0.5)); }
 
-    // Frames of no game time until `done` holds, for exchanges that take real time
-    // (about five seconds at most).
-    static bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
-            if (done()) return true;
-            engine::World::Get().Step(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
     static bool Has(const std::vector<std::string>& lines, const std::string& part) {
         for (const auto& l : lines)
             if (l.find(part) != std::string::npos) return true;
         return false;
-    }
-
-    // A loopback port nothing listens on.
-    static int ClosedPort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return ntohs(addr.sin_port);
     }
 
     std::filesystem::path dir_;

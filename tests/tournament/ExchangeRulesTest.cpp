@@ -12,6 +12,7 @@
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/Text.h"
 #include "quorvel/protocol/TournamentId.h"
+#include "support/RunUntil.h"
 
 namespace tournamenttest {
 namespace {
@@ -249,10 +250,7 @@ TEST_P(LateReplyTest, AReplyAfterTheDialogWentAwayIsNotShownButStoredAndPaid) {
     EXPECT_EQ(manager().LastResult(), ExchangeResult::Stopped);
 
     // Let the reply arrive and be delivered.
-    for (int i = 0; i < 5000 && engine::Http::pending() > 0; ++i) {
-        engine::World::Get().Step(1.0 / 60.0);
-        std::this_thread::sleep_for(1ms);
-    }
+    testsupport::RunUntil([] { return engine::Http::pending() == 0; }, 1.0 / 60.0);
     EXPECT_EQ(server_.requests(), 1);
     EXPECT_FALSE(panel().HasData());
     EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());

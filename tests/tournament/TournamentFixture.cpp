@@ -1,10 +1,8 @@
 #include "TournamentFixture.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,18 +142,6 @@ std::string Envelope(const std::string& message) {
 std::string Payload(const std::string& usersJson, const std::string& reward, const std::string& rank,
                     const std::string& points, const std::string& seconds) {
     return usersJson + "|" + reward + "|5000|3000|1000|" + rank + "|" + points + "|" + seconds;
-}
-
-std::string ClosedAddress() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);  // nothing listens there now
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
 // ------------------------------------------------------------------ TournamentTest

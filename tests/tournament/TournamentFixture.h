@@ -19,6 +19,7 @@
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
 #include "quorvel/protocol/FormCodec.h"
+#include "support/ClosedPort.h"
 
 namespace tournamenttest {
 
@@ -75,8 +76,7 @@ std::string Envelope(const std::string& message);
 std::string Payload(const std::string& usersJson, const std::string& reward = "0", const std::string& rank = "0",
                     const std::string& points = "10", const std::string& seconds = "3600");
 
-// An address where nothing listens.
-std::string ClosedAddress();
+using testsupport::ClosedAddress;
 
 class TournamentTest : public ::testing::Test {
 protected:
