@@ -1,11 +1,8 @@
 #pragma once
 // A rewarded video of the ad network (stand-in). Made from a unit id, loaded with a
-// request, shown once loaded. Its six events are plain handlers: assigning one replaces
-// the previous handler, so a handler is attached exactly once. Every event arrives on
-// the main thread in a later frame, never inside LoadAd or Show.
-//
-// Held by shared_ptr: an ad whose owner dropped it (a newer request replaced it) still
-// delivers its pending events, as the real network does.
+// request, shown once loaded. Its life and its four common events are AdCore's; it adds
+// the scripted outcome taken at each load (RewardedOutcome) and two events: failed to
+// show and user earned reward, which comes when the countdown of the overlay ends.
 //
 //   auto ad = platform::RewardedAd::Create(unitId);
 //   ad->OnAdLoaded = [this] { ... };
@@ -14,43 +11,29 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/AdCore.h"
 #include "platform/ads/AdTypes.h"
 
 namespace platform {
 
-class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
+class RewardedAd : public AdCore {
 public:
     static std::shared_ptr<RewardedAd> Create(std::string unitId);
-    ~RewardedAd();
-    RewardedAd(const RewardedAd&) = delete;
-    RewardedAd& operator=(const RewardedAd&) = delete;
+    ~RewardedAd() override;
 
-    const std::string& unitId() const { return unitId_; }
     // Starts loading; the outcome scripted for the next rewarded video is taken now.
     void LoadAd(const AdRequest& request);
-    bool IsLoaded() const { return state_ == State::Loaded; }
-    // Shows a loaded ad (a full-screen overlay); does nothing otherwise.
+    // Shows a loaded ad (a full-screen overlay); does nothing otherwise. A show that
+    // cannot happen (scripted, or another ad on screen) reports failed to show.
     void Show();
 
-    std::function<void()> OnAdLoaded;
-    std::function<void(const AdError&)> OnAdFailedToLoad;
-    std::function<void()> OnAdOpening;
     std::function<void(const AdError&)> OnAdFailedToShow;
     std::function<void(const Reward&)> OnUserEarnedReward;
-    std::function<void()> OnAdClosed;
-
-    // Called by the overlay.
-    void OverlayFinished(bool watchedToEnd);
 
 private:
-    explicit RewardedAd(std::string unitId) : unitId_(std::move(unitId)) {}
-    enum class State { New, Loading, Loaded, Failed, Showing, Done };
-    void Later(double seconds, std::function<void(RewardedAd&)> fn);
+    explicit RewardedAd(std::string unitId) : AdCore("rewarded", std::move(unitId)) {}
 
-    std::string unitId_;
-    State state_ = State::New;
     RewardedOutcome outcome_ = RewardedOutcome::Earn;
-    bool rewarded_ = false;
 };
 
 }  // namespace platform
