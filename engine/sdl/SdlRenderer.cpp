@@ -107,6 +107,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
         }
         Log::Write("no display (" + reason + "), drawing offscreen");
     }
+    // The GL driver stays loaded for the life of the process: unloaded with the window,
+    // it would take its one-time allocations' only references with it, and a leak check
+    // at exit would take those for leaks. Without GL the software renderer needs none.
+    static const bool glKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glKept;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Warn(std::string("SDL_ttf: ") + TTF_GetError());
         return nullptr;
