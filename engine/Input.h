@@ -53,7 +53,7 @@ public:
 
 private:
     struct Raw {
-        enum class Kind { Down, Move, Up, Back } kind;
+        enum class Kind { Down, Move, Up, Back } kind = Kind::Down;
         Vec2 pos;
     };
     PointerEvent MakeEvent(Vec2 window);

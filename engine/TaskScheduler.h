@@ -59,15 +59,15 @@ private:
         std::int64_t frame;
     };
     struct Invocation {
-        const Component* owner;
+        const Component* owner = nullptr;
         ObjectId object;
         std::string name;
-        double due;
-        double period;  // <= 0: once
+        double due = 0;
+        double period = 0;  // <= 0: once
         std::function<void()> fn;
-        std::int64_t frame;
+        std::int64_t frame = 0;
         bool cancelled = false;
-        std::uint64_t seq;
+        std::uint64_t seq = 0;
     };
     std::vector<std::shared_ptr<TaskState>> tasks_;
     std::vector<Waiting> waiting_;

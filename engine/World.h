@@ -97,7 +97,7 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     struct DelayedDestroy {
         ObjectId id;
-        double due;
+        double due = 0;
     };
     std::vector<DelayedDestroy> delayedDestroy_;
 

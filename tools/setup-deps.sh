@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build, the game and the tests need.
 # Idempotent: packages already present are left alone and apt is not run at all.
-# --tests adds what only the tests need (a PostgreSQL server for the server's tests).
+# --tests adds what only the tests need (a PostgreSQL server for the server's tests,
+# clang-tidy for the bug checks).
 set -eu
 PKGS="build-essential cmake pkg-config git
 libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
@@ -9,7 +10,7 @@ libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libpq-dev libcpp-httplib-de
 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
 python3-pil python3-numpy sox wrk curl xclip"
-if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql"; fi
+if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14"; fi
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -18,7 +18,7 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 constexpr float kPi = 3.14159265358979f;
 
 SDL_Color ToSdl(Color c) {
-    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };  // NOLINT(bugprone-incorrect-roundings): clamped, never negative
     return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
@@ -380,8 +380,9 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, 8, 9, 16, 255);
     SDL_RenderClear(renderer_);
     FillQuad(ow / 2.f, oh / 2.f, kCanvasWidth * scale, kCanvasHeight * scale, 0, ToSdl(list.clear));
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): sizes are positive
     const SDL_Rect clip{static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(kCanvasWidth * scale + 0.5f),
-                        static_cast<int>(kCanvasHeight * scale + 0.5f)};
+                        static_cast<int>(kCanvasHeight * scale + 0.5f)};  // NOLINT(bugprone-incorrect-roundings)
     SDL_RenderSetClipRect(renderer_, &clip);
     for (const auto& cmd : list.commands) {
         if (cmd.kind == DrawCmd::Kind::Sprite) DrawSprite(cmd.sprite, scale, ox, oy);

@@ -76,7 +76,7 @@ void StartServices(bool headless) {
 #ifdef QUORVEL_HAS_MENU
     // The window backend turns SIGTERM into its ordinary close; the headless runner
     // keeps running when a script presses "Quit".
-    if (!headless) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });
+    if (!headless) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });  // NOLINT(cert-err33-c): fails only for a bad signal
 #endif
     if (!headless) {
         const std::string path = engine::UserDataDir() + "/prefs.db";

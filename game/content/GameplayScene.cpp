@@ -120,7 +120,7 @@ void Board(engine::GameObject& root, GameManager& gm) {
             auto& cell = o.AddComponent<GamePlay::Cell>();
             cell.i = i;
             cell.j = j;
-            gm.cells[static_cast<size_t>(i * 5 + j)] = &cell;
+            gm.cells[static_cast<size_t>(i * 5 + j)] = &cell;  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
         }
     // The reward box's mark on the centre square.
     engine::GameObject& centre = *board.Find("cell_2_2");

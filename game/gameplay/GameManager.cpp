@@ -157,7 +157,7 @@ void GameManager::LoadGame() {
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {
-            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
+            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
             if (e != 0) {
                 Dice* die = MakeBoardDie(e, {i, j});
                 die->gameObject().localScale = {0, 0};
@@ -220,7 +220,7 @@ Dice* GameManager::DiceAt(int i, int j) const {
 
 Cell* GameManager::CellAt(int i, int j) const {
     if (!BoardPos{i, j}.OnBoard()) return nullptr;
-    return cells[static_cast<size_t>(i * kBoardSide + j)].Get();
+    return cells[static_cast<size_t>(i * kBoardSide + j)].Get();  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
 }
 
 void GameManager::SetFullCells(int cell1, int cell2) {
@@ -236,6 +236,7 @@ BoardGrid GameManager::GetGameIntArr() const {
     BoardGrid grid{};
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j)
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
             if (const Dice* d = _dices[i][j].Get()) grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();
     return grid;
 }

@@ -102,7 +102,7 @@ void GameManager::LoadContinueGame() {
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {
-            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
+            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
             if (e == 0) {
                 _dices[i][j].Reset();
                 if (Cell* c = CellAt(i, j)) c->Empty();

@@ -95,8 +95,8 @@ engine::AnimClip MakeHideClip() {
 
 void AddDialogBehaviour(engine::GameObject& dialog) {
     FadeOf(dialog);
-    auto& animator = dialog.GetComponent<engine::Animator>() ? *dialog.GetComponent<engine::Animator>()
-                                                               : dialog.AddComponent<engine::Animator>();
+    auto* existing = dialog.GetComponent<engine::Animator>();
+    auto& animator = existing ? *existing : dialog.AddComponent<engine::Animator>();
     animator.AddClip("show", MakeShowClip());
     animator.AddClip("hide", MakeHideClip());
     animator.BindTrigger(DialogEvent::Hide, "hide");

@@ -26,7 +26,7 @@ constexpr float kCaptionScale = 1.45f;
 
 ThemeItem& Card(engine::GameObject& grid, int theme) {
     const float x = kColumnX[theme % 2];
-    const float y = kGridTop + kRowPitch * static_cast<float>(theme / 2);
+    const float y = kGridTop + kRowPitch * static_cast<float>(theme / 2);  // NOLINT(bugprone-integer-division): the row, a whole number
     const std::string n = std::to_string(theme);
     engine::GameObject& card = MakeNode(grid, "ThemeItem" + n, CanvasPoint(x, y));
     MakeShadow(card, "Shadow", {}, Size(kCardW, kCardH));

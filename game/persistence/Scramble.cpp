@@ -22,7 +22,7 @@ int Scramble::PositionOf(char chr) {
 std::string Scramble::GetCharFromList(int number) {
     if (number < 0 || number > 9) return {};
     const int row = engine::Random::Range(0, kDigitRows);
-    return std::string(1, Alphabet[static_cast<std::size_t>(number + 10 * row)]);
+    return std::string(1, Alphabet[static_cast<std::size_t>(number + 10 * row)]);  // NOLINT(bugprone-misplaced-widening-cast): below 10 * kDigitRows
 }
 
 int Scramble::GetIntFromListNegative(char chr) {

@@ -94,7 +94,7 @@ void MakeDice(GameObject& root) {
     row.localPosition = Px(0, 430);
     constexpr int kFaces = 7;
     for (int i = 0; i < kFaces; ++i) {
-        const float k = static_cast<float>(i - kFaces / 2);
+        const float k = static_cast<float>(i - kFaces / 2);  // NOLINT(bugprone-integer-division): steps from the middle face
         // An arch of the seven faces, the gold 7 in the middle and largest.
         const int number = i == kFaces / 2 ? 7 : (i < kFaces / 2 ? i + 1 : i);
         const float side = number == 7 ? 164.f : 112.f;

@@ -26,7 +26,7 @@ std::string UtcNow() {
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);  // NOLINT(cert-err33-c): 20 characters into 32
     return buf;
 }
 

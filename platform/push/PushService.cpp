@@ -16,7 +16,7 @@ namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
 constexpr std::size_t kMaxKeys = 64;
 constexpr int kMaxFilesPerPoll = 16;
 constexpr const char* kPollName = "push-inbox";

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <system_error>
 
 namespace quorvel::server {
 namespace {
 
-constexpr std::size_t kFlushAt = 64 * 1024;
+constexpr std::size_t kFlushAt = 64 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
 
 // Drops bytes that could forge a line or confuse a terminal.
 void AppendClean(std::string& out, std::string_view text) {
@@ -43,7 +45,7 @@ AccessLog::~AccessLog() {
   wake_.notify_all();
   if (flusher_.joinable()) flusher_.join();
   Flush();
-  if (owned_) std::fclose(file_);
+  if (owned_) std::fclose(file_);  // NOLINT(cert-err33-c): flushed above; no one is left to tell
 }
 
 std::string AccessLog::ShortId(std::string_view id) {
@@ -59,7 +61,7 @@ void AccessLog::Write(const AccessRecord& record) {
   std::tm tm{};
   gmtime_r(&now, &tm);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);  // NOLINT(cert-err33-c): 20 characters into 32
 
   std::string line;
   line.reserve(128);
@@ -95,12 +97,17 @@ void AccessLog::WriteBuffer() {
     unsigned long long lines = 0;
     for (const char c : buffer_) lines += c == '\n';
     lostLines_ += lines;
-    if (!failing_ && file_ != stderr)
-      std::fprintf(stderr, "quorvel-server: access log write failed (%s); lines are being lost\n", std::strerror(err));
+    // On the flusher thread: strerror's text may be shared between threads, the
+    // category's message is not. A failing stderr has nowhere to report to.
+    if (!failing_ && file_ != stderr) {
+      const std::string why = std::generic_category().message(err);
+      std::fprintf(stderr, "quorvel-server: access log write failed (%s); lines are being lost\n",  // NOLINT(cert-err33-c)
+                   why.c_str());
+    }
     failing_ = true;
   } else if (failing_ && !buffer_.empty()) {
     if (file_ != stderr)
-      std::fprintf(stderr, "quorvel-server: access log written again, %llu lines were lost\n", lostLines_);
+      std::fprintf(stderr, "quorvel-server: access log written again, %llu lines were lost\n", lostLines_);  // NOLINT(cert-err33-c)
     failing_ = false;
     lostLines_ = 0;
   }

@@ -21,7 +21,7 @@ class RateLimiter {
 
  private:
   struct Bucket {
-    double tokens;
+    double tokens = 0;
     TimePoint last;
   };
   void Prune(TimePoint now);

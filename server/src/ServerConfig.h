@@ -21,7 +21,7 @@ struct ServerConfig {
   std::int64_t maxPoints = 1'000'000;
   // Tournaments start at tournamentStart and follow each other every tournamentLength seconds.
   std::int64_t tournamentStart = 1704067200;  // Monday 2024-01-01 00:00:00 UTC
-  std::int64_t tournamentLength = 7 * 24 * 3600;
+  std::int64_t tournamentLength = 7 * 24 * 3600;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
   std::array<std::int64_t, 3> prizes = {5000, 3000, 1000};
   protocol::AdIdList adIds = {
       "ca-app-pub-4718290365120947~3904712865", "ca-app-pub-4718290365120947/8251093746",

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);  // NOLINT(cert-err33-c): fails only for a bad signal
 
   quorvel::server::SystemClock clock;
   quorvel::server::QuorvelServer server(config, clock);

@@ -41,7 +41,7 @@ inline std::string StringValue(std::uint64_t seq) {
     const std::uint64_t len = (seq * 7919) % 6000;
     for (std::uint64_t i = 0; i < len; ++i) body += static_cast<char>('a' + (seq + i) % 26);
     char sum[16];
-    std::snprintf(sum, sizeof sum, "%08x", Fnv(body));
+    std::snprintf(sum, sizeof sum, "%08x", Fnv(body));  // NOLINT(cert-err33-c): 8 hex digits into 16
     return body + ";sum=" + sum;
 }
 

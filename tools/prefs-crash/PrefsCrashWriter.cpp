@@ -15,12 +15,12 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE FIRST_SEQ\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE FIRST_SEQ\n", argv[0]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
         return 2;
     }
     auto store = engine::OpenSqlitePrefStore(argv[1]);
     if (!store) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
         return 1;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
