@@ -1,7 +1,11 @@
 #pragma once
-// The HTTP side of quorvel-server: routes, validation, limits and the access log
-// around the tournament store.
-#include <httplib.h>
+// The routes of quorvel-server (tournament, advertising ids, privacy page, the
+// game's web build), validation, rate limits and the access log, on the
+// event-driven HTTP core and the tournament store.
+// <utility> first: Boost 1.74's awaitable.hpp uses std::exchange without including it.
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
 
 #include <atomic>
 #include <memory>
@@ -10,8 +14,10 @@
 
 #include "AccessLog.h"
 #include "Clock.h"
+#include "HttpCore.h"
 #include "RateLimiter.h"
 #include "ServerConfig.h"
+#include "StaticFiles.h"
 #include "TournamentStore.h"
 
 namespace quorvel::server {
@@ -32,24 +38,24 @@ class QuorvelServer {
   void Stop();
 
  private:
-  void Routes();
-  void HandlePost(const httplib::Request& req, httplib::Response& res);
-  void Reject(const httplib::Request& req, httplib::Response& res, std::string_view reason,
-              std::string_view id, long long micros);
+  boost::asio::awaitable<HttpResponse> Handle(HttpRequest& request, const std::string& peer);
+  boost::asio::awaitable<HttpResponse> HandlePost(HttpRequest& request, const std::string& peer);
+  HttpResponse Reject(const HttpRequest& request, const std::string& peer, std::string_view reason,
+                      std::string_view id, long long micros);
+  HttpResponse Plain(const HttpRequest& request, const std::string& peer, int status, std::string_view outcome);
   bool IsRateExempt(const std::string& address) const;
-  void StopListening();
 
   ServerConfig config_;
   const Clock& clock_;
   std::unique_ptr<TournamentStore> store_;
   std::unique_ptr<AccessLog> log_;
+  std::unique_ptr<StaticFiles> files_;
   RateLimiter idLimiter_;
   RateLimiter addressLimiter_;
   std::string adIdReply_;
   std::string privacyPage_;
-  httplib::Server http_;
+  std::unique_ptr<HttpCore> http_;
   std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> stopIssued_{false};
 };
 
 }  // namespace quorvel::server

@@ -24,6 +24,8 @@ class Ranking {
   const Entry* Find(const std::string& id) const;
   // Inserts or replaces the player's entry.
   void Put(Entry entry);
+  // Removes the player's entry, if present.
+  void Remove(const std::string& id);
   // Zero-based rank of a player that is present.
   std::size_t RankOf(const std::string& id) const;
   // The first count entries in ranking order.

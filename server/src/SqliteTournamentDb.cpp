@@ -30,7 +30,8 @@ bool Done(SqliteStatement& stmt) {
 
 }  // namespace
 
-std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& path, const std::string& synchronous,
+                                                             std::string& error) {
   // One server per file: the in-memory ranking assumes it is the only writer.
   const std::string lockPath = path + ".lock";
   const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -50,9 +51,11 @@ std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& 
     return nullptr;
   }
   std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd));
-  // WAL with synchronous=NORMAL: a commit is durable against a killed process
-  // (only a power cut can lose the last ones) at a fraction of FULL's cost.
-  if (!store->db_->Run("PRAGMA journal_mode=WAL") || !store->db_->Run("PRAGMA synchronous=NORMAL") ||
+  // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) before it
+  // is answered, so a killed process loses nothing; only a power cut can lose the
+  // commits since the last checkpoint. FULL flushes every (group) commit as well.
+  const std::string level = synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+  if (!store->db_->Run("PRAGMA journal_mode=WAL") || !store->db_->Run(level) ||
       !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0")) {
     error = path + ": " + store->db_->LastError();
     return nullptr;
@@ -278,6 +281,16 @@ std::optional<std::vector<Ranking::Entry>> SqliteTournamentDb::LoadRanking(std::
   }
   if (rc != SQLITE_DONE) return std::nullopt;
   return entries;
+}
+
+std::optional<std::vector<std::string>> SqliteTournamentDb::UnpaidPlayers() {
+  SqliteStatement read = db_->Prepare("SELECT DISTINCT player FROM rewards WHERE paid_at IS NULL");
+  if (!read.Valid()) return std::nullopt;
+  std::vector<std::string> players;
+  int rc = SQLITE_ROW;
+  while ((rc = read.Step()) == SQLITE_ROW) players.push_back(read.ColumnText(0));
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return players;
 }
 
 }  // namespace quorvel::server

@@ -74,6 +74,9 @@ class TournamentDb {
                                                    std::size_t count) = 0;
   // Every player of the tournament (for a backend that is not shared).
   virtual std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) = 0;
+  // Players with unpaid rewards (for a backend that is not shared); nullopt when
+  // the backend cannot say, and then every post claims.
+  virtual std::optional<std::vector<std::string>> UnpaidPlayers() { return std::nullopt; }
 };
 
 }  // namespace quorvel::server
