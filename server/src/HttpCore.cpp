@@ -1,5 +1,6 @@
 #include "HttpCore.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -201,7 +202,12 @@ void HttpCore::Run() {
   if (loops_.empty()) return;
   if (stopRequested_) IssueStop();
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < loops_.size(); ++i) threads.emplace_back([this, i] { loops_[i]->context.run(); });
+  for (std::size_t i = 1; i < loops_.size(); ++i) {
+    threads.emplace_back([this, i] {
+      pthread_setname_np(pthread_self(), ("quorvel-http-" + std::to_string(i)).substr(0, 15).c_str());
+      loops_[i]->context.run();
+    });
+  }
   loops_[0]->context.run();
   for (std::thread& thread : threads) thread.join();
 }

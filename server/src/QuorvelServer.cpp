@@ -43,15 +43,15 @@ std::string_view PathOf(const HttpRequest& request) {
 // thread once the store has committed it.
 template <typename Token>
 auto AsyncPost(TournamentStore& store, PlayerPost post, Token&& token) {
-  return asio::async_initiate<Token, void(std::optional<std::string>)>(
+  return asio::async_initiate<Token, void(std::optional<PostReply>)>(
       [&store](auto handler, PlayerPost pending) {
         auto executor = asio::get_associated_executor(handler);
         using Work = asio::executor_work_guard<decltype(executor)>;
         auto work = std::make_shared<Work>(executor);
         auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        store.Submit(std::move(pending), [shared, work](std::optional<std::string> message) {
-          asio::post(work->get_executor(), [shared, work, message = std::move(message)]() mutable {
-            (*shared)(std::move(message));
+        store.Submit(std::move(pending), [shared, work](std::optional<PostReply> reply) {
+          asio::post(work->get_executor(), [shared, work, reply = std::move(reply)]() mutable {
+            (*shared)(std::move(reply));
           });
         });
       },
@@ -194,12 +194,11 @@ asio::awaitable<HttpResponse> QuorvelServer::HandlePost(HttpRequest& request, co
   if (!check.post) co_return Reject(request, peer, check.reason, check.id, MicrosSince(start));
   if (!idLimiter_.Allow(check.post->id)) co_return Reject(request, peer, "rate_id", check.id, MicrosSince(start));
   const std::string_view outcome = check.capped ? "capped" : "ok";
-  const std::optional<std::string> message =
-      co_await AsyncPost(*store_, std::move(*check.post), asio::use_awaitable);
-  if (!message) co_return Reject(request, peer, "storage", check.id, MicrosSince(start));
+  const std::optional<PostReply> reply = co_await AsyncPost(*store_, std::move(*check.post), asio::use_awaitable);
+  if (!reply) co_return Reject(request, peer, "storage", check.id, MicrosSince(start));
   HttpResponse response;
   response.contentType = kJson;
-  response.body = p::BuildEnvelope(true, *message);
+  response.body = reply->Envelope();
   response.headers = {{"Cache-Control", "no-store"}};
   log_->Write({peer, MethodText(request), PathOf(request), 200, outcome, check.id, MicrosSince(start)});
   co_return response;

@@ -1,8 +1,12 @@
 #include "TournamentStore.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <future>
 #include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "PgTournamentDb.h"
 #include "SqliteTournamentDb.h"
@@ -12,6 +16,36 @@ namespace quorvel::server {
 namespace {
 
 constexpr std::int64_t kPointsCap = std::numeric_limits<std::int32_t>::max();
+
+// The text as it stands inside a JSON string (quotes not included), escaped as the
+// protocol's envelope escapes it.
+std::string JsonStringBody(std::string_view text) {
+  // Plain ASCII without quotes or backslashes stays as it is (the fields after the top).
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; })) {
+    return std::string(text);
+  }
+  const std::string quoted =
+      nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+}  // namespace
+
+// protocol::BuildEnvelope(true, usersJson + rest) with the users' part escaped
+// once for many replies: escaping works character by character, so the pieces
+// may be escaped apart.
+std::string PostReply::Envelope() const {
+  const std::string rest = JsonStringBody(protocol::BuildRankingMessage(std::string_view(), fields));
+  std::string envelope;
+  envelope.reserve(escapedUsers->size() + rest.size() + 32);
+  envelope += "{\"message\":\"";
+  envelope += *escapedUsers;
+  envelope += rest;
+  envelope += "\",\"status\":true}";
+  return envelope;
+}
+
+namespace {
 
 }  // namespace
 
@@ -202,16 +236,19 @@ TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_
   const std::optional<RankAndTop> ranked = db.ReadRankAndTop(tournament, entry, protocol::kRankingTopCount);
   if (!ranked || !db.Commit()) return fail();
   fields.rank = ranked->rank;
-  return Outcome{protocol::BuildRankingMessage(protocol::BuildUsersJson(ranked->top), fields), false};
+  return Outcome{PostReply{std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(ranked->top))),
+                           std::move(fields)},
+                 false};
 }
 
-const std::string& TournamentStore::UsersJson() {
+const std::shared_ptr<const std::string>& TournamentStore::EscapedUsersJson() {
   if (usersJsonDirty_) {
     std::vector<protocol::RankingUser> users;
     for (const Ranking::Entry* entry : ranking_.Top(protocol::kRankingTopCount)) {
       users.push_back({entry->name, entry->points});
     }
-    usersJson_ = protocol::BuildUsersJson(users);
+    // A new string: replies in flight keep the one they were given.
+    usersJson_ = std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(users)));
     usersJsonDirty_ = false;
   }
   return usersJson_;
@@ -219,9 +256,17 @@ const std::string& TournamentStore::UsersJson() {
 
 void TournamentStore::StartThreads() {
   if (shared_) {
-    for (std::size_t i = 0; i < idle_.size(); ++i) threads_.emplace_back([this] { WorkerLoop(); });
+    for (std::size_t i = 0; i < idle_.size(); ++i) {
+      threads_.emplace_back([this] {
+        pthread_setname_np(pthread_self(), "quorvel-db");
+        WorkerLoop();
+      });
+    }
   } else {
-    threads_.emplace_back([this] { CommitLoop(); });
+    threads_.emplace_back([this] {
+      pthread_setname_np(pthread_self(), "quorvel-commit");
+      CommitLoop();
+    });
   }
 }
 
@@ -233,10 +278,10 @@ void TournamentStore::Submit(PlayerPost post, PostDone done) {
   queueWake_.notify_one();
 }
 
-std::optional<std::string> TournamentStore::Post(const PlayerPost& post) {
-  std::promise<std::optional<std::string>> answer;
-  std::future<std::optional<std::string>> result = answer.get_future();
-  Submit(post, [&answer](std::optional<std::string> message) { answer.set_value(std::move(message)); });
+std::optional<PostReply> TournamentStore::Post(const PlayerPost& post) {
+  std::promise<std::optional<PostReply>> answer;
+  std::future<std::optional<PostReply>> result = answer.get_future();
+  Submit(post, [&answer](std::optional<PostReply> reply) { answer.set_value(std::move(reply)); });
   return result.get();
 }
 
@@ -261,7 +306,7 @@ void TournamentStore::CommitLoop() {
 }
 
 void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
-  std::vector<std::optional<std::string>> answers(batch.size());
+  std::vector<std::optional<PostReply>> answers(batch.size());
   {
     const std::lock_guard lock(mutex_);
     const std::int64_t now = clock_.NowSeconds();
@@ -322,7 +367,7 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
         fields.points = ranking_.Find(post.id)->points;
         fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
         fields.rank = static_cast<std::int64_t>(rank);
-        answers[i] = protocol::BuildRankingMessage(UsersJson(), fields);
+        answers[i] = PostReply{EscapedUsersJson(), std::move(fields)};
       }
       ok = ok && db->Commit();
       if (!ok) {
@@ -360,7 +405,7 @@ void TournamentStore::WorkerLoop() {
   }
 }
 
-std::optional<std::string> TournamentStore::PostShared(const PlayerPost& post) {
+std::optional<PostReply> TournamentStore::PostShared(const PlayerPost& post) {
   // Only the change of tournament is guarded here; the database orders the posts.
   std::unique_lock lock(mutex_);
   const std::int64_t now = clock_.NowSeconds();

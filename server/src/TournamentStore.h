@@ -24,6 +24,7 @@
 #include "ServerConfig.h"
 #include "TournamentDb.h"
 #include "TournamentSchedule.h"
+#include "quorvel/protocol/RankingPayload.h"
 
 namespace quorvel::server {
 
@@ -32,6 +33,16 @@ struct PlayerPost {
   std::string id;
   std::string name;
   std::int64_t points = 0;
+};
+
+// The answer to a post: the top 50 (escaped for the envelope already, and shared by
+// the replies of many posts) and the player's own fields.
+struct PostReply {
+  std::shared_ptr<const std::string> escapedUsers;
+  protocol::RankingFields fields;
+  // The reply body, as protocol::BuildEnvelope(true, message) writes it; built
+  // by the request's own thread, not by the store's.
+  std::string Envelope() const;
 };
 
 class TournamentStore {
@@ -45,12 +56,12 @@ class TournamentStore {
                                                std::string& error);
   ~TournamentStore();
 
-  // Called with the payload message once the post is committed; nullopt when
+  // Called with the reply once the post is committed; nullopt when
   // storage failed, in which case nothing changed. Called on a thread of the store.
-  using PostDone = std::function<void(std::optional<std::string>)>;
+  using PostDone = std::function<void(std::optional<PostReply>)>;
   void Submit(PlayerPost post, PostDone done);
   // Submit, waiting for the answer.
-  std::optional<std::string> Post(const PlayerPost& post);
+  std::optional<PostReply> Post(const PlayerPost& post);
 
   std::int64_t CurrentTournament() const;
 
@@ -70,7 +81,7 @@ class TournamentStore {
     std::unique_ptr<TournamentDb> db_;
   };
   struct Outcome {
-    std::optional<std::string> message;
+    std::optional<PostReply> message;
     bool settled = false;  // the tournament was settled meanwhile: post into the next one
   };
 
@@ -90,7 +101,7 @@ class TournamentStore {
   void CommitLoop();
   void WorkerLoop();
   void CommitBatch(std::vector<Pending>& batch);
-  std::optional<std::string> PostShared(const PlayerPost& post);
+  std::optional<PostReply> PostShared(const PlayerPost& post);
   Lease Acquire();
   void Release(std::unique_ptr<TournamentDb> db);
 
@@ -99,7 +110,9 @@ class TournamentStore {
   bool EnterTournament(std::int64_t index, std::int64_t now);
   bool SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now);
   Outcome PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post, std::int64_t now);
-  const std::string& UsersJson();
+  // Field 0 of the memory backend's replies, escaped for the envelope; rebuilt only
+  // when the top has changed.
+  const std::shared_ptr<const std::string>& EscapedUsersJson();
 
   const ServerConfig& config_;
   const Clock& clock_;
@@ -119,7 +132,7 @@ class TournamentStore {
   std::unordered_set<std::string> unpaid_;
   bool knowsUnpaid_ = false;
   Ranking ranking_;
-  std::string usersJson_;
+  std::shared_ptr<const std::string> usersJson_;
   bool usersJsonDirty_ = true;
 
   // Posts waiting for the committer (memory backend) or a worker (shared backend).
