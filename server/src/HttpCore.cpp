@@ -198,6 +198,12 @@ std::optional<int> HttpCore::Listen(const std::string& host, int port, std::stri
   return bound;
 }
 
+std::vector<asio::io_context*> HttpCore::Contexts() const {
+  std::vector<asio::io_context*> contexts;
+  for (const auto& loop : loops_) contexts.push_back(&loop->context);
+  return contexts;
+}
+
 void HttpCore::Run() {
   if (loops_.empty()) return;
   if (stopRequested_) IssueStop();

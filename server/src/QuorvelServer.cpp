@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <boost/asio/async_result.hpp>
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/query.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -40,19 +42,28 @@ std::string_view PathOf(const HttpRequest& request) {
 }
 
 // Hands the post to the store and resumes the request's coroutine on its own
-// thread once the store has committed it.
+// loop once the store has committed it.
 template <typename Token>
-auto AsyncPost(TournamentStore& store, PlayerPost post, Token&& token) {
+auto AsyncPost(TournamentStore& store, const std::vector<std::unique_ptr<QuorvelServer::Mailbox>>& mailboxes,
+               PlayerPost post, Token&& token) {
   return asio::async_initiate<Token, void(std::optional<PostReply>)>(
-      [&store](auto handler, PlayerPost pending) {
+      [&store, &mailboxes](auto handler, PlayerPost pending) {
         auto executor = asio::get_associated_executor(handler);
         using Work = asio::executor_work_guard<decltype(executor)>;
         auto work = std::make_shared<Work>(executor);
         auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        store.Submit(std::move(pending), [shared, work](std::optional<PostReply> reply) {
-          asio::post(work->get_executor(), [shared, work, reply = std::move(reply)]() mutable {
-            (*shared)(std::move(reply));
-          });
+        QuorvelServer::Mailbox* mailbox = nullptr;
+        const auto& context = asio::query(executor, asio::execution::context);
+        for (const auto& candidate : mailboxes) {
+          if (&candidate->Context() == &context) mailbox = candidate.get();
+        }
+        store.Submit(std::move(pending), [shared, work, mailbox](std::optional<PostReply> reply) {
+          auto resume = [shared, work, reply = std::move(reply)]() mutable { (*shared)(std::move(reply)); };
+          if (mailbox) {
+            mailbox->Deliver(std::move(resume));
+          } else {
+            asio::post(work->get_executor(), std::move(resume));
+          }
         });
       },
       token, std::move(post));
@@ -105,6 +116,7 @@ std::optional<int> QuorvelServer::Start(std::string& error) {
       });
   const auto port = http_->Listen(config_.listenHost, config_.listenPort, error);
   if (!port) return std::nullopt;
+  for (asio::io_context* context : http_->Contexts()) mailboxes_.push_back(std::make_unique<Mailbox>(*context));
   if (stopRequested_) http_->Stop();
   return port;
 }
@@ -117,6 +129,25 @@ void QuorvelServer::Run() {
 void QuorvelServer::Stop() {
   stopRequested_ = true;
   if (http_) http_->Stop();
+}
+
+void QuorvelServer::Mailbox::Deliver(std::function<void()> item) {
+  bool first = false;
+  {
+    const std::lock_guard lock(mutex_);
+    first = items_.empty();
+    items_.push_back(std::move(item));
+  }
+  if (first) asio::post(context_, [this] { Drain(); });
+}
+
+void QuorvelServer::Mailbox::Drain() {
+  std::vector<std::function<void()>> items;
+  {
+    const std::lock_guard lock(mutex_);
+    items.swap(items_);
+  }
+  for (auto& item : items) item();
 }
 
 bool QuorvelServer::IsRateExempt(const std::string& address) const {
@@ -194,7 +225,8 @@ asio::awaitable<HttpResponse> QuorvelServer::HandlePost(HttpRequest& request, co
   if (!check.post) co_return Reject(request, peer, check.reason, check.id, MicrosSince(start));
   if (!idLimiter_.Allow(check.post->id)) co_return Reject(request, peer, "rate_id", check.id, MicrosSince(start));
   const std::string_view outcome = check.capped ? "capped" : "ok";
-  const std::optional<PostReply> reply = co_await AsyncPost(*store_, std::move(*check.post), asio::use_awaitable);
+  const std::optional<PostReply> reply =
+      co_await AsyncPost(*store_, mailboxes_, std::move(*check.post), asio::use_awaitable);
   if (!reply) co_return Reject(request, peer, "storage", check.id, MicrosSince(start));
   HttpResponse response;
   response.contentType = kJson;

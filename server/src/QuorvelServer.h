@@ -8,6 +8,9 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +48,23 @@ class QuorvelServer {
   HttpResponse Plain(const HttpRequest& request, const std::string& peer, int status, std::string_view outcome);
   bool IsRateExempt(const std::string& address) const;
 
+ public:
+  // Answers of the store for the requests of one event loop, handed over in bulk:
+  // one wake-up of the loop for all the posts of a transaction that it serves.
+  class Mailbox {
+   public:
+    explicit Mailbox(boost::asio::io_context& context) : context_(context) {}
+    void Deliver(std::function<void()> item);
+    const boost::asio::io_context& Context() const { return context_; }
+
+   private:
+    void Drain();
+    boost::asio::io_context& context_;
+    std::mutex mutex_;
+    std::vector<std::function<void()>> items_;
+  };
+
+ private:
   ServerConfig config_;
   const Clock& clock_;
   std::unique_ptr<TournamentStore> store_;
@@ -55,6 +75,7 @@ class QuorvelServer {
   std::string adIdReply_;
   std::string privacyPage_;
   std::unique_ptr<HttpCore> http_;
+  std::vector<std::unique_ptr<Mailbox>> mailboxes_;
   std::atomic<bool> stopRequested_{false};
 };
 

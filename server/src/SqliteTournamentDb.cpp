@@ -55,8 +55,14 @@ std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& 
   // is answered, so a killed process loses nothing; only a power cut can lose the
   // commits since the last checkpoint. FULL flushes every (group) commit as well.
   const std::string level = synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-  if (!store->db_->Run("PRAGMA journal_mode=WAL") || !store->db_->Run(level) ||
-      !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0")) {
+  // Small pages for a new file (an existing one keeps its own): a post rewrites a
+  // page of each of two tables at random, and a commit copies whole pages.
+  if (!store->db_->Run("PRAGMA page_size=1024") || !store->db_->Run("PRAGMA journal_mode=WAL") ||
+      !store->db_->Run(level) ||
+      !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0") ||
+      // Posts touch players at random: a cache that holds the tables of a busy week
+      // (about 100 bytes a player) saves a read of the file for most of them.
+      !store->db_->Run("PRAGMA cache_size=-32768")) {
     error = path + ": " + store->db_->LastError();
     return nullptr;
   }

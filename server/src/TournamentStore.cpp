@@ -354,13 +354,13 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
         }
         undo.push_back(std::move(change));
 
-        const std::size_t top = protocol::kRankingTopCount;
-        const std::size_t oldRank = cached ? ranking_.RankOf(post.id) : top;
+        // Points never fall, so a player only climbs: when the new rank is outside
+        // the top, the old one was too, and the top has not changed.
         const bool nameChanged = cached && cached->name != entry.name;
         const bool added = !cached;
         ranking_.Put(std::move(entry));
         const std::size_t rank = ranking_.RankOf(post.id);
-        if (rank < top || oldRank < top) usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
+        if (rank < protocol::kRankingTopCount) usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
         protocol::RankingFields fields;
         fields.reward = std::min(kPointsCap, coins);
         fields.prizes = prizeTexts_;
