@@ -159,7 +159,9 @@ HttpCore::HttpCore(HttpSettings settings, Handler handler, Notice notice)
 
 HttpCore::~HttpCore() {
   Stop();
-  // Coroutines that never ran are destroyed with their loops, before the acceptor.
+  // The acceptor belongs to the first loop and goes before it; coroutines that never
+  // ran are destroyed with their loops.
+  acceptor_.reset();
   loops_.clear();
 }
 
