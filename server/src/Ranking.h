@@ -19,6 +19,7 @@ class Ranking {
     std::string name;
     std::int64_t points = 0;
     std::int64_t reached = 0;  // order in which the total was reached; lower ranks first on ties
+    std::int64_t seenWritten = 0;  // the player's last_seen as last stored (0: not known)
   };
 
   const Entry* Find(const std::string& id) const;

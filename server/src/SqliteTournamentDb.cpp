@@ -240,10 +240,14 @@ std::optional<ScoreRead> SqliteTournamentDb::ReadScore(std::int64_t tournament, 
 
 std::optional<std::int64_t> SqliteTournamentDb::NextReached() { return nextReached_++; }
 
-bool SqliteTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) {
-  upsertPlayer_.Bind(1, entry.id).Bind(2, entry.name).Bind(3, now);
+bool SqliteTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now,
+                                    bool player) {
+  if (player) {
+    upsertPlayer_.Bind(1, entry.id).Bind(2, entry.name).Bind(3, now);
+    if (!Done(upsertPlayer_)) return false;
+  }
   upsertScore_.Bind(1, tournament).Bind(2, entry.id).Bind(3, entry.points).Bind(4, entry.reached);
-  return Done(upsertPlayer_) && Done(upsertScore_);
+  return Done(upsertScore_);
 }
 
 std::optional<std::int64_t> SqliteTournamentDb::ClaimRewards(const std::string& player, std::int64_t now) {

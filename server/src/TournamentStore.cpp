@@ -16,6 +16,8 @@ namespace quorvel::server {
 namespace {
 
 constexpr std::int64_t kPointsCap = std::numeric_limits<std::int32_t>::max();
+// How far a player's stored last_seen may lag behind their last post.
+constexpr std::int64_t kSeenPrecision = 3600;
 
 // The text as it stands inside a JSON string (quotes not included), escaped as the
 // protocol's envelope escapes it.
@@ -227,7 +229,7 @@ TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_
   }
   // The rewards are marked paid in the transaction whose reply carries them.
   const std::optional<std::int64_t> coins = db.ClaimRewards(post.id, now);
-  if (!coins || !db.WriteScore(tournament, entry, now)) return fail();
+  if (!coins || !db.WriteScore(tournament, entry, now, true)) return fail();
   protocol::RankingFields fields;
   fields.reward = std::min(kPointsCap, *coins);
   fields.prizes = prizeTexts_;
@@ -348,7 +350,11 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
           coins = *claimed;
           change.claimed = unpaid_.erase(post.id) > 0;
         }
-        if (!db->WriteScore(tournament, entry, now)) {
+        // The player's row changes with a new name; its last_seen is kept to the
+        // hour, which spares most posts a second write at a random place.
+        const bool writePlayer = !cached || cached->name != entry.name || now - cached->seenWritten >= kSeenPrecision;
+        entry.seenWritten = writePlayer ? now : cached->seenWritten;
+        if (!db->WriteScore(tournament, entry, now, writePlayer)) {
           ok = false;
           break;
         }
