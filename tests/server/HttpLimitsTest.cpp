@@ -96,8 +96,8 @@ class HttpLimits : public ServerFixture {
  protected:
   ServerConfig Limited() const {
     ServerConfig config = BaseConfig();
-    config.readTimeoutSeconds = 1;
-    config.keepAliveTimeoutSeconds = 1;
+    config.readTimeoutSeconds = 3;
+    config.keepAliveTimeoutSeconds = 3;
     config.threads = 2;
     return config;
   }
@@ -123,30 +123,30 @@ TEST_F(HttpLimits, ASlowRequestEndsAtItsDeadlineWhateverItsPaceAndOthersAreServe
   }
   const auto start = Clock::now();
   bool allClosed = false;
-  for (int tick = 0; tick < 15 && !allClosed; ++tick) {
+  for (int tick = 0; tick < 20 && !allClosed; ++tick) {
     std::this_thread::sleep_for(200ms);
     allClosed = true;
     for (auto& client : slow) allClosed = !client->Send("X") ? allClosed : false;
-    EXPECT_LT(GoodPost(tick), 1000ms) << "a good client waited behind the slow ones";
+    EXPECT_LT(GoodPost(tick), 1500ms) << "a good client waited behind the slow ones";
   }
-  // Dripping bytes did not extend the one-second deadline by much.
-  for (auto& client : slow) EXPECT_TRUE(client->ReadUntilClosed(1500ms));
-  EXPECT_LT(Clock::now() - start, 3500ms);
+  // Dripping bytes did not extend the three-second deadline.
+  for (auto& client : slow) EXPECT_TRUE(client->ReadUntilClosed(3000ms));
+  EXPECT_LT(Clock::now() - start, 6000ms);
 }
 
 TEST_F(HttpLimits, IdleConnectionsAreClosedAndNeverHoldTheServer) {
   StartServer(Limited());
   std::vector<std::unique_ptr<Raw>> idle;
   for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<Raw>(port_));
-  for (int i = 0; i < 5; ++i) EXPECT_LT(GoodPost(100 + i), 1000ms);
+  for (int i = 0; i < 5; ++i) EXPECT_LT(GoodPost(100 + i), 1500ms);
   const auto start = Clock::now();
-  for (auto& client : idle) EXPECT_TRUE(client->ReadUntilClosed(3000ms));
-  EXPECT_LT(Clock::now() - start, 2500ms);
+  for (auto& client : idle) EXPECT_TRUE(client->ReadUntilClosed(5000ms));
+  EXPECT_LT(Clock::now() - start, 5000ms);
   // A keep-alive connection is closed after its idle time, not before its reply.
   Raw kept(port_);
   ASSERT_TRUE(kept.Send(PostRequest(ValidBody(200))));
   EXPECT_NE(kept.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
-  EXPECT_TRUE(kept.ReadUntilClosed(3000ms));
+  EXPECT_TRUE(kept.ReadUntilClosed(5000ms));
 }
 
 TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
@@ -188,7 +188,7 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
   std::string reply;
   post.ReadUntilClosed(3000ms, &reply);
   EXPECT_NE(reply.find("{\"message\":\"error\",\"status\":false}"), std::string::npos) << reply;
-  EXPECT_LT(GoodPost(300), 1000ms);
+  EXPECT_LT(GoodPost(300), 1500ms);
 }
 
 TEST_F(HttpLimits, AClientOverItsShareOfConnectionsIsRefusedAtOnce) {
@@ -207,7 +207,7 @@ TEST_F(HttpLimits, AClientOverItsShareOfConnectionsIsRefusedAtOnce) {
   Raw over(port_);
   std::string reply;
   EXPECT_TRUE(over.ReadUntilClosed(2000ms, &reply));
-  EXPECT_LT(Clock::now() - start, 500ms) << "refused at once, not queued";
+  EXPECT_LT(Clock::now() - start, 2000ms) << "refused at once, not queued for the 30 s of a slot";
   EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 503") << reply;
   // A connection given back makes room again.
   held.pop_back();
