@@ -249,6 +249,7 @@ HttpResponse QuorvelServer::Reject(const HttpRequest& request, const std::string
     response.close = true;
   }
   response.close = response.close || request.error != RequestError::kNone;
+  response.headOnly = request.method == http::verb::head;
   log_->Write({peer, MethodText(request), PathOf(request), 200, reason, id, micros});
   return response;
 }
