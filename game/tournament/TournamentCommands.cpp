@@ -8,6 +8,7 @@
 #include "engine/CommandRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/MainThread.h"
+#include "engine/ScriptHost.h"
 #include "engine/World.h"
 #include "game/menu/DialogEvent.h"
 #include "game/menu/DialogFactory.h"
@@ -15,15 +16,12 @@
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
-#include "game/tournament/TournamentScreen.h"
 
 namespace Tournament {
 namespace {
 
 using engine::CommandArgs;
 using nlohmann::json;
-
-constexpr double kFrame = 1.0 / 60.0;
 
 std::string Server(const CommandArgs& args, json& out) {
     if (args.words.size() > 1) return "usage: server [URL]";
@@ -132,10 +130,12 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
             exchange.Stop();
             return false;
         }
-        // Only a completion can move the exchange on; stepping without one would just
-        // run the game's clock ahead while the request is on the wire.
-        if (engine::MainThread::HasPending())
-            engine::World::Get().Step(kFrame);
+        // In the window the frames go on at real time while the request is on the wire.
+        // Headless, only a completion can move the exchange on; stepping without one
+        // would just run the game's clock ahead.
+        const engine::ScriptHost* host = engine::ScriptHost::Current();
+        if ((host && host->RealTime()) || engine::MainThread::HasPending())
+            engine::StepFrames(1);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -143,8 +143,6 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
 }
 
 void RegisterTournamentCommands() {
-    // The game registers its commands once at start; the menu's tournament screens join here too.
-    RegisterTournamentScreen();
     engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
     engine::CommandRegistry::Register("tournament", RunTournament,
                                       "tournament: runs the tournament exchange to its end and gives the panel");

@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "engine/sdl/HeadlessApp.h"
 #include "game/app/GameSetup.h"
-#include "tools/sim/Runner.h"
+#include "game/app/ScriptRunner.h"
 
 int main(int argc, char** argv) {
     std::string script, prefsFile;
@@ -52,11 +52,13 @@ int main(int argc, char** argv) {
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     }
     engine::HeadlessApp app(width, height);
-    App::StartServices(true);
-    App::RegisterScenes();
-    Sim::RegisterBuiltinCommands(app);
+    engine::ScriptHost::SetCurrent(&app);
+    // The same game as the window program's; the stores are the runner's own, and the
+    // menu's "Quit" leaves the script running.
+    App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
+    App::RegisterBuiltinCommands(app);
     App::RegisterCommands();
-    Sim::Runner runner(app);
+    App::ScriptRunner runner(app);
     int failed = 0;
     if (script.empty()) {
         failed = runner.RunStream(std::cin, std::cout);
