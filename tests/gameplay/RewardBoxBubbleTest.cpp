@@ -62,6 +62,22 @@ TEST_F(GameplayTest, TheEighthMarkFillsTheBoxAtOnceWithoutTheFlight) {
     EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
 }
 
+TEST_F(GameplayTest, ASecondMarkWhileTheFirstFliesKeepsTheFullBoxFull) {
+    // A chain on the centre: three 1s make a 2 there, which then takes the two 2s beside
+    // it; both steps mark the box, 0.8 s apart, from 6 to 8.
+    spp().SetRewardBoxCount(6);
+    StoreGame(BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(1, 2), 2}, {Sq(3, 2), 2}, {Sq(4, 4), 6}}), "1");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(2, 2));
+    Seconds(1.0);
+    ASSERT_EQ(spp().GetRewardBoxCount(), 8);
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    Seconds(1.5);  // the first mark's flight has landed
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    EXPECT_FLOAT_EQ(gm.imgRewardBoxSikBar->fillAmount, 1.f);
+    EXPECT_TRUE(gm.btnRewardBox->interactable());
+}
+
 TEST_F(GameplayTest, AFullBoxOpensWithAVideoAndTheBackKeyPicksAPower) {
     spp().SetRewardBoxCount(9);  // marks beyond the eighth still show a full box
     StoreGame(BoardWith({{Sq(0, 0), 2}}), "3", 40);
