@@ -212,5 +212,28 @@ TEST_F(GameplayTest, TappingAnOlderBubbleRemovesTheNewerAndAFailedVideoGrantsNot
     EXPECT_TRUE(older);
 }
 
+TEST_F(GameplayTest, ABubbleTappedAsTheLastGameEndsStillGrantsAfterTheGameOverAdvert) {
+    // 24 dice and a hole at (4, 4); no continue left: the drop ends the game and asks for
+    // the game-over interstitial, which is on screen when the bubble's video has loaded.
+    spp().SetGameHeart(0);
+    StoreGame("1234567123456712345671230", "1");
+    GamePlay::GameManager& gm = Start();
+    gm.CreateBubble(1);
+    const engine::ObjectRef bubble(gm.createdBubble());
+    ASSERT_TRUE(Drop(4, 4));
+    Seconds(0.2);
+    ASSERT_TRUE(bubble);
+    engine::ToastOverlay::TakeShown();
+    bubble->GetComponent<engine::Button>()->Click();
+    Seconds(1);
+    ASSERT_TRUE(platform::AdNetwork::IsShowing());  // the interstitial
+    Seconds(8);
+    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{});
+    const auto events = platform::AdNetwork::TakeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "rewarded earned"), events.end());
+    // The game is over: the dynamite waits for the next game's first piece.
+    EXPECT_EQ(std::vector<int>(gm.pendingGrants().begin(), gm.pendingGrants().end()), std::vector<int>{1});
+}
+
 }  // namespace
 }  // namespace gameplaytest
