@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     // In script mode standard output carries the replies only; the log goes to stderr.
     engine::Log::SetEcho(true);
     FindInstalledAssets();
+    engine::Log::Write("assets: " + engine::Resources::Root());
     // A script drives the program whatever has the focus; a player's game pauses.
     options.pauseInBackground = script.empty();
     engine::WindowApp app;
