@@ -11,6 +11,7 @@
 
 #include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -37,7 +38,7 @@ std::optional<int> Number(const char* text, int lo, int hi) {
 
 void Usage() {
     std::cout << "usage: quorvel [--scene N] [--size WxH] [--frames N --screenshot FILE] [--mute]\n"
-                 "       quorvel --script FILE|- [--strict] [--scene N] [--size WxH] [--mute]\n"
+                 "       quorvel --script FILE|- [--strict] [--prefs FILE] [--scene N] [--size WxH] [--mute]\n"
                  "       quorvel --version | --help\n"
                  "  --scene N        start in scene N (0 splash, 1 menu, 2 gameplay, 9 engine demo)\n"
                  "  --size WxH       window size in pixels (default 540x960)\n"
@@ -49,6 +50,8 @@ void Usage() {
                  "                   reply per command on standard output; no scene is loaded\n"
                  "                   before the script's own `scene` unless --scene says so\n"
                  "  --strict         with --script: exit code 1 when any command failed\n"
+                 "  --prefs FILE     with --script: this SQLite preference file instead of the\n"
+                 "                   player's own store (as quorvel-sim --prefs)\n"
                  "environment: QUORVEL_SERVER (game server address), QUORVEL_ASSETS (asset folder)\n";
 }
 
@@ -88,7 +91,7 @@ int RunScript(engine::WindowApp& app, const std::string& script, bool strict) {
 int main(int argc, char** argv) {
     engine::WindowApp::Options options;
     int scene = -1;
-    std::string script;
+    std::string script, prefsFile;
     bool strict = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -124,6 +127,9 @@ int main(int argc, char** argv) {
             if (script.empty()) return bad("a script file, or - for standard input");
         } else if (a == "--strict") {
             strict = true;
+        } else if (a == "--prefs") {
+            prefsFile = next();
+            if (prefsFile.empty()) return bad("a preference file");
         } else if (a == "--mute") {
             options.audio = false;
         } else { std::cerr << "unknown option " << a << "\n"; Usage(); return 2; }
@@ -132,9 +138,17 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel: --script runs until the script ends; --frames and --screenshot do not apply\n";
         return 2;
     }
-    if (strict && script.empty()) {
-        std::cerr << "quorvel: --strict applies to --script only\n";
+    if ((strict || !prefsFile.empty()) && script.empty()) {
+        std::cerr << "quorvel: --strict and --prefs apply to --script only\n";
         return 2;
+    }
+    if (!prefsFile.empty()) {
+        auto store = engine::OpenSqlitePrefStore(prefsFile);
+        if (!store) {
+            std::cerr << "quorvel: cannot open preference file " << prefsFile << "\n";
+            return 2;
+        }
+        engine::SetPrefs(std::move(store));
     }
 
     // In script mode standard output carries the replies only; the log goes to stderr.
@@ -149,7 +163,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::ScriptHost::SetCurrent(&app);
-    App::ComposeGame(App::Stores{});
+    App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true});
     engine::SceneManager& scenes = engine::World::Get().scenes();
     if (scene >= 0 && !scenes.HasScene(scene)) {
         std::cerr << "quorvel: there is no scene " << scene << "\n";
