@@ -114,8 +114,12 @@ bool WindowApp::Frame() {
     HandleEvents();
     if (quit_) return false;
     if (paused_) {
-        // The picture stays as it was; nothing moves, nothing is heard.
-        if (!minimised_) renderer_->Present();
+        // The picture stays as it was (drawn again for a window that is uncovered);
+        // nothing moves, nothing is heard.
+        if (!minimised_) {
+            renderer_->Draw(World::Get().BuildDrawList());
+            renderer_->Present();
+        }
         SDL_Delay(kPausedPollMs);
         return true;
     }

@@ -126,14 +126,15 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
     engine::TaskHandle exchange = manager.ExchangeHandle();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (exchange.IsRunning()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const engine::ScriptHost* host = engine::ScriptHost::Current();
+        // A closed window runs no more frames: nothing can move the exchange on.
+        if (std::chrono::steady_clock::now() > deadline || (host && host->Closing())) {
             exchange.Stop();
             return false;
         }
         // In the window the frames go on at real time while the request is on the wire.
         // Headless, only a completion can move the exchange on; stepping without one
         // would just run the game's clock ahead.
-        const engine::ScriptHost* host = engine::ScriptHost::Current();
         if ((host && host->RealTime()) || engine::MainThread::HasPending())
             engine::StepFrames(1);
         else
