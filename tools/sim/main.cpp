@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
                          "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
                          "object per command. `help` lists the commands. See docs/runner.md.\n"
                          "A failed command never stops the run; with --strict the exit code is 1 when\n"
-                         "any command failed.\n";
+                         "any command failed. The window program runs the same scripts on real\n"
+                         "frames: quorvel --script SCRIPT.\n";
             return 0;
         } else if (a == "--strict") {
             strict = true;
