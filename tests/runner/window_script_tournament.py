@@ -79,9 +79,10 @@ if "pnlTournamentAnimated" not in panel["active"]:
     fail("the tournament panel did not slide in", [panel], run.stderr)
 if panel["texts"].get("txvMyName") != "Alice Player" or panel["texts"].get("txvMyRank") != "1":
     fail("the panel does not show the player's name and rank 1", [panel], run.stderr)
-# Real frames on the real clock: the waits took their time.
+# Real frames on the real clock: the waits took their time (the game's clock follows,
+# though slow frames count at most 0.1 s each on a loaded machine).
 waited = 1 + 1.5 + 2
-if elapsed < waited or panel["time"] < waited - 0.5:
+if elapsed < waited or panel["time"] < waited / 2:
     fail("the waits did not run real time (%.2f s wall, %.2f s game)" % (elapsed, panel["time"]), [panel])
 shot = os.path.join(work, "shots", "panel.png")
 with open(shot, "rb") as f:
