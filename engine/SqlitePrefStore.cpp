@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -302,7 +304,7 @@ Checked Check(const std::string& path) {
 
 // Every row of the prefs table that can be read, in whatever shape it is stored. A scan
 // stops at a damaged page; the one from the other end gets the rows behind it.
-std::map<std::string, PrefValue> Salvage(const std::string& path, bool& complete) {
+std::map<std::string, PrefValue> ReadRows(const std::string& path, bool& complete) {
     std::map<std::string, PrefValue> rows;
     complete = false;
     sqlite3* db = nullptr;
@@ -338,6 +340,36 @@ std::map<std::string, PrefValue> Salvage(const std::string& path, bool& complete
         }
     }
     sqlite3_close(db);
+    return rows;
+}
+
+// A copy of a store file whose header claims no more pages than the file has: SQLite
+// refuses to read anything of a file cut short (a full disk, a copy broken off) while the
+// header counts the lost pages. Empty when the file has no SQLite header.
+std::string CopyWithPageCountOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 100 || bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return {};
+    const auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    std::uint32_t pageSize = byteAt(16) << 8 | byteAt(17);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512) return {};
+    const auto pages = static_cast<std::uint32_t>(bytes.size() / pageSize);
+    for (int k = 0; k < 4; ++k) bytes[28 + static_cast<std::size_t>(k)] = static_cast<char>(pages >> (24 - 8 * k));
+    const std::string copy = path + ".salvage";
+    std::ofstream(copy, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return copy;
+}
+
+void RemoveStoreFiles(const std::string& path);
+
+std::map<std::string, PrefValue> Salvage(const std::string& path, bool& complete) {
+    std::map<std::string, PrefValue> rows = ReadRows(path, complete);
+    if (!rows.empty() || complete) return rows;
+    const std::string copy = CopyWithPageCountOfFile(path);
+    if (copy.empty()) return rows;
+    rows = ReadRows(copy, complete);
+    RemoveStoreFiles(copy);
     return rows;
 }
 

@@ -4,6 +4,9 @@
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/persistence/StoreNotice.h"
+#include "game/services/Toast.h"
 #include "game/app/EngineDemoScene.h"
 
 // Subsystems join the build as they are written; the build defines QUORVEL_HAS_<NAME>
@@ -80,12 +83,12 @@ void StartServices(bool headless) {
 #endif
     if (!headless) {
         const std::string path = engine::UserDataDir() + "/prefs.db";
-        if (auto store = engine::OpenSqlitePrefStore(path)) {
-            engine::SetPrefs(std::move(store));
-            engine::Log::Write("preferences: " + path);
-        } else {
-            engine::Log::Warn("preferences kept in memory only: cannot open " + path);
-        }
+        engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
+        engine::SetPrefs(std::move(opened.store));
+        engine::Log::Write("preferences: " + path);
+        // A store rebuilt, moved aside or kept in memory: the player is told once.
+        if (const char* notice = SPP::StoreNoticeKey(opened); notice && Localisation::LanguageManager::Instance())
+            Services::Toast::Show(Localisation::LanguageManager::Instance()->GetTranslate(notice));
 #ifdef QUORVEL_HAS_SERVICES
         // The desktop's stand-in for the online leaderboard keeps its entry beside them.
         platform::GameServices::SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
