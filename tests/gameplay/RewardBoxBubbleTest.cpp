@@ -22,7 +22,7 @@ TEST_F(GameplayTest, AMarkFliesFromTheCentreAndTheCounterFollowsWhenItLands) {
     engine::GameObject* square = icon.parent();
     ASSERT_TRUE(Drop(2, 2));
     const double t0 = Now();
-    EXPECT_EQ(spp().GetRewardBoxCount(), 4);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 3) << "stored with the move's end";
     bool flew = false, lit = false;
     double changed = -1;
     while (Now() - t0 < 2.2) {
@@ -34,6 +34,7 @@ TEST_F(GameplayTest, AMarkFliesFromTheCentreAndTheCounterFollowsWhenItLands) {
     EXPECT_TRUE(flew);
     EXPECT_TRUE(lit);
     EXPECT_NEAR(changed, 1.6, 1.5 * kDt);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 4);
     EXPECT_NEAR(gm.imgRewardBoxSikBar->fillAmount, 0.5f, 1e-6f);
     // Back at rest on the centre square, dimmed.
     EXPECT_EQ(icon.parent(), square);
