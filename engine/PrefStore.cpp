@@ -70,6 +70,11 @@ std::function<void()>& CommitHook() {
     static std::function<void()> hook;
     return hook;
 }
+
+std::function<void()>& WriteHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 PrefStore& Prefs() { return *CurrentStore(); }
@@ -81,6 +86,12 @@ void SetPrefs(std::unique_ptr<PrefStore> store) {
 }
 
 void SetPrefsCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
+
+void SetPrefsWriteHook(std::function<void()> hook) { WriteHook() = std::move(hook); }
+
+void NotifyPrefsWritten() {
+    if (const auto& hook = WriteHook()) hook();
+}
 
 void NotifyPrefsCommitted() {
     if (const auto& hook = CommitHook()) hook();

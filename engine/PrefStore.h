@@ -132,4 +132,10 @@ void SetPrefsCommitHook(std::function<void()> hook);
 // For stores: runs the hook, if one is set.
 void NotifyPrefsCommitted();
 
+// A fault point for the crash tests: called right after every statement by which a file
+// store changes its file (a write, or the commit of a batch), before anything else runs.
+// Empty: none.
+void SetPrefsWriteHook(std::function<void()> hook);
+void NotifyPrefsWritten();
+
 }  // namespace engine

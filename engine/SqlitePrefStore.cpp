@@ -147,6 +147,7 @@ public:
             EndOutermost();
             return false;
         }
+        NotifyPrefsWritten();
         NotifyPrefsCommitted();
         return true;
     }
@@ -190,8 +191,9 @@ private:
         } else if (const int rc = sqlite3_step(s); rc != SQLITE_DONE) {
             Log::Warn("preference write failed for key '" + key + "': " + sqlite3_errmsg(db_.get()));
             if (depth_ > 0) doomed_ = true;
-        } else if (depth_ == 0) {
-            NotifyPrefsCommitted();  // a single statement is its own transaction
+        } else {
+            NotifyPrefsWritten();
+            if (depth_ == 0) NotifyPrefsCommitted();  // a single statement is its own transaction
         }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
