@@ -181,13 +181,18 @@ bool Spp::AddLocalScore(int value) {
     const int score = intact ? SaturatingAdd(_localScore, value) : value;
     _localScore = score;
     _location = Scramble::GetStringFromInt(score);
+    Step step;  // the week score, the best score and the announcement flag together
     SetBestWeekScore(score);
-    if (score < GetScore()) return false;
+    if (score < GetScore()) {
+        step.Commit();
+        return false;
+    }
     SetScore(score);
+    const bool announce = _hasNewRecord && !_isFirstGame;
+    if (announce) SetHasNewRecord(false);
+    step.Commit();
     if (OnNewBestScore) OnNewBestScore(score);
-    if (!_hasNewRecord || _isFirstGame) return false;
-    SetHasNewRecord(false);
-    return true;
+    return announce;
 }
 
 // ------------------------------------------------------------------------------ flags
