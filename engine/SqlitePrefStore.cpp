@@ -385,7 +385,12 @@ bool WriteNewStore(const std::string& path, const std::map<std::string, PrefValu
         if (const auto* i = std::get_if<std::int64_t>(&value)) s.SetInt(key, static_cast<int>(*i));
         else s.SetString(key, std::get<std::string>(value));
     }
-    return s.CommitBatch();
+    if (!s.CommitBatch()) return false;
+    fresh.store.reset();
+    // Closing checkpoints the rows into the main file, which alone is moved into place: a
+    // WAL left beside it would hold rows the move leaves behind.
+    std::error_code ec;
+    return !fs::exists(path + "-wal", ec) || fs::file_size(path + "-wal", ec) == 0;
 }
 
 std::string Stamp() {
