@@ -3,6 +3,7 @@
 // the last whole batch, never a half-written one.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -274,7 +275,9 @@ Checked Check(const std::string& path) {
         c.reason = text;
     } else if (text != "ok") {
         c.problem = Problem::Damaged;
-        c.reason = "quick_check: " + text;
+        // Its first finding is enough for the log; the whole list can run to pages.
+        c.reason = "quick_check: " + text.substr(0, std::min(text.find('\n', text.find('\n') + 1), std::size_t{200}));
+        std::replace(c.reason.begin(), c.reason.end(), '\n', ' ');
     } else if (sqlite3_db_readonly(raw, "main") == 1) {
         c.problem = Problem::ReadOnly;
         c.reason = "the file is read-only";

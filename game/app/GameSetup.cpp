@@ -88,7 +88,7 @@ void StartServices(bool headless) {
         engine::Log::Write("preferences: " + path);
         // A store rebuilt, moved aside or kept in memory: the player is told once.
         if (const char* notice = SPP::StoreNoticeKey(opened); notice && Localisation::LanguageManager::Instance())
-            Services::Toast::Show(Localisation::LanguageManager::Instance()->GetTranslate(notice));
+            Services::Toast::Show(Localisation::LanguageManager::Instance()->GetToastText(notice));
 #ifdef QUORVEL_HAS_SERVICES
         // The desktop's stand-in for the online leaderboard keeps its entry beside them.
         platform::GameServices::SetStoreFile(engine::UserDataDir() + "/leaderboard.json");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/localisation/TranslateManager.h"
+#include "game/localisation/Word.h"
 #include "game/persistence/Spp.h"
 
 namespace Localisation {
@@ -110,15 +111,15 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
 // keys, but not part of the table's 65.
 constexpr std::array<Row, 3> kNoticeRows = {{
     {"sthl", "Saved progress was damaged: everything that could be read has been restored.",
-     "كان التقدم المحفوظ تالفًا: تمت استعادة كل ما أمكن قراءته.",
+     "كان التقدم المحفوظ تالفًا وتمت استعادة المقروء منه.",
      "La progression enregistrée était endommagée : tout ce qui a pu être lu a été restauré.",
      "सहेजी गई प्रगति खराब हो गई थी: जो कुछ पढ़ा जा सका, वापस लाया गया है।"},
     {"stnew", "Saved progress could not be read: a new save begins, the old file is kept.",
-     "تعذرت قراءة التقدم المحفوظ: يبدأ حفظ جديد، والملف القديم محفوظ.",
+     "تعذرت قراءة التقدم المحفوظ فبدأ حفظ جديد.",
      "La progression enregistrée est illisible : une nouvelle sauvegarde commence, l'ancien fichier est conservé.",
      "सहेजी गई प्रगति पढ़ी नहीं जा सकी: नई शुरुआत हो रही है, पुरानी फाइल रखी गई है।"},
     {"stmem", "Progress cannot be saved: the data folder cannot be written.",
-     "لا يمكن حفظ التقدم: تعذرت الكتابة في مجلد البيانات.",
+     "تعذر حفظ التقدم: مجلد البيانات غير قابل للكتابة.",
      "La progression ne peut pas être enregistrée : le dossier de données est en lecture seule.",
      "प्रगति सहेजी नहीं जा सकती: डेटा फोल्डर में लिखा नहीं जा सकता।"},
 }};
@@ -183,6 +184,19 @@ std::string LanguageManager::GetTranslate(const std::string& key) {
     }
     std::string text = _languageDate->GetTranslate(key);
     return text.empty() ? NoticeText(key, _defaultLanguageType) : text;
+}
+
+std::string LanguageManager::GetToastText(const std::string& key) {
+    const std::string text = GetTranslate(key);
+    switch (_defaultLanguageType) {
+        case LanguageTypes::ar: return Word::ShownText(LanguageTypes::ar, text);
+        case LanguageTypes::hi: {
+            for (std::size_t i = 0; i < _keys.size(); ++i)
+                if (_keys[i] == key) return _valsEn[i];
+            return NoticeText(key, LanguageTypes::en);
+        }
+        default: return text;
+    }
 }
 
 std::string LanguageManager::GetTranslateFont() const {
