@@ -399,7 +399,7 @@ bool WriteNewStore(const std::string& path, const std::map<std::string, PrefValu
 std::string Stamp() {
     const std::tm t = WallClock::Local(std::chrono::system_clock::now());
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,  // NOLINT(cert-err33-c): a cut stamp still names the file apart
                   t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
 }

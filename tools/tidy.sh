@@ -14,9 +14,12 @@ fi
 LOG="$BUILD/clang-tidy.log"
 # Tests, benchmarks and fuzz targets are left out: their findings are about test code,
 # and they would double the time of the step.
+# Debian's Boost 1.74 finds co_await under clang only through libc++'s experimental
+# header; clang 14 with libstdc++'s <coroutine>, as here, has it all the same.
 status=0
-run-clang-tidy-14 -p "$BUILD" -j "$JOBS" -quiet "^$ROOT/(engine|platform|protocol/src|server|tools|game)/" \
-  >"$LOG" 2>&1 || status=$?
+run-clang-tidy-14 -p "$BUILD" -j "$JOBS" -quiet \
+  -extra-arg=-DBOOST_ASIO_HAS_CO_AWAIT=1 -extra-arg=-DBOOST_ASIO_HAS_STD_COROUTINE=1 \
+  "^$ROOT/(engine|platform|protocol/src|server|tools|game)/" >"$LOG" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   # The findings without the per-file noise.
   grep -v -e '^clang-tidy-14 ' -e 'warnings\? generated\.$' -e '^Suppressed [0-9]* warnings' \

@@ -35,10 +35,10 @@ using asio::use_awaitable;
 constexpr std::size_t kKeptBuffer = 4096;
 constexpr std::size_t kFirstRead = 1024;
 // Files go out in pieces of this size.
-constexpr std::size_t kFileChunk = 32 * 1024;
+constexpr std::size_t kFileChunk = 32 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
 // After an error reply, what the client still sends is read and dropped for a
 // while, so that closing does not reset the connection before the reply is read.
-constexpr std::size_t kLingerBytes = 64 * 1024;
+constexpr std::size_t kLingerBytes = 64 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
 constexpr std::chrono::milliseconds kLinger{1000};
 
 constexpr std::string_view kBusy =
@@ -122,7 +122,7 @@ awaitable<void> LingeringClose(beast::tcp_stream& stream) {
   stream.socket().shutdown(tcp::socket::shutdown_send, ec);
   if (ec) co_return;
   stream.expires_after(kLinger);
-  std::array<char, 2048> scratch;
+  std::array<char, 2048> scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled by each read
   for (std::size_t dropped = 0; dropped < kLingerBytes;) {
     const std::size_t n = co_await stream.async_read_some(asio::buffer(scratch), redirect_error(use_awaitable, ec));
     if (ec) break;
@@ -147,7 +147,7 @@ FileBody::~FileBody() {
 }
 
 struct HttpCore::Session {
-  beast::tcp_stream* stream;
+  beast::tcp_stream* stream = nullptr;
   bool idle = false;
 };
 

@@ -62,7 +62,7 @@ std::string HttpDate(std::time_t when) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char text[40];
-  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,  // NOLINT(cert-err33-c): 29 characters into 40
                 kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return text;
 }
@@ -225,7 +225,7 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, std::string_view res
   const auto mtimeNs = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1'000'000'000ULL +
                        static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
   char tag[64];
-  std::snprintf(tag, sizeof tag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
+  std::snprintf(tag, sizeof tag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),  // NOLINT(cert-err33-c): at most 37 characters into 64
                 static_cast<unsigned long long>(mtimeNs));
   const std::string etag = tag;
   const std::string_view name = std::string_view(relative).substr(relative.rfind('/') + 1);
