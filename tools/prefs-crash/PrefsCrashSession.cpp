@@ -38,17 +38,17 @@ nlohmann::json Snapshot(const engine::PrefStore& store) {
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s FILE SCRIPT KILL_AT [COMMITS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE SCRIPT KILL_AT [COMMITS]\n", argv[0]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
         return 2;
     }
     auto store = engine::OpenSqlitePrefStore(argv[1]);
     if (!store) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
         return 1;
     }
     std::ifstream script(argv[2]);
     if (!script) {
-        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
         return 1;
     }
     const long killAt = std::strtol(argv[3], nullptr, 10);
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
     long writes = 0;
     engine::SetPrefsWriteHook([&] {
-        if (++writes == killAt) ::raise(SIGKILL);
+        if (++writes == killAt) ::raise(SIGKILL);  // NOLINT(cert-err33-c): SIGKILL does not return
     });
     if (commits) {
         engine::SetPrefsCommitHook([&] {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::ostringstream replies;
     const int failed = runner.RunStream(script, replies);
     if (failed > 0) {
-        std::fprintf(stderr, "%d commands of the session failed:\n%s", failed, replies.str().c_str());
+        std::fprintf(stderr, "%d commands of the session failed:\n%s", failed, replies.str().c_str());  // NOLINT(cert-err33-c): stderr has nowhere to report to
         return 1;
     }
     std::printf("%ld\n", writes);
