@@ -17,6 +17,8 @@
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "engine/ui/Image.h"
+#include "bench/engine/GameplayFrames.h"
+#include <chrono>
 
 namespace {
 using namespace engine;
@@ -95,6 +97,40 @@ void BM_BusyDrawList(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(commands);
 }
 BENCHMARK(BM_BusyDrawList);
+
+
+// One headless frame of the full board during its blast: every frame from the drop
+// until the board settles, timed without the scene's building; the figure is per frame.
+void BM_BlastStep(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::BuildFullBoard();
+        bench::DropSeven();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < bench::kBlastFrames; ++i) World::Get().Step(kDt);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+        state.SetIterationTime(took.count());
+    }
+    state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * bench::kBlastFrames * 1e-6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BlastStep)->UseManualTime();
+
+// One headless frame of the same board with nothing moving.
+void BM_StillStep(benchmark::State& state) {
+    bench::BuildStillBoard();
+    int frames = 0;
+    for (auto _ : state) {
+        World::Get().Step(kDt);
+        // Every minute of game time the board starts over, before a bubble comes up.
+        if (++frames == 3600) {
+            state.PauseTiming();
+            bench::BuildStillBoard();
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_StillStep);
 
 std::string TempDb(const char* name) {
     const auto p = std::filesystem::temp_directory_path() /
