@@ -18,6 +18,8 @@
 #include "engine/World.h"
 #include "engine/ui/Image.h"
 #include "bench/engine/GameplayFrames.h"
+#include "bench/engine/RawSdlFrame.h"
+#include "engine/sdl/SdlRenderer.h"
 #include <chrono>
 
 namespace {
@@ -131,6 +133,72 @@ void BM_StillStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StillStep);
+
+// The busiest frame of the blast, recorded once and drawn at 1080 by 1920, through the
+// engine's renderer and through the plain SDL program, on one renderer in the same run.
+const DrawList& BusiestFrame() {
+    static const DrawList list = bench::RecordBusiestFrame();
+    return list;
+}
+
+SdlRenderer* RendererFor(const std::string& driver) {
+    static std::map<std::string, std::unique_ptr<SdlRenderer>> renderers;
+    auto& r = renderers[driver];
+    if (!r) {
+        if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
+        r = SdlRenderer::Create(1080, 1920, false, "bench");
+    }
+    return r.get();
+}
+
+void DrawEngine(benchmark::State& state, const std::string& driver, bool batching) {
+    const DrawList& list = BusiestFrame();
+    SdlRenderer* r = RendererFor(driver);
+    if (!r || driver != r->rendererName()) {
+        state.SkipWithError(("no " + driver + " renderer").c_str());
+        return;
+    }
+    const bool usual = r->batching();
+    r->SetBatching(batching);
+    SDL_Renderer* sdl = SDL_GetRenderer(r->window());
+    r->Draw(list);  // textures and text loaded before timing, as the baseline's are
+    bench::FinishFrame(sdl);
+    for (auto _ : state) {
+        r->Draw(list);
+        bench::FinishFrame(sdl);
+    }
+    state.counters["commands"] = static_cast<double>(list.commands.size());
+    state.counters["calls"] = r->drawCalls();
+    r->SetBatching(usual);
+}
+void BM_DrawEngine(benchmark::State& state, const std::string& driver) {
+    DrawEngine(state, driver, driver != "software");
+}
+void BM_DrawEngineOneByOne(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, false); }
+BENCHMARK_CAPTURE(BM_DrawEngineOneByOne, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawEngineOneByOne, software, std::string("software"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawEngine, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawEngine, software, std::string("software"))->Unit(benchmark::kMicrosecond);
+
+void BM_DrawRaw(benchmark::State& state, const std::string& driver) {
+    SdlRenderer* r = RendererFor(driver);
+    if (!r || driver != r->rendererName()) {
+        state.SkipWithError(("no " + driver + " renderer").c_str());
+        return;
+    }
+    SDL_Renderer* sdl = SDL_GetRenderer(r->window());
+    bench::RawSdlFrame raw(sdl, BusiestFrame());
+    raw.Draw();
+    bench::FinishFrame(sdl);
+    for (auto _ : state) {
+        raw.Draw();
+        bench::FinishFrame(sdl);
+    }
+    state.counters["calls"] = raw.calls();
+}
+BENCHMARK_CAPTURE(BM_DrawRaw, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawRaw, software, std::string("software"))->Unit(benchmark::kMicrosecond);
 
 std::string TempDb(const char* name) {
     const auto p = std::filesystem::temp_directory_path() /
