@@ -666,6 +666,12 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
 
+bool SdlRenderer::ReadPixels(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+    OutputSize(width, height);
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
     // A shot into a folder that does not exist yet makes the folder, as a script expects.
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     // The SDL draw calls of the last Draw.
     int drawCalls() const { return calls_; }
     void Present();
+    // Reads back what was last drawn as ARGB pixels, row by row; false on failure.
+    bool ReadPixels(std::vector<std::uint32_t>& pixels, int& width, int& height);
     // Reads back what was last drawn and writes a PNG; false on failure.
     bool SaveScreenshot(const std::string& path);
     // The drawable size in pixels (differs from the window size on high-density screens).

@@ -30,10 +30,10 @@ def extruded(img):
     w, h = img.size
     out = Image.new("RGBA", (w + 2 * PAD, h + 2 * PAD), (0, 0, 0, 0))
     out.paste(img, (PAD, PAD))
-    out.paste(img.crop((0, 0, w, 1)).resize((w, PAD)), (PAD, 0))
-    out.paste(img.crop((0, h - 1, w, h)).resize((w, PAD)), (PAD, h + PAD))
-    out.paste(out.crop((PAD, 0, PAD + 1, h + 2 * PAD)).resize((PAD, h + 2 * PAD)), (0, 0))
-    out.paste(out.crop((w + PAD - 1, 0, w + PAD, h + 2 * PAD)).resize((PAD, h + 2 * PAD)), (w + PAD, 0))
+    out.paste(img.crop((0, 0, w, 1)).resize((w, PAD), Image.NEAREST), (PAD, 0))
+    out.paste(img.crop((0, h - 1, w, h)).resize((w, PAD), Image.NEAREST), (PAD, h + PAD))
+    out.paste(out.crop((PAD, 0, PAD + 1, h + 2 * PAD)).resize((PAD, h + 2 * PAD), Image.NEAREST), (0, 0))
+    out.paste(out.crop((w + PAD - 1, 0, w + PAD, h + 2 * PAD)).resize((PAD, h + 2 * PAD), Image.NEAREST), (w + PAD, 0))
     return out
 
 
