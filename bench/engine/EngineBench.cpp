@@ -152,15 +152,15 @@ SdlRenderer* RendererFor(const std::string& driver) {
     return r.get();
 }
 
-void DrawEngine(benchmark::State& state, const std::string& driver, bool batching) {
+void DrawEngine(benchmark::State& state, const std::string& driver, bool reference) {
     const DrawList& list = BusiestFrame();
     SdlRenderer* r = RendererFor(driver);
     if (!r || driver != r->rendererName()) {
         state.SkipWithError(("no " + driver + " renderer").c_str());
         return;
     }
-    const bool usual = r->batching();
-    r->SetBatching(batching);
+    const SdlRenderer::Mode usual = r->mode();
+    if (reference) r->SetMode(SdlRenderer::Mode::Reference);
     SDL_Renderer* sdl = SDL_GetRenderer(r->window());
     r->Draw(list);  // textures and text loaded before timing, as the baseline's are
     bench::FinishFrame(sdl);
@@ -170,12 +170,10 @@ void DrawEngine(benchmark::State& state, const std::string& driver, bool batchin
     }
     state.counters["commands"] = static_cast<double>(list.commands.size());
     state.counters["calls"] = r->drawCalls();
-    r->SetBatching(usual);
+    r->SetMode(usual);
 }
-void BM_DrawEngine(benchmark::State& state, const std::string& driver) {
-    DrawEngine(state, driver, driver != "software");
-}
-void BM_DrawEngineOneByOne(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, false); }
+void BM_DrawEngine(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, false); }
+void BM_DrawEngineOneByOne(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, true); }
 BENCHMARK_CAPTURE(BM_DrawEngineOneByOne, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawEngineOneByOne, software, std::string("software"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawEngine, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);

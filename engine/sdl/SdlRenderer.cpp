@@ -133,7 +133,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     // SDL's software renderer fills triangles more slowly than it copies rectangles, so
     // there every sprite keeps its own copy.
-    r->batching_ = std::string(r->rendererName()) != "software";
+    r->mode_ = std::string(r->rendererName()) == "software" ? Mode::Copies : Mode::Batched;
     r->atlas_ = SpriteAtlas::Load();
     r->pages_.assign(r->atlas_.pages().size(), nullptr);
     r->pageTried_.assign(r->atlas_.pages().size(), false);
@@ -274,7 +274,14 @@ void SdlRenderer::DrawSprite(const SpriteCmd& s, float scale, float ox, float oy
                 if (right <= dx[c] || src.w <= 0 || src.h <= 0) continue;
                 if (right < dx[c + 1]) src.w = std::max(1, static_cast<int>(src.w * (right - dx[c]) / (dx[c + 1] - dx[c])));
                 SDL_FRect dst{dx[c], dy[r], right - dx[c], dy[r + 1] - dy[r]};
-                SDL_RenderCopyF(renderer_, tex, &src, &dst);
+                if (auto k = mode_ == Mode::Copies ? UniformPiece(s.sprite, src.x, src.y, src.w, src.h) : std::nullopt) {
+                    // A one-colour piece: a fill of that colour instead of a stretched copy.
+                    auto mul = [](Uint8 a, Uint8 m) { return static_cast<Uint8>((a * m + 127) / 255); };
+                    SDL_SetRenderDrawColor(renderer_, mul(k->r, col.r), mul(k->g, col.g), mul(k->b, col.b), mul(k->a, col.a));
+                    SDL_RenderFillRectF(renderer_, &dst);
+                } else {
+                    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+                }
                 ++calls_;
             }
         return;
@@ -296,6 +303,13 @@ void SdlRenderer::DrawSprite(const SpriteCmd& s, float scale, float ox, float oy
     SDL_FPoint pivot{cx - dst.x, cy - dst.y};
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, s.rotation, &pivot, SDL_FLIP_NONE);
     ++calls_;
+}
+
+std::optional<SDL_Color> SdlRenderer::UniformPiece(const std::string& sprite, int x, int y, int w, int h) const {
+    const AtlasRegion* r = atlas_.Find(sprite);
+    if (!r || r->uw <= 0 || x - 1 < r->ux || y - 1 < r->uy || x + w + 1 > r->ux + r->uw || y + h + 1 > r->uy + r->uh)
+        return std::nullopt;
+    return SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
 }
 
 SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h) {
@@ -642,7 +656,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     for (size_t i = first; i < list.commands.size(); ++i) {
         const DrawCmd& cmd = list.commands[i];
         if (cmd.kind == DrawCmd::Kind::Sprite) {
-            if (batching_) BatchSprite(cmd.sprite, scale, ox, oy);
+            if (mode_ == Mode::Batched) BatchSprite(cmd.sprite, scale, ox, oy);
             else DrawSprite(cmd.sprite, scale, ox, oy);
         } else {
             Flush();

@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,11 +34,15 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Draw(const DrawList& list);
-    // Off: every sprite with its own SDL call from its own file, as the software renderer
-    // always draws (its triangles are slower than its copies); the reference that tests
-    // compare the batched pictures with. On by default on other renderers.
-    void SetBatching(bool on) { batching_ = on; }
-    bool batching() const { return batching_; }
+    enum class Mode {
+        Batched,    // runs of one texture as one SDL_RenderGeometry call (GPU renderers)
+        Copies,     // a copy per sprite, one-colour pieces as fills (the software renderer,
+                    // whose triangles are slower than its copies)
+        Reference,  // a copy per sprite from its own file, nothing spared: what tests
+                    // compare the other modes' pictures with
+    };
+    void SetMode(Mode mode) { mode_ = mode; }
+    Mode mode() const { return mode_; }
     // The SDL draw calls of the last Draw.
     int drawCalls() const { return calls_; }
     void Present();
@@ -68,6 +73,8 @@ private:
     SDL_Texture* Texture(const std::string& resource);
     TTF_Font* Font(const std::string& resource, int pixelSize, FontStyle style);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
+    // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
+    std::optional<SDL_Color> UniformPiece(const std::string& sprite, int x, int y, int w, int h) const;
     void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
     void BatchPlain(const SDL_FPoint (&p)[4], SDL_Color c);
     // Appends a textured quad (corners clockwise from the top left) to the batch of its texture.
@@ -85,7 +92,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool batching_ = true;
+    Mode mode_ = Mode::Batched;
     int calls_ = 0;
     SpriteAtlas atlas_;
     std::vector<SDL_Texture*> pages_;  // loaded on first use; nullptr when it failed

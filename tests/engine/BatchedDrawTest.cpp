@@ -83,8 +83,8 @@ struct Shot {
     int calls = 0;
 };
 
-Shot Draw(SdlRenderer& r, const DrawList& list, bool batching) {
-    r.SetBatching(batching);
+Shot Draw(SdlRenderer& r, const DrawList& list, SdlRenderer::Mode mode) {
+    r.SetMode(mode);
     r.Draw(list);
     Shot s;
     s.calls = r.drawCalls();
@@ -94,34 +94,50 @@ Shot Draw(SdlRenderer& r, const DrawList& list, bool batching) {
 
 TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     const DrawList list = Frame();
     struct Case {
+        const char* driver;
+        SdlRenderer::Mode mode;
         int w, h;
     };
-    for (const Case c : {Case{540, 960}, Case{1080, 1920}, Case{700, 900}}) {
+    const Case cases[] = {
+        {"opengl", SdlRenderer::Mode::Batched, 540, 960},
+        {"opengl", SdlRenderer::Mode::Batched, 1080, 1920},
+        {"opengl", SdlRenderer::Mode::Batched, 700, 900},
+        {"software", SdlRenderer::Mode::Copies, 540, 960},
+        {"software", SdlRenderer::Mode::Copies, 700, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.driver);
         auto r = SdlRenderer::Create(c.w, c.h, false, "test");
         ASSERT_TRUE(r);
-        if (std::string(r->rendererName()) == "software") GTEST_SKIP() << "no OpenGL renderer here";
-        const Shot one = Draw(*r, list, false);
-        const Shot batched = Draw(*r, list, true);
-        ASSERT_EQ(one.pixels.size(), batched.pixels.size());
+        if (std::string(r->rendererName()) != c.driver) {
+            ADD_FAILURE() << "no " << c.driver << " renderer";
+            continue;
+        }
+        EXPECT_EQ(r->mode(), c.mode);  // what this renderer draws with unless told otherwise
+        const Shot one = Draw(*r, list, SdlRenderer::Mode::Reference);
+        const Shot fast = Draw(*r, list, c.mode);
+        ASSERT_EQ(one.pixels.size(), fast.pixels.size());
         int worst = 0;
         long off = 0;
         for (size_t i = 0; i < one.pixels.size(); ++i) {
             int d = 0;
             for (int shift = 0; shift < 32; shift += 8)
                 d = std::max(d, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
-                                         static_cast<int>((batched.pixels[i] >> shift) & 0xff)));
+                                         static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
             worst = std::max(worst, d);
             if (d > 2) ++off;
         }
-        EXPECT_LE(worst, 24) << c.w << "x" << c.h;
-        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size())) << c.w << "x" << c.h;
-        EXPECT_LT(batched.calls * 3, one.calls) << c.w << "x" << c.h;
+        EXPECT_LE(worst, 24);
+        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+        if (c.mode == SdlRenderer::Mode::Batched) {
+            EXPECT_LT(fast.calls * 3, one.calls);
+        }
         // The letter-box bars keep their colour: nothing drawn beyond the canvas.
         if (c.w == 700) {
-            EXPECT_EQ(batched.pixels[0] & 0xffffff, 0x080910u);
+            EXPECT_EQ(fast.pixels[0] & 0xffffff, 0x080910u);
         }
     }
 }
