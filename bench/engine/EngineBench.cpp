@@ -1,26 +1,36 @@
-// The cost of one frame of a busy world against an empty one, and of one preference
-// write against a bare prepared SQLite upsert with the same pragmas. Both pairs run in
-// the same process and the ratios are printed at the end:
+// What a frame costs, measured on real gameplay scenes and against a real baseline, in
+// one run:
+//   - one headless World::Step of the full board during its blast (every frame from the
+//     drop until the board settles) and of the same board with nothing moving;
+//   - the busiest frame of that blast, recorded as a draw list and drawn at 1080 by 1920
+//     through the engine's renderer and through a plain SDL program that draws the same
+//     sprites one by one (SDL_RenderCopyExF), on llvmpipe (SDL's opengl renderer on Mesa)
+//     and on SDL's software renderer, each pair on one renderer;
+//   - one preference write against a bare prepared SQLite upsert with the same pragmas.
+// The figures and ratios are printed at the end:
 //   build/bench/engine/engine_bench [--benchmark_repetitions=3]
+// llvmpipe renders on the calling thread (LP_NUM_THREADS=0 unless set), so that its time
+// is the benchmark's own and a busy machine does not scatter it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "bench/engine/GameplayFrames.h"
+#include "bench/engine/RawSdlFrame.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
-#include "engine/ui/Image.h"
-#include "bench/engine/GameplayFrames.h"
-#include "bench/engine/RawSdlFrame.h"
 #include "engine/sdl/SdlRenderer.h"
-#include <chrono>
+#include "engine/ui/Image.h"
 
 namespace {
 using namespace engine;
@@ -73,23 +83,18 @@ void BuildBusyWorld() {
     for (int i = 0; i < 10; ++i) World::Get().Step(kDt);  // past every Start
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
-    World::Reset();
-    for (auto _ : state) World::Get().Step(kDt);
-}
-BENCHMARK(BM_EmptyFrame);
-
-void BM_BusyFrame(benchmark::State& state) {
+// A synthetic world that keeps the task and tween phases busy.
+void BM_TasksAndTweens(benchmark::State& state) {
     BuildBusyWorld();
     for (auto _ : state) World::Get().Step(kDt);
     state.counters["tasks"] = 50;
     state.counters["tweens"] = World::Get().tweens().activeCount();
 }
-BENCHMARK(BM_BusyFrame);
+BENCHMARK(BM_TasksAndTweens);
 
-// What a backend adds on top of the busy step: building the frame's draw list.
-void BM_BusyDrawList(benchmark::State& state) {
-    BuildBusyWorld();
+// What a backend adds on top of the step: building the full board's draw list.
+void BM_BoardDrawList(benchmark::State& state) {
+    bench::BuildStillBoard();
     size_t commands = 0;
     for (auto _ : state) {
         DrawList list = World::Get().BuildDrawList();
@@ -98,11 +103,11 @@ void BM_BusyDrawList(benchmark::State& state) {
     }
     state.counters["commands"] = static_cast<double>(commands);
 }
-BENCHMARK(BM_BusyDrawList);
+BENCHMARK(BM_BoardDrawList);
 
 
-// One headless frame of the full board during its blast: every frame from the drop
-// until the board settles, timed without the scene's building; the figure is per frame.
+// The headless frames of the full board during its blast: every frame from the drop until
+// the board settles, timed without the scene's building (the summary gives one frame).
 void BM_BlastStep(benchmark::State& state) {
     for (auto _ : state) {
         bench::BuildFullBoard();
@@ -112,8 +117,7 @@ void BM_BlastStep(benchmark::State& state) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
         state.SetIterationTime(took.count());
     }
-    state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * bench::kBlastFrames * 1e-6,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames"] = bench::kBlastFrames;
 }
 BENCHMARK(BM_BlastStep)->UseManualTime();
 
@@ -172,10 +176,12 @@ void DrawEngine(benchmark::State& state, const std::string& driver, bool referen
     state.counters["calls"] = r->drawCalls();
     r->SetMode(usual);
 }
+// The renderer as it draws on each (batched on llvmpipe, copies on the software one) and
+// in its reference mode (every sprite copied from its own file, nothing spared).
 void BM_DrawEngine(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, false); }
-void BM_DrawEngineOneByOne(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, true); }
-BENCHMARK_CAPTURE(BM_DrawEngineOneByOne, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawEngineOneByOne, software, std::string("software"))->Unit(benchmark::kMicrosecond);
+void BM_DrawReference(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, true); }
+BENCHMARK_CAPTURE(BM_DrawReference, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawReference, software, std::string("software"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawEngine, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawEngine, software, std::string("software"))->Unit(benchmark::kMicrosecond);
 
@@ -279,11 +285,23 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio(const char* label, const std::string& busy, const std::string& base) const {
-        auto b = seconds_.find(busy), e = seconds_.find(base);
-        if (b == seconds_.end() || e == seconds_.end()) return;
-        const double tb = b->second.first / b->second.second, te = e->second.first / e->second.second;
-        std::printf("%-34s %8.2f  (%.2f us / %.2f us)\n", label, tb / te, tb * 1e6, te * 1e6);
+    // The mean seconds of one iteration, or a negative number when it did not run.
+    double Mean(const std::string& name) const {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? -1 : it->second.first / it->second.second;
+    }
+    void PrintFrame(const char* label, const std::string& name, double perIteration, double goalUs) const {
+        const double t = Mean(name);
+        if (t < 0) return;
+        const double us = t / perIteration * 1e6;
+        std::printf("%-40s %8.2f us   (goal <= %.0f us: %s)\n", label, us, goalUs, us <= goalUs ? "met" : "NOT met");
+    }
+    void PrintRatio(const char* label, const std::string& busy, const std::string& base, double goal = 0) const {
+        const double tb = Mean(busy), te = Mean(base);
+        if (tb < 0 || te < 0) return;
+        std::printf("%-40s %8.2f    (%.0f us / %.0f us)", label, tb / te, tb * 1e6, te * 1e6);
+        if (goal > 0) std::printf("   (goal <= %.2f: %s)", goal, tb / te <= goal ? "met" : "NOT met");
+        std::printf("\n");
     }
 
 private:
@@ -293,14 +311,21 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before SDL or any thread starts.
+    setenv("LP_NUM_THREADS", "0", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                    : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (same run)\n");
-    reporter.PrintRatio("busy frame / empty frame", "BM_BusyFrame", "BM_EmptyFrame");
-    reporter.PrintRatio("busy draw list / empty frame", "BM_BusyDrawList", "BM_EmptyFrame");
+    reporter.PrintFrame("headless step, full board in its blast", "BM_BlastStep", bench::kBlastFrames, 5);
+    reporter.PrintFrame("headless step, still full board", "BM_StillStep", 1, 2);
+    reporter.PrintRatio("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawEngine/opengl", "BM_DrawRaw/opengl", 0.8);
+    reporter.PrintRatio("busiest frame, software: engine / raw SDL", "BM_DrawEngine/software", "BM_DrawRaw/software",
+                        0.8);
+    reporter.PrintRatio("  llvmpipe: reference mode / raw SDL", "BM_DrawReference/opengl", "BM_DrawRaw/opengl");
+    reporter.PrintRatio("  software: reference mode / raw SDL", "BM_DrawReference/software", "BM_DrawRaw/software");
     reporter.PrintRatio("pref write / bare sqlite upsert", "BM_PrefWrite", "BM_BareSqliteUpsert");
     benchmark::Shutdown();
     World::Reset();
