@@ -357,15 +357,24 @@ GameObject* World::FindAny(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+void EmitTree(const GameObject& o, DrawList& list) {
+    if (o.destroyed() || !o.activeSelf()) return;
+    for (const auto& c : o.components()) {
+        const Graphic* g = c->graphic();
+        if (g && g->enabled()) g->Emit(list);
+    }
+    for (const GameObject* child : o.children()) EmitTree(*child, list);
+}
+}  // namespace
+
 DrawList World::BuildDrawList() const {
     DrawList list;
-    ForEach([&](GameObject& o) {
-        for (auto& c : o.components()) {
-            const Graphic* g = c->graphic();
-            if (g && g->enabled()) g->Emit(list);
-        }
-    });
+    // Emitting calls nothing back, so the tree can be walked as it stands.
+    list.commands.reserve(lastDrawCount_ + 8);
+    for (const GameObject* r : roots_) EmitTree(*r, list);
     ToastOverlay::Emit(list, time_);
+    lastDrawCount_ = list.commands.size();
     return list;
 }
 

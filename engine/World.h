@@ -123,6 +123,7 @@ private:
     float dt_ = 0;
     std::int64_t frame_ = 0;
     std::uint64_t treeVersion_ = 0;
+    mutable std::size_t lastDrawCount_ = 0;  // to size the next draw list at once
 
     // Components whose class has its own Update (or a Start still to run).
     ComponentList updates_{&Component::updateSlot_};
