@@ -70,6 +70,7 @@ void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
         if (!c->enabled()) continue;  // listed means active in the hierarchy
         Box b;
         static_cast<Collider*>(c)->Bounds(b.min, b.max);
+        if (std::isnan(b.min.x)) continue;  // overlaps nothing, and would upset the sort
         b.object = &c->gameObject();
         boxes_.push_back(b);
     }

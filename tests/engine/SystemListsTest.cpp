@@ -4,6 +4,7 @@
 // and particles stop; triggers among many colliders find exactly the overlapping pairs;
 // component lookups by a base class answer as dynamic_cast would.
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "EngineFixture.h"
@@ -145,13 +146,14 @@ TEST_F(SystemLists, InactiveOrDestroyedBodiesClipsAndParticlesStop) {
 
 TEST_F(SystemLists, TriggersAmongManyCollidersFindExactlyTheOverlappingPairs) {
     // Random boxes, some touching edge to edge, some on one object twice, some turned,
-    // some disabled or inactive: the contacts equal a test of every pair.
+    // some disabled or inactive, one nowhere: the contacts equal a test of every pair.
     Random::Seed(77);
     std::vector<Collider*> all;
     for (int i = 0; i < 120; ++i) {
         GameObject& o = CreateObject("o" + std::to_string(i));
         o.localPosition = {static_cast<float>(Random::Range(0, 40)) * 0.25f, static_cast<float>(Random::Range(0, 40)) * 0.25f};
         if (i % 7 == 0) o.localRotation = 90;
+        if (i == 5) o.localPosition.x = std::numeric_limits<float>::quiet_NaN();  // touches nothing
         const Vec2 size{static_cast<float>(Random::Range(1, 5)) * 0.25f, static_cast<float>(Random::Range(1, 5)) * 0.25f};
         all.push_back(&o.AddComponent<Collider>(size));
         if (i % 11 == 0) all.push_back(&o.AddComponent<Collider>(Vec2{0.5f, 0.5f}, Vec2{1, 0}));
