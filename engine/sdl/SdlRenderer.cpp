@@ -630,17 +630,17 @@ void SdlRenderer::Draw(const DrawList& list) {
     const float oy = (static_cast<float>(oh) - kCanvasHeight * scale) / 2;
     const SDL_Rect canvas{static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(kCanvasWidth * scale + 0.5f),
                           static_cast<int>(kCanvasHeight * scale + 0.5f)};
-    // Bars only when the canvas leaves some of the window uncovered; then the canvas is
-    // filled and clipped, else one clear in the canvas colour does both.
     // Opaque plain rectangles over the whole canvas at the start of the list (a scene's
     // background) hide everything under them: the last of them is the clear colour.
     SDL_Color clear = ToSdl(list.clear);
     size_t first = 0;
-    for (; first < list.commands.size(); ++first) {
+    for (; mode_ != Mode::Reference && first < list.commands.size(); ++first) {
         const DrawCmd& cmd = list.commands[first];
         if (cmd.kind != DrawCmd::Kind::Sprite || !CoversCanvas(cmd.sprite)) break;
         clear = ToSdl(cmd.sprite.color);
     }
+    // Bars only when the canvas leaves some of the window uncovered; then the canvas is
+    // filled and clipped, else one clear in the canvas colour does both.
     const bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh || clear.a < 255;
     if (letterboxed) {
         SDL_SetRenderDrawColor(renderer_, 8, 9, 16, 255);
