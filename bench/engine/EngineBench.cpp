@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,53 +157,67 @@ SdlRenderer* RendererFor(const std::string& driver) {
     return r.get();
 }
 
-void DrawEngine(benchmark::State& state, const std::string& driver, bool reference) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The three programs drawing the busiest frame in turns, each frame timed on its own, so
+// that a machine whose load changes during the run weighs on all three alike: the
+// engine's renderer as it draws on this renderer (batched on llvmpipe, copies on the
+// software one), its reference mode (every sprite copied from its own file, nothing
+// spared), and the plain SDL program. The figures are the medians of the frames.
+void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     const DrawList& list = BusiestFrame();
     SdlRenderer* r = RendererFor(driver);
     if (!r || driver != r->rendererName()) {
         state.SkipWithError(("no " + driver + " renderer").c_str());
         return;
     }
+    SDL_Renderer* sdl = SDL_GetRenderer(r->window());
+    bench::RawSdlFrame raw(sdl, list);
     const SdlRenderer::Mode usual = r->mode();
-    if (reference) r->SetMode(SdlRenderer::Mode::Reference);
-    SDL_Renderer* sdl = SDL_GetRenderer(r->window());
-    r->Draw(list);  // textures and text loaded before timing, as the baseline's are
-    bench::FinishFrame(sdl);
-    for (auto _ : state) {
-        r->Draw(list);
+    enum Program { kEngine, kReference, kRaw };
+    int calls[3] = {0, 0, 0};
+    auto draw = [&](int program) {
+        if (program == kRaw) {
+            raw.Draw();
+            calls[kRaw] = raw.calls();
+        } else {
+            r->SetMode(program == kEngine ? usual : SdlRenderer::Mode::Reference);
+            r->Draw(list);
+            calls[program] = r->drawCalls();
+        }
         bench::FinishFrame(sdl);
+    };
+    for (int p = 0; p < 3; ++p) draw(p);  // everything loaded before timing
+    std::vector<double> seconds[3];
+    int turn = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int p = (turn + k) % 3;  // each program goes first in turn
+            const auto t0 = std::chrono::steady_clock::now();
+            draw(p);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+            seconds[p].push_back(took.count());
+            total += took.count();
+        }
+        ++turn;
+        state.SetIterationTime(total);
     }
-    state.counters["commands"] = static_cast<double>(list.commands.size());
-    state.counters["calls"] = r->drawCalls();
     r->SetMode(usual);
+    const double engine = Median(seconds[kEngine]), reference = Median(seconds[kReference]), plain = Median(seconds[kRaw]);
+    state.counters["engine_ms"] = engine * 1e3;
+    state.counters["reference_ms"] = reference * 1e3;
+    state.counters["raw_ms"] = plain * 1e3;
+    state.counters["engine/raw"] = plain > 0 ? engine / plain : 0;
+    state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
+    state.counters["engine_calls"] = calls[kEngine];
+    state.counters["raw_calls"] = calls[kRaw];
 }
-// The renderer as it draws on each (batched on llvmpipe, copies on the software one) and
-// in its reference mode (every sprite copied from its own file, nothing spared).
-void BM_DrawEngine(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, false); }
-void BM_DrawReference(benchmark::State& state, const std::string& driver) { DrawEngine(state, driver, true); }
-BENCHMARK_CAPTURE(BM_DrawReference, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawReference, software, std::string("software"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawEngine, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawEngine, software, std::string("software"))->Unit(benchmark::kMicrosecond);
-
-void BM_DrawRaw(benchmark::State& state, const std::string& driver) {
-    SdlRenderer* r = RendererFor(driver);
-    if (!r || driver != r->rendererName()) {
-        state.SkipWithError(("no " + driver + " renderer").c_str());
-        return;
-    }
-    SDL_Renderer* sdl = SDL_GetRenderer(r->window());
-    bench::RawSdlFrame raw(sdl, BusiestFrame());
-    raw.Draw();
-    bench::FinishFrame(sdl);
-    for (auto _ : state) {
-        raw.Draw();
-        bench::FinishFrame(sdl);
-    }
-    state.counters["calls"] = raw.calls();
-}
-BENCHMARK_CAPTURE(BM_DrawRaw, opengl, std::string("opengl"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawRaw, software, std::string("software"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 
 std::string TempDb(const char* name) {
     const auto p = std::filesystem::temp_directory_path() /
@@ -282,6 +297,7 @@ public:
             auto& [sum, n] = seconds_[r.run_name.function_name];
             sum += r.real_accumulated_time / static_cast<double>(r.iterations);
             ++n;
+            for (const auto& [key, counter] : r.counters) counters_[r.run_name.function_name][key].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -304,8 +320,25 @@ public:
         std::printf("\n");
     }
 
+    // A counter of a benchmark, the median over its repetitions; negative when absent.
+    double CounterOf(const std::string& name, const std::string& key) const {
+        auto it = counters_.find(name);
+        if (it == counters_.end()) return -1;
+        auto k = it->second.find(key);
+        return k == it->second.end() ? -1 : Median(k->second);
+    }
+    void PrintPaired(const char* label, const std::string& name, double goal) const {
+        const double ratio = CounterOf(name, "engine/raw");
+        if (ratio < 0) return;
+        std::printf("%-40s %8.2f    (%.1f ms / %.1f ms; reference mode %.2f; %.0f calls / %.0f)   (goal <= %.2f: %s)\n",
+                    label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
+                    CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"), goal,
+                    ratio <= goal ? "met" : "NOT met");
+    }
+
 private:
     std::map<std::string, std::pair<double, int>> seconds_;
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters_;
 };
 
 }  // namespace
@@ -321,11 +354,8 @@ int main(int argc, char** argv) {
     std::printf("\nratios (same run)\n");
     reporter.PrintFrame("headless step, full board in its blast", "BM_BlastStep", bench::kBlastFrames, 5);
     reporter.PrintFrame("headless step, still full board", "BM_StillStep", 1, 2);
-    reporter.PrintRatio("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawEngine/opengl", "BM_DrawRaw/opengl", 0.8);
-    reporter.PrintRatio("busiest frame, software: engine / raw SDL", "BM_DrawEngine/software", "BM_DrawRaw/software",
-                        0.8);
-    reporter.PrintRatio("  llvmpipe: reference mode / raw SDL", "BM_DrawReference/opengl", "BM_DrawRaw/opengl");
-    reporter.PrintRatio("  software: reference mode / raw SDL", "BM_DrawReference/software", "BM_DrawRaw/software");
+    reporter.PrintPaired("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawPaired/opengl", 0.8);
+    reporter.PrintPaired("busiest frame, software: engine / raw SDL", "BM_DrawPaired/software", 0.8);
     reporter.PrintRatio("pref write / bare sqlite upsert", "BM_PrefWrite", "BM_BareSqliteUpsert");
     benchmark::Shutdown();
     World::Reset();
