@@ -34,12 +34,15 @@ def size_for(lang):
 
 
 def game_font(fonts_dir, lang, bold, size):
-    """The font file the renderer uses for "Fonts/<lang>" and the stroke to embolden it."""
+    """The font file the renderer uses for "Fonts/<lang>" and the stroke to embolden it.
+    The Hindi font is shaped, as SDL_ttf shapes it with HarfBuzz (its ligatures place
+    the marks); the Arabic text arrives in visual order and must not be reordered."""
+    layout = ImageFont.Layout.RAQM if lang == "hi" else ImageFont.Layout.BASIC
     regular = os.path.join(fonts_dir, f"{lang}.ttf")
     bold_file = os.path.join(fonts_dir, f"{lang}-Bold.ttf")
     if bold and os.path.exists(bold_file):
-        return ImageFont.truetype(bold_file, size, layout_engine=ImageFont.Layout.BASIC), 0
-    font = ImageFont.truetype(regular, size, layout_engine=ImageFont.Layout.BASIC)
+        return ImageFont.truetype(bold_file, size, layout_engine=layout), 0
+    font = ImageFont.truetype(regular, size, layout_engine=layout)
     return font, (1 if bold else 0)  # the renderer emboldens a face it lacks
 
 
