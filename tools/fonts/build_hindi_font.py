@@ -49,9 +49,10 @@ LATIN_BASE = 0xE000
 # lighter than a renderer's synthetic bold, and with the advances widened to match, so
 # Devanagari's close strokes stay apart.
 BOLD_STRENGTH = 20
+# Contours smaller than this (font units) are dots and keep their size in the bold face.
 DOT_SIZE = 150
-# A mark that lands further than this (font units) from where Lohit puts it gets a
-# ligature of its own: about 3 % of the em, half a pixel at the game's label sizes.
+# A piece that lands further than this (font units) from where Lohit puts it gets a
+# ligature of its own: about 1 % of the em, half a pixel at the game's label sizes.
 MARK_TOLERANCE = 12
 REPH = "\u0930\u094d"
 
@@ -110,7 +111,7 @@ def is_letter(ch):
     return 0x0904 <= ord(ch) <= 0x0939 or 0x0958 <= ord(ch) <= 0x095F
 
 
-def mark_sequences(table, recipe, mapping):
+def mark_sequences(table, mapping):
     """The code sequences the converter writes for a letter with its vowel sign and marks,
     as (codes, Unicode text). Letters: every consonant, conjunct and independent vowel,
     in one code or several (ख = "[k", ई = "bZ", ड़ = "M+"); then an optional vowel sign
@@ -177,10 +178,10 @@ def same_drawing(a, b, tolerance):
     return True
 
 
-def mark_ligatures(table, recipe, mapping, source_font):
+def mark_ligatures(table, mapping, source_font):
     """{codes: (pieces, advance)} for the code sequences whose pieces would land away
     from where HarfBuzz puts them in the source font."""
-    sequences = sorted(mark_sequences(table, recipe, mapping), key=lambda s: len(s[0]))
+    sequences = sorted(mark_sequences(table, mapping), key=lambda s: len(s[0]))
     runs = shape(source_font, [text for _, text in sequences])
     rules = {}
     for (codes, text), run in zip(sequences, runs):
@@ -307,7 +308,7 @@ def embolden_font(font, r):
 
 def build(source_font, table_source, output, family, bold_strength=0):
     font = TTFont(source_font)
-    with tempfile.TemporaryDirectory() as work:
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(output))) as work:
         if bold_strength:
             # Shaped in the emboldened font itself (its GSUB and GPOS intact), so every
             # advance and mark offset is the bold one.
@@ -361,7 +362,7 @@ def build_from(font, source_font, table_source, output, family, bold_strength):
     # The stem rakar: the source font keeps it for its own use, unplaced (it never
     # needs GPOS: it is drawn just left of the pen, at the foot of the stem).
     mapping[ord("z")] = ([("viramadeva_radeva_alt", 0, 0)], 0)
-    rules = mark_ligatures(table, recipe, mapping, source_font)
+    rules = mark_ligatures(table, mapping, source_font)
 
     order = font.getGlyphOrder()
     new_cmap = {}
