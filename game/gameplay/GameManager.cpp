@@ -31,6 +31,8 @@
 #include "game/services/Leader.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
 
 namespace GamePlay {
 namespace {
@@ -91,13 +93,24 @@ const std::string& GameManager::FaceOf(int number) const {
 }
 
 void GameManager::Update() {
-    if (engine::BackKeyDown()) OnBackPress();
+    if (!engine::BackKeyDown()) return;
+    // A video or the leaderboard screen covers the game as a screen of its own: the back
+    // key belongs to it, as on the phone. A video does not let itself be closed early
+    // that way (its reward would be lost), and the leaderboard closes.
+    if (platform::AdNetwork::IsShowing()) return;
+    if (auto* board = platform::LeaderboardOverlay::Current()) return board->Close();
+    OnBackPress();
 }
 
 // ---------------------------------------------------------------------- new and loaded
 
 void GameManager::NewGame() {
     SPP::Spp& spp = Store();
+    // The new game's counters and its first board in one step: a crash in between would
+    // bring back the old board with the new game's score and continues.
+    SPP::Step step;
+    if (_resolutionCoins > 0) spp.AddCoin(_resolutionCoins);  // a merge cut short by the new game
+    _resolutionCoins = _resolutionBoxMarks = 0;
     spp.SetGameScore(0);
     spp.SetLocalScore(0);
     spp.SetRewardBoxCount(0);
@@ -115,6 +128,7 @@ void GameManager::NewGame() {
     }
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
     UpdateUi();
+    step.Commit();
     ScheduleBubbles(150);
     Services::G::LogEvent(Services::AnalyticsEvents::New_Game);
     Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
@@ -134,6 +148,7 @@ void GameManager::ResetBoard(int stepHelp) {
 
 void GameManager::LoadGame() {
     SPP::Spp& spp = Store();
+    SPP::Step step;  // what the restore rewrites (the dealt piece, the grants) goes together
     _diceNumberLevel = 1;
     spp.SetLocalScore(spp.GetGameScore());
     std::optional<std::vector<int>> tray;
@@ -147,6 +162,7 @@ void GameManager::LoadGame() {
     if (!board || !hasEmpty) {
         NewGame();
         RestoreGrants(savedGrants, false);
+        step.Commit();
         return;
     }
     ++_gameSerial;
@@ -173,6 +189,7 @@ void GameManager::LoadGame() {
     RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();
+    step.Commit();
     SubmitTodayRecord();
     ScheduleBubbles(20);
     Services::G::LogEvent(Services::AnalyticsEvents::Load_Game);
