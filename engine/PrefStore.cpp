@@ -56,4 +56,17 @@ void SetPrefs(std::unique_ptr<PrefStore> store) {
     if (store) CurrentStore() = std::move(store);
 }
 
+namespace {
+std::function<void()>& CommitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetPrefsCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
+
+void NotifyPrefsCommitted() {
+    if (CommitHook()) CommitHook()();
+}
+
 }  // namespace engine

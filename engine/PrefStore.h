@@ -2,6 +2,7 @@
 // Key-value preference storage of integers and strings, written through on every set.
 // A key holds either an integer or a string; setting one kind replaces the other.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,5 +55,11 @@ std::string UserDataDir();
 // The process-wide store the game uses. Defaults to an in-memory store until one is set.
 PrefStore& Prefs();
 void SetPrefs(std::unique_ptr<PrefStore> store);
+
+// Called after every committed transaction of the file store (the browser build flushes
+// its IndexedDB folder there). Empty by default.
+void SetPrefsCommitHook(std::function<void()> hook);
+// Runs the commit hook; the stores call it after each commit.
+void NotifyPrefsCommitted();
 
 }  // namespace engine

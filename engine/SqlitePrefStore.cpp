@@ -125,6 +125,7 @@ private:
         }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
+        if (rc == SQLITE_DONE) NotifyPrefsCommitted();
     }
 
     struct Closer {

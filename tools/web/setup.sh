@@ -43,13 +43,11 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
-all_built=1
-for lib in $LIBS; do [ -f "$STAMPS/$lib" ] || all_built=0; done
-if [ "$all_built" = 1 ] && [ -f "$EM_CONFIG" ]; then exit 0; fi
-
-mkdir -p "$SRC" "$STAMPS" "$LOGS" "$WEB_PREFIX/include" "$WEB_PREFIX/lib"
-[ -f "$EM_CONFIG" ] || web_write_config
-START=$(date +%s)
+# A library's stamp holds its recipe (the pins and its build function): a changed recipe
+# builds that library again.
+SELF="$ROOT/tools/web/setup.sh"
+recipe() { { echo "$SOURCES"; sed -n "/^build_$1() {/,/^}/p" "$SELF"; } | md5sum | cut -d' ' -f1; }
+built() { [ -f "$STAMPS/$1" ] && [ "$(cat "$STAMPS/$1")" = "$(recipe "$1")" ]; }
 
 # --- sources -----------------------------------------------------------------------
 # A private apt state with deb-src entries for the same mirrors and suites as the
@@ -135,7 +133,7 @@ build_png() {
 build_freetype() {
   unpack freetype
   cmake_lib freetype "$SRC/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$WEB_PREFIX"
 }
 
 build_sdl2() {
@@ -153,7 +151,8 @@ build_sdl2_image() {
   unpack libsdl2-image
   cmake_lib sdl2_image "$SRC/libsdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
-    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_INSTALL=ON
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_INSTALL=ON \
+    -DSDL2IMAGE_DEPS_SHARED=OFF
 }
 
 build_sdl2_mixer() {
@@ -161,7 +160,7 @@ build_sdl2_mixer() {
   cmake_lib sdl2_mixer "$SRC/libsdl2-mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF \
-    -DSDL2MIXER_INSTALL=ON
+    -DSDL2MIXER_INSTALL=ON -DSDL2MIXER_DEPS_SHARED=OFF
 }
 
 build_fribidi() {
@@ -192,13 +191,19 @@ build_sqlite3() {
   cd "$ROOT"
 }
 
-mkdir -p "$WEB_DEPS/work"
+all_built=1
+for lib in $LIBS; do built "$lib" || all_built=0; done
+if [ "$all_built" = 1 ] && [ -f "$EM_CONFIG" ] && [ -d "$WEB_PREFIX/include/nlohmann" ]; then exit 0; fi
+
+mkdir -p "$SRC" "$STAMPS" "$LOGS" "$WEB_PREFIX/include" "$WEB_PREFIX/lib" "$WEB_DEPS/work"
+[ -f "$EM_CONFIG" ] || web_write_config
+START=$(date +%s)
 for lib in $LIBS; do
-  [ -f "$STAMPS/$lib" ] && continue
+  built "$lib" && continue
   echo "web setup: building $lib"
   : > "$LOGS/$lib.log"
   "build_$lib"
-  touch "$STAMPS/$lib"
+  recipe "$lib" > "$STAMPS/$lib"
 done
 # The JSON library is header-only: its headers from Debian's package join the prefix.
 rm -rf "$WEB_PREFIX/include/nlohmann"
