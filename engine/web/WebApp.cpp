@@ -13,6 +13,8 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -80,6 +82,14 @@ std::string WebApp::StateJson() const {
     out["started"] = started_;
     out["scene"] = scenes.activeScene();
     out["sceneName"] = scenes.activeScene() >= 0 ? scenes.activeSceneName() : "";
+    // The dialogs and panels on screen, named as the runner's state names them.
+    nlohmann::json active = nlohmann::json::array();
+    World::Get().ForEach([&](GameObject& o) {
+        const std::string& n = o.name();
+        if (o.activeInHierarchy() && (n.rfind("dialog", 0) == 0 || n.rfind("pnl", 0) == 0 || n.rfind("panel", 0) == 0))
+            active.push_back(n);
+    });
+    out["active"] = std::move(active);
     out["storePersistent"] = WebStorage::Persistent();
     out["storeBusy"] = WebStorage::Busy() || WebStorage::Dirty();
     for (const std::string& name : options_.stateCommands) {
@@ -229,5 +239,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
     static std::string text;
     auto* app = engine::web::WebApp::Current();
     text = app ? app->StateJson() : "{}";
+    return text.c_str();
+}
+
+// For the page: where the active object named `name` is, in CSS pixels of the page
+// ({"x":..,"y":..}), or {} when there is none. Tests aim their pointer with it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_locate(const char* name) {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::object();
+    if (const engine::GameObject* o = engine::World::Get().FindActive(name ? name : "")) {
+        const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
+        out["x"] = w.x;
+        out["y"] = w.y;
+    }
+    text = out.dump();
     return text.c_str();
 }

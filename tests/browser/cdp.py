@@ -219,6 +219,13 @@ class Browser:
         time.sleep(hold)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def type_text(self, text):
+        """Types on the keyboard, one key press per character (the game reads key presses)."""
+        for ch in text:
+            self.call("Input.dispatchKeyEvent", type="keyDown", key=ch, text=ch, unmodifiedText=ch)
+            self.call("Input.dispatchKeyEvent", type="keyUp", key=ch)
+            time.sleep(0.03)
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
