@@ -174,7 +174,9 @@ def run(args):
         started = time.time()
         browser.navigate(servers.page)
         first = game.wait_state(lambda s: s.get("started"), "the first frame", 60)
-        print("first frame after %.2f s; store on IndexedDB: %s" % (time.time() - started, first.get("storePersistent")))
+        first_ms = browser.wait_for("Module.quorvelFrames && Module.quorvelFrames.firstFrameAt", 10)
+        print("first frame of the game %.0f ms after the page was asked for (%.2f s by this test's clock); "
+              "store on IndexedDB: %s" % (first_ms, time.time() - started, first.get("storePersistent")))
         check(first.get("storePersistent"), "the page's store is not on IndexedDB")
 
         # Splash, then the menu with the privacy notice of a first start.
@@ -222,6 +224,7 @@ def run(args):
         time.sleep(0.5)
         s = game.wait_state(lambda st: game.settled(), "the board to settle", 15)
         before = grid_of(s)
+        kept = {k: s["board"].get(k) for k in ("score", "coins", "tray", "best")}
         browser.screenshot(os.path.join(shots, "browser-guide-done.png"))
         check(sum(1 for v in before if v) >= 2, "the guided moves left no dice: %s" % before)
 
@@ -235,7 +238,10 @@ def run(args):
         game.tap("btnPlay")
         s = game.wait_state(lambda st: st.get("scene") == 2 and st.get("board", {}).get("tray"), "the kept game", 20)
         check(grid_of(s) == before, "the reload lost progress: before %s, after %s" % (before, grid_of(s)))
+        after = {k: s["board"].get(k) for k in kept}
+        check(after == kept, "the reload changed the game: before %s, after %s" % (kept, after))
         check(s["board"].get("stepHelp") == 5, "the guidance came back after a reload: %s" % s["board"])
+        time.sleep(1.0)  # the labels' count-up and the tray's pop-in
         browser.screenshot(os.path.join(shots, "browser-after-reload.png"))
 
         # The tournament, against the server that served the page.

@@ -1,6 +1,7 @@
 # Sourced by the web scripts: the emscripten set-up that works with Debian's packages
-# offline. Debian's emscripten cache is frozen and its ports would be downloaded, so the
-# build uses a config of its own (libraries come from tools/web/setup.sh instead).
+# offline. Debian's emscripten would download its ports (SDL and friends), so none is
+# used: the libraries come from tools/web/setup.sh, and emcc runs with a config file of
+# the build's own, selected by EM_CONFIG.
 # Expects ROOT; sets WEB_DEPS, WEB_PREFIX and the emscripten environment.
 WEB_DEPS=${QUORVEL_WEB_DEPS:-$ROOT/build/web-deps}
 WEB_PREFIX=$WEB_DEPS/prefix
@@ -11,12 +12,9 @@ export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch
 
 web_write_config() {
-  mkdir -p "$WEB_DEPS/emcache"
-  if [ ! -f "$WEB_DEPS/emcache/sysroot_install.stamp" ]; then
-    # A writable copy of the prebuilt system libraries: emcc builds the variants it lacks.
-    cp -a /usr/share/emscripten/cache/. "$WEB_DEPS/emcache/"
-  fi
-  sed -e "s|^FROZEN_CACHE = .*|FROZEN_CACHE = False|" /usr/share/emscripten/.emscripten > "$EM_CONFIG.tmp"
-  printf "\nCACHE = '%s'\n" "$WEB_DEPS/emcache" >> "$EM_CONFIG.tmp"
+  # Debian's config as it is: its frozen cache already holds every system library variant
+  # the game and its libraries need (no ports are used), so nothing is copied or built there.
+  mkdir -p "$WEB_DEPS"
+  cp /usr/share/emscripten/.emscripten "$EM_CONFIG.tmp"
   mv "$EM_CONFIG.tmp" "$EM_CONFIG"
 }
