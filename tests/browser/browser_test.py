@@ -122,8 +122,17 @@ class Game:
             time.sleep(0.1)
         raise Failure("no active object named %s on the page" % name)
 
+    def next_frame(self, timeout=5):
+        """Waits until the page has drawn a frame since the call: on a busy machine the
+        browser's frames come slowly, and a gesture's events must not all land in one."""
+        count = "(Module.quorvelFrames ? Module.quorvelFrames.count : 0)"
+        start = self.b.eval(count)
+        deadline = time.time() + timeout
+        while self.b.eval(count) == start and time.time() < deadline:
+            time.sleep(0.005)
+
     def tap(self, name):
-        self.b.tap(*self.locate(name))
+        self.b.tap(*self.locate(name), settle=self.next_frame)
 
     def settled(self):
         # The store has written everything the game committed, and the game is not mid-move.
@@ -145,9 +154,9 @@ TRAY = (540 / 2, 1706 / 2)
 LIFT = 80  # a grabbed piece rides this many screen pixels above the finger
 
 
-def drop_on(browser, i, j, touch=False):
+def drop_on(game, i, j, touch=False):
     x, y = square(i, j)
-    (browser.touch_drag if touch else browser.drag)(TRAY, (x, y + LIFT))
+    (game.b.touch_drag if touch else game.b.drag)(TRAY, (x, y + LIFT), settle=game.next_frame)
 
 
 def launch(profile):
@@ -204,7 +213,7 @@ def run(args):
         # three 1s merge into a 2), then the pair, turned upright by a tap, onto (1,2) and (2,2).
         grid_of = lambda st: st["board"]["grid"]
         for step, (i, j, touch) in enumerate([(2, 2, False), (3, 2, False), (2, 3, True)]):
-            drop_on(browser, i, j, touch)
+            drop_on(game, i, j, touch)
             s = game.wait_state(lambda st, n=step: st.get("board", {}).get("stepHelp", -9) > n and game.settled(),
                                 "guided move %d to be placed and stored" % step, 15)
             browser.screenshot(os.path.join(shots, "browser-guide-%d.png" % (step + 1)))
@@ -213,12 +222,12 @@ def run(args):
               "the three 1s did not merge into a 2 where the last one fell, (2,3): %s" % grid)
         # A tap on one of the pair's dice (they lie 44 px left and right of the tray's
         # centre) turns it upright; then it is grabbed by its upper die.
-        browser.tap(TRAY[0] - 44, TRAY[1])
+        browser.tap(TRAY[0] - 44, TRAY[1], settle=game.next_frame)
         time.sleep(0.6)
         browser.screenshot(os.path.join(shots, "browser-guide-3-turned.png"))
         (x, y1), (_, y2) = square(1, 2), square(2, 2)
         grab = (TRAY[0], TRAY[1] - 44)
-        browser.drag(grab, (x, (y1 + y2) / 2 - 44 + LIFT))
+        browser.drag(grab, (x, (y1 + y2) / 2 - 44 + LIFT), settle=game.next_frame)
         s = game.wait_state(lambda st: st.get("board", {}).get("stepHelp", -9) >= 4 and game.settled(),
                             "the last guided move", 15)
         time.sleep(0.5)

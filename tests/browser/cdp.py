@@ -184,39 +184,52 @@ class Browser:
         self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left" if kind != "mouseMoved" or buttons else "none",
                   buttons=buttons, clickCount=1 if kind in ("mousePressed", "mouseReleased") else 0)
 
-    def drag(self, start, end, steps=12, pause=0.03, hold=0.25):
-        """Press at start, move in steps to end, wait, release: as a hand would."""
+    def drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None):
+        """Press at start, move in steps to end, wait, release: as a hand would. `settle`,
+        when given, is called after each event (to let the page draw a frame on a slow machine)."""
+        settle = settle or (lambda: None)
         self.mouse("mouseMoved", *start)  # a press counts only after a move
         time.sleep(pause)
+        settle()
         self.mouse("mousePressed", *start, buttons=1)
         time.sleep(0.1)
+        settle()
         for k in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * k / steps
             y = start[1] + (end[1] - start[1]) * k / steps
             self.mouse("mouseMoved", x, y, buttons=1)
             time.sleep(pause)
+            settle()
         time.sleep(hold)
+        settle()
         self.mouse("mouseReleased", *end, buttons=0)
 
-    def tap(self, x, y):
+    def tap(self, x, y, settle=None):
+        settle = settle or (lambda: None)
         self.mouse("mouseMoved", x, y)
         time.sleep(0.03)
+        settle()
         self.mouse("mousePressed", x, y, buttons=1)
         time.sleep(0.08)
+        settle()
         self.mouse("mouseReleased", x, y)
 
-    def touch_drag(self, start, end, steps=12, pause=0.03, hold=0.25):
+    def touch_drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None):
         """The same drag with a finger (touch events)."""
+        settle = settle or (lambda: None)
         def point(x, y):
             return [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point(*start))
         time.sleep(0.1)
+        settle()
         for k in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * k / steps
             y = start[1] + (end[1] - start[1]) * k / steps
             self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=point(x, y))
             time.sleep(pause)
+            settle()
         time.sleep(hold)
+        settle()
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def type_text(self, text):
