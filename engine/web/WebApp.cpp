@@ -9,15 +9,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/CommandRegistry.h"
+#include "engine/GameObject.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
-#include "engine/GameObject.h"
-#include "engine/ui/Graphic.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/web/WebStorage.h"
 
