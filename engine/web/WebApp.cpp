@@ -18,8 +18,8 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/InputField.h"
 #include "engine/web/WebStorage.h"
+#include "engine/web/WebTextInput.h"
 
 namespace engine::web {
 namespace {
@@ -157,16 +157,10 @@ void WebApp::HandleEvents() {
                 if (e.button.button == SDL_BUTTON_LEFT)
                     input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
                 break;
-            case SDL_TEXTINPUT:
-                if (auto* field = InputField::Focused()) field->Append(e.text.text);
-                break;
+            // Typing reaches the game through the page's text box (WebTextInput), not here.
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     input.BackKey();
-                if (auto* field = InputField::Focused()) {
-                    if (e.key.keysym.sym == SDLK_BACKSPACE) field->Backspace();
-                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) field->Submit();
-                }
                 break;
             default: break;
         }
@@ -213,11 +207,9 @@ void WebApp::Frame() {
     // A hidden tab gets no frames: the time away counts as one slow frame, not a jump.
     const double dt = std::clamp((start - last_) / 1000.0, 0.0005, 0.1);
     last_ = start;
+    WebTextInput::Pump();
     World::Get().Step(dt);
-    if ((InputField::Focused() != nullptr) != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (InputField::Focused()) SDL_StartTextInput();
-        else SDL_StopTextInput();
-    }
+    WebTextInput::Pump();  // a field focused in this step gets its box (and keyboard) now
     if (closed_ || g_quitRequested) {
         Close();
         return;

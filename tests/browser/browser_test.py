@@ -262,7 +262,11 @@ def run(args):
         # A first visit asks for the player's name: typed on the keyboard, then accepted.
         game.locate("gobNameDialog")
         time.sleep(0.8)
-        browser.type_text("Adaline")
+        # The page's text box has the focus, so a phone would show its keyboard.
+        check(browser.eval("document.activeElement && document.activeElement.id") == "quorvel-text",
+              "the name field did not give the page's text box the focus")
+        browser.type_text("Adalinex")
+        browser.key("Backspace")
         time.sleep(0.3)
         browser.screenshot(os.path.join(shots, "browser-tournament-name.png"))
         game.tap("BtnSetName")

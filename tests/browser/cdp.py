@@ -239,6 +239,14 @@ class Browser:
             self.call("Input.dispatchKeyEvent", type="keyUp", key=ch)
             time.sleep(0.03)
 
+    def key(self, name):
+        """Presses and releases a named key ("Backspace", "Enter", "Escape")."""
+        codes = {"Backspace": 8, "Enter": 13, "Escape": 27}
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", key=name, code=name,
+                  windowsVirtualKeyCode=codes.get(name, 0))
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=name, code=name, windowsVirtualKeyCode=codes.get(name, 0))
+        time.sleep(0.03)
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
