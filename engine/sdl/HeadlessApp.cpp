@@ -17,6 +17,7 @@ HeadlessApp::HeadlessApp(int width, int height, double frameSeconds)
 }
 
 HeadlessApp::~HeadlessApp() {
+    if (ScriptHost::Current() == this) ScriptHost::SetCurrent(nullptr);
     renderer_.reset();
     Http::Shutdown();
 }

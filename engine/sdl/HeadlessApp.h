@@ -4,21 +4,25 @@
 #include <memory>
 #include <string>
 
+#include "engine/ScriptHost.h"
 #include "engine/sdl/SdlRenderer.h"
 
 namespace engine {
 
-class HeadlessApp {
+class HeadlessApp final : public ScriptHost {
 public:
     explicit HeadlessApp(int width = 540, int height = 960, double frameSeconds = 1.0 / 60.0);
-    ~HeadlessApp();
+    ~HeadlessApp() override;
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
 
-    void StepFrames(int frames);
+    void StepFrames(int frames) override;
     // Steps whole frames until `seconds` of game time have passed (rounded to frames).
-    void Wait(double seconds);
+    void Wait(double seconds) override;
     double frameSeconds() const { return frame_; }
     // Draws the current frame offscreen and writes it as PNG.
-    bool Screenshot(const std::string& path, std::string* error = nullptr);
+    bool Screenshot(const std::string& path, std::string* error = nullptr) override;
+    bool RealTime() const override { return false; }
 
 private:
     int width_, height_;

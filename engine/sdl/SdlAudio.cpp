@@ -94,6 +94,13 @@ void SdlAudio::SetVolume(int channel, float volume) {
     if (channel >= 0 && channel < kChannels) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
+void SdlAudio::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
 bool SdlAudio::IsPlaying(int channel) const {
     return channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
 }

@@ -22,6 +22,9 @@ public:
     void Stop(int channel) override;
     void SetVolume(int channel, float volume) override;
     bool IsPlaying(int channel) const override;
+    // Holds every channel where it is (the window in the background) and lets it go on.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
 
 private:
     SdlAudio() = default;
@@ -33,6 +36,7 @@ private:
     std::map<std::string, std::unique_ptr<Owned>> chunks_;
     int format_channels_ = 2;
     Uint16 format_ = AUDIO_S16SYS;
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -3,9 +3,14 @@
 #include "game/ads/AdUnitIds.h"
 #include "game/services/G.h"
 #include "game/services/Toast.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/system/ServiceHost.h"
 
 namespace Ads {
 namespace {
+
+// How often a loaded video looks again whether the ad in front of it has closed.
+constexpr double kWaitForOtherAd = 0.1;
 
 // Wraps a handler so it runs only while the placement lives.
 template <typename... Args>
@@ -39,7 +44,19 @@ void RewardedPlacement::RequestVideo() {
 }
 
 void RewardedPlacement::ShowVideo() {
-    if (_rewardedAd && _rewardedAd->IsLoaded()) _rewardedAd->Show();
+    if (!_rewardedAd || !_rewardedAd->IsLoaded()) return;
+    // Another ad on screen (the game-over interstitial) would make this one fail to show,
+    // and the reward the player asked for would be lost: it plays once that one closes.
+    if (platform::AdNetwork::IsShowing()) {
+        platform::ServiceHost& host = platform::ServiceHost::Get();
+        host.Invoke(host.UniqueName("rewarded-waits"), kWaitForOtherAd,
+                    [weak = std::weak_ptr<RewardedPlacement*>(alive_), ad = _rewardedAd] {
+                        // A newer request of the placement has its own ad on the way.
+                        if (auto p = weak.lock(); p && (**p)._rewardedAd == ad) (**p).ShowVideo();
+                    });
+        return;
+    }
+    _rewardedAd->Show();
 }
 
 void RewardedPlacement::HandleRewardedAdLoaded() {

@@ -1,16 +1,29 @@
 #pragma once
-// Wires the game together for both programs (the window game and the headless runner):
-// the scenes by index and the runner's game commands.
+// The one composition of the game, for every program that runs it: the window game
+// (`quorvel`), its script mode (`quorvel --script`) and the headless runner
+// (`quorvel-sim`). Only the backend differs (window or headless renderer, real or
+// virtual clock, real or scripted input); what a player can reach is built here once.
 
 namespace App {
 
-// Registers every scene the build has: 0 the start scene, 1 the menu, 2 the gameplay.
-void RegisterScenes();
-// Registers the runner commands of every subsystem.
+// What differs between the programs, apart from the backend.
+struct Stores {
+    // The player's own stores in the user's data folder (preferences, the desktop's
+    // leaderboard entry); false leaves whatever preference store is set (the runner's
+    // in-memory or --prefs store).
+    bool playerFiles = true;
+    // The menu's "Quit" ends the process; the headless runner keeps running instead, so
+    // a script can go on after pressing it.
+    bool quitEndsProgram = true;
+};
+
+// Opens the stores and services, registers every scene by index (0 splash, 1 menu,
+// 2 gameplay, 9 engine demo) and every subsystem's screens and hooks.
+void ComposeGame(const Stores& stores);
+// Registers the script commands of every subsystem (the built-in ones are
+// RegisterBuiltinCommands of ScriptRunner.h). Registering them adds nothing a player sees.
 void RegisterCommands();
 // The scene a player's session starts with.
 int FirstScene();
-// Opens the player's stores and services (preference file, sound, analytics).
-void StartServices(bool headless);
 
 }  // namespace App

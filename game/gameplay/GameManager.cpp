@@ -31,6 +31,8 @@
 #include "game/services/Leader.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
 
 namespace GamePlay {
 namespace {
@@ -91,7 +93,13 @@ const std::string& GameManager::FaceOf(int number) const {
 }
 
 void GameManager::Update() {
-    if (engine::BackKeyDown()) OnBackPress();
+    if (!engine::BackKeyDown()) return;
+    // A video or the leaderboard screen covers the game as a screen of its own: the back
+    // key belongs to it, as on the phone. A video does not let itself be closed early
+    // that way (its reward would be lost), and the leaderboard closes.
+    if (platform::AdNetwork::IsShowing()) return;
+    if (auto* board = platform::LeaderboardOverlay::Current()) return board->Close();
+    OnBackPress();
 }
 
 // ---------------------------------------------------------------------- new and loaded

@@ -19,7 +19,7 @@ namespace GamePlay {
 
 struct GameManager::Resolution {
     int count = 0;            // merge steps so far, shared by both anchors of a pair
-    bool isNewScore = false;  // the latest step's answer from AddLocalScore
+    bool isNewScore = false;  // some step of this move passed the best score first
     int serial = 0;           // the game this resolution belongs to
     bool stale = false;       // a new game began meanwhile: stop without dealing
 };
@@ -72,7 +72,10 @@ engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, int& n, bool 
         Services::SoundManager::Instance().PlayMergDice();
         ++r.count;
         SPP::Spp& spp = SPP::Spp::Instance();
-        r.isNewScore = spp.AddLocalScore(n * size);
+        // The store answers true once per game, at the step that passes the best: a
+        // later step of the same chain must not take the announcement back.
+        const bool passedBest = spp.AddLocalScore(n * size);
+        r.isNewScore = r.isNewScore || passedBest;
         spp.AddCoin(size);
         for (const BoardPos p : group)
             if (!(p == a)) DestroyDice(p.i, p.j, a.i, a.j);

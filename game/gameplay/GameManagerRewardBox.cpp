@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/RewardedPlacement.h"
 #include "game/gameplay/GameManager.h"
+#include "game/persistence/Spp.h"
 #include "game/services/G.h"
 
 namespace GamePlay {
@@ -126,6 +127,9 @@ engine::Task GameManager::UpdateRewardBoxTextNumberAnim(engine::Ref<engine::Text
     engine::ScaleTo(io, restScale, 0.3f);
     // A new game meanwhile has shown its own empty box.
     if (!SameGame(serial) || !label) co_return;
+    // A later mark may have landed first or filled the box, and a power taken meanwhile
+    // has emptied it: the counter never goes back to this mark's count.
+    if (ShownRewardCount(label->text) >= target || SPP::Spp::Instance().GetRewardBoxCount() < target) co_return;
     label->text = std::to_string(target) + "/8";
     if (imgRewardBoxSikBar) imgRewardBoxSikBar->fillAmount = static_cast<float>(target) / kRewardBoxFull;
 }

@@ -5,6 +5,7 @@
 #include "engine/CommandRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ScriptHost.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,7 +24,6 @@ namespace {
 using engine::CommandArgs;
 using nlohmann::json;
 
-constexpr double kFrame = 1.0 / 60.0;
 const char* const kNoScene = "no gameplay scene: load scene 2 first";
 
 bool ParseInt(const std::string& s, int& v) {
@@ -31,9 +31,8 @@ bool ParseInt(const std::string& s, int& v) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
-void StepFrames(int n) {
-    for (int k = 0; k < n; ++k) engine::World::Get().Step(kFrame);
-}
+// Frames of the program's host: the virtual clock headless, drawn frames in the window.
+void StepFrames(int n) { engine::StepFrames(n); }
 
 engine::Vec2 ToWindow(engine::Vec2 world) { return engine::Canvas::CanvasToWindow(engine::WorldToCanvas(world)); }
 

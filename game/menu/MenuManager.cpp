@@ -118,10 +118,7 @@ void MenuManager::UpdateUi() {
     SPP::Spp& spp = Store();
     CountTo(txvCoinCount, spp.GetCoin(), _coinCount);
     CountTo(txvTopScoreCount, spp.GetScore(), _topScoreCount);
-    const std::string theme = std::to_string(spp.GetActiveTheme());
-    if (auto* preview = imgThemePreview.Get()) preview->sprite = "Sprites/Dice/shop/t" + theme;
-    for (const auto& [image, face] : imgTitleDice)
-        if (auto* die = image.Get()) die->sprite = "Sprites/Dice/t" + theme + "/" + std::to_string(face);
+    ShowActiveTheme();
     if (auto* due = imgDailyRewardDue.Get()) due->SetActive(spp.IsDailyRewardDate());
 
     CancelInvoke(kCheckTournamentTime);
@@ -131,6 +128,13 @@ void MenuManager::UpdateUi() {
         IsTournament = false;
         ShowTournament();
     }
+}
+
+void MenuManager::ShowActiveTheme() {
+    const std::string theme = std::to_string(Store().GetActiveTheme());
+    if (auto* preview = imgThemePreview.Get()) preview->sprite = "Sprites/Dice/shop/t" + theme;
+    for (const auto& [image, face] : imgTitleDice)
+        if (auto* die = image.Get()) die->sprite = "Sprites/Dice/t" + theme + "/" + std::to_string(face);
 }
 
 void MenuManager::CheckTournamentTime() { ShowTournamentTime(false); }

@@ -110,6 +110,9 @@ public:
 
     // --- called by the other screens ---
     void UpdateUi();
+    // The themes tile and the title's floating dice in the active theme (part of UpdateUi;
+    // the shop calls it when a theme is chosen).
+    void ShowActiveTheme();
     void ShowDialogCoin(int coinCount);
     void ShowEnoughCoinsDialog();
     void ShowLoadingAdDialog();

@@ -108,6 +108,8 @@ void ThemeItem::BtnOnClick() {
     }
     if (_stat == kOwned || _stat == kInUse) {
         spp.SetActiveTheme(themeIndex);
+        // The menu shows the chosen theme at once, not at its next visit.
+        if (menu) menu->ShowActiveTheme();
     } else {
         const int coins = spp.GetCoin();
         const int price = Price();

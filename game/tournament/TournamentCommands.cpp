@@ -8,6 +8,7 @@
 #include "engine/CommandRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/MainThread.h"
+#include "engine/ScriptHost.h"
 #include "engine/World.h"
 #include "game/menu/DialogEvent.h"
 #include "game/menu/DialogFactory.h"
@@ -15,15 +16,12 @@
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
-#include "game/tournament/TournamentScreen.h"
 
 namespace Tournament {
 namespace {
 
 using engine::CommandArgs;
 using nlohmann::json;
-
-constexpr double kFrame = 1.0 / 60.0;
 
 std::string Server(const CommandArgs& args, json& out) {
     if (args.words.size() > 1) return "usage: server [URL]";
@@ -128,14 +126,17 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
     engine::TaskHandle exchange = manager.ExchangeHandle();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (exchange.IsRunning()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const engine::ScriptHost* host = engine::ScriptHost::Current();
+        // A closed window runs no more frames: nothing can move the exchange on.
+        if (std::chrono::steady_clock::now() > deadline || (host && host->Closing())) {
             exchange.Stop();
             return false;
         }
-        // Only a completion can move the exchange on; stepping without one would just
-        // run the game's clock ahead while the request is on the wire.
-        if (engine::MainThread::HasPending())
-            engine::World::Get().Step(kFrame);
+        // In the window the frames go on at real time while the request is on the wire.
+        // Headless, only a completion can move the exchange on; stepping without one
+        // would just run the game's clock ahead.
+        if ((host && host->RealTime()) || engine::MainThread::HasPending())
+            engine::StepFrames(1);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -143,8 +144,6 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
 }
 
 void RegisterTournamentCommands() {
-    // The game registers its commands once at start; the menu's tournament screens join here too.
-    RegisterTournamentScreen();
     engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
     engine::CommandRegistry::Register("tournament", RunTournament,
                                       "tournament: runs the tournament exchange to its end and gives the panel");

@@ -16,8 +16,7 @@ namespace Tournament {
 
 class TournamentManager;
 
-// Registers the commands and, since the game calls this once at start, also the menu's
-// tournament screens (RegisterTournamentScreen).
+// Registers the commands (the menu's tournament screens are RegisterTournamentScreen's).
 void RegisterTournamentCommands();
 
 // Points the game at another web server (http:// or https://, no blanks). The error text
@@ -35,7 +34,7 @@ TournamentManager& FindOrMakeTournamentDialog();
 // be shown because a parent is hidden.
 bool OpenTournamentDialog(TournamentManager& manager);
 
-// Steps the world (1/60 s frames) whenever a completion is waiting, until the exchange
+// Runs frames (headless: only when a completion is waiting), until the exchange
 // ends or `timeoutSeconds` of real time have passed. False on the time-out, after which
 // the exchange is stopped so that a late reply is not handled.
 bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds = 15);

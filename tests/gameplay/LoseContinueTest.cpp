@@ -6,6 +6,8 @@
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/LoseDialog.h"
 #include "game/menu/DialogEvent.h"
+#include "platform/gameservices/GameServices.h"
+#include "platform/gameservices/LeaderboardOverlay.h"
 
 namespace gameplaytest {
 namespace {
@@ -131,6 +133,7 @@ TEST_F(GameplayTest, BackKeyDeclinesTheOfferAndStartsANewGameFromGameOver) {
     EXPECT_EQ(spp().GetGameHeart(), 0);
     Seconds(1.5);
     EXPECT_TRUE(Shown(gm.dialogLose));
+    while (platform::AdNetwork::IsShowing()) Step();  // the advert takes the back key meanwhile
     engine::World::Get().input().BackKey();
     Step();
     Seconds(0.5);
@@ -193,6 +196,44 @@ TEST_F(GameplayTest, DiceFallingOffAfterAContinueNeverTakeThePointerFromTheTrayP
         }
     EXPECT_EQ(falling, 9);
     EXPECT_EQ(engine::World::Get().input().HitTest(at), piece);
+}
+
+// The leaderboard screen and a video sit over the game as screens of their own: the
+// back key belongs to them, and the game stays.
+TEST_F(GameplayTest, BackOverTheLeaderboardClosesItAndTheGameStays) {
+    platform::GameServices::ResetForTests();
+    engine::World::Get().scenes().Register(1, "Menu", [] {});
+    StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
+    Start();
+    engine::GameObject* button = engine::World::Get().FindActive("btnLeaderboard");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<engine::Button>()->Click();
+    Seconds(1);  // the sign-in first
+    ASSERT_NE(platform::LeaderboardOverlay::Current(), nullptr);
+    engine::World::Get().input().BackKey();
+    Seconds(0.5);
+    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(engine::World::Get().scenes().activeScene(), GamePlay::kGamePlaySceneIndex);
+    EXPECT_FALSE(platform::AdNetwork::IsShowing());
+    // The next back key is the game's again: it leaves for the menu.
+    engine::World::Get().input().BackKey();
+    Seconds(0.5);
+    EXPECT_NE(engine::World::Get().scenes().activeScene(), GamePlay::kGamePlaySceneIndex);
+}
+
+TEST_F(GameplayTest, BackDuringTheContinueVideoKeepsTheOfferAndItsReward) {
+    StoreGame(kAlmostFull, "1", 40);
+    GamePlay::GameManager& gm = Start();
+    LoseByFillingTheBoard(gm);
+    ASSERT_TRUE(Shown(gm.dialogContinue));
+    ContinueButton(gm).Click();
+    Seconds(1);  // loaded and playing
+    ASSERT_TRUE(platform::AdNetwork::IsShowing());
+    engine::World::Get().input().BackKey();
+    Seconds(4);
+    EXPECT_EQ(engine::World::Get().scenes().activeScene(), GamePlay::kGamePlaySceneIndex);
+    EXPECT_EQ(spp().GetGameHeart(), 2);  // the video paid: the game goes on
+    EXPECT_FALSE(Shown(gm.dialogLose));
 }
 
 }  // namespace

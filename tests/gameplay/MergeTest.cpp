@@ -182,5 +182,19 @@ TEST_F(GameplayTest, ANewBestScoreIsAnnouncedOnceAtTheEndOfItsChain) {
     EXPECT_FALSE(IsActive("dialogNewScore"));
 }
 
+TEST_F(GameplayTest, ABestScorePassedInAnEarlyStepOfAChainIsAnnouncedAtItsEnd) {
+    // The first step (1 x 3) passes the best of 2; the second (2 x 3) passes it again but
+    // is no longer the first time: the announcement is due all the same.
+    spp().SetScore(2);
+    StoreGame(BoardWith({{Sq(4, 0), 1}, {Sq(4, 1), 1}, {Sq(3, 2), 2}, {Sq(3, 3), 2}}), "1", 0);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 1);
+    Start();
+    ASSERT_TRUE(Drop(4, 2));
+    Seconds(1.6);
+    EXPECT_EQ(spp().GetLocalScore(), 3 + 6);
+    EXPECT_EQ(spp().GetScore(), 9);
+    EXPECT_TRUE(IsActive("dialogNewScore"));
+}
+
 }  // namespace
 }  // namespace gameplaytest

@@ -62,6 +62,22 @@ TEST_F(GameplayTest, TheEighthMarkFillsTheBoxAtOnceWithoutTheFlight) {
     EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
 }
 
+TEST_F(GameplayTest, ASecondMarkWhileTheFirstFliesKeepsTheFullBoxFull) {
+    // A chain on the centre: three 1s make a 2 there, which then takes the two 2s beside
+    // it; both steps mark the box, 0.8 s apart, from 6 to 8.
+    spp().SetRewardBoxCount(6);
+    StoreGame(BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(1, 2), 2}, {Sq(3, 2), 2}, {Sq(4, 4), 6}}), "1");
+    GamePlay::GameManager& gm = Start();
+    ASSERT_TRUE(Drop(2, 2));
+    Seconds(1.0);
+    ASSERT_EQ(spp().GetRewardBoxCount(), 8);
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    Seconds(1.5);  // the first mark's flight has landed
+    EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
+    EXPECT_FLOAT_EQ(gm.imgRewardBoxSikBar->fillAmount, 1.f);
+    EXPECT_TRUE(gm.btnRewardBox->interactable());
+}
+
 TEST_F(GameplayTest, AFullBoxOpensWithAVideoAndTheBackKeyPicksAPower) {
     spp().SetRewardBoxCount(9);  // marks beyond the eighth still show a full box
     StoreGame(BoardWith({{Sq(0, 0), 2}}), "3", 40);
@@ -194,6 +210,29 @@ TEST_F(GameplayTest, TappingAnOlderBubbleRemovesTheNewerAndAFailedVideoGrantsNot
     Seconds(4.5);
     EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{3});
     EXPECT_TRUE(older);
+}
+
+TEST_F(GameplayTest, ABubbleTappedAsTheLastGameEndsStillGrantsAfterTheGameOverAdvert) {
+    // 24 dice and a hole at (4, 4); no continue left: the drop ends the game and asks for
+    // the game-over interstitial, which is on screen when the bubble's video has loaded.
+    spp().SetGameHeart(0);
+    StoreGame("1234567123456712345671230", "1");
+    GamePlay::GameManager& gm = Start();
+    gm.CreateBubble(1);
+    const engine::ObjectRef bubble(gm.createdBubble());
+    ASSERT_TRUE(Drop(4, 4));
+    Seconds(0.2);
+    ASSERT_TRUE(bubble);
+    engine::ToastOverlay::TakeShown();
+    bubble->GetComponent<engine::Button>()->Click();
+    Seconds(1);
+    ASSERT_TRUE(platform::AdNetwork::IsShowing());  // the interstitial
+    Seconds(8);
+    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{});
+    const auto events = platform::AdNetwork::TakeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "rewarded earned"), events.end());
+    // The game is over: the dynamite waits for the next game's first piece.
+    EXPECT_EQ(std::vector<int>(gm.pendingGrants().begin(), gm.pendingGrants().end()), std::vector<int>{1});
 }
 
 }  // namespace

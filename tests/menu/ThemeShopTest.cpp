@@ -115,6 +115,11 @@ TEST_F(ThemeShopTest, SelectingAnOwnedThemeCostsNothingAndLogsNothing) {
     EXPECT_EQ(Item(5).stat(), ThemeItem::kInUse);
     EXPECT_EQ(Item(0).stat(), ThemeItem::kOwned);
     EXPECT_TRUE(Events().empty());
+    // The menu's pictures (the themes tile, the floating dice of the title) follow at once.
+    EXPECT_EQ(menu().imgThemePreview->sprite, "Sprites/Dice/shop/t5");
+    ASSERT_FALSE(menu().imgTitleDice.empty());
+    for (const auto& [image, face] : menu().imgTitleDice)
+        EXPECT_EQ(image->sprite, "Sprites/Dice/t5/" + std::to_string(face));
 }
 
 TEST_F(ThemeShopTest, ClosingTheCoinsDialogRecoloursThePrices) {

@@ -3,16 +3,24 @@
 # its own, and leaves the screenshots and the runner's replies in OUT (default /tmp/qa).
 #   tests/qa/run-tours.sh [OUT]          all tours
 #   QA_SKIP_REWARD=1 tests/qa/run-tours.sh   without the reward run (it waits ~40 s)
+#   QA_RUNNER=window tests/qa/run-tours.sh   the same tours through the window program
+#                                            (quorvel --script: real frames, real clock)
 # Needs build/ (cmake --build build). Servers listen on 127.0.0.1:18787 and :18788 and
 # are stopped on exit.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 OUT=${1:-/tmp/qa}
-SIM=build/tools/sim/quorvel-sim
+case "${QA_RUNNER:-sim}" in
+    sim) SIM=(build/tools/sim/quorvel-sim) ;;
+    # The window program in script mode, with the same commands and replies; its
+    # own store stays out of the way (a throwaway one unless a tour names --prefs).
+    window) SIM=(build/game/quorvel --mute --script -) ;;
+    *) echo "QA_RUNNER is sim or window" >&2; exit 2 ;;
+esac
 SERVER=build/server/quorvel-server
 SCRIPTS=tests/qa/scripts
 mkdir -p "$OUT"
-export SDL_VIDEODRIVER=offscreen
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
@@ -51,7 +59,9 @@ done
 run() {  # SCRIPT LANG [sim arguments...]
     local script=$1 lang=$2
     shift 2
-    sed "s/@L@/$lang/g; s#@OUT@#$OUT/$lang#g" "$SCRIPTS/$script.sim" | "$SIM" "$@" >"$OUT/$script-$lang.json"
+    rm -rf "$OUT/home-$script-$lang"
+    sed "s/@L@/$lang/g; s#@OUT@#$OUT/$lang#g" "$SCRIPTS/$script.sim" |
+        XDG_DATA_HOME="$OUT/home-$script-$lang" "${SIM[@]}" "$@" >"$OUT/$script-$lang.json"
     if grep -q '"ok":false' "$OUT/$script-$lang.json"; then
         echo "$script, language $lang: a command failed (see $OUT/$script-$lang.json)" >&2
     fi

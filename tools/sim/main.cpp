@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "engine/sdl/HeadlessApp.h"
 #include "game/app/GameSetup.h"
-#include "tools/sim/Runner.h"
+#include "game/app/ScriptRunner.h"
 
 int main(int argc, char** argv) {
     std::string script, prefsFile;
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
                          "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
                          "object per command. `help` lists the commands. See docs/runner.md.\n"
                          "A failed command never stops the run; with --strict the exit code is 1 when\n"
-                         "any command failed.\n";
+                         "any command failed. The window program runs the same scripts on real\n"
+                         "frames: quorvel --script SCRIPT.\n";
             return 0;
         } else if (a == "--strict") {
             strict = true;
@@ -52,11 +53,13 @@ int main(int argc, char** argv) {
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     }
     engine::HeadlessApp app(width, height);
-    App::StartServices(true);
-    App::RegisterScenes();
-    Sim::RegisterBuiltinCommands(app);
+    engine::ScriptHost::SetCurrent(&app);
+    // The same game as the window program's; the stores are the runner's own, and the
+    // menu's "Quit" leaves the script running.
+    App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
+    App::RegisterBuiltinCommands(app);
     App::RegisterCommands();
-    Sim::Runner runner(app);
+    App::ScriptRunner runner(app);
     int failed = 0;
     if (script.empty()) {
         failed = runner.RunStream(std::cin, std::cout);

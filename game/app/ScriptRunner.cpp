@@ -1,4 +1,4 @@
-#include "tools/sim/Runner.h"
+#include "game/app/ScriptRunner.h"
 
 #include <cmath>
 #include <ctime>
@@ -22,7 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 
-namespace Sim {
+namespace App {
 namespace {
 
 using nlohmann::json;
@@ -123,7 +123,7 @@ void RegisterPrefs() {
 
 }  // namespace
 
-void RegisterBuiltinCommands(engine::HeadlessApp& app) {
+void RegisterBuiltinCommands(engine::ScriptHost& app) {
     using engine::CommandRegistry;
     CommandRegistry::Register("seed", [](const CommandArgs& a, json&) -> std::string {
         long long v = 0;
@@ -164,7 +164,7 @@ void RegisterBuiltinCommands(engine::HeadlessApp& app) {
         app.Wait(s);
         out["time"] = engine::World::Get().time();
         return "";
-    }, "wait SECONDS: runs frames of 1/60 s until that much game time has passed");
+    }, "wait SECONDS: runs frames until that much time has passed (1/60 s frames of game time headless, real frames in the window)");
 
     CommandRegistry::Register("press", [&app](const CommandArgs& a, json&) -> std::string {
         if (a.words.size() != 1) return "usage: press NAME";
@@ -254,7 +254,7 @@ void RegisterBuiltinCommands(engine::HeadlessApp& app) {
         if (!app.Screenshot(a.words[0], &error)) return error;
         out["file"] = a.words[0];
         return "";
-    }, "screenshot FILE.png: draws the frame offscreen and saves it");
+    }, "screenshot FILE.png: draws the frame (offscreen, or the window's) and saves it");
 
     CommandRegistry::Register("help", [](const CommandArgs&, json& out) -> std::string {
         json list = json::object();
@@ -264,7 +264,7 @@ void RegisterBuiltinCommands(engine::HeadlessApp& app) {
     }, "help: every command");
 }
 
-std::string Runner::Dispatch(const std::string& name, const std::string& rest, json& reply, bool& quit) {
+std::string ScriptRunner::Dispatch(const std::string& name, const std::string& rest, json& reply, bool& quit) {
     if (name == "quit") {
         quit = true;
         return "";
@@ -279,7 +279,7 @@ std::string Runner::Dispatch(const std::string& name, const std::string& rest, j
     }
 }
 
-bool Runner::RunLine(const std::string& raw, std::ostream& out) {
+bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return true;
     const auto space = line.find(' ');
@@ -299,7 +299,7 @@ bool Runner::RunLine(const std::string& raw, std::ostream& out) {
     return !quit;
 }
 
-int Runner::RunStream(std::istream& in, std::ostream& out) {
+int ScriptRunner::RunStream(std::istream& in, std::ostream& out) {
     int failures = 0;
     for (std::string line; std::getline(in, line);) {
         std::ostringstream one;
@@ -307,9 +307,9 @@ int Runner::RunStream(std::istream& in, std::ostream& out) {
         const std::string text = one.str();
         if (text.find("\"ok\":false") != std::string::npos) ++failures;
         out << text << std::flush;
-        if (!more) break;
+        if (!more || host_.Closing()) break;
     }
     return failures;
 }
 
-}  // namespace Sim
+}  // namespace App
