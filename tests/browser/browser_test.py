@@ -199,7 +199,12 @@ def run(args):
               "the splash did not reach the page's server for the advertising ids: %s" % log[-10:])
         compare_with_desktop(args, work, shots)
 
+        audio = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
+        before_touch = browser.eval(audio)
         game.tap("btnPrivacyAccept")
+        # Browsers start sound only after a touch or click; SDL resumes its context on it.
+        state = browser.wait_for(audio + " === 'running'", 10, "the sound to start after the first touch")
+        print("sound: %s before the first touch, running after it" % before_touch)
         game.wait_state(lambda s: not any("Privacy" in a for a in s.get("active", [])),
                         "the privacy notice to close", 10)
         time.sleep(0.6)

@@ -184,9 +184,11 @@ class Browser:
         self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left" if kind != "mouseMoved" or buttons else "none",
                   buttons=buttons, clickCount=1 if kind in ("mousePressed", "mouseReleased") else 0)
 
-    def drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None):
+    def drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None, hold_frames=10):
         """Press at start, move in steps to end, wait, release: as a hand would. `settle`,
-        when given, is called after each event (to let the page draw a frame on a slow machine)."""
+        when given, is called after each event (to let the page draw a frame on a slow
+        machine), and `hold_frames` times before the release, so what follows the finger
+        has caught up with it however slow the frames are."""
         settle = settle or (lambda: None)
         self.mouse("mouseMoved", *start)  # a press counts only after a move
         time.sleep(pause)
@@ -201,7 +203,8 @@ class Browser:
             time.sleep(pause)
             settle()
         time.sleep(hold)
-        settle()
+        for _ in range(hold_frames):
+            settle()
         self.mouse("mouseReleased", *end, buttons=0)
 
     def tap(self, x, y, settle=None):
@@ -214,7 +217,7 @@ class Browser:
         settle()
         self.mouse("mouseReleased", x, y)
 
-    def touch_drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None):
+    def touch_drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None, hold_frames=10):
         """The same drag with a finger (touch events)."""
         settle = settle or (lambda: None)
         def point(x, y):
@@ -229,7 +232,8 @@ class Browser:
             time.sleep(pause)
             settle()
         time.sleep(hold)
-        settle()
+        for _ in range(hold_frames):
+            settle()
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def type_text(self, text):
