@@ -290,6 +290,13 @@ def run(args):
         if frames and frames.get("count"):
             print("frames: %d, mean work per frame %.2f ms" % (frames["count"], frames["costMs"] / frames["count"]))
         print("screenshots in %s" % shots)
+    except (Failure, TimeoutError):
+        if browser:
+            try:
+                print("the page at the failure: %s" % browser.screenshot(os.path.join(shots, "failure.png")))
+            except (OSError, RuntimeError, ConnectionError):
+                pass
+        raise
     finally:
         if browser:
             browser.quit()

@@ -193,9 +193,9 @@ class Browser:
         self.mouse("mouseMoved", *start)  # a press counts only after a move
         time.sleep(pause)
         settle()
+        # The first move follows the press at once, as a finger that drags does: a press
+        # held still is a different gesture (the pair of dice lifts on a long press).
         self.mouse("mousePressed", *start, buttons=1)
-        time.sleep(0.1)
-        settle()
         for k in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * k / steps
             y = start[1] + (end[1] - start[1]) * k / steps
@@ -208,13 +208,17 @@ class Browser:
         self.mouse("mouseReleased", *end, buttons=0)
 
     def tap(self, x, y, settle=None):
-        settle = settle or (lambda: None)
+        """A short press and release. With `settle`, the release follows the press's frame
+        at once: on slow frames a wait could make the game see a long press instead."""
         self.mouse("mouseMoved", x, y)
         time.sleep(0.03)
-        settle()
+        if settle:
+            settle()
         self.mouse("mousePressed", x, y, buttons=1)
-        time.sleep(0.08)
-        settle()
+        if settle:
+            settle()
+        else:
+            time.sleep(0.08)
         self.mouse("mouseReleased", x, y)
 
     def touch_drag(self, start, end, steps=12, pause=0.03, hold=0.25, settle=None, hold_frames=10):
@@ -223,8 +227,6 @@ class Browser:
         def point(x, y):
             return [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point(*start))
-        time.sleep(0.1)
-        settle()
         for k in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * k / steps
             y = start[1] + (end[1] - start[1]) * k / steps
