@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +59,23 @@ EM_JS(void, JsFrameStats, (double costMs), {
     s.costMs += costMs;
 });
 
+// The data file holds each distinct asset once; links.txt names the left-out copies
+// ("copy original" a line, paths relative to the folder, no blanks in them).
+void LinkAssetCopies(const std::string& dir) {
+    std::ifstream list(dir + "/links.txt");
+    std::string link, target;
+    int made = 0;
+    while (list >> link >> target) {
+        const std::filesystem::path at = std::filesystem::path(dir) / link;
+        std::error_code ec;
+        std::filesystem::create_directories(at.parent_path(), ec);
+        std::filesystem::create_symlink(std::filesystem::path(dir) / target, at, ec);
+        if (ec) Log::Warn("asset " + link + " is missing: " + ec.message());
+        else ++made;
+    }
+    if (made) Log::Write("assets: " + std::to_string(made) + " copies linked to their originals");
+}
+
 }  // namespace
 
 std::string WebApp::PageOrigin() {
@@ -105,6 +124,7 @@ std::string WebApp::StateJson() const {
 bool WebApp::Init(const Options& options) {
     options_ = options;
     g_current = this;
+    LinkAssetCopies(options.assetsDir);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     // Escape belongs to the game (its back key); the page keeps every other key.

@@ -18,7 +18,8 @@ class WebApp {
 public:
     struct Options {
         bool audio = true;
-        std::string dataDir = "/data";  // mounted on IndexedDB
+        std::string dataDir = "/data";      // mounted on IndexedDB
+        std::string assetsDir = "/assets";  // the packed assets (links.txt names copies)
         // Read-only runner commands whose replies the page may ask for (its tests read
         // the board this way); nothing that changes the game is reachable from the page.
         std::vector<std::string> stateCommands;
