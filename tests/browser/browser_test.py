@@ -58,6 +58,7 @@ class Servers:
             self.origin = self._start([sys.executable, serve, "--listen", "127.0.0.1:0", "--web-root", play_dir,
                                        "--upstream", self.game], "serve.py", stream="stdout")
         self.page = self.origin + "/Quorvel/play/"
+        print("page served by %s at %s" % ("quorvel-server itself" if own_static else "tools/web/serve.py", self.page))
 
     def _start(self, args, name, stream):
         proc = subprocess.Popen(args, stdout=subprocess.PIPE if stream == "stdout" else subprocess.DEVNULL,
