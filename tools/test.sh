@@ -21,6 +21,11 @@ step() { echo "== $1 ($(($(date +%s) - STARTED)) s)"; }
 step "build"
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
 cmake --build "$ROOT/build" -j"$JOBS"
+# The web game, for the browser test (CTest label browser). QUORVEL_NO_WEB=1 skips building it.
+if [ "${QUORVEL_NO_WEB:-0}" != "1" ]; then
+  step "web build"
+  "$ROOT/tools/web/build.sh" --no-desktop
+fi
 step "tests"
 ctest --test-dir "$ROOT/build" --output-on-failure -j"$JOBS"
 
