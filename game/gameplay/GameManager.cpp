@@ -23,7 +23,7 @@
 #include "game/gameplay/LoseDialog.h"
 #include "game/gameplay/RewardDialog.h"
 #include "game/localisation/LanguageManager.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 #include "game/persistence/Spp.h"
 #include "game/ads/InterstitialPlacement.h"
 #include "game/ads/RewardedPlacement.h"
@@ -362,14 +362,14 @@ void GameManager::ShowDialog(engine::ObjectRef dialog) {
 void GameManager::HideDialog(engine::ObjectRef dialog) {
     engine::GameObject* d = dialog.Get();
     if (!d) return;
-    if (auto* ev = d->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    if (auto* ev = d->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     else d->SetActive(false);
 }
 
 bool GameManager::IsShown(engine::ObjectRef dialog) {
     engine::GameObject* d = dialog.Get();
     if (!d) return false;
-    if (auto* ev = d->GetComponent<Menu::DialogEvent>()) return ev->IsShown();
+    if (auto* ev = d->GetComponent<Kit::DialogEvent>()) return ev->IsShown();
     return d->activeInHierarchy();
 }
 

@@ -9,9 +9,9 @@
 #include "engine/ui/Text.h"
 #include "engine/World.h"
 #include "game/menu/DailyReward.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/MenuKit.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
 

@@ -8,14 +8,14 @@
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/Word.h"
 #include "game/menu/CoinDialog.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/DialogSettings.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/DialogSettings.h"
 #include "game/menu/LanguageDrop.h"
-#include "game/menu/MenuKit.h"
+#include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
-#include "game/menu/ToggleButton.h"
+#include "game/ui/ToggleButton.h"
 
 namespace Menu::Parts {
 namespace {
@@ -239,26 +239,7 @@ void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu) {
 }
 
 void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu) {
-    engine::GameObject& dialog = MakeLoadingAdDialog(parent, "dialogLoadingAd");
-    engine::GameObject& panel = DialogPanel(dialog);
-    if (auto* text = panel.Find("Text"))
-        if (auto* label = text->GetComponent<engine::Text>()) {
-            text->localPosition = {0, -0.35f};
-            label->size = {4.0f, 1.0f};
-            label->text = "wad";
-            Translate(*label);
-        }
-    // A turning video badge while the video loads.
-    engine::Image& spinner = MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
-                                       ToColor(Ui::accentPink));
-    engine::AnimClip spin;
-    spin.duration = 1.0f;
-    spin.loop = true;
-    spin.sample = [](engine::GameObject& o, float t) { o.localRotation = -360 * t; };
-    auto& anim = spinner.gameObject().AddComponent<engine::Animator>();
-    anim.AddClip("spin", std::move(spin));
-    anim.SetDefaultClip("spin");
-    menu.dialogLoadingAd = &dialog;
+    menu.dialogLoadingAd = &MakeLoadingAdDialog(parent, "dialogLoadingAd");
 }
 
 }  // namespace Menu::Parts

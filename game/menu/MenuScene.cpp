@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menu/MenuKit.h"
+#include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
 #include "game/menu/Pulse.h"

@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
-#include "game/content/DicePalette.h"
+#include "game/ui/DicePalette.h"
 #include "game/localisation/Word.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ThemeManager.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/Word.h"
-#include "game/menu/MenuKit.h"
+#include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneParts.h"

@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
@@ -194,7 +194,7 @@ void TournamentManager::Fail(const std::string& toast, const std::string& why, E
 }
 
 void TournamentManager::HideWaitingDialog() {
-    if (auto* dialog = gameObject().GetComponent<Menu::DialogEvent>())
+    if (auto* dialog = gameObject().GetComponent<Kit::DialogEvent>())
         dialog->OnBackPress();
     else
         gameObject().SetActive(false);

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menu/MenuKit.h"
+#include "game/ui/Kit.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentItem.h"
 #include "game/tournament/TournamentLook.h"
@@ -14,7 +14,7 @@
 
 namespace Tournament {
 namespace {
-using namespace Menu::Kit;
+using namespace Kit;
 using engine::Vec2;
 namespace Ui = Content::Ui;
 

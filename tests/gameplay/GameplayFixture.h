@@ -26,7 +26,7 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplaySetup.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
 #include "platform/ads/AdNetwork.h"
@@ -112,7 +112,7 @@ public:
     // A dialog that is up (shown and not on its way out).
     static bool Shown(const engine::ObjectRef& dialog) {
         auto* d = dialog.Get();
-        auto* ev = d ? d->GetComponent<Menu::DialogEvent>() : nullptr;
+        auto* ev = d ? d->GetComponent<Kit::DialogEvent>() : nullptr;
         return ev && ev->IsShown();
     }
     static bool IsActive(const char* name) {

@@ -26,7 +26,7 @@
 #include "engine/ui/Toast.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/TranslateManager.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
@@ -145,7 +145,7 @@ protected:
     static bool Shown(const std::string& name) {
         engine::GameObject* o = Find(name);
         if (!o || !o->activeSelf()) return false;
-        const auto* ev = o->GetComponent<Menu::DialogEvent>();
+        const auto* ev = o->GetComponent<Kit::DialogEvent>();
         return !ev || ev->IsShown();
     }
     static bool Active(const std::string& name) {

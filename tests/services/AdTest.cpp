@@ -3,8 +3,8 @@
 #include "engine/ui/Button.h"
 #include "game/ads/InterstitialPlacement.h"
 #include "game/ads/RewardedPlacement.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
 #include "game/services/ServiceCommands.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/InterstitialAd.h"
@@ -104,7 +104,7 @@ protected:
     void SetUp() override {
         AdTest::SetUp();
         canvas_ = &engine::CreateObject("Canvas");
-        loading_ = &Menu::MakeLoadingAdDialog(*canvas_);
+        loading_ = &Kit::MakeLoadingAdDialog(*canvas_);
         placement_ = std::make_unique<Ads::RewardedPlacement>(Ads::RewardedPlacement::Config{
             .loading = Ads::LoadingDialog::Of(*loading_),
             .requestEvent = Services::AnalyticsEvents::Continue_Video,

@@ -15,7 +15,7 @@
 #include "engine/ui/Toast.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/TranslateManager.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"

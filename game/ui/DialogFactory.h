@@ -16,7 +16,7 @@
 #include "engine/Math.h"
 #include "engine/ui/Animator.h"
 
-namespace Menu {
+namespace Kit {
 
 class ToggleButton;
 
@@ -41,7 +41,8 @@ engine::GameObject& MakeDialogButton(engine::GameObject& parent, const std::stri
 // A switch: background image with the two knobs "Circle Off" / "Circle On", a Button and
 // a ToggleButton (knob sprites "Sprites/UI/circle"; the backgrounds tinted on and off).
 ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& name, engine::Vec2 localPos);
-// The loading dialog shown while a rewarded video loads ("Waiting For Ads . please wait").
+// The loading dialog shown while a rewarded video loads: the translated "wad" ("Waiting
+// For Ads . please wait") under a turning badge. Every screen shows this one.
 engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name = "dialogLoadingAd");
 
-}  // namespace Menu
+}  // namespace Kit
