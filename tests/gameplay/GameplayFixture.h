@@ -30,6 +30,7 @@
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
 #include "platform/ads/AdNetwork.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace gameplaytest {
 
@@ -38,22 +39,14 @@ inline constexpr double kDt = 1.0 / 60.0;
 class GameplayTest : public ::testing::Test {
 public:
     void SetUp() override {
-        engine::MainThread::Drain();
-        engine::World::Reset();
+        fixture::ResetServices();
         engine::Canvas::SetWindowSize(540, 960);
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
-        platform::AdNetwork::ResetForTests();
         engine::Random::Seed(20240611);
-        engine::Audio::TakePlayed();
-        engine::ToastOverlay::TakeShown();
+        fixture::DropRecorded();
         GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
         GamePlay::RegisterGameplayCommands();
     }
-    void TearDown() override {
-        engine::World::Reset();
-        SPP::Spp::ResetForTests();
-    }
+    void TearDown() override { fixture::ResetServices(); }
 
     static SPP::Spp& spp() { return SPP::Spp::Instance(); }
     static engine::PrefStore& prefs() { return engine::Prefs(); }

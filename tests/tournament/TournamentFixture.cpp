@@ -20,6 +20,7 @@
 #include "engine/ui/Toast.h"
 #include "game/persistence/Spp.h"
 #include "game/tournament/TournamentCommands.h"
+#include "tests/fixture/GameFixture.h"
 #include "quorvel/protocol/TournamentForm.h"
 #include "quorvel/protocol/TournamentId.h"
 
@@ -161,11 +162,7 @@ std::string ClosedAddress() {
 // ------------------------------------------------------------------ TournamentTest
 
 void TournamentTest::SetUp() {
-    engine::MainThread::Drain();
-    engine::World::Reset();
-    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    SPP::Spp::ResetForTests();
-    engine::WallClock::UseReal();
+    fixture::ResetServices();
     engine::Random::Seed(4242);
     engine::Log::TakeLines();
     engine::ToastOverlay::TakeShown();
@@ -178,7 +175,7 @@ void TournamentTest::TearDown() {
         engine::MainThread::Drain();  // a completion counts as pending until it has run
         std::this_thread::sleep_for(1ms);
     }
-    engine::World::Reset();
+    fixture::ResetServices();
 }
 
 void TournamentTest::UseServer(const std::string& url) {
