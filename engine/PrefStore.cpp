@@ -27,6 +27,17 @@ void MemoryPrefStore::SetString(const std::string& key, const std::string& value
 
 void MemoryPrefStore::DeleteKey(const std::string& key) { values_.erase(key); }
 
+bool MemoryPrefStore::CommitBatch() {
+    if (!snapshots_.empty()) snapshots_.pop_back();
+    return true;
+}
+
+void MemoryPrefStore::RollbackBatch() {
+    if (snapshots_.empty()) return;
+    values_ = std::move(snapshots_.back());
+    snapshots_.pop_back();
+}
+
 std::string UserDataDir() {
     namespace fs = std::filesystem;
     fs::path base;
@@ -48,12 +59,58 @@ std::unique_ptr<PrefStore>& CurrentStore() {
     static std::unique_ptr<PrefStore> store = std::make_unique<MemoryPrefStore>();
     return store;
 }
+
+// Raised by every SetPrefs, so a batch knows whether its store still exists.
+std::uint64_t& StoreGeneration() {
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
+std::function<void()>& CommitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()>& WriteHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 PrefStore& Prefs() { return *CurrentStore(); }
 
 void SetPrefs(std::unique_ptr<PrefStore> store) {
-    if (store) CurrentStore() = std::move(store);
+    if (!store) return;
+    CurrentStore() = std::move(store);
+    ++StoreGeneration();
+}
+
+void SetPrefsCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
+
+void SetPrefsWriteHook(std::function<void()> hook) { WriteHook() = std::move(hook); }
+
+void NotifyPrefsWritten() {
+    if (const auto& hook = WriteHook()) hook();
+}
+
+void NotifyPrefsCommitted() {
+    if (const auto& hook = CommitHook()) hook();
+}
+
+PrefBatch::PrefBatch() : store_(&Prefs()), generation_(StoreGeneration()) { store_->BeginBatch(); }
+
+PrefBatch::~PrefBatch() { Rollback(); }
+
+bool PrefBatch::Commit() {
+    if (!open_) return false;
+    open_ = false;
+    return generation_ == StoreGeneration() && store_->CommitBatch();
+}
+
+void PrefBatch::Rollback() {
+    if (!open_) return;
+    open_ = false;
+    if (generation_ == StoreGeneration()) store_->RollbackBatch();
 }
 
 }  // namespace engine

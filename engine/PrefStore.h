@@ -1,12 +1,19 @@
 #pragma once
-// Key-value preference storage of integers and strings, written through on every set.
+// Key-value preference storage of integers and strings.
 // A key holds either an integer or a string; setting one kind replaces the other.
+//
+// The unit of durability is the batch: writes between BeginBatch and CommitBatch reach
+// storage together in one transaction, or not at all (a rollback, a failed write, or the
+// process dying first). A write outside any batch is a batch of its own. Reads always see
+// the writes made so far, the open batch's included.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -26,11 +33,25 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     // Every key and its value, for diagnostics and the runner's dump.
     virtual std::map<std::string, PrefValue> All() const = 0;
+
+    // Batches nest: an inner commit joins the enclosing batch (nothing is stored before
+    // the outermost one commits), an inner rollback undoes only the inner writes.
+    virtual void BeginBatch() = 0;
+    // Ends the innermost batch keeping its writes. False when they are not kept: a write
+    // in the batch failed or the transaction could not commit; all of it is rolled back.
+    virtual bool CommitBatch() = 0;
+    // Ends the innermost batch undoing its writes.
+    virtual void RollbackBatch() = 0;
+    // Open batches, 0 outside any.
+    virtual int BatchDepth() const = 0;
 };
 
-// Keeps everything in memory; for tests and the headless runner.
+// Keeps everything in memory; for tests, the headless runner, and a data folder that
+// cannot be written.
 class MemoryPrefStore final : public PrefStore {
 public:
+    MemoryPrefStore() = default;
+    explicit MemoryPrefStore(std::map<std::string, PrefValue> values) : values_(std::move(values)) {}
     bool HasKey(const std::string& key) const override;
     int GetInt(const std::string& key, int fallback = 0) const override;
     void SetInt(const std::string& key, int value) override;
@@ -38,15 +59,65 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     std::map<std::string, PrefValue> All() const override { return values_; }
+    void BeginBatch() override { snapshots_.push_back(values_); }
+    bool CommitBatch() override;
+    void RollbackBatch() override;
+    int BatchDepth() const override { return static_cast<int>(snapshots_.size()); }
 
 private:
     std::map<std::string, PrefValue> values_;
+    std::vector<std::map<std::string, PrefValue>> snapshots_;  // the state at each open batch
 };
 
-// Opens (creating if needed) an SQLite-backed store at `path`: WAL mode, one small
-// transaction per write, so a killed process leaves either the old or the new value.
-// Returns nullptr and logs the reason when the file cannot be opened or is not a store.
+// One batch of the process-wide store (Prefs()) for the life of a scope: it rolls back
+// unless Commit() was called. Made on the store current at construction; if the store
+// is replaced meanwhile (SetPrefs), ending it does nothing.
+class PrefBatch {
+public:
+    PrefBatch();
+    ~PrefBatch();
+    PrefBatch(const PrefBatch&) = delete;
+    PrefBatch& operator=(const PrefBatch&) = delete;
+    // Keeps the writes (see PrefStore::CommitBatch); a second call does nothing.
+    bool Commit();
+    void Rollback();
+
+private:
+    PrefStore* store_;
+    std::uint64_t generation_;
+    bool open_ = true;
+};
+
+// Opens (creating if needed) an SQLite-backed store at `path`: WAL mode, one transaction
+// per batch. A file that is damaged, not a store or of another layout is refused: nullptr,
+// with the reason logged, and the file left as it was. For tools and tests; the game opens
+// its store with OpenSqlitePrefStoreHealing.
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::string& path);
+
+// What opening the game's store found and did.
+struct PrefStoreOpening {
+    enum class Outcome {
+        Opened,      // a sound store, or a new one
+        Healed,      // damaged: the readable rows were copied into a new store
+        MovedAside,  // not a store (or another layout): a new, empty store begins
+        MemoryOnly,  // the folder or file cannot be written: progress lives in memory
+    };
+    std::unique_ptr<PrefStore> store;  // never null
+    Outcome outcome = Outcome::Opened;
+    std::string path;        // the store's file
+    std::string keptAside;   // Healed and MovedAside: where the damaged file now lies
+    int rowsRecovered = 0;   // Healed and MemoryOnly: rows read from the old file
+    std::string reason;      // what was wrong, for the log
+    // The player should be told (anything but Opened).
+    bool NeedsNotice() const { return outcome != Outcome::Opened; }
+};
+
+// Opens the store at `path`, checking it first (PRAGMA quick_check). A damaged store is
+// rebuilt from every row that can be read, the damaged file kept beside it under a dated
+// name ("<path>.damaged-YYYYMMDD-HHMMSS"); a file that is not a store is moved aside the
+// same way. When nothing can be written there, the rows that can be read are served from
+// memory. Never returns without a store; logs what it did.
+PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path);
 
 // `$XDG_DATA_HOME/quorvel/` or `~/.local/share/quorvel/`, created on demand.
 std::string UserDataDir();
@@ -54,5 +125,17 @@ std::string UserDataDir();
 // The process-wide store the game uses. Defaults to an in-memory store until one is set.
 PrefStore& Prefs();
 void SetPrefs(std::unique_ptr<PrefStore> store);
+
+// Called after every transaction a file store commits (a batch or a single write), on the
+// committing thread; a browser build flushes its persistent folder there. Empty: none.
+void SetPrefsCommitHook(std::function<void()> hook);
+// For stores: runs the hook, if one is set.
+void NotifyPrefsCommitted();
+
+// A fault point for the crash tests: called right after every statement by which a file
+// store changes its file (a write, or the commit of a batch), before anything else runs.
+// Empty: none.
+void SetPrefsWriteHook(std::function<void()> hook);
+void NotifyPrefsWritten();
 
 }  // namespace engine

@@ -1,14 +1,24 @@
-// The desktop preference store: one SQLite file in WAL mode. Every set is one small
-// transaction, so a crash leaves either the old or the new value, never a torn one.
+// The desktop preference store: one SQLite file in WAL mode. A batch is one transaction
+// (nested batches are savepoints inside it), so a crash leaves the store as it was after
+// the last whole batch, never a half-written one.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <system_error>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 
 namespace engine {
 namespace {
+namespace fs = std::filesystem;
 
 class Statement {
 public:
@@ -18,6 +28,12 @@ public:
     Statement& operator=(const Statement&) = delete;
     sqlite3_stmt* get() const { return stmt_; }
     bool ok() const { return stmt_ != nullptr; }
+    // Runs a statement that returns no rows; true when it completed.
+    bool Run() const {
+        const int rc = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        return rc == SQLITE_DONE;
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -33,11 +49,20 @@ public:
           setStr_(db, "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
                       "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval"),
           delete_(db, "DELETE FROM prefs WHERE key = ?1"),
-          all_(db, "SELECT key, ival, sval FROM prefs ORDER BY key") {}
+          all_(db, "SELECT key, ival, sval FROM prefs ORDER BY key"),
+          savepoint_(db, "SAVEPOINT batch"),
+          release_(db, "RELEASE batch"),
+          rollbackTo_(db, "ROLLBACK TO batch") {}
 
-    ~SqlitePrefStore() override = default;
+    ~SqlitePrefStore() override {
+        // Closing with a batch open drops it, as a crash would.
+        if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 
-    bool ok() const { return get_.ok() && setInt_.ok() && setStr_.ok() && delete_.ok() && all_.ok(); }
+    bool ok() const {
+        return get_.ok() && setInt_.ok() && setStr_.ok() && delete_.ok() && all_.ok() && savepoint_.ok() &&
+               release_.ok() && rollbackTo_.ok();
+    }
 
     bool HasKey(const std::string& key) const override {
         return Lookup(key, [](sqlite3_stmt*) {});
@@ -66,20 +91,20 @@ public:
         sqlite3_stmt* s = setInt_.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(s, 2, value);
-        Run(s, key);
+        Write(s, key);
     }
 
     void SetString(const std::string& key, const std::string& value) override {
         sqlite3_stmt* s = setStr_.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        Run(s, key);
+        Write(s, key);
     }
 
     void DeleteKey(const std::string& key) override {
         sqlite3_stmt* s = delete_.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        Run(s, key);
+        Write(s, key);
     }
 
     std::map<std::string, PrefValue> All() const override {
@@ -101,6 +126,46 @@ public:
         return out;
     }
 
+    void BeginBatch() override {
+        if (depth_ == 0) doomed_ = false;
+        ++depth_;
+        if (!savepoint_.Run()) Doom("cannot begin a batch");
+    }
+
+    bool CommitBatch() override {
+        if (depth_ == 0) return false;
+        --depth_;
+        if (depth_ > 0) {
+            if (!TransactionGone() && !release_.Run()) Doom("cannot end an inner batch");
+            return !doomed_;
+        }
+        if (doomed_) {
+            EndOutermost();
+            return false;
+        }
+        if (!release_.Run()) {
+            Log::Warn(std::string("preference batch not stored: ") + sqlite3_errmsg(db_.get()));
+            EndOutermost();
+            return false;
+        }
+        NotifyPrefsWritten();
+        NotifyPrefsCommitted();
+        return true;
+    }
+
+    void RollbackBatch() override {
+        if (depth_ == 0) return;
+        --depth_;
+        if (depth_ == 0) {
+            EndOutermost();
+        } else if (!TransactionGone()) {
+            rollbackTo_.Run();
+            release_.Run();
+        }
+    }
+
+    int BatchDepth() const override { return depth_; }
+
 private:
     template <typename F>
     bool Lookup(const std::string& key, F&& read) const {
@@ -117,55 +182,317 @@ private:
         return found;
     }
 
-    void Run(sqlite3_stmt* s, const std::string& key) {
-        // A single statement outside an explicit transaction is its own transaction.
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) {
+    // Inside a batch whose transaction SQLite has already rolled back (a full disk, an
+    // I/O error), a write would commit on its own: it is dropped with the batch instead.
+    bool TransactionGone() const { return depth_ > 0 && sqlite3_get_autocommit(db_.get()); }
+
+    void Write(sqlite3_stmt* s, const std::string& key) {
+        if (TransactionGone()) {
+            Doom("write to '" + key + "' after the batch was lost");
+        } else if (const int rc = sqlite3_step(s); rc != SQLITE_DONE) {
             Log::Warn("preference write failed for key '" + key + "': " + sqlite3_errmsg(db_.get()));
+            if (depth_ > 0) doomed_ = true;
+        } else {
+            NotifyPrefsWritten();
+            if (depth_ == 0) NotifyPrefsCommitted();  // a single statement is its own transaction
         }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
+    }
+
+    void Doom(const std::string& what) {
+        if (!doomed_) Log::Warn("preference batch dropped: " + what + ": " + sqlite3_errmsg(db_.get()));
+        doomed_ = true;
+    }
+
+    void EndOutermost() {
+        if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        doomed_ = false;
     }
 
     struct Closer {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
     };
     std::unique_ptr<sqlite3, Closer> db_;
-    Statement get_, setInt_, setStr_, delete_, all_;
+    Statement get_, setInt_, setStr_, delete_, all_, savepoint_, release_, rollbackTo_;
+    int depth_ = 0;
+    bool doomed_ = false;  // a write of the open batch failed: it will not commit
 };
 
-bool Exec(sqlite3* db, const char* sql) {
+bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        Log::Warn(std::string("preference store: ") + (err ? err : "unknown error"));
+        const std::string text = err ? err : sqlite3_errmsg(db);
+        if (error) *error = text;
         sqlite3_free(err);
         return false;
     }
     return true;
 }
 
+// What a check of the file found.
+enum class Problem { None, CannotOpen, ReadOnly, NotAStore, Damaged, OtherLayout };
+
+struct Checked {
+    std::unique_ptr<SqlitePrefStore> store;  // set when Problem::None
+    Problem problem = Problem::None;
+    std::string reason;
+};
+
+// The first row of a one-column pragma, or the error.
+bool PragmaText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    bool ok = false;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out = text ? text : "";
+        ok = true;
+    } else {
+        out = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+Checked Check(const std::string& path) {
+    Checked c;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        c.problem = Problem::CannotOpen;
+        c.reason = raw ? sqlite3_errmsg(raw) : "out of memory";
+        sqlite3_close(raw);
+        return c;
+    }
+    sqlite3_busy_timeout(raw, 2000);
+    std::string text;
+    if (!PragmaText(raw, "PRAGMA quick_check", text)) {
+        const int code = sqlite3_extended_errcode(raw) & 0xff;
+        // Only a file SQLite knows to be foreign or damaged is rebuilt; any other failure
+        // (I/O, permissions) leaves the file alone.
+        c.problem = code == SQLITE_NOTADB ? Problem::NotAStore
+                    : code == SQLITE_CORRUPT ? Problem::Damaged
+                                             : Problem::ReadOnly;
+        c.reason = text;
+    } else if (text != "ok") {
+        c.problem = Problem::Damaged;
+        // Its first finding is enough for the log; the whole list can run to pages.
+        c.reason = "quick_check: " + text.substr(0, std::min(text.find('\n', text.find('\n') + 1), std::size_t{200}));
+        std::replace(c.reason.begin(), c.reason.end(), '\n', ' ');
+    } else if (sqlite3_db_readonly(raw, "main") == 1) {
+        c.problem = Problem::ReadOnly;
+        c.reason = "the file is read-only";
+    } else {
+        // NORMAL in WAL mode survives a killed process; only a power cut can drop the last batches.
+        std::string err;
+        if (!Exec(raw, "PRAGMA journal_mode=WAL;", &err) || !Exec(raw, "PRAGMA synchronous=NORMAL;", &err) ||
+            !Exec(raw, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
+                  &err)) {
+            const int code = sqlite3_extended_errcode(raw) & 0xff;
+            c.problem = code == SQLITE_CORRUPT ? Problem::Damaged
+                        : code == SQLITE_NOTADB ? Problem::NotAStore
+                                                : Problem::ReadOnly;
+            c.reason = err;
+        } else {
+            auto store = std::make_unique<SqlitePrefStore>(raw);
+            raw = nullptr;  // the store owns it now
+            if (store->ok()) {
+                c.store = std::move(store);
+                return c;
+            }
+            c.problem = Problem::OtherLayout;
+            c.reason = "the prefs table has another layout";
+        }
+    }
+    sqlite3_close(raw);
+    return c;
+}
+
+// Every row of the prefs table that can be read, in whatever shape it is stored. A scan
+// stops at a damaged page; the one from the other end gets the rows behind it.
+std::map<std::string, PrefValue> ReadRows(const std::string& path, bool& complete) {
+    std::map<std::string, PrefValue> rows;
+    complete = false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return rows;
+        }
+    }
+    for (const char* sql : {"SELECT key, ival, sval FROM prefs ORDER BY rowid",
+                            "SELECT key, ival, sval FROM prefs ORDER BY rowid DESC"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) break;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            if (rows.count(key)) continue;
+            if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {
+                rows[key] = std::int64_t{sqlite3_column_int64(st, 1)};
+            } else if (sqlite3_column_type(st, 2) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                rows[key] = std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc == SQLITE_DONE) {
+            complete = true;
+            break;  // the whole table read in one pass
+        }
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// A copy of a store file whose header claims no more pages than the file has: SQLite
+// refuses to read anything of a file cut short (a full disk, a copy broken off) while the
+// header counts the lost pages. Empty when the file has no SQLite header.
+std::string CopyWithPageCountOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 100 || bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return {};
+    const auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    std::uint32_t pageSize = byteAt(16) << 8 | byteAt(17);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512) return {};
+    const auto pages = static_cast<std::uint32_t>(bytes.size() / pageSize);
+    for (int k = 0; k < 4; ++k) bytes[28 + static_cast<std::size_t>(k)] = static_cast<char>(pages >> (24 - 8 * k));
+    const std::string copy = path + ".salvage";
+    std::ofstream(copy, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return copy;
+}
+
+void RemoveStoreFiles(const std::string& path);
+
+std::map<std::string, PrefValue> Salvage(const std::string& path, bool& complete) {
+    std::map<std::string, PrefValue> rows = ReadRows(path, complete);
+    if (!rows.empty() || complete) return rows;
+    const std::string copy = CopyWithPageCountOfFile(path);
+    if (copy.empty()) return rows;
+    rows = ReadRows(copy, complete);
+    RemoveStoreFiles(copy);
+    return rows;
+}
+
+// Writes `rows` into a new store at `path` in one transaction; true when it is on disk.
+bool WriteNewStore(const std::string& path, const std::map<std::string, PrefValue>& rows) {
+    Checked fresh = Check(path);
+    if (!fresh.store) return false;
+    PrefStore& s = *fresh.store;
+    s.BeginBatch();
+    for (const auto& [key, value] : rows) {
+        if (const auto* i = std::get_if<std::int64_t>(&value)) s.SetInt(key, static_cast<int>(*i));
+        else s.SetString(key, std::get<std::string>(value));
+    }
+    if (!s.CommitBatch()) return false;
+    fresh.store.reset();
+    // Closing checkpoints the rows into the main file, which alone is moved into place: a
+    // WAL left beside it would hold rows the move leaves behind.
+    std::error_code ec;
+    return !fs::exists(path + "-wal", ec) || fs::file_size(path + "-wal", ec) == 0;
+}
+
+std::string Stamp() {
+    const std::tm t = WallClock::Local(std::chrono::system_clock::now());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+// Moves the store file and its WAL and shared-memory files to a free dated name; the
+// new name, or empty when the move failed. A WAL left behind would be replayed into the
+// new store, so it goes too.
+std::string MoveAside(const std::string& path) {
+    std::string aside = path + ".damaged-" + Stamp();
+    for (int n = 1; fs::exists(aside); ++n) aside = path + ".damaged-" + Stamp() + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code sub;
+        if (fs::exists(path + suffix, sub)) fs::rename(path + suffix, aside + suffix, sub);
+        if (sub) fs::remove(path + suffix, sub);
+    }
+    return aside;
+}
+
+void RemoveStoreFiles(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+}
+
+const char* Describe(Problem p) {
+    switch (p) {
+        case Problem::CannotOpen: return "cannot be opened";
+        case Problem::ReadOnly: return "cannot be written";
+        case Problem::NotAStore: return "is not a store";
+        case Problem::Damaged: return "is damaged";
+        case Problem::OtherLayout: return "has another layout";
+        case Problem::None: break;
+    }
+    return "is sound";
+}
+
 }  // namespace
 
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::string& path) {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Log::Warn("cannot open preference store " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
-        sqlite3_close(raw);
+    Checked c = Check(path);
+    if (!c.store) {
+        Log::Warn("preference store " + path + " " + Describe(c.problem) + ": " + c.reason);
         return nullptr;
     }
-    sqlite3_busy_timeout(raw, 2000);
-    // NORMAL in WAL mode survives a killed process; only a power cut can drop the last writes.
-    if (!Exec(raw, "PRAGMA journal_mode=WAL;") || !Exec(raw, "PRAGMA synchronous=NORMAL;") ||
-        !Exec(raw, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)")) {
-        sqlite3_close(raw);
-        return nullptr;
+    return std::move(c.store);
+}
+
+PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path) {
+    PrefStoreOpening out;
+    out.path = path;
+    const std::string rebuilt = path + ".heal";
+    std::error_code ec;
+    // A rebuild cut short between moving the damaged file aside and putting the new one
+    // in its place: the new one is whole (it was written before the move).
+    if (!fs::exists(path, ec) && fs::exists(rebuilt, ec)) fs::rename(rebuilt, path, ec);
+    RemoveStoreFiles(rebuilt);
+
+    Checked c = Check(path);
+    if (c.store) {
+        out.store = std::move(c.store);
+        return out;
     }
-    auto store = std::make_unique<SqlitePrefStore>(raw);
-    if (!store->ok()) {
-        Log::Warn("preference store " + path + " has an unexpected layout");
-        return nullptr;
+    out.reason = std::string(Describe(c.problem)) + ": " + c.reason;
+    bool complete = false;
+    std::map<std::string, PrefValue> rows =
+        c.problem == Problem::CannotOpen ? std::map<std::string, PrefValue>{} : Salvage(path, complete);
+    out.rowsRecovered = static_cast<int>(rows.size());
+
+    const bool rebuild = c.problem == Problem::Damaged || c.problem == Problem::NotAStore ||
+                         c.problem == Problem::OtherLayout;
+    if (rebuild && WriteNewStore(rebuilt, rows)) {
+        out.keptAside = MoveAside(path);
+        if (!out.keptAside.empty()) {
+            fs::rename(rebuilt, path, ec);
+            Checked healed = ec ? Checked{} : Check(path);
+            if (healed.store) {
+                out.store = std::move(healed.store);
+                out.outcome = c.problem == Problem::Damaged ? PrefStoreOpening::Outcome::Healed
+                                                            : PrefStoreOpening::Outcome::MovedAside;
+                Log::Warn("preference store " + path + " " + out.reason + "; rebuilt with " +
+                          std::to_string(out.rowsRecovered) + " rows, the old file kept as " + out.keptAside);
+                return out;
+            }
+        }
     }
-    return store;
+    RemoveStoreFiles(rebuilt);
+    out.store = std::make_unique<MemoryPrefStore>(std::move(rows));
+    out.outcome = PrefStoreOpening::Outcome::MemoryOnly;
+    Log::Warn("preferences kept in memory only (" + std::to_string(out.rowsRecovered) + " rows read): " + path +
+              " " + out.reason);
+    return out;
 }
 
 }  // namespace engine

@@ -164,6 +164,100 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSqliteUpsert);
 
+// One game step's writes, as a merge's end makes them: the coin and reward-box pairs, the
+// board, the tray and the saved-game score pair, four integers and four texts.
+constexpr int kStepWrites = 8;
+const std::string kStepText = "1203400561230741052300120";
+
+void StepWrites(PrefStore& store, std::int64_t i) {
+    for (int k = 0; k < kStepWrites; ++k) {
+        const std::string& key = KeyOf(i * kStepWrites + k);
+        if (k % 2) store.SetString(key, kStepText);
+        else store.SetInt(key, static_cast<int>(i));
+    }
+}
+
+// The step as the game stores it: one batch of the store.
+void BM_StepBatch(benchmark::State& state) {
+    const std::string path = TempDb("step");
+    {
+        auto store = OpenSqlitePrefStore(path);
+        if (!store) {
+            state.SkipWithError("cannot open the store");
+            return;
+        }
+        std::int64_t i = 0;
+        for (auto _ : state) {
+            store->BeginBatch();
+            StepWrites(*store, i++);
+            if (!store->CommitBatch()) state.SkipWithError("commit failed");
+        }
+    }
+    RemoveDb(path);
+}
+BENCHMARK(BM_StepBatch);
+
+// The same writes one transaction each, as before the batches.
+void BM_StepUnbatched(benchmark::State& state) {
+    const std::string path = TempDb("unbatched");
+    {
+        auto store = OpenSqlitePrefStore(path);
+        if (!store) {
+            state.SkipWithError("cannot open the store");
+            return;
+        }
+        std::int64_t i = 0;
+        for (auto _ : state) StepWrites(*store, i++);
+    }
+    RemoveDb(path);
+}
+BENCHMARK(BM_StepUnbatched);
+
+// The same writes by bare SQLite in one transaction: prepared upserts between a prepared
+// BEGIN and COMMIT, same table and pragmas.
+void BM_StepBareSqlite(benchmark::State& state) {
+    const std::string path = TempDb("barestep");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *setInt = nullptr, *setStr = nullptr, *begin = nullptr, *commit = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
+                       "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL",
+                       -1, &setInt, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
+                       "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval",
+                       -1, &setStr, nullptr);
+    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    auto run = [&](sqlite3_stmt* st) {
+        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("statement failed");
+        sqlite3_reset(st);
+    };
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        run(begin);
+        for (int k = 0; k < kStepWrites; ++k) {
+            const std::string& key = KeyOf(i * kStepWrites + k);
+            sqlite3_stmt* st = k % 2 ? setStr : setInt;
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (k % 2) sqlite3_bind_text(st, 2, kStepText.data(), static_cast<int>(kStepText.size()), SQLITE_STATIC);
+            else sqlite3_bind_int64(st, 2, i);
+            run(st);
+        }
+        run(commit);
+        ++i;
+    }
+    for (sqlite3_stmt* st : {setInt, setStr, begin, commit}) sqlite3_finalize(st);
+    sqlite3_close(db);
+    RemoveDb(path);
+}
+BENCHMARK(BM_StepBareSqlite);
+
 // Keeps the mean time per iteration of every benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -198,6 +292,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (same run)\n");
     reporter.PrintRatio("busy frame / empty frame", "BM_BusyFrame", "BM_EmptyFrame");
+    reporter.PrintRatio("step batch / bare SQLite step", "BM_StepBatch", "BM_StepBareSqlite");
+    reporter.PrintRatio("step unbatched / step batch", "BM_StepUnbatched", "BM_StepBatch");
     reporter.PrintRatio("busy draw list / empty frame", "BM_BusyDrawList", "BM_EmptyFrame");
     reporter.PrintRatio("pref write / bare sqlite upsert", "BM_PrefWrite", "BM_BareSqliteUpsert");
     benchmark::Shutdown();

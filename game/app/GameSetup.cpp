@@ -8,12 +8,15 @@
 #include "engine/World.h"
 #include "game/app/EngineDemoScene.h"
 #include "game/gameplay/GameplaySetup.h"
+#include "game/localisation/LanguageManager.h"
 #include "game/localisation/LocalisationCommands.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSetup.h"
+#include "game/persistence/StoreNotice.h"
 #include "game/services/ServiceCommands.h"
 #include "game/services/SplashManager.h"
 #include "game/services/StartupCommands.h"
+#include "game/services/Toast.h"
 #include "game/tournament/TournamentCommands.h"
 #include "game/tournament/TournamentScreen.h"
 #include "platform/gameservices/GameServices.h"
@@ -23,12 +26,12 @@ namespace {
 
 void OpenPlayerFiles() {
     const std::string path = engine::UserDataDir() + "/prefs.db";
-    if (auto store = engine::OpenSqlitePrefStore(path)) {
-        engine::SetPrefs(std::move(store));
-        engine::Log::Write("preferences: " + path);
-    } else {
-        engine::Log::Warn("preferences kept in memory only: cannot open " + path);
-    }
+    engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
+    engine::SetPrefs(std::move(opened.store));
+    engine::Log::Write("preferences: " + path);
+    // A store rebuilt, moved aside or kept in memory: the player is told once.
+    if (const char* notice = SPP::StoreNoticeKey(opened); notice && Localisation::LanguageManager::Instance())
+        Services::Toast::Show(Localisation::LanguageManager::Instance()->GetToastText(notice));
     // The desktop's stand-in for the online leaderboard keeps its entry beside them.
     platform::GameServices::SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
 }

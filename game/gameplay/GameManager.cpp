@@ -106,6 +106,11 @@ void GameManager::Update() {
 
 void GameManager::NewGame() {
     SPP::Spp& spp = Store();
+    // The new game's counters and its first board in one step: a crash in between would
+    // bring back the old board with the new game's score and continues.
+    SPP::Step step;
+    if (_resolutionCoins > 0) spp.AddCoin(_resolutionCoins);  // a merge cut short by the new game
+    _resolutionCoins = _resolutionBoxMarks = 0;
     spp.SetGameScore(0);
     spp.SetLocalScore(0);
     spp.SetRewardBoxCount(0);
@@ -123,6 +128,7 @@ void GameManager::NewGame() {
     }
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
     UpdateUi();
+    step.Commit();
     ScheduleBubbles(150);
     Services::G::LogEvent(Services::AnalyticsEvents::New_Game);
     Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
@@ -142,6 +148,7 @@ void GameManager::ResetBoard(int stepHelp) {
 
 void GameManager::LoadGame() {
     SPP::Spp& spp = Store();
+    SPP::Step step;  // what the restore rewrites (the dealt piece, the grants) goes together
     _diceNumberLevel = 1;
     spp.SetLocalScore(spp.GetGameScore());
     std::optional<std::vector<int>> tray;
@@ -155,6 +162,7 @@ void GameManager::LoadGame() {
     if (!board || !hasEmpty) {
         NewGame();
         RestoreGrants(savedGrants, false);
+        step.Commit();
         return;
     }
     ++_gameSerial;
@@ -181,6 +189,7 @@ void GameManager::LoadGame() {
     RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();
+    step.Commit();
     SubmitTodayRecord();
     ScheduleBubbles(20);
     Services::G::LogEvent(Services::AnalyticsEvents::Load_Game);

@@ -229,7 +229,14 @@ private:
     bool IsChecked(BoardPos p) const;
     void MakePiece(int a);
     void MakePiece(int a, int c);
+    // Saves the board as it stands once the removals in flight are done (dice on their way
+    // off and a power die are not stored) with `tray` as the tray piece.
     void SaveWithTray(const std::vector<int>& tray);
+    // The save after a die's delayed removal: none while a move or power resolves (its end
+    // saves the whole step), else the board with the piece that waits.
+    void SaveAfterRemoval();
+    // Pays what the resolving move earned (coins, reward-box marks), inside its step.
+    void PayResolution();
     Dice* MakeBoardDie(int number, BoardPos at);
     void DestroyTrayChildren();
     void RaiseLevelFor(int number);
@@ -269,6 +276,10 @@ private:
     bool _hammerArmed = false;
     int _trayPower = 0;         // power index (1..3) of the power die in the tray, else 0
     int _savedGrantsCode = -1;  // the code last stored (-1: not read yet)
+    // Earned by the move resolving now and stored with its end, in the same step as the
+    // board: a move left halfway is stored as not made and pays nothing.
+    int _resolutionCoins = 0;
+    int _resolutionBoxMarks = 0;
     bool _grantsRestored = false;  // nothing is stored before the stored code came back
 
 public:

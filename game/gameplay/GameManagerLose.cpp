@@ -85,11 +85,13 @@ engine::Task GameManager::DestroyDiceAfterShake(int i, int j, engine::ObjectRef 
         if (Cell* c = CellAt(i, j)) c->Empty();
     }
     engine::Destroy(*o);
-    SaveWithTray({});
+    SaveAfterRemoval();
 }
 
 void GameManager::LoadContinueGame() {
     SPP::Spp& spp = SPP::Spp::Instance();
+    // The continue spent and the board it gives back, in one step.
+    SPP::Step step;
     spp.SetGameHeart(std::max(0, spp.GetGameHeart() - 1));
     _diceNumberLevel = 1;
     spp.SetLocalScore(spp.GetGameScore());
@@ -97,6 +99,7 @@ void GameManager::LoadContinueGame() {
     const std::optional<SPP::Spp::Board> board = spp.LoadGame(trayIgnored);
     if (!board) {
         NewGame();
+        step.Commit();
         return;
     }
     DestroyTrayChildren();
@@ -126,6 +129,7 @@ void GameManager::LoadContinueGame() {
     CreateNewDice();
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();
+    step.Commit();
 }
 
 // -------------------------------------------------------------------------- adverts

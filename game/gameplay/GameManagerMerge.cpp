@@ -33,6 +33,7 @@ void GameManager::StartCheckNearDice2(int i, int j, int number, int i2, int j2, 
 }
 
 engine::Task GameManager::CheckNearDice(int i, int j, int number) {
+    _resolutionCoins = _resolutionBoxMarks = 0;
     Resolution r;
     r.serial = _gameSerial;
     int n = number;
@@ -41,6 +42,7 @@ engine::Task GameManager::CheckNearDice(int i, int j, int number) {
 }
 
 engine::Task GameManager::CheckNearDice2(int i, int j, int number, int i2, int j2, int number2) {
+    _resolutionCoins = _resolutionBoxMarks = 0;
     Resolution r;
     r.serial = _gameSerial;
     int n = number;
@@ -76,13 +78,13 @@ engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, int& n, bool 
         // later step of the same chain must not take the announcement back.
         const bool passedBest = spp.AddLocalScore(n * size);
         r.isNewScore = r.isNewScore || passedBest;
-        spp.AddCoin(size);
+        _resolutionCoins += size;
         for (const BoardPos p : group)
             if (!(p == a)) DestroyDice(p.i, p.j, a.i, a.j);
         engine::ScaleTo(anchor->gameObject(), 0.f, secondOfPair ? 0.8f : 0.4f);
         if (a.IsCentre()) {
-            spp.AddRewardBoxCount();
-            UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount());
+            ++_resolutionBoxMarks;
+            UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount() + _resolutionBoxMarks);
         }
 
         co_await engine::Wait(0.5);
@@ -101,12 +103,24 @@ engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, int& n, bool 
     }
 }
 
+// The move's one step: its coins and marks, the board after it, the next piece and the
+// grants it applies are stored together.
 void GameManager::EndResolution(const Resolution& r) {
+    SPP::Step step;
+    PayResolution();
     if (r.isNewScore) {
         ShowDialog(dialogNewScore);
         Services::SoundManager::Instance().PlayNewRecord();
     }
     CreateNewDice();
+    step.Commit();
+}
+
+void GameManager::PayResolution() {
+    SPP::Spp& spp = SPP::Spp::Instance();
+    if (_resolutionCoins > 0) spp.AddCoin(_resolutionCoins);
+    if (_resolutionBoxMarks > 0) spp.SetRewardBoxCount(spp.GetRewardBoxCount() + _resolutionBoxMarks);
+    _resolutionCoins = _resolutionBoxMarks = 0;
 }
 
 // ------------------------------------------------------------------------ group search
@@ -152,9 +166,8 @@ void GameManager::DestroyDice(int i, int j, int baseI, int baseJ) {
     engine::ScaleTo(o, 0.f, 0.8f);
     StartCoroutine(DestroyDice(i, j, engine::ObjectRef(&o), 0.4));
     if (BoardPos{i, j}.IsCentre()) {
-        SPP::Spp& spp = SPP::Spp::Instance();
-        spp.AddRewardBoxCount();
-        UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount());
+        ++_resolutionBoxMarks;
+        UpdateRewardBoxTextAnim(txvRewardBoxCount, SPP::Spp::Instance().GetRewardBoxCount() + _resolutionBoxMarks);
     }
 }
 
@@ -168,7 +181,7 @@ engine::Task GameManager::DestroyDice(int i, int j, engine::ObjectRef gob, doubl
         if (Cell* c = CellAt(i, j)) c->Empty();
     }
     engine::Destroy(*o);
-    if (timer > 1) SaveWithTray({});
+    if (timer > 1) SaveAfterRemoval();
 }
 
 // ---------------------------------------------------------------------- square blast

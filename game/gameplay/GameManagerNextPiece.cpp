@@ -125,8 +125,17 @@ void GameManager::MakePiece(int a, int c) {
 }
 
 void GameManager::SaveWithTray(const std::vector<int>& tray) {
-    const BoardGrid grid = GetGameIntArr();
+    BoardGrid grid{};
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j)
+            if (const Dice* d = _dices[i][j].Get(); d && !d->IsLeaving() && d->Number() >= 1 && d->Number() <= 7)
+                grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();
     SPP::Spp::Instance().SaveGame(grid, tray);
+}
+
+void GameManager::SaveAfterRemoval() {
+    if (IsResolving()) return;
+    SaveWithTray(PieceWaits() ? TrayNumbers() : std::vector<int>{});
 }
 
 }  // namespace GamePlay

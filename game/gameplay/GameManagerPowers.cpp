@@ -90,6 +90,16 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
     } else {
         for (int r = 0; r < kBoardSide; ++r) hit(r, j);
     }
+    // The power is spent when it lands: its square's dice are stored as gone and the
+    // power as used, in one step, so leaving during its flight neither brings it back nor
+    // loses what it blew away. The next piece is dealt (and saved) when it is done.
+    {
+        SPP::Step step;
+        _trayPower = 0;
+        SaveGrants();
+        SaveWithTray({});
+        step.Commit();
+    }
 
     if (powerIndex == 1) {
         co_await engine::Wait(2.0);
@@ -119,11 +129,13 @@ void GameManager::BtnChakosh() {
     // The button guards the purchase; a click that comes anyway (a second click in the
     // same frame, a script) never buys on credit or while no piece waits.
     if (!CanUseTools() || spp.GetCoin() < kHammerPrice) return;
+    SPP::Step step;  // the price and the hammer mode it buys
     spp.SetCoin(spp.GetCoin() - kHammerPrice);
     const int coins = spp.GetCoin();
     if (txvCoinCount) StartCoroutine(UpdateTextNumber(txvCoinCount, coins, 0.2));
     ArmHammer();
     SaveGrants();
+    step.Commit();
     Services::G::LogEvent(Services::AnalyticsEvents::Use_Hammer);
     if (btnChakosh) btnChakosh->SetInteractable(false);
     if (btnRecycleBin) btnRecycleBin->SetInteractable(CanUseTools() && coins >= kRecyclePrice);
@@ -144,8 +156,14 @@ void GameManager::DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double
             Dice* d = DiceAt(r, c);
             if (d && &d->gameObject() != gob.Get()) d->DeActiveChakosh();
         }
+    // The strike is one step: the hammer spent and the die gone, stored together before
+    // the die's fade, so leaving meanwhile keeps the strike.
+    if (Dice* struck = DiceAt(i, j); struck && &struck->gameObject() == gob.Get()) MarkLeaving(struck);
+    SPP::Step step;
     _hammerArmed = false;
     SaveGrants();
+    SaveWithTray(PieceWaits() ? TrayNumbers() : std::vector<int>{});
+    step.Commit();
     if (btnChakosh) btnChakosh->SetInteractable(CanUseTools() && Store().GetCoin() >= kHammerPrice);
 }
 
@@ -170,7 +188,7 @@ engine::Task GameManager::DestroyDiceChakoshIe(int i, int j, engine::ObjectRef g
         if (Cell* c = CellAt(i, j)) c->Empty();
     }
     engine::Destroy(*o);
-    SaveWithTray({});
+    SaveAfterRemoval();
 }
 
 // ------------------------------------------------------------------------ recycle bin
@@ -184,7 +202,16 @@ void GameManager::RecycleBin() {
 engine::Task GameManager::RecycleBinIe() {
     const int serial = _gameSerial;
     SPP::Spp& spp = Store();
-    spp.SetCoin(spp.GetCoin() - kRecyclePrice);
+    // The price and the piece it throws away, in one step: coming back finds the new
+    // piece dealt in place of the old one (a power in the tray is gone with it).
+    {
+        SPP::Step step;
+        spp.SetCoin(spp.GetCoin() - kRecyclePrice);
+        _trayPower = 0;
+        SaveGrants();
+        SaveWithTray({});
+        step.Commit();
+    }
     UpdateText(txvCoinCount, spp.GetCoin());
     // The piece is on its way to the bin: it can no longer be dragged, and no tool or
     // grant acts on it; the tray counts as empty until the new piece comes.
@@ -211,8 +238,10 @@ engine::Task GameManager::RecycleBinIe() {
 
 void GameManager::ShowPower(int powerIndex) {
     if (powerIndex < 0 || powerIndex > 3) return;
-    // The box empties with the choice, even when the power has to wait for the tray.
+    // The box empties with the choice, even when the power has to wait for the tray, and
+    // so do the marks of a merge still resolving, which it already counted.
     Store().SetRewardBoxCount(0);
+    _resolutionBoxMarks = 0;
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
     Grant(powerIndex);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/localisation/TranslateManager.h"
+#include "game/localisation/Word.h"
 #include "game/persistence/Spp.h"
 
 namespace Localisation {
@@ -106,6 +107,37 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"fnsh", "finished", "انتهى", "terminé", "समाप्त"},
 }};
 
+// Notices of the game's own, beside the table above: looked up by GetTranslate like its
+// keys, but not part of the table's 65.
+constexpr std::array<Row, 3> kNoticeRows = {{
+    {"sthl", "Saved progress was damaged: everything that could be read has been restored.",
+     "كان التقدم المحفوظ تالفًا وتمت استعادة المقروء منه.",
+     "La progression enregistrée était endommagée : tout ce qui a pu être lu a été restauré.",
+     "सहेजी गई प्रगति खराब हो गई थी: जो कुछ पढ़ा जा सका, वापस लाया गया है।"},
+    {"stnew", "Saved progress could not be read: a new save begins, the old file is kept.",
+     "تعذرت قراءة التقدم المحفوظ فبدأ حفظ جديد.",
+     "La progression enregistrée est illisible : une nouvelle sauvegarde commence, l'ancien fichier est conservé.",
+     "सहेजी गई प्रगति पढ़ी नहीं जा सकी: नई शुरुआत हो रही है, पुरानी फाइल रखी गई है।"},
+    {"stmem", "Progress cannot be saved: the data folder cannot be written.",
+     "تعذر حفظ التقدم: مجلد البيانات غير قابل للكتابة.",
+     "La progression ne peut pas être enregistrée : le dossier de données est en lecture seule.",
+     "प्रगति सहेजी नहीं जा सकती: डेटा फोल्डर में लिखा नहीं जा सकता।"},
+}};
+
+std::string NoticeText(const std::string& key, LanguageTypes language) {
+    for (const Row& row : kNoticeRows) {
+        if (row.key != key) continue;
+        switch (language) {
+            case LanguageTypes::ar: return std::string(row.ar);
+            case LanguageTypes::hi: return std::string(row.hi);
+            case LanguageTypes::fr: return std::string(row.fr);
+            case LanguageTypes::en: break;
+        }
+        return std::string(row.en);
+    }
+    return {};
+}
+
 template <typename Field>
 std::vector<std::string> Column(Field field) {
     std::vector<std::string> out;
@@ -150,7 +182,21 @@ std::string LanguageManager::GetTranslate(const std::string& key) {
         _defaultLanguageType = static_cast<LanguageTypes>(SPP::Spp::Instance().GetLanguage());
         if (!LoadLanguage(_defaultLanguageType)) return {};
     }
-    return _languageDate->GetTranslate(key);
+    std::string text = _languageDate->GetTranslate(key);
+    return text.empty() ? NoticeText(key, _defaultLanguageType) : text;
+}
+
+std::string LanguageManager::GetToastText(const std::string& key) {
+    const std::string text = GetTranslate(key);
+    switch (_defaultLanguageType) {
+        case LanguageTypes::ar: return Word::ShownText(LanguageTypes::ar, text);
+        case LanguageTypes::hi: {
+            for (std::size_t i = 0; i < _keys.size(); ++i)
+                if (_keys[i] == key) return _valsEn[i];
+            return NoticeText(key, LanguageTypes::en);
+        }
+        default: return text;
+    }
 }
 
 std::string LanguageManager::GetTranslateFont() const {

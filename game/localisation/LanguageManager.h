@@ -28,6 +28,10 @@ public:
     // The key's text in the current language; "" for an unknown key. Loads the stored
     // language first when none is loaded yet.
     std::string GetTranslate(const std::string& key);
+    // The key's text as a toast can draw it: the toast's font holds Latin and Arabic
+    // script only, so Arabic goes through the right-to-left fixer and Hindi shows the
+    // English text.
+    std::string GetToastText(const std::string& key);
     // The font resource of the current language: "Fonts/" + its name.
     std::string GetTranslateFont() const;
     LanguageTypes GetLanguage() const { return _defaultLanguageType; }

@@ -56,8 +56,10 @@ void DailyReward::UpdateUi() {
 
 void DailyReward::BtnClaim() {
     const int coins = _coinCounts[static_cast<size_t>(_activeIndex)];
+    SPP::Step step;  // the coins and the day they pay for, together
     SPP::Spp::Instance().AddCoin(coins);
     Grant(coins);
+    step.Commit();
 }
 
 void DailyReward::HandleUserEarnedReward() {
@@ -69,8 +71,10 @@ void DailyReward::HandleUserEarnedReward() {
         return;
     }
     const int coins = _coinCounts[static_cast<size_t>(_activeIndex)] * kVideoFactor;
+    SPP::Step step;
     SPP::Spp::Instance().AddCoin(coins);
     Grant(coins);
+    step.Commit();
 }
 
 // What a claim does after the coins are added: next day, close, show the amount.

@@ -111,10 +111,13 @@ void ThemeItem::BtnOnClick() {
         // The menu shows the chosen theme at once, not at its next visit.
         if (menu) menu->ShowActiveTheme();
     } else {
+        // The theme and its price in one step: neither a free theme nor coins for nothing.
+        SPP::Step step;
         const int coins = spp.GetCoin();
         const int price = Price();
         spp.ShopTheme(themeIndex);
         spp.SetCoin(std::max(0, coins - price));
+        step.Commit();
         ShowInUse();
         if (menu) menu->UpdateUi();
         Services::G::LogEvent(Services::AnalyticsEvents::Buy_Themes);

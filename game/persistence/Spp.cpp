@@ -64,9 +64,13 @@ constexpr PairKeys kHeart{Keys::GameSavedHeart, Keys::SGameSavedHeart, 3};
 constexpr PairKeys kFirstInstall{Keys::IsFirstInstall, Keys::SIsFirstInstall, 1};
 constexpr PairKeys kSavedGrants{Keys::GameSavedGrants, Keys::SGameSavedGrants, 0};
 
+// Both copies in one batch: a crash between them would leave a pair that reads as its
+// default.
 void WritePair(const PairKeys& keys, int value) {
+    engine::PrefBatch batch;
     Store().SetInt(keys.plain, value);
     Store().SetString(keys.scrambled, Scramble::GetStringFromInt(value));
+    batch.Commit();
 }
 
 // The number when both copies exist and agree. Otherwise the default is written through
@@ -110,7 +114,11 @@ void Spp::ResetForTests() { InstanceSlot().reset(); }
 
 int Spp::GetCoin() { return ReadPair(kCoin, [this](int v) { SetCoin(v); }); }
 void Spp::SetCoin(int value) { WritePair(kCoin, value); }
-void Spp::AddCoin(int value) { SetCoin(SaturatingAdd(value, GetCoin())); }
+void Spp::AddCoin(int value) {
+    Step step;  // the read and the write: a default written back by the read goes with it
+    SetCoin(SaturatingAdd(value, GetCoin()));
+    step.Commit();
+}
 
 int Spp::GetScore() { return ReadPair(kScore, [this](int v) { SetScore(v); }); }
 void Spp::SetScore(int value) { WritePair(kScore, value); }
@@ -121,12 +129,18 @@ void Spp::SetGameScore(int value) { WritePair(kGameScore, value); }
 int Spp::GetWeekScore() { return ReadPair(kWeekScore, [this](int v) { SetWeekScore(v); }); }
 void Spp::SetWeekScore(int value) { WritePair(kWeekScore, value); }
 void Spp::SetBestWeekScore(int value) {
+    Step step;
     if (value > GetWeekScore()) SetWeekScore(value);
+    step.Commit();
 }
 
 int Spp::GetRewardBoxCount() { return ReadPair(kRewardBox, [this](int v) { SetRewardBoxCount(v); }); }
 void Spp::SetRewardBoxCount(int value) { WritePair(kRewardBox, value); }
-void Spp::AddRewardBoxCount() { SetRewardBoxCount(SaturatingAdd(GetRewardBoxCount(), 1)); }
+void Spp::AddRewardBoxCount() {
+    Step step;
+    SetRewardBoxCount(SaturatingAdd(GetRewardBoxCount(), 1));
+    step.Commit();
+}
 
 int Spp::GetSavedGrants() {
     const int v = ReadPair(kSavedGrants, [this](int d) { SetSavedGrants(d); });
@@ -136,12 +150,14 @@ void Spp::SetSavedGrants(int value) { WritePair(kSavedGrants, value < 0 ? 0 : va
 
 int Spp::GetGameHeart() { return ReadPair(kHeart, [this](int v) { SetGameHeart(v); }); }
 void Spp::SetGameHeart(int value) {
+    Step step;
     WritePair(kHeart, value);
     if (value == kNewGameHearts) {
         // A new game: its first new best score is announced again.
         SetHasNewRecord(true);
         GetIsFirstGame();
     }
+    step.Commit();
 }
 
 int Spp::GetIsFirstInstall() { return ReadPair(kFirstInstall, [this](int v) { SetIsFirstInstall(v); }); }
@@ -165,13 +181,18 @@ bool Spp::AddLocalScore(int value) {
     const int score = intact ? SaturatingAdd(_localScore, value) : value;
     _localScore = score;
     _location = Scramble::GetStringFromInt(score);
+    Step step;  // the week score, the best score and the announcement flag together
     SetBestWeekScore(score);
-    if (score < GetScore()) return false;
+    if (score < GetScore()) {
+        step.Commit();
+        return false;
+    }
     SetScore(score);
+    const bool announce = _hasNewRecord && !_isFirstGame;
+    if (announce) SetHasNewRecord(false);
+    step.Commit();
     if (OnNewBestScore) OnNewBestScore(score);
-    if (!_hasNewRecord || _isFirstGame) return false;
-    SetHasNewRecord(false);
-    return true;
+    return announce;
 }
 
 // ------------------------------------------------------------------------------ flags
@@ -214,10 +235,17 @@ void Spp::SetLanguage(int languageTypes) { Store().SetInt(Keys::Language, langua
 
 namespace {
 
-std::string NumbersText(std::span<const int> numbers) {
+// One digit per number. Only 0..7 (empty or a die) are stored: anything else (a power's
+// 8..10 above all, whose two digits would make a board text of the wrong length and lose
+// the whole game) is stored as `outside`.
+std::string NumbersText(std::span<const int> numbers, int lowest, int outside) {
     std::string text;
-    for (const int n : numbers) text += std::to_string(n);
+    for (const int n : numbers) text += static_cast<char>('0' + (n >= lowest && n <= 7 ? n : outside));
     return text;
+}
+
+bool AllDice(std::span<const int> numbers) {
+    return std::all_of(numbers.begin(), numbers.end(), [](int n) { return n >= 1 && n <= 7; });
 }
 
 // One stored character back to a die number: non-digits become `notANumber`, and 8 or 9
@@ -231,21 +259,27 @@ int DieFromChar(char c, int notANumber) {
 }  // namespace
 
 void Spp::SaveGame(std::span<const int> arrOfDices, std::span<const int> dices) {
+    Step step;  // board, tray and score: one saved game, never a mix of two
     if (arrOfDices.empty() || arrOfDices.size() > BoardSize) {
         // Discards the saved game as a whole.
         for (const char* key : {Keys::GameSaved, Keys::GameSavedDice, Keys::GameScore,
                                 Keys::GameSScore, Keys::SGameSavedHeart, Keys::GameSavedHeart}) {
             Store().DeleteKey(key);
         }
+        step.Commit();
         return;
     }
-    if (!dices.empty()) {
-        Store().SetString(Keys::GameSavedDice, NumbersText(dices));
+    // A tray of anything but dice (a power is stored with the grants) is no tray piece.
+    if (!dices.empty() && dices.size() <= 2 && AllDice(dices)) {
+        Store().SetString(Keys::GameSavedDice, NumbersText(dices, 1, 1));
     } else {
         Store().DeleteKey(Keys::GameSavedDice);
     }
-    Store().SetString(Keys::GameSaved, NumbersText(arrOfDices));
+    if (!std::all_of(arrOfDices.begin(), arrOfDices.end(), [](int n) { return n >= 0 && n <= 7; }))
+        engine::Log::Warn("SaveGame: a square outside 0..7 is stored empty");
+    Store().SetString(Keys::GameSaved, NumbersText(arrOfDices, 0, 0));
     SetGameScore(GetLocalScore());
+    step.Commit();
 }
 
 std::optional<Spp::Board> Spp::LoadGame(std::optional<std::vector<int>>& dices) {
@@ -292,10 +326,12 @@ Spp::Themes Spp::GetThemes() {
         if (readable) return owned;
     }
     // Absent or unreadable (short, long, foreign characters): only theme 0 is owned.
+    Step step;
     Store().DeleteKey(Keys::Themes);
     Themes fresh{};
     fresh[0] = true;
     StoreThemes(fresh);
+    step.Commit();
     return fresh;
 }
 
@@ -304,10 +340,12 @@ void Spp::ShopTheme(int themeIndex) {
         engine::Log::Warn("ShopTheme: no theme " + std::to_string(themeIndex));
         return;
     }
+    Step step;
     Themes owned = GetThemes();
     owned[static_cast<std::size_t>(themeIndex)] = true;
     StoreThemes(owned);
     SetActiveTheme(themeIndex);
+    step.Commit();
 }
 
 void Spp::SetActiveTheme(int themeIndex) {
@@ -362,8 +400,10 @@ bool Spp::IsDateOfComment() {
 }
 
 void Spp::WriteDailyRewardIndex(int value) {
+    Step step;
     Store().SetInt(Keys::LastDailyRewardIndex, value);
     Store().SetString(Keys::SLastDailyRewardIndex, Scramble::GetStringFromInt(value));
+    step.Commit();
 }
 
 bool Spp::IsDailyRewardDate() {
@@ -374,17 +414,21 @@ bool Spp::IsDailyRewardDate() {
     };
     if (const std::optional<bool> result = due()) return *result;
     // Fresh, lost or damaged date: claimable at once, from day 0.
+    Step step;
     StoreDate(Keys::LastDailyRewardDate, engine::WallClock::Now() - std::chrono::hours(24));
     WriteDailyRewardIndex(0);
+    step.Commit();
     return due().value_or(false);  // evaluated once more, never looped
 }
 
 int Spp::GetLastDailyRewardIndex() {
+    Step step;  // a damaged index and its repair
     if (Store().HasKey(Keys::LastDailyRewardIndex) && Store().HasKey(Keys::SLastDailyRewardIndex)) {
         const std::optional<int> plain = ReadInt(Keys::LastDailyRewardIndex);
         const int decoded =
             Scramble::GetIntFromString(ReadString(Keys::SLastDailyRewardIndex).value_or(""));
         if (plain && decoded == *plain && decoded >= 0 && decoded <= kLastDailyRewardIndex) {
+            step.Commit();
             return decoded;
         }
         // Edited: the claim date goes too, so the next look finds a reward due.
@@ -393,21 +437,26 @@ int Spp::GetLastDailyRewardIndex() {
         Store().DeleteKey(Keys::SLastDailyRewardIndex);
     }
     WriteDailyRewardIndex(0);
+    step.Commit();
     return 0;
 }
 
 void Spp::AddLastDailyRewardIndex() {
+    Step step;  // the day and its date: a claim is stamped with the day it advanced
     const int i = GetLastDailyRewardIndex();
     WriteDailyRewardIndex(i >= kLastDailyRewardIndex ? 0 : i + 1);
     StampNow(Keys::LastDailyRewardDate);
+    step.Commit();
 }
 
 int Spp::GetTournamentDate() {
     if (!Store().HasKey(Keys::TournamentDate)) return -1;
     const std::optional<DateText::TimePoint> end = ReadDate(Keys::TournamentDate);
     if (!end) {
+        Step step;
         SetTournamentDate(-1);
         SetWeekScore(0);
+        step.Commit();
         return -1;
     }
     const double sinceEnd = DateText::SecondsBetween(*end, engine::WallClock::Now());
@@ -420,8 +469,10 @@ int Spp::GetTournamentDate() {
 }
 
 void Spp::SetTournamentDate(int seconds) {
+    Step step;
     SetWeekScore(0);
     StoreDate(Keys::TournamentDate, engine::WallClock::Now() + std::chrono::seconds(seconds));
+    step.Commit();
 }
 
 std::string Spp::GetTournamentName() const { return ReadString(Keys::TournamentName).value_or(""); }
@@ -474,11 +525,13 @@ void Spp::StoreAdKeys(const MyAdKeys& adKeys) {
 }
 
 void Spp::GetAdKeys() {
+    Step step;
     if (Store().HasKey(Keys::MobileAdsKeysConfigs)) {
         const std::string stored = ReadString(Keys::MobileAdsKeysConfigs).value_or("");
         // Same form as the web server's reply: five trimmed, permuted ids joined by "|".
         if (const auto ids = quorvel::protocol::ParseAdIdReply(stored)) {
             AdKeys = MyAdKeys{(*ids)[0], (*ids)[1], (*ids)[2], (*ids)[3], (*ids)[4]};
+            step.Commit();
             return;
         }
         Store().DeleteKey(Keys::MobileAdsKeysConfigs);
@@ -486,6 +539,7 @@ void Spp::GetAdKeys() {
     // Stored without the reload, so even a broken build setting cannot loop.
     StoreAdKeys(MyAdKeys::Defaults());
     AdKeys = MyAdKeys::Defaults();
+    step.Commit();
 }
 
 }  // namespace SPP

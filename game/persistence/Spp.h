@@ -1,7 +1,8 @@
 #pragma once
 // Spp: the game's only gateway to preference storage (engine::Prefs()).
 //
-// Every getter reads storage afresh and every setter writes through at once. Only the
+// Every getter reads storage afresh and every setter writes through at once, or with the
+// enclosing Step. Only the
 // in-memory score, the two flag mirrors and the ad-id record are held here.
 //
 // Numbers a player could raise by editing storage are kept as value pairs: the plain integer
@@ -17,9 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/PrefStore.h"
 #include "game/persistence/MyAdKeys.h"
 
 namespace SPP {
+
+// One step of play as storage sees it: every write made while it is open (by any Spp
+// operation) reaches storage together when Commit() is called, or none of them does
+// (no commit: a crash, an early return). Steps nest into the outermost. Reads inside a
+// step see its writes. Each Spp operation that writes several keys is a step of its own.
+using Step = engine::PrefBatch;
 
 class Spp {
 public:

@@ -19,9 +19,11 @@ int TournamentOtherDate::GetTournamentTime() const { return _arr.TournamentTime(
 
 int SettleInStore(const TournamentOtherDate& oData) {
     SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Step step;  // the new week and the prize of the old one: never one without the other
     spp.SetTournamentDate(oData.GetTournamentTime());
     const int reward = oData.GetReward();
     if (reward > 0) spp.AddCoin(reward);
+    step.Commit();
     return reward > 0 ? reward : 0;
 }
 

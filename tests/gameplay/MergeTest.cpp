@@ -35,7 +35,7 @@ TEST_P(GroupTest, ScoresPaysAndRaises) {
     GamePlay::GameManager& gm = Start();
     ASSERT_TRUE(Drop(c.i, c.j));
     EXPECT_EQ(spp().GetLocalScore(), c.points);  // at once, with the merge sound
-    EXPECT_EQ(spp().GetCoin(), c.coins);
+    EXPECT_EQ(spp().GetCoin(), 0) << "coins are stored with the board the move leaves";
     Seconds(0.45);
     EXPECT_EQ(gm.DiceAt(c.i, c.j)->Number(), std::stoi(c.tray));  // raised only at 0.5 s
     Seconds(0.1);
@@ -47,6 +47,7 @@ TEST_P(GroupTest, ScoresPaysAndRaises) {
     const int before = static_cast<int>(std::count_if(c.board.begin(), c.board.end(), [](char ch) { return ch != '0'; }));
     const int absorbed = c.coins > 0 ? c.coins - 1 : 0;
     EXPECT_EQ(dice, before + 1 - absorbed);
+    EXPECT_EQ(spp().GetCoin(), c.coins);
     EXPECT_EQ(spp().GetRewardBoxCount(), c.rewardBox);
     Seconds(0.1);  // the counter follows when the mark's icon has landed, 1.6 s after the merge
     EXPECT_EQ(TextOf(gm.txvRewardBoxCount), std::to_string(c.rewardBox) + "/8");
@@ -100,20 +101,22 @@ TEST_F(GameplayTest, ThreeSevensBlastTheSquareAroundThemAndMakeNoEight) {
     ASSERT_TRUE(Drop(2, 2));
     const double t0 = Now();
     EXPECT_EQ(spp().GetLocalScore(), 21);
-    EXPECT_EQ(spp().GetCoin(), 3);
+    EXPECT_EQ(spp().GetCoin(), 0) << "paid with the move's end, in the step that stores its board";
     Seconds(0.6);
+    EXPECT_EQ(spp().GetCoin(), 3);
     EXPECT_EQ(gm.GetGameIntArr()[Sq(2, 2)], 7);  // no 8
     EXPECT_FALSE(gm.TrayNumbers().empty());      // the next piece comes while the blast runs
     EXPECT_NE(engine::World::Get().FindActive("blastEffect"), nullptr);
     EXPECT_TRUE(gm.CellAt(1, 1)->IsFull());      // blasted dice hold their squares until they go
-    // The anchor goes at 0.5 + 2.1 s and saves the board without a tray piece.
-    while (Now() - t0 < 2.55) Step();
-    EXPECT_EQ(StoredBoard()[Sq(2, 2)], '7');
-    while (Now() - t0 < 2.65) Step();
-    EXPECT_EQ(StoredBoard()[Sq(2, 2)], '0');
-    EXPECT_EQ(StoredTray(), "<none>");
-    while (Now() - t0 < 3.7) Step();
+    // Stored as it will be once the blast is done, with the dealt piece, from the deal on.
     std::string expected = BoardWith({{Sq(0, 0), 1}, {Sq(4, 4), 2}});
+    const std::string dealt = StoredTray();
+    EXPECT_EQ(StoredBoard(), expected);
+    EXPECT_EQ(dealt.size(), gm.TrayNumbers().size());
+    while (Now() - t0 < 2.65) Step();
+    EXPECT_EQ(StoredBoard(), expected);
+    EXPECT_EQ(StoredTray(), dealt) << "the removals keep the piece that waits";
+    while (Now() - t0 < 3.7) Step();
     EXPECT_EQ(GridText(gm), expected);
     EXPECT_EQ(StoredBoard(), expected);
     for (int i = 1; i <= 3; ++i)

@@ -171,7 +171,7 @@ TEST_F(GameplayTest, AStruckDieGoesAfterOneSecondAndTheTrayStays) {
     EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{2});
     EXPECT_EQ(spp().GetLocalScore(), 0);
     EXPECT_EQ(StoredBoard(), GridText(gm));
-    EXPECT_EQ(StoredTray(), "<none>");
+    EXPECT_EQ(StoredTray(), "2");
     // A die placed now is not in hammer mode, and a second tap strikes nothing.
     EXPECT_FALSE(Run("tapdie", {"1", "2"})["armed"].get<bool>());
     Seconds(1.2);
@@ -218,7 +218,7 @@ TEST_F(GameplayTest, ToolsStayOffWhileNoPieceWaitsAndGrantsWaitForTheNextPiece) 
     gm.btnRecycleBin->Click();
     gm.BtnChakosh();
     gm.RecycleBin();
-    EXPECT_EQ(spp().GetCoin(), 503);  // the merge's coins, nothing charged
+    EXPECT_EQ(spp().GetCoin(), 500);  // nothing charged (the merge pays at its end)
     // Earned while the merge resolves: a rocket from the reward box, a dynamite and a free
     // hammer from bubbles.
     gm.ShowPower(2);

@@ -22,7 +22,7 @@ TEST_F(GameplayTest, AMarkFliesFromTheCentreAndTheCounterFollowsWhenItLands) {
     engine::GameObject* square = icon.parent();
     ASSERT_TRUE(Drop(2, 2));
     const double t0 = Now();
-    EXPECT_EQ(spp().GetRewardBoxCount(), 4);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 3) << "stored with the move's end";
     bool flew = false, lit = false;
     double changed = -1;
     while (Now() - t0 < 2.2) {
@@ -34,6 +34,7 @@ TEST_F(GameplayTest, AMarkFliesFromTheCentreAndTheCounterFollowsWhenItLands) {
     EXPECT_TRUE(flew);
     EXPECT_TRUE(lit);
     EXPECT_NEAR(changed, 1.6, 1.5 * kDt);
+    EXPECT_EQ(spp().GetRewardBoxCount(), 4);
     EXPECT_NEAR(gm.imgRewardBoxSikBar->fillAmount, 0.5f, 1e-6f);
     // Back at rest on the centre square, dimmed.
     EXPECT_EQ(icon.parent(), square);
@@ -70,9 +71,9 @@ TEST_F(GameplayTest, ASecondMarkWhileTheFirstFliesKeepsTheFullBoxFull) {
     GamePlay::GameManager& gm = Start();
     ASSERT_TRUE(Drop(2, 2));
     Seconds(1.0);
-    ASSERT_EQ(spp().GetRewardBoxCount(), 8);
     EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
-    Seconds(1.5);  // the first mark's flight has landed
+    Seconds(1.5);  // the first mark's flight has landed, and the move is stored whole
+    EXPECT_EQ(spp().GetRewardBoxCount(), 8);
     EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "8/8");
     EXPECT_FLOAT_EQ(gm.imgRewardBoxSikBar->fillAmount, 1.f);
     EXPECT_TRUE(gm.btnRewardBox->interactable());

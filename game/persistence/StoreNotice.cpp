@@ -1,0 +1,16 @@
+#include "game/persistence/StoreNotice.h"
+
+namespace SPP {
+
+const char* StoreNoticeKey(const engine::PrefStoreOpening& opening) {
+    using Outcome = engine::PrefStoreOpening::Outcome;
+    switch (opening.outcome) {
+        case Outcome::Healed: return "sthl";
+        case Outcome::MovedAside: return "stnew";
+        case Outcome::MemoryOnly: return "stmem";
+        case Outcome::Opened: break;
+    }
+    return nullptr;
+}
+
+}  // namespace SPP
