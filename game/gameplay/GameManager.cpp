@@ -137,12 +137,8 @@ void GameManager::NewGame() {
 void GameManager::ResetBoard(int stepHelp) {
     _stepHelp = stepHelp;
     for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j) {
-            if (Cell* c = CellAt(i, j)) c->Empty();
-            _dices[i][j].Reset();
-        }
+        for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
     _listOfNears.clear();
-    _checked.clear();
     CreateNewDice();
 }
 
@@ -179,12 +175,10 @@ void GameManager::LoadGame() {
                 die->gameObject().localScale = {0, 0};
                 engine::ScaleTo(die->gameObject(), 1.f, 0.2f);
             } else {
-                _dices[i][j].Reset();
-                if (Cell* c = CellAt(i, j)) c->Empty();
+                ClearSquare(i, j);
             }
         }
     _listOfNears.clear();
-    _checked.clear();
     CreateNewDice(tray);
     RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());

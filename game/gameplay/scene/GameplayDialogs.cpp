@@ -10,6 +10,7 @@
 #include "game/ui/Kit.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoseDialog.h"
+#include "game/gameplay/Powers.h"
 #include "game/gameplay/RewardDialog.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
@@ -241,9 +242,11 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
         const char* key;
         const char* icon;  // empty: the active theme's 7
     };
-    const Option options[] = {{"lml", ""}, {"sad", "Sprites/UI/dynamite"}, {"hr", "Sprites/UI/rocket_h"},
-                              {"vr", "Sprites/UI/rocket_v"}};
-    for (int k = 0; k < 4; ++k) {
+    // In grant order: btnPower<k> grants k (a 7, dynamite, the row and the column rocket).
+    namespace Power = GamePlay::Power;
+    const Option options[Power::kLastBoxChoice + 1] = {
+        {"lml", ""}, {"sad", "Sprites/UI/dynamite"}, {"hr", "Sprites/UI/rocket_h"}, {"vr", "Sprites/UI/rocket_v"}};
+    for (int k = Power::kSeven; k <= Power::kLastBoxChoice; ++k) {
         const Vec2 at{k % 2 == 0 ? -1.12f : 1.12f, k < 2 ? 0.12f : -1.9f};
         engine::Button& tile = MakeTileButton(panel, "btnPower" + std::to_string(k), options[k].icon, at, {2.08f, 1.84f},
                                               ToColor(Ui::fillBarBack), 0.5f);
@@ -251,9 +254,7 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
             icon->localPosition = {0, 0.3f};
             if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>();
         }
-        engine::Text& label = MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.95f, 0.62f}, 30,
-                                       ToColor(Ui::text));
-        (void)label;
+        MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.95f, 0.62f}, 30, ToColor(Ui::text));
         tile.AddListener([c, k] {
             if (c) c->BtnPowerOnClick(k);
         });

@@ -17,6 +17,7 @@
 #include "game/ui/Kit.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/Powers.h"
 #include "game/ui/DialogFactory.h"
 
 namespace Content {
@@ -159,10 +160,10 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& row = MakeNode(root, "Tools", CanvasPoint(540, kToolsY));
     engine::Button& hammer = MakeTileButton(row, "btnChakosh", "Sprites/UI/hammer", {engine::Px(-390), 0},
                                             Size(kToolTile, kToolTile), ToColor(Ui::panel));
-    PriceTag(hammer.gameObject(), 110);
+    PriceTag(hammer.gameObject(), GamePlay::Power::kHammerPrice);
     engine::Button& bin = MakeTileButton(row, "btnRecycleBin", "Sprites/UI/recycle", {engine::Px(-210), 0},
                                          Size(kToolTile, kToolTile), ToColor(Ui::panel));
-    PriceTag(bin.gameObject(), 60);
+    PriceTag(bin.gameObject(), GamePlay::Power::kRecyclePrice);
     for (engine::Button* b : {&hammer, &bin})
         if (engine::GameObject* icon = b->gameObject().Find("Icon")) icon->AddComponent<TintFollower>();
     gm.btnChakosh = &hammer;
