@@ -10,7 +10,6 @@
 #include "game/menu/CoinDialog.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
-#include "game/ui/DialogSettings.h"
 #include "game/menu/LanguageDrop.h"
 #include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
@@ -116,23 +115,20 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
     TopBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
     const engine::Ref<MenuManager> m(&menu);
 
-    auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon, float y) {
-        MakeDecor(panel, labelName + "Icon", icon, {-1.85f, y}, {0.56f, 0.56f});
-        engine::Text& t = MakeWord(panel, labelName, key, {-0.5f, y}, {2.0f, 0.6f}, 40, ToColor(Ui::text));
-        t.alignment = engine::TextAlign::Left;
-    };
-    row("lblMusic", "gmu", "Sprites/UI/music_on", 1.4f);
-    row("lblSound", "seff", "Sprites/UI/sound_on", 0.5f);
-    row("lblLanguage", "wlang", "Sprites/UI/language", -0.4f);
-    ToggleButton& music = MakeToggleSwitch(panel, "tglMusic", {1.55f, 1.4f});
-    ToggleButton& sound = MakeToggleSwitch(panel, "tglSound", {1.55f, 0.5f});
-    music.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteMusic(); });
-    music.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteMusic(); });
-    sound.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteSoundEffects(); });
-    sound.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteSoundEffects(); });
-    auto& settings = dialog.AddComponent<DialogSettings>();
-    settings.tglMusic = &music;
-    settings.tglSound = &sound;
+    const SoundSwitches switches = AddSoundSwitchRows(dialog, {.iconX = -1.85f,
+                                                               .iconSide = 0.56f,
+                                                               .labelX = -0.5f,
+                                                               .labelBox = {2.0f, 0.6f},
+                                                               .switchX = 1.55f,
+                                                               .musicY = 1.4f,
+                                                               .soundY = 0.5f});
+    switches.music.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteMusic(); });
+    switches.music.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteMusic(); });
+    switches.sound.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteSoundEffects(); });
+    switches.sound.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteSoundEffects(); });
+    MakeDecor(panel, "lblLanguageIcon", "Sprites/UI/language", {-1.85f, -0.4f}, {0.56f, 0.56f});
+    MakeWord(panel, "lblLanguage", "wlang", {-0.5f, -0.4f}, {2.0f, 0.6f}, 40, ToColor(Ui::text)).alignment =
+        engine::TextAlign::Left;
 
     engine::Button& lang = MakePillButton(panel, "btnLanguageSetting", "", "", {1.3f, -0.4f}, {1.75f, 0.66f},
                                           ToColor(Ui::board));

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/DicePalette.h"
 #include "game/ui/DialogEvent.h"
+#include "game/ui/DialogSettings.h"
 #include "game/ui/Kit.h"
 #include "game/ui/ToggleButton.h"
 
@@ -179,6 +180,24 @@ ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& na
     toggle.spriteOn = "Sprites/UI/round";
     toggle.setOn(true);
     return toggle;
+}
+
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout) {
+    engine::GameObject& panel = DialogPanel(dialog);
+    auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon,
+                   const std::string& switchName, float y) -> ToggleButton& {
+        MakeDecor(panel, labelName + "Icon", icon, {layout.iconX, y}, {layout.iconSide, layout.iconSide});
+        engine::Text& t = MakeWord(panel, labelName, key, {layout.labelX, y}, layout.labelBox, 40,
+                                   ToColor(Content::Ui::text), layout.labelStyle);
+        t.alignment = engine::TextAlign::Left;
+        return MakeToggleSwitch(panel, switchName, {layout.switchX, y});
+    };
+    ToggleButton& music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", layout.musicY);
+    ToggleButton& sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", layout.soundY);
+    auto& settings = dialog.AddComponent<DialogSettings>();
+    settings.tglMusic = &music;
+    settings.tglSound = &sound;
+    return {music, sound};
 }
 
 engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name) {

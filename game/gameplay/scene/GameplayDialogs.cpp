@@ -14,7 +14,6 @@
 #include "game/gameplay/RewardDialog.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
-#include "game/ui/DialogSettings.h"
 #include "game/ui/ToggleButton.h"
 
 #include "game/localisation/Word.h"
@@ -158,22 +157,18 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
     MakeImage(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White())
         .raycastTarget = false;
     const engine::Ref<GamePlay::GameManager> g(&gm);
-    auto row = [&](const char* labelName, const char* key, const char* icon, const char* switchName, float y) {
-        MakeImage(panel, std::string(labelName) + "Icon", icon, {-1.6f, y}, {0.5f, 0.5f}, engine::Color::White())
-            .raycastTarget = false;
-        engine::Text& t = MakeWord(panel, labelName, key, {-0.35f, y}, {2.0f, 0.5f}, 40, ToColor(Ui::text));
-        t.alignment = engine::TextAlign::Left;
-        return &Kit::MakeToggleSwitch(panel, switchName, {1.45f, y});
-    };
-    Kit::ToggleButton* music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", 0.85f);
-    Kit::ToggleButton* sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", -0.05f);
-    music->onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
-    music->onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
-    sound->onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
-    sound->onClickNeg = [g] { if (g) g->BtnMuteSoundEffects(); };
-    auto& settings = dialog.AddComponent<Kit::DialogSettings>();
-    settings.tglMusic = music;
-    settings.tglSound = sound;
+    const Kit::SoundSwitches switches = Kit::AddSoundSwitchRows(dialog, {.iconX = -1.6f,
+                                                                         .iconSide = 0.5f,
+                                                                         .labelX = -0.35f,
+                                                                         .labelBox = {2.0f, 0.5f},
+                                                                         .switchX = 1.45f,
+                                                                         .musicY = 0.85f,
+                                                                         .soundY = -0.05f,
+                                                                         .labelStyle = engine::FontStyle::Bold});
+    switches.music.onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
+    switches.music.onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
+    switches.sound.onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
+    switches.sound.onClickNeg = [g] { if (g) g->BtnMuteSoundEffects(); };
     engine::Button& close = MakeFlatRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f},
                                                 0.62f, ToColor(Ui::priceRed), 0.58f);
     const engine::ObjectRef self(&dialog);
