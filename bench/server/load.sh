@@ -1,39 +1,62 @@
 #!/bin/sh
-# Load benchmark of quorvel-server on loopback: tournament posts from many ids,
-# then the static privacy page as the baseline, in the same run and on the same
-# CPUs. Prints throughput, latency and errors of both and their ratio.
-# With PG=1 the posts run a second time against PostgreSQL (a throwaway cluster
-# in a temporary folder, or the database of DB_URL) and the PostgreSQL/SQLite
-# ratio of the same run is printed too.
+# Load benchmark of quorvel-server on loopback, as ratios against an anchor in the
+# same run, on the same cores:
+#  1. tournament posts (wrk, post.lua) over IDS players against Redis doing the same
+#     work (a Lua script: ZINCRBY, ZREVRANK, ZREVRANGE 0 49 WITHSCORES over IDS members,
+#     persistence off, driven by redis-benchmark), at each of CONNECTIONS;
+#  2. the static privacy page as a second baseline (at the first concurrency);
+#  3. an attack run: SLOWLORIS connections dripping a header byte every 3 s, IDLE
+#     connections, a 20 MB header flood, while a good client posts and its latency
+#     and the server's resident memory are measured (attack.py);
+#  4. with PG=1, the posts once more against PostgreSQL.
+# The server (and Redis after it) run on SERVER_CPUS, every client on CLIENT_CPUS.
+# Everything stops by itself; nothing leaves loopback.
 #
 # usage: bench/server/load.sh [BUILD_DIR]
-# environment: DURATION (s, 30), CONNECTIONS (8), WRK_THREADS (2), IDS (20000),
-#              CPUS (taskset list for server and wrk, "0,1"; empty = no pinning),
-#              PG (1 = also PostgreSQL), DB_URL (postgresql:// URL to use instead of a throwaway cluster),
-#              PG_CPUS (taskset list for the throwaway PostgreSQL, "2,3")
+# environment: DURATION (s per run, 15), CONNECTIONS ("8 64 256"), WRK_THREADS (2), IDS (86000),
+#              SERVER_CPUS ("0,1"), CLIENT_CPUS ("2,3"; empty = no pinning),
+#              REDIS (1 = run the Redis anchor), PAGE (1), ATTACK (1), ATTACK_DURATION (20),
+#              SLOWLORIS (200), IDLE (200), PG (0), DB_URL, PG_CPUS ("4,5")
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${1:-$ROOT/build}
-DURATION=${DURATION:-30}
-CONNECTIONS=${CONNECTIONS:-8}
+DURATION=${DURATION:-15}
+CONNECTIONS=${CONNECTIONS:-8 64 256}
 WRK_THREADS=${WRK_THREADS:-2}
-IDS=${IDS:-20000}
-CPUS=${CPUS-0,1}
+IDS=${IDS:-86000}
+SERVER_CPUS=${SERVER_CPUS-0,1}
+CLIENT_CPUS=${CLIENT_CPUS-2,3}
+REDIS=${REDIS:-1}
+PAGE=${PAGE:-1}
+ATTACK=${ATTACK:-1}
+ATTACK_DURATION=${ATTACK_DURATION:-20}
+SLOWLORIS=${SLOWLORIS:-200}
+IDLE=${IDLE:-200}
 PG=${PG:-0}
 DB_URL=${DB_URL:-}
-PG_CPUS=${PG_CPUS-2,3}
+PG_CPUS=${PG_CPUS-4,5}
+PY=/usr/bin/python3
 SERVER=$BUILD/server/quorvel-server
 FORMS=$BUILD/bench/server/quorvel-bench-forms
 for f in "$SERVER" "$FORMS"; do
   [ -x "$f" ] || { echo "missing $f: build first (cmake --build $BUILD)" >&2; exit 1; }
 done
 command -v wrk >/dev/null || { echo "wrk is not installed (tools/setup-deps.sh)" >&2; exit 1; }
+if [ "$REDIS" = "1" ] && ! command -v redis-server >/dev/null; then
+  echo "redis-server is not installed (tools/setup-deps.sh), or run with REDIS=0" >&2
+  exit 1
+fi
 
-PIN=""
-if [ -n "$CPUS" ] && command -v taskset >/dev/null; then PIN="taskset -c $CPUS"; fi
+SPIN=""
+CPIN=""
+if command -v taskset >/dev/null; then
+  [ -n "$SERVER_CPUS" ] && SPIN="taskset -c $SERVER_CPUS"
+  [ -n "$CLIENT_CPUS" ] && CPIN="taskset -c $CLIENT_CPUS"
+fi
 
 WORK=$(mktemp -d /tmp/quorvel-load-XXXXXX)
 SERVER_PID=""
+REDIS_PID=""
 PG_DIR=""
 AS_PG=""
 PG_BIN=""
@@ -43,8 +66,15 @@ stop_server() {
   fi
   SERVER_PID=""
 }
+stop_redis() {
+  if [ -n "$REDIS_PID" ]; then
+    kill -TERM "$REDIS_PID" 2>/dev/null && wait "$REDIS_PID" 2>/dev/null || true
+  fi
+  REDIS_PID=""
+}
 cleanup() {
   stop_server
+  stop_redis
   if [ -n "$PG_DIR" ]; then
     $AS_PG "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
     rm -rf "$PG_DIR"
@@ -57,10 +87,10 @@ trap cleanup EXIT INT TERM
 cp "$ROOT/server/quorvel-server.conf" "$WORK/server.conf"
 echo "access_log = $WORK/access.log" >>"$WORK/server.conf"
 
-# start_server DB: starts the server on DB and sets URL.
+# start_server DB: starts the server on DB and sets PORT and URL.
 start_server() {
   : >"$WORK/server.err"
-  $PIN "$SERVER" --config "$WORK/server.conf" --listen 127.0.0.1:0 --db "$1" 2>"$WORK/server.err" &
+  $SPIN "$SERVER" --config "$WORK/server.conf" --listen 127.0.0.1:0 --db "$1" 2>"$WORK/server.err" &
   SERVER_PID=$!
   PORT=""
   for _ in $(seq 1 100); do
@@ -75,18 +105,81 @@ start_server() {
 "$FORMS" "$IDS" 1 >"$WORK/bodies.txt"
 export QUORVEL_BODIES="$WORK/bodies.txt"
 
+# posts C: the server's posts at C connections.
 posts() {
-  $PIN wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -s "$ROOT/bench/server/post.lua" \
+  $CPIN wrk -t"$WRK_THREADS" -c"$1" -d"${DURATION}s" --latency -s "$ROOT/bench/server/post.lua" \
     "$URL/Quorvel/leader.php" | grep '^RESULT'
 }
 
-echo "quorvel-server load: ${DURATION}s, $CONNECTIONS connections, $WRK_THREADS wrk threads, $IDS ids, cpus ${CPUS:-all}"
+field() { echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
+ratio() { echo "$1 $2" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "?" }'; }
+
+# Redis on the server's cores, its members made up front (IDS, like the server's
+# players once the first run has posted them all).
+REDIS_PORT=""
+start_redis() {
+  REDIS_PORT=$($PY -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  $SPIN redis-server --port "$REDIS_PORT" --bind 127.0.0.1 --save '' --appendonly no --daemonize no \
+    --logfile "$WORK/redis.log" &
+  REDIS_PID=$!
+  for _ in $(seq 1 100); do
+    redis-cli -p "$REDIS_PORT" ping >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  redis-cli -p "$REDIS_PORT" EVAL "for i = 0, tonumber(ARGV[1]) - 1 do
+      redis.call('ZADD', KEYS[1], math.random(1, 100000), string.format('%012d', i)) end
+      return redis.call('ZCARD', KEYS[1])" 1 tournament "$IDS" >/dev/null
+  SHA=$(redis-cli -p "$REDIS_PORT" SCRIPT LOAD "$(cat "$ROOT/bench/server/redis-tournament.lua")")
+}
+# redis_posts C: the script at C connections for about DURATION seconds.
+redis_posts() {
+  probe=$($CPIN redis-benchmark -p "$REDIS_PORT" -c "$1" -n 20000 --threads 2 -r "$IDS" --csv \
+    EVALSHA "$SHA" 1 tournament __rand_int__ 7 | tail -1 | cut -d'"' -f4 | cut -d. -f1)
+  n=$((probe * DURATION))
+  $CPIN redis-benchmark -p "$REDIS_PORT" -c "$1" -n "$n" --threads 2 -r "$IDS" --csv \
+    EVALSHA "$SHA" 1 tournament __rand_int__ 7 | tail -1 |
+    awk -F'","' '{ gsub(/"/, "", $8); printf "RESULT rps=%.0f p50_ms=%s p99_ms=%s max_ms=%s\n", $2, $5, $7, $8 }'
+}
+
+echo "quorvel-server load: ${DURATION}s per run, connections $CONNECTIONS, $WRK_THREADS wrk threads, $IDS ids," \
+  "server cpus ${SERVER_CPUS:-all}, client cpus ${CLIENT_CPUS:-all}"
 start_server "$WORK/load.db"
-POST=$(posts)
-PAGE=$($PIN wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -s "$ROOT/bench/server/get.lua" \
-  "$URL/Quorvel/privacy_policy.html" | grep '^RESULT')
+# Every player posts once first, so the server ranks IDS players as Redis does.
+$CPIN wrk -t"$WRK_THREADS" -c64 -d"$((IDS / 4000 + 2))s" -s "$ROOT/bench/server/post.lua" \
+  "$URL/Quorvel/leader.php" >/dev/null
+SERVERROWS=""
+for c in $CONNECTIONS; do
+  r=$(posts "$c")
+  SERVERROWS="$SERVERROWS$c $r
+"
+done
+PAGEROW=""
+if [ "$PAGE" = "1" ]; then
+  set -- $CONNECTIONS
+  PAGEROW=$($CPIN wrk -t"$WRK_THREADS" -c"$1" -d"${DURATION}s" --latency -s "$ROOT/bench/server/get.lua" \
+    "$URL/Quorvel/privacy_policy.html" | grep '^RESULT')
+fi
+ATTACKROW=""
+FLOODROW=""
+if [ "$ATTACK" = "1" ]; then
+  # One 20 MB request of small headers alone, then the whole attack.
+  FLOODROW=$($CPIN $PY "$ROOT/bench/server/attack.py" "$PORT" "$SERVER_PID" "$WORK/bodies.txt" --slowloris 0 \
+    --idle 0 --flood 1 --duration 3 --interval 0.2)
+  ATTACKROW=$($CPIN $PY "$ROOT/bench/server/attack.py" "$PORT" "$SERVER_PID" "$WORK/bodies.txt" \
+    --slowloris "$SLOWLORIS" --idle "$IDLE" --flood 1 --duration "$ATTACK_DURATION")
+fi
 stop_server
 PLAYERS=$(sqlite3 "$WORK/load.db" "SELECT COUNT(*) FROM scores" 2>/dev/null || echo "?")
+
+REDISROWS=""
+if [ "$REDIS" = "1" ]; then
+  start_redis
+  for c in $CONNECTIONS; do
+    REDISROWS="$REDISROWS$c $(redis_posts "$c")
+"
+  done
+  stop_redis
+fi
 
 PGPOST=""
 if [ "$PG" = "1" ]; then
@@ -105,24 +198,42 @@ if [ "$PG" = "1" ]; then
     DB_URL="postgresql://postgres@/quorvel_load?host=$PG_DIR"
   fi
   start_server "$DB_URL"
-  PGPOST=$(posts)
+  set -- $CONNECTIONS
+  PGPOST=$(posts "$1")
   stop_server
-  PGPLAYERS=$(psql "$DB_URL" -Atc "SELECT COUNT(*) FROM scores" 2>/dev/null || echo "?")
 fi
 
-field() { echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
-printf '%-26s %10s %10s %10s %10s %9s %9s\n' endpoint "req/s" "p50 ms" "p99 ms" "max ms" rejected "sock err"
+printf '%-34s %6s %10s %9s %9s %9s %9s\n' run conns "req/s" "p50 ms" "p99 ms" "max ms" errors
 row() {
-  printf '%-26s %10s %10s %10s %10s %9s %9s\n' "$1" "$(field "$2" rps)" "$(field "$2" p50_ms)" \
-    "$(field "$2" p99_ms)" "$(field "$2" max_ms)" "$(($(field "$2" rejected) + $(field "$2" non2xx)))" \
-    "$(field "$2" socket_errors)"
+  printf '%-34s %6s %10s %9s %9s %9s %9s\n' "$1" "$2" "$(field "$3" rps)" "$(field "$3" p50_ms)" \
+    "$(field "$3" p99_ms)" "$(field "$3" max_ms)" "${4:-}"
 }
-row "POST leader.php (SQLite)" "$POST"
-[ -n "$PGPOST" ] && row "POST leader.php (Postgres)" "$PGPOST"
-row "GET privacy page" "$PAGE"
-echo "ratio posts/page: $(echo "$(field "$POST" rps) $(field "$PAGE" rps)" | awk '{printf "%.3f", $1 / $2}')"
-echo "players stored: $PLAYERS; posts answered: $(field "$POST" ok)"
+errors() { echo $(($(field "$1" rejected) + $(field "$1" non2xx) + $(field "$1" socket_errors))); }
+echo "$SERVERROWS" | while read -r c r; do
+  if [ -n "$c" ]; then row "POST leader.php (SQLite)" "$c" "$r" "$(errors "$r")"; fi
+done
+echo "$REDISROWS" | while read -r c r; do
+  if [ -n "$c" ]; then row "Redis script (anchor)" "$c" "$r" "-"; fi
+done
+if [ -n "$PAGEROW" ]; then row "GET privacy page" "$(echo $CONNECTIONS | cut -d' ' -f1)" "$PAGEROW" "$(errors "$PAGEROW")"; fi
 if [ -n "$PGPOST" ]; then
-  echo "ratio PostgreSQL/SQLite posts: $(echo "$(field "$PGPOST" rps) $(field "$POST" rps)" | awk '{printf "%.3f", $1 / $2}')"
-  echo "PostgreSQL players stored: $PGPLAYERS; posts answered: $(field "$PGPOST" ok)"
+  row "POST leader.php (PostgreSQL)" "$(echo $CONNECTIONS | cut -d' ' -f1)" "$PGPOST" "$(errors "$PGPOST")"
+fi
+if [ -n "$REDISROWS" ]; then
+  for c in $CONNECTIONS; do
+    s=$(echo "$SERVERROWS" | sed -n "s/^$c //p")
+    r=$(echo "$REDISROWS" | sed -n "s/^$c //p")
+    echo "ratio server/Redis posts at $c connections: $(ratio "$(field "$s" rps)" "$(field "$r" rps)")"
+  done
+fi
+echo "players stored: $PLAYERS"
+if [ -n "$ATTACKROW" ]; then
+  echo "one 20 MB header request: server memory $(field "$FLOODROW" rss_before_kib) KiB before," \
+    "$(field "$FLOODROW" rss_max_kib) KiB at most, $(field "$FLOODROW" rss_after_kib) KiB after"
+  echo "attack ($SLOWLORIS slowloris, $IDLE idle, a header flood, ${ATTACK_DURATION}s): good client" \
+    "$(field "$ATTACKROW" good_ok)/$(field "$ATTACKROW" good_posts) answered, p50 $(field "$ATTACKROW" p50_ms) ms," \
+    "p99 $(field "$ATTACKROW" p99_ms) ms, max $(field "$ATTACKROW" max_ms) ms; server memory" \
+    "$(field "$ATTACKROW" rss_before_kib) KiB before, $(field "$ATTACKROW" rss_max_kib) KiB at most;" \
+    "hostile connections closed by the server: slowloris $(field "$ATTACKROW" slowloris_closed)," \
+    "idle $(field "$ATTACKROW" idle_closed), floods $(field "$ATTACKROW" floods) ($(field "$ATTACKROW" flood_mb) MB sent)"
 fi

@@ -26,6 +26,11 @@ void Word::CaptureBase() {
         _firstText = label->text;
         _firstTextSize = static_cast<int>(std::lround(label->fontSize));
         _firstLineSpacing = label->lineSpacing;
+        // An outline of another colour is a real outline and stays in every language. The
+        // alpha is left out: a dialog that fades in changes the label's alpha only.
+        const engine::Color& c = label->color;
+        const engine::Color& o = label->outlineColor;
+        _firstThickening = o.r == c.r && o.g == c.g && o.b == c.b ? label->outlineWidth : 0;
         _captured = true;
     }
 }
@@ -98,6 +103,10 @@ void Word::Translate() {
             break;
     }
     label->font = font;
+    // Arabic and Hindi are drawn in real bold faces; an outline on top would fill the
+    // gaps between a dot and its letter (ف ت ي, the anusvara) and close the counters.
+    if (_firstThickening > 0)
+        label->outlineWidth = label->fontStyle == engine::FontStyle::Bold ? 0 : _firstThickening;
 }
 
 }  // namespace Localisation

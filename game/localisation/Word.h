@@ -41,12 +41,14 @@ public:
 
 private:
     engine::Text* Label() const;
-    // Takes key, base size and base line spacing from the label, once.
+    // Takes key, base size, base line spacing and thickening from the label, once.
     void CaptureBase();
 
     std::string _firstText;
     int _firstTextSize = 0;
     float _firstLineSpacing = 1;
+    // An outline of the label's own colour that thickens its strokes (0: none).
+    float _firstThickening = 0;
     bool _captured = false;
     ChangeLanguageEvent::Token _subscription = 0;
 };

@@ -248,7 +248,7 @@ std::optional<std::int64_t> PgTournamentDb::NextReached() {
   return std::exchange(nextReached_, 0);
 }
 
-bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) {
+bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool) {
   return static_cast<bool>(Run("write_score", {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now),
                                                Text(entry.reached)}));
 }

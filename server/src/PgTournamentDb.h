@@ -42,7 +42,7 @@ class PgTournamentDb final : public TournamentDb {
 
   std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
   std::optional<std::int64_t> NextReached() override;
-  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) override;
+  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
   std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
 
   std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,

@@ -40,10 +40,14 @@ PostCheck ValidatePost(std::string_view body, std::string_view contentType, std:
     check.reason = "bad_iem";
     return check;
   }
-  const auto points = p::ParseDecimalDigits(form->pnt);
-  if (!points || form->pnt.size() > 10 || *points > static_cast<std::uint64_t>(maxPoints)) {
+  auto points = p::ParseDecimalDigits(form->pnt);
+  if (!points || form->pnt.size() > 10) {
     check.reason = "bad_points";
     return check;
+  }
+  if (*points > static_cast<std::uint64_t>(maxPoints)) {
+    points = static_cast<std::uint64_t>(maxPoints);
+    check.capped = true;
   }
   auto name = p::NormalizePlayerName(form->nme);
   if (!name) {

@@ -13,8 +13,12 @@ struct PostCheck {
   std::optional<PlayerPost> post;  // set when every field is valid
   std::string_view reason;         // why not, for the access log
   std::string id;                  // "imi" as sent, when there was one
+  bool capped = false;             // "pnt" was above the maximum and was lowered to it
 };
 
+// Points above `maxPoints` (up to ten digits, as the game's 32-bit score writes them)
+// are accepted as `maxPoints`: the game clears its week score only after a post
+// is accepted, so refusing it would refuse every later try until the week ends.
 PostCheck ValidatePost(std::string_view body, std::string_view contentType, std::int64_t maxPoints);
 
 }  // namespace quorvel::server

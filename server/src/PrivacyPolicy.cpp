@@ -68,8 +68,8 @@ unless you want others to see it.</td></tr>
 and the prize coins won in a finished tournament.</td>
 <td>To rank the players and to pay the prizes of the first three places.</td></tr>
 </table>
-<p>We also keep the time of your first and last tournament entry, so that old entries can be
-removed.</p>
+<p>We also keep the time of your first and last tournament entry (the last to the hour), so
+that old entries can be removed.</p>
 
 <h2>What we do not collect</h2>
 <ul>

@@ -1,17 +1,26 @@
 #pragma once
-// The HTTP side of quorvel-server: routes, validation, limits and the access log
-// around the tournament store.
-#include <httplib.h>
+// The routes of quorvel-server (tournament, advertising ids, privacy page, the
+// game's web build), validation, rate limits and the access log, on the
+// event-driven HTTP core and the tournament store.
+// <utility> first: Boost 1.74's awaitable.hpp uses std::exchange without including it.
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "AccessLog.h"
 #include "Clock.h"
+#include "HttpCore.h"
 #include "RateLimiter.h"
 #include "ServerConfig.h"
+#include "StaticFiles.h"
 #include "TournamentStore.h"
 
 namespace quorvel::server {
@@ -32,24 +41,42 @@ class QuorvelServer {
   void Stop();
 
  private:
-  void Routes();
-  void HandlePost(const httplib::Request& req, httplib::Response& res);
-  void Reject(const httplib::Request& req, httplib::Response& res, std::string_view reason,
-              std::string_view id, long long micros);
+  boost::asio::awaitable<HttpResponse> Handle(HttpRequest& request, const std::string& peer);
+  boost::asio::awaitable<HttpResponse> HandlePost(HttpRequest& request, const std::string& peer);
+  HttpResponse Reject(const HttpRequest& request, const std::string& peer, std::string_view reason,
+                      std::string_view id, long long micros);
+  HttpResponse Plain(const HttpRequest& request, const std::string& peer, int status, std::string_view outcome);
   bool IsRateExempt(const std::string& address) const;
-  void StopListening();
 
+ public:
+  // Answers of the store for the requests of one event loop, handed over in bulk:
+  // one wake-up of the loop for all the posts of a transaction that it serves.
+  class Mailbox {
+   public:
+    explicit Mailbox(boost::asio::io_context& context) : context_(context) {}
+    void Deliver(std::function<void()> item);
+    const boost::asio::io_context& Context() const { return context_; }
+
+   private:
+    void Drain();
+    boost::asio::io_context& context_;
+    std::mutex mutex_;
+    std::vector<std::function<void()>> items_;
+  };
+
+ private:
   ServerConfig config_;
   const Clock& clock_;
   std::unique_ptr<TournamentStore> store_;
   std::unique_ptr<AccessLog> log_;
+  std::unique_ptr<StaticFiles> files_;
   RateLimiter idLimiter_;
   RateLimiter addressLimiter_;
   std::string adIdReply_;
   std::string privacyPage_;
-  httplib::Server http_;
+  std::unique_ptr<HttpCore> http_;
+  std::vector<std::unique_ptr<Mailbox>> mailboxes_;
   std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> stopIssued_{false};
 };
 
 }  // namespace quorvel::server

@@ -22,6 +22,23 @@ void Ranking::Put(Entry entry) {
   entries_[slot] = std::move(entry);
 }
 
+void Ranking::Remove(const std::string& id) {
+  const auto it = byId_.find(id);
+  if (it == byId_.end()) return;
+  const std::size_t slot = it->second;
+  const std::size_t last = entries_.size() - 1;
+  order_.erase(KeyOf(entries_[slot], slot));
+  byId_.erase(it);
+  if (slot != last) {
+    // The last entry takes the freed slot, so slots stay dense.
+    order_.erase(KeyOf(entries_[last], last));
+    entries_[slot] = std::move(entries_[last]);
+    order_.insert(KeyOf(entries_[slot], slot));
+    byId_[entries_[slot].id] = slot;
+  }
+  entries_.pop_back();
+}
+
 std::size_t Ranking::RankOf(const std::string& id) const {
   const auto it = byId_.find(id);
   if (it == byId_.end()) return byId_.size();

@@ -19,11 +19,14 @@ class Ranking {
     std::string name;
     std::int64_t points = 0;
     std::int64_t reached = 0;  // order in which the total was reached; lower ranks first on ties
+    std::int64_t seenWritten = 0;  // the player's last_seen as last stored (0: not known)
   };
 
   const Entry* Find(const std::string& id) const;
   // Inserts or replaces the player's entry.
   void Put(Entry entry);
+  // Removes the player's entry, if present.
+  void Remove(const std::string& id);
   // Zero-based rank of a player that is present.
   std::size_t RankOf(const std::string& id) const;
   // The first count entries in ranking order.

@@ -133,6 +133,22 @@ std::optional<std::string> ApplyConfigValue(ServerConfig& config, std::string_vi
     return std::nullopt;
   }
   if (key == "threads") return integer(config.threads, 1, 256);
+  if (key == "db_connections") return integer(config.dbConnections, 1, 256);
+  if (key == "max_request_line_bytes") return integer(config.maxRequestLineBytes, 256, 65536);
+  if (key == "max_header_count") return integer(config.maxHeaderCount, 8, 1000);
+  if (key == "max_header_bytes") return integer(config.maxHeaderBytes, 1024, 1 << 20);
+  if (key == "max_connections") return integer(config.maxConnections, 1, 1'000'000);
+  if (key == "max_connections_per_address") return integer(config.maxConnectionsPerAddress, 1, 1'000'000);
+  if (key == "group_commit_max") return integer(config.groupCommitMax, 1, 100'000);
+  if (key == "sqlite_synchronous") {
+    if (value != "normal" && value != "full") return Message(key, "expected normal or full");
+    config.sqliteSynchronous = std::string(value);
+    return std::nullopt;
+  }
+  if (key == "web_root") {
+    config.webRoot = std::string(value);
+    return std::nullopt;
+  }
   if (key == "max_body_bytes") return integer(config.maxBodyBytes, 256, 1 << 20);
   if (key == "max_points") return integer(config.maxPoints, 1, 2'000'000'000);
   if (key == "tournament_start") {
@@ -195,6 +211,9 @@ std::optional<std::string> LoadConfigFile(ServerConfig& config, const std::strin
 }
 
 std::optional<std::string> ValidateConfig(const ServerConfig& config) {
+  if (config.maxRequestLineBytes > config.maxHeaderBytes) {
+    return "max_request_line_bytes: must not be larger than max_header_bytes";
+  }
   if (config.rateIdPerMinute > 0 && config.rateIdBurst < 1) return "rate_id_burst: must be 1 or more";
   if (config.rateAddressPerMinute > 0 && config.rateAddressBurst < 1) {
     return "rate_address_burst: must be 1 or more";

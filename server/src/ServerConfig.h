@@ -16,8 +16,23 @@ struct ServerConfig {
   int listenPort = 8787;
   // A SQLite file path, or a postgresql:// / postgres:// URL (see IsPostgresUrl).
   std::string dbPath = "quorvel.db";
-  int threads = 8;
+  // Event-loop threads of the HTTP side (each serves any number of connections).
+  int threads = 2;
+  // PostgreSQL: connections, each with a thread of its own (SQLite has one writer).
+  int dbConnections = 8;
   std::size_t maxBodyBytes = 4096;
+  // Limits of one request and of the connections a client may hold.
+  std::size_t maxRequestLineBytes = 2048;
+  std::size_t maxHeaderCount = 48;
+  std::size_t maxHeaderBytes = 8192;
+  std::size_t maxConnections = 4096;
+  std::size_t maxConnectionsPerAddress = 64;
+  // Most posts written in one transaction.
+  std::size_t groupCommitMax = 256;
+  // SQLite's synchronous level: "normal" or "full".
+  std::string sqliteSynchronous = "normal";
+  // Folder of the game's web build served under /Quorvel/play/; empty: not served.
+  std::string webRoot;
   std::int64_t maxPoints = 1'000'000;
   // Tournaments start at tournamentStart and follow each other every tournamentLength seconds.
   std::int64_t tournamentStart = 1704067200;  // Monday 2024-01-01 00:00:00 UTC
@@ -36,6 +51,7 @@ struct ServerConfig {
   std::string accessLog = "-";  // "-" standard error, "off", or a file path
   std::size_t keepAliveMax = 1000;
   int keepAliveTimeoutSeconds = 5;
+  // The whole request from its first byte to its last, and each write of a reply.
   int readTimeoutSeconds = 5;
   std::string privacyContact = "privacy@quorvel.example";
 };

@@ -30,7 +30,8 @@ bool Done(SqliteStatement& stmt) {
 
 }  // namespace
 
-std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& path, const std::string& synchronous,
+                                                             std::string& error) {
   // One server per file: the in-memory ranking assumes it is the only writer.
   const std::string lockPath = path + ".lock";
   const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -50,10 +51,18 @@ std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& 
     return nullptr;
   }
   std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd));
-  // WAL with synchronous=NORMAL: a commit is durable against a killed process
-  // (only a power cut can lose the last ones) at a fraction of FULL's cost.
-  if (!store->db_->Run("PRAGMA journal_mode=WAL") || !store->db_->Run("PRAGMA synchronous=NORMAL") ||
-      !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0")) {
+  // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) before it
+  // is answered, so a killed process loses nothing; only a power cut can lose the
+  // commits since the last checkpoint. FULL flushes every (group) commit as well.
+  const std::string level = synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+  // Small pages for a new file (an existing one keeps its own): a post rewrites a
+  // page of each of two tables at random, and a commit copies whole pages.
+  if (!store->db_->Run("PRAGMA page_size=1024") || !store->db_->Run("PRAGMA journal_mode=WAL") ||
+      !store->db_->Run(level) ||
+      !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0") ||
+      // Posts touch players at random: a cache that holds the tables of a busy week
+      // (about 100 bytes a player) saves a read of the file for most of them.
+      !store->db_->Run("PRAGMA cache_size=-32768")) {
     error = path + ": " + store->db_->LastError();
     return nullptr;
   }
@@ -231,10 +240,14 @@ std::optional<ScoreRead> SqliteTournamentDb::ReadScore(std::int64_t tournament, 
 
 std::optional<std::int64_t> SqliteTournamentDb::NextReached() { return nextReached_++; }
 
-bool SqliteTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) {
-  upsertPlayer_.Bind(1, entry.id).Bind(2, entry.name).Bind(3, now);
+bool SqliteTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now,
+                                    bool player) {
+  if (player) {
+    upsertPlayer_.Bind(1, entry.id).Bind(2, entry.name).Bind(3, now);
+    if (!Done(upsertPlayer_)) return false;
+  }
   upsertScore_.Bind(1, tournament).Bind(2, entry.id).Bind(3, entry.points).Bind(4, entry.reached);
-  return Done(upsertPlayer_) && Done(upsertScore_);
+  return Done(upsertScore_);
 }
 
 std::optional<std::int64_t> SqliteTournamentDb::ClaimRewards(const std::string& player, std::int64_t now) {
@@ -278,6 +291,16 @@ std::optional<std::vector<Ranking::Entry>> SqliteTournamentDb::LoadRanking(std::
   }
   if (rc != SQLITE_DONE) return std::nullopt;
   return entries;
+}
+
+std::optional<std::vector<std::string>> SqliteTournamentDb::UnpaidPlayers() {
+  SqliteStatement read = db_->Prepare("SELECT DISTINCT player FROM rewards WHERE paid_at IS NULL");
+  if (!read.Valid()) return std::nullopt;
+  std::vector<std::string> players;
+  int rc = SQLITE_ROW;
+  while ((rc = read.Step()) == SQLITE_ROW) players.push_back(read.ColumnText(0));
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return players;
 }
 
 }  // namespace quorvel::server

@@ -14,7 +14,9 @@ namespace quorvel::server {
 
 class SqliteTournamentDb final : public TournamentDb {
  public:
-  static std::unique_ptr<SqliteTournamentDb> Open(const std::string& path, std::string& error);
+  // `synchronous` is SQLite's level for the WAL: "normal" or "full".
+  static std::unique_ptr<SqliteTournamentDb> Open(const std::string& path, const std::string& synchronous,
+                                                  std::string& error);
   ~SqliteTournamentDb() override;
 
   bool Shared() const override { return false; }
@@ -38,12 +40,13 @@ class SqliteTournamentDb final : public TournamentDb {
 
   std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
   std::optional<std::int64_t> NextReached() override;
-  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) override;
+  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
   std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
 
   std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                            std::size_t count) override;
   std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
+  std::optional<std::vector<std::string>> UnpaidPlayers() override;
 
  private:
   SqliteTournamentDb(std::unique_ptr<SqliteDb> db, int lockFd) : db_(std::move(db)), lockFd_(lockFd) {}

@@ -64,8 +64,9 @@ class TournamentDb {
   virtual std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) = 0;
   // A value larger than every `reached` stored so far.
   virtual std::optional<std::int64_t> NextReached() = 0;
-  // Registers or renames the player and stores their points in the tournament.
-  virtual bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now) = 0;
+  // Stores the player's points in the tournament and, with `player`, registers or
+  // renames the player and sets their last_seen (a backend may always do both).
+  virtual bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) = 0;
   // Marks every unpaid reward of the player paid and returns their coins (0 when none).
   virtual std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) = 0;
 
@@ -74,6 +75,9 @@ class TournamentDb {
                                                    std::size_t count) = 0;
   // Every player of the tournament (for a backend that is not shared).
   virtual std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) = 0;
+  // Players with unpaid rewards (for a backend that is not shared); nullopt when
+  // the backend cannot say, and then every post claims.
+  virtual std::optional<std::vector<std::string>> UnpaidPlayers() { return std::nullopt; }
 };
 
 }  // namespace quorvel::server

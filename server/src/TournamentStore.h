@@ -1,15 +1,22 @@
 #pragma once
 // The tournament's rules over a TournamentDb: posts, the ranking, settlement of
 // ended tournaments and rewards paid once. Every change is committed before it
-// is answered. With a store of its own (SQLite) the current ranking is also kept
-// in memory; with a shared one (PostgreSQL) rank and top are read from it.
+// is answered. With a store of its own (SQLite) the current ranking is kept in
+// memory and is the source of rank and top; posts that arrive together are
+// written by one thread in one transaction (group commit) and answered once it
+// is committed. With a shared store (PostgreSQL) each post is its own
+// transaction on a pool of connections, and rank and top are read from it.
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "Clock.h"
@@ -17,6 +24,7 @@
 #include "ServerConfig.h"
 #include "TournamentDb.h"
 #include "TournamentSchedule.h"
+#include "quorvel/protocol/RankingPayload.h"
 
 namespace quorvel::server {
 
@@ -25,6 +33,16 @@ struct PlayerPost {
   std::string id;
   std::string name;
   std::int64_t points = 0;
+};
+
+// The answer to a post: the top 50 (escaped for the envelope already, and shared by
+// the replies of many posts) and the player's own fields.
+struct PostReply {
+  std::shared_ptr<const std::string> escapedUsers;
+  protocol::RankingFields fields;
+  // The reply body, as protocol::BuildEnvelope(true, message) writes it; built
+  // by the request's own thread, not by the store's.
+  std::string Envelope() const;
 };
 
 class TournamentStore {
@@ -38,9 +56,12 @@ class TournamentStore {
                                                std::string& error);
   ~TournamentStore();
 
-  // Applies the post and returns the payload message; nullopt when storage
-  // failed, in which case nothing changed.
-  std::optional<std::string> Post(const PlayerPost& post);
+  // Called with the reply once the post is committed; nullopt when
+  // storage failed, in which case nothing changed. Called on a thread of the store.
+  using PostDone = std::function<void(std::optional<PostReply>)>;
+  void Submit(PlayerPost post, PostDone done);
+  // Submit, waiting for the answer.
+  std::optional<PostReply> Post(const PlayerPost& post);
 
   std::int64_t CurrentTournament() const;
 
@@ -60,11 +81,27 @@ class TournamentStore {
     std::unique_ptr<TournamentDb> db_;
   };
   struct Outcome {
-    std::optional<std::string> message;
+    std::optional<PostReply> message;
     bool settled = false;  // the tournament was settled meanwhile: post into the next one
   };
 
+  struct Pending {
+    PlayerPost post;
+    PostDone done;
+  };
+  // What a batch changed in memory, to be put back when its transaction fails.
+  struct Undo {
+    std::string id;
+    std::optional<Ranking::Entry> old;
+    bool claimed = false;
+  };
+
   TournamentStore(const ServerConfig& config, const Clock& clock, std::vector<std::unique_ptr<TournamentDb>> pool);
+  void StartThreads();
+  void CommitLoop();
+  void WorkerLoop();
+  void CommitBatch(std::vector<Pending>& batch);
+  std::optional<PostReply> PostShared(const PlayerPost& post);
   Lease Acquire();
   void Release(std::unique_ptr<TournamentDb> db);
 
@@ -73,7 +110,9 @@ class TournamentStore {
   bool EnterTournament(std::int64_t index, std::int64_t now);
   bool SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now);
   Outcome PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post, std::int64_t now);
-  const std::string& UsersJson();
+  // Field 0 of the memory backend's replies, escaped for the envelope; rebuilt only
+  // when the top has changed.
+  const std::shared_ptr<const std::string>& EscapedUsersJson();
 
   const ServerConfig& config_;
   const Clock& clock_;
@@ -85,14 +124,23 @@ class TournamentStore {
   std::condition_variable poolFree_;
   std::vector<std::unique_ptr<TournamentDb>> idle_;
 
-  // Guards the current tournament; held for a whole post when the ranking is
+  // Guards the current tournament; held for a whole batch when the ranking is
   // kept in memory.
   mutable std::mutex mutex_;
   std::int64_t current_ = 0;
-  bool entered_ = false;
+  // Players with unpaid rewards (memory backend): everyone else skips the claim.
+  std::unordered_set<std::string> unpaid_;
+  bool knowsUnpaid_ = false;
   Ranking ranking_;
-  std::string usersJson_;
+  std::shared_ptr<const std::string> usersJson_;
   bool usersJsonDirty_ = true;
+
+  // Posts waiting for the committer (memory backend) or a worker (shared backend).
+  std::mutex queueMutex_;
+  std::condition_variable queueWake_;
+  std::deque<Pending> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace quorvel::server

@@ -2,6 +2,7 @@
 // privacy page).
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -25,17 +26,19 @@ namespace p = quorvel::protocol;
 using quorvel::server::ServerConfig;
 
 constexpr std::string_view kUsage =
-    "usage: quorvel-server [--listen HOST:PORT] [--db FILE|URL] [--config FILE]\n"
+    "usage: quorvel-server [--listen HOST:PORT] [--db FILE|URL] [--config FILE] [--web-root DIR]\n"
     "       quorvel-server --make-form ID POINTS NAME\n"
     "       quorvel-server --help\n"
     "\n"
     "Serves the game's weekly tournament (POST /Quorvel/leader.php), its advertising ids\n"
-    "(GET /Quorvel/addd.php) and its privacy policy (GET /Quorvel/privacy_policy.html).\n"
+    "(GET /Quorvel/addd.php), its privacy policy (GET /Quorvel/privacy_policy.html) and,\n"
+    "with --web-root, the game's web build (GET /Quorvel/play/).\n"
     "\n"
     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8787; port 0 picks a free one)\n"
     "  --db FILE|URL       SQLite database file, created when missing (default quorvel.db), or a\n"
     "                      postgresql:// URL; its password may also come from PGPASSWORD or ~/.pgpass\n"
     "  --config FILE       settings file of key = value lines; flags override it\n"
+    "  --web-root DIR      folder of the game's web build, served under /Quorvel/play/ (default: off)\n"
     "  --make-form ID POINTS NAME\n"
     "                      print a valid URL-encoded tournament post for that id, e.g.\n"
     "                      curl -d \"$(quorvel-server --make-form ID 120 Alice)\" URL/Quorvel/leader.php\n"
@@ -54,7 +57,7 @@ int MakeForm(std::string_view id, std::string_view points, std::string_view name
     return 2;
   }
   if (!p::NormalizePlayerName(name)) {
-    std::cerr << "quorvel-server: NAME must be 3 to 24 printable characters\n";
+    std::cerr << "quorvel-server: NAME must be 3 to 24 characters, at least 3 of them visible\n";
     return 2;
   }
   std::mt19937 engine{std::random_device{}()};
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view flag = args[i];
-    if (flag != "--listen" && flag != "--db" && flag != "--config") {
+    if (flag != "--listen" && flag != "--db" && flag != "--config" && flag != "--web-root") {
       std::cerr << "quorvel-server: unknown argument " << flag << "\n\n" << kUsage;
       return 2;
     }
@@ -140,6 +143,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> error;
     if (flag == "--listen") error = quorvel::server::ApplyListen(config, value);
     if (flag == "--db") error = quorvel::server::ApplyConfigValue(config, "db", value);
+    if (flag == "--web-root") error = quorvel::server::ApplyConfigValue(config, "web_root", value);
     if (error) {
       std::cerr << "quorvel-server: " << *error << '\n';
       return 2;
@@ -157,6 +161,13 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGINT);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Each connection is a descriptor: take what the system allows rather than the
+  // usual 1024 of an interactive shell.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   quorvel::server::SystemClock clock;
   quorvel::server::QuorvelServer server(config, clock);

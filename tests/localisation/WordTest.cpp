@@ -36,6 +36,30 @@ TEST_F(LanguageFixture, LabelFollowsEveryLanguage) {
     EXPECT_EQ(engine::Prefs().GetInt("Language"), 1);
 }
 
+// A same-colour outline thickens Latin captions; the Arabic and Hindi bold faces must not
+// get it (it fills the gaps between dots and letters), and it comes back in en and fr.
+// An outline of another colour is a real outline and stays.
+TEST_F(LanguageFixture, ThickeningOutlineOnlyOnTheNormalFaces) {
+    engine::Text& thick = Label("yrrew", 58);
+    thick.outlineColor = thick.color;
+    thick.outlineWidth = 1.5F;
+    thick.color.a = 0.4F;  // its dialog is fading in when the label starts
+    engine::Text& outlined = Label("cn", 40);
+    outlined.outlineColor = engine::Color::Black();
+    outlined.outlineWidth = 3;
+    Step();
+    const struct {
+        LanguageTypes language;
+        float thickening;
+    } cases[] = {{LanguageTypes::ar, 0}, {LanguageTypes::en, 1.5F}, {LanguageTypes::hi, 0},
+                 {LanguageTypes::fr, 1.5F}, {LanguageTypes::ar, 0}};
+    for (const auto& c : cases) {
+        Switch(c.language);
+        EXPECT_FLOAT_EQ(thick.outlineWidth, c.thickening) << Localisation::LanguageName(c.language);
+        EXPECT_FLOAT_EQ(outlined.outlineWidth, 3) << Localisation::LanguageName(c.language);
+    }
+}
+
 TEST_F(LanguageFixture, TextThatIsNoKeyIsNeverTouched) {
     engine::Text& label = Label("123", 30, 1.5F);
     label.font = "Fonts/digits";

@@ -1,6 +1,9 @@
 // The quorvel-server program itself: flags, --make-form, signals, and no answered
 // post lost to SIGKILL.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -88,6 +91,7 @@ class ServerProcess {
     if (errFd_ >= 0) close(errFd_);
   }
   int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
   const std::string& FirstLine() const { return firstLine_; }
   void Signal(int sig) const { kill(pid_, sig); }
   // Exit code, or -signal when killed.
@@ -201,6 +205,49 @@ TEST_F(ServerProcessTest, SigkillLosesNoAnsweredPostAndSigtermStopsCleanly) {
   again.Signal(SIGTERM);
   EXPECT_EQ(again.Wait(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// Resident memory of a process, and its peak, in KiB.
+std::pair<long, long> MemoryKib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  long rss = 0, peak = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("VmRSS:")) rss = std::stol(line.substr(6));
+    if (line.starts_with("VmHWM:")) peak = std::stol(line.substr(6));
+  }
+  return {rss, peak};
+}
+
+TEST_F(ServerProcessTest, TwentyMegabytesOfHeadersHardlyGrowTheServer) {
+  ServerProcess server(db_, config_);
+  ASSERT_GT(server.Port(), 0) << server.FirstLine();
+  ASSERT_TRUE(p::ParseTournamentReply(Post(server.Port(), TestId(1), 1)).Ok());
+  const long before = MemoryKib(server.Pid()).first;
+  // Requests of small headers, 20 MB each, sent as fast as the server takes them.
+  std::string chunk;
+  for (int i = 0; i < 4096; ++i) chunk += "X-Flood: a\r\n";
+  for (int round = 0; round < 3; ++round) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::size_t sent = 0;
+    const std::string start = "GET /Quorvel/addd.php HTTP/1.1\r\n";
+    if (send(fd, start.data(), start.size(), MSG_NOSIGNAL) > 0) {
+      while (sent < 20u * 1024 * 1024) {
+        const ssize_t n = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;  // the server has closed it
+        sent += static_cast<std::size_t>(n);
+      }
+    }
+    close(fd);
+  }
+  const auto [after, peak] = MemoryKib(server.Pid());
+  EXPECT_LT(peak - before, 16 * 1024) << "before " << before << " KiB, peak " << peak << " KiB";
+  EXPECT_LT(after - before, 16 * 1024) << "before " << before << " KiB, after " << after << " KiB";
+  EXPECT_TRUE(p::ParseTournamentReply(Post(server.Port(), TestId(1), 1)).Ok());
 }
 
 TEST_F(ServerProcessTest, ADatabaseOfANewerSchemaIsLeftAlone) {

@@ -130,6 +130,18 @@ TEST_P(TournamentStorage, HugeTotalsAreCappedToWhatTheGameCanRead) {
   EXPECT_EQ(reply.other.Points(), "2147483647");
 }
 
+// The game clears its week score only after an accepted post: a score above the
+// bound is taken as the bound, so the player is never stuck until the week ends.
+TEST_P(TournamentStorage, PointsAboveTheMaximumAreCappedNotRefused) {
+  ServerConfig config = BaseConfig();
+  config.maxPoints = 1000;
+  StartServer(config);
+  EXPECT_EQ(PostOk(TestId(1), 5000, "Big Scorer").other.Points(), "1000");
+  EXPECT_EQ(PostOk(TestId(1), 2'147'483'647, "Big Scorer").other.Points(), "2000");
+  EXPECT_EQ(PostOk(TestId(1), 1000, "Big Scorer").other.Points(), "3000");
+  EXPECT_EQ(PostOk(TestId(2), 999, "Small").other.Points(), "999");
+}
+
 TEST_F(TournamentPost, AdIdsArriveInTheirPermutedForm) {
   ServerConfig config = BaseConfig();
   config.adIds = {"ca-app-pub-1234567890~0987654321", "ca-app-pub-1/2", "ca-app-pub-3/4", "ca-app-pub-5/6",

@@ -7,13 +7,23 @@ vowel sign, the pre-base short i ("f"), the reph ("Z"). This script gives every 
 code the glyph a shaping engine would draw for the Unicode text it stands for: it
 shapes that text with HarfBuzz (hb-shape) in the source font, and maps the code to the
 resulting glyph, or to a new composite glyph when the text shapes into several glyphs
-or into a mark that GPOS would have moved. The result has no GSUB/GPOS, so any plain
-left-to-right renderer draws it the same way.
+or into a mark that GPOS would have moved. The source font's GSUB/GPOS are dropped, so a
+plain left-to-right renderer draws every code as it stands.
+
+A legacy code stands for the same piece wherever it occurs, but a mark's place depends on
+what it sits on: the anusvara goes over a consonant's stem, beside the hook of ई and
+over the middle of ऊ, and Lohit draws a vowel sign with an anusvara or a reph as one
+glyph. For every base or vowel sign followed by up to two marks, as the converter writes
+them, the script shapes the Unicode text and compares it with the codes' pieces drawn one
+after the other; where a mark would land elsewhere, a ligature (GSUB "rlig") replaces the
+sequence with what HarfBuzz drew. A shaping renderer (SDL_ttf with HarfBuzz, hb-view)
+applies it; a renderer without shaping still shows every piece, at the plain place.
 
 The conversion table is read from UHindi.cpp itself, so the two cannot drift apart.
 """
 import argparse
 import json
+import os
 import re
 import subprocess
 import sys
@@ -39,6 +49,12 @@ LATIN_BASE = 0xE000
 # lighter than a renderer's synthetic bold, and with the advances widened to match, so
 # Devanagari's close strokes stay apart.
 BOLD_STRENGTH = 20
+# Contours smaller than this (font units) are dots and keep their size in the bold face.
+DOT_SIZE = 150
+# A piece that lands further than this (font units) from where Lohit puts it gets a
+# ligature of its own: about 1 % of the em, half a pixel at the game's label sizes.
+MARK_TOLERANCE = 12
+REPH = "\u0930\u094d"
 
 
 def read_table(source):
@@ -91,6 +107,114 @@ def stem_completions(table):
     return out
 
 
+def is_letter(ch):
+    return 0x0904 <= ord(ch) <= 0x0939 or 0x0958 <= ord(ch) <= 0x095F
+
+
+def mark_sequences(table, mapping):
+    """The code sequences the converter writes for a letter with its vowel sign and marks,
+    as (codes, Unicode text). Letters: every consonant, conjunct and independent vowel,
+    in one code or several (ख = "[k", ई = "bZ", ड़ = "M+"); then an optional vowel sign
+    (ो = "ks"), then an anusvara or candrabindu, then the reph, which the converter
+    writes after its base. The short i ("f") goes before the letter. And every half form
+    followed by a letter."""
+    letters = {}
+    for text, legacy in table:
+        if all(is_letter(ch) or ch == "\u094d" for ch in text) and is_letter(text[-1]) and "f" not in legacy:
+            # A plain letter wins over its nukta form where both have the code.
+            if legacy not in letters or NUKTA_LETTERS & set(letters[legacy]) and not NUKTA_LETTERS & set(text):
+                letters[legacy] = text
+    signs = {"": ""}
+    for text, legacy in table:
+        if len(text) == 1 and 0x093E <= ord(text) <= 0x094C and text != "\u093f":
+            signs.setdefault(legacy, text)
+    marks = {"": "", "a": "\u0902", "\u00a1": "\u0901"}
+    halves = {legacy: text for text, legacy in table
+              if len(text) == 2 and is_letter(text[0]) and text[1] == "\u094d" and len(legacy) == 1}
+    out = []
+    # A half form before a letter: Lohit draws many such pairs as one conjunct (प्त, क्क).
+    for half, half_text in halves.items():
+        for legacy, text in letters.items():
+            out.append((half + legacy, half_text + text))
+    for legacy, text in letters.items():
+        for sign_codes, sign in signs.items():
+            for mark_codes, mark in marks.items():
+                for reph in (False, True):
+                    codes = legacy + sign_codes + mark_codes + ("Z" if reph else "")
+                    out.append((codes, (REPH if reph else "") + text + sign + mark))
+        for mark_codes, mark in marks.items():
+            for reph in (False, True):
+                out.append(("f" + legacy + mark_codes + ("Z" if reph else ""),
+                            (REPH if reph else "") + text + "\u093f" + mark))
+    return [(c, t) for c, t in out if all(ord(ch) in mapping for ch in c)]
+
+
+def draw_codes(codes, mapping, rules):
+    """The pieces a renderer draws for the codes with the ligatures in rules (longest
+    match first, as GSUB does), as (glyph, x, y), and the final pen position."""
+    out, pen, i = [], 0, 0
+    longest = max((len(k) for k in rules), default=1)
+    while i < len(codes):
+        for n in range(min(longest, len(codes) - i), 0, -1):
+            key = codes[i:i + n]
+            if n == 1 or key in rules:
+                pieces, advance = rules[key] if n > 1 else mapping[ord(key)]
+                out.extend((g, pen + x, y) for g, x, y in pieces)
+                pen += advance
+                i += n
+                break
+    return out, pen
+
+
+def same_drawing(a, b, tolerance):
+    if sorted(g for g, _, _ in a) != sorted(g for g, _, _ in b):
+        return False
+    rest = list(b)
+    for g, x, y in a:
+        match = next((p for p in rest if p[0] == g and abs(p[1] - x) <= tolerance and abs(p[2] - y) <= tolerance), None)
+        if match is None:
+            return False
+        rest.remove(match)
+    return True
+
+
+def mark_ligatures(table, mapping, source_font):
+    """{codes: (pieces, advance)} for the code sequences whose pieces would land away
+    from where HarfBuzz puts them in the source font."""
+    sequences = sorted(mark_sequences(table, mapping), key=lambda s: len(s[0]))
+    runs = shape(source_font, [text for _, text in sequences])
+    rules = {}
+    for (codes, text), run in zip(sequences, runs):
+        pieces, advance = [], 0
+        for g in run:
+            if g["g"] == "space" and g["ax"] == 0:
+                continue
+            pieces.append((g["g"], advance + g["dx"], g["dy"]))
+            advance += g["ax"]
+        if not pieces or "dottedcircle" in [p[0] for p in pieces]:
+            continue
+        drawn, _ = draw_codes(codes, mapping, rules)
+        if len(codes) > 1 and not same_drawing(pieces, drawn, MARK_TOLERANCE):
+            rules[codes] = (pieces, advance)
+    return rules
+
+
+def ligature_feature(rules, code_glyph, make_glyph):
+    """Makes a glyph for every ligature and returns the GSUB "rlig" feature (for every
+    script) that puts it in place of its codes' glyphs."""
+    lines, seen = [], set()
+    for n, (codes, (pieces, advance)) in enumerate(sorted(rules.items())):
+        glyphs = tuple(code_glyph[ord(c)] for c in codes)
+        if glyphs in seen:
+            continue  # two codes that share a glyph
+        seen.add(glyphs)
+        lines.append(f"  sub {' '.join(glyphs)} by {make_glyph(f'legacyseq{n:04d}', pieces, advance)};")
+    if not lines:
+        return ""
+    return ("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem deva dflt;\n"
+            "feature rlig {\n" + "\n".join(lines) + "\n} rlig;\n")
+
+
 HB_SHAPE = "hb-shape"
 
 
@@ -107,7 +231,7 @@ def shape(font_path, texts):
     return [json.loads(line) for line in lines]
 
 
-def placed(run, carrier_run, carrier_first, widen=0):
+def placed(run, carrier_run, carrier_first):
     """The run's glyphs without the carrier's, as (glyph, x, y) from the code's pen."""
     names = [g["g"] for g in run]
     carrier = [g["g"] for g in carrier_run]
@@ -124,7 +248,7 @@ def placed(run, carrier_run, carrier_first, widen=0):
     pieces, pen = [], 0
     for g in rest:
         pieces.append((g["g"], pen + g["dx"], g["dy"]))
-        pen += g["ax"] + (widen if g["ax"] > 0 else 0)
+        pen += g["ax"]
     return pieces, pen, start
 
 
@@ -137,6 +261,12 @@ def embolden_contours(glyph, r):
     for end in glyph.endPtsOfContours:
         pts = [coords[i] for i in range(start, end + 1)]
         n = len(pts)
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        if max(max(xs) - min(xs), max(ys) - min(ys)) < DOT_SIZE:
+            # A dot (anusvara, nukta, the dot of the candrabindu) is a solid blob that
+            # reads at any weight; grown, it would close the narrow gap to its letter.
+            start = end + 1
+            continue
         for k in range(n):
             x, y = pts[k]
             # The nearest distinct neighbours on both sides.
@@ -159,8 +289,9 @@ def embolden_contours(glyph, r):
 
 
 def embolden_font(font, r):
-    """A bold face: outlines grow r units on every side and spacing glyphs widen by 2r
-    (marks keep their zero advance and their place)."""
+    """A bold face: outlines grow r units on every side and spacing glyphs widen by 2r.
+    Every outline moves r to the right, marks too (they keep their zero advance), so a
+    mark that GPOS anchors to its letter's origin stays where it was on the letter."""
     glyf, hmtx = font["glyf"], font["hmtx"]
     for name in font.getGlyphOrder():
         g = glyf[name]
@@ -168,8 +299,8 @@ def embolden_font(font, r):
             continue
         advance, lsb = hmtx[name]
         embolden_contours(g, r)
+        g.coordinates.translate((r, 0))
         if advance > 0:
-            g.coordinates.translate((r, 0))
             advance += 2 * r
         g.recalcBounds(glyf)
         hmtx[name] = (advance, g.xMin)
@@ -177,8 +308,18 @@ def embolden_font(font, r):
 
 def build(source_font, table_source, output, family, bold_strength=0):
     font = TTFont(source_font)
-    if bold_strength:
-        embolden_font(font, bold_strength)
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(output))) as work:
+        if bold_strength:
+            # Shaped in the emboldened font itself (its GSUB and GPOS intact), so every
+            # advance and mark offset is the bold one.
+            embolden_font(font, bold_strength)
+            source_font = os.path.join(work, "bold-source.ttf")
+            font.save(source_font)
+            font = TTFont(source_font)
+        build_from(font, source_font, table_source, output, family, bold_strength)
+
+
+def build_from(font, source_font, table_source, output, family, bold_strength):
     glyf, hmtx = font["glyf"], font["hmtx"]
     cmap = font.getBestCmap()
     table = read_table(table_source)
@@ -191,7 +332,7 @@ def build(source_font, table_source, output, family, bold_strength=0):
     full_letters = sorted(set(completions.values()))
     runs = shape(source_font, texts + carriers + full_letters)
     carrier_runs = dict(zip(carriers, runs[len(texts):len(texts) + len(carriers)]))
-    full_advance = {t: sum(g["ax"] + (2 * bold_strength if g["ax"] > 0 else 0) for g in run)
+    full_advance = {t: sum(g["ax"] for g in run)
                     for t, run in zip(full_letters, runs[len(texts) + len(carriers):])}
 
     mapping = {}
@@ -199,7 +340,7 @@ def build(source_font, table_source, output, family, bold_strength=0):
         _, carrier, carrier_first = recipe[key]
         run = [g for g in run if not (g["g"] == "space" and g["ax"] == 0)]  # the joiners
         if carrier:
-            got = placed(run, carrier_runs[carrier], carrier_first, 2 * bold_strength)
+            got = placed(run, carrier_runs[carrier], carrier_first)
             if got is None:
                 sys.exit(f"code {key!r}: the carrier did not shape apart from {recipe[key][0]!r}")
             pieces, advance, _ = got
@@ -207,7 +348,7 @@ def build(source_font, table_source, output, family, bold_strength=0):
             pieces, pen = [], 0
             for g in run:
                 pieces.append((g["g"], pen + g["dx"], g["dy"]))
-                pen += g["ax"] + (2 * bold_strength if g["ax"] > 0 else 0)
+                pen += g["ax"]
             advance = pen
         if "dottedcircle" in [p[0] for p in pieces] or not pieces:
             sys.exit(f"code {key!r}: {recipe[key][0]!r} did not shape cleanly: {pieces}")
@@ -221,6 +362,7 @@ def build(source_font, table_source, output, family, bold_strength=0):
     # The stem rakar: the source font keeps it for its own use, unplaced (it never
     # needs GPOS: it is drawn just left of the pen, at the foot of the stem).
     mapping[ord("z")] = ([("viramadeva_radeva_alt", 0, 0)], 0)
+    rules = mark_ligatures(table, mapping, source_font)
 
     order = font.getGlyphOrder()
     new_cmap = {}
@@ -229,7 +371,9 @@ def build(source_font, table_source, output, family, bold_strength=0):
         name, x, y = pieces[0]
         if len(pieces) == 1 and x == 0 and y == 0 and hmtx[name][0] == advance:
             return name
-        new = f"legacy{code:04X}"
+        return composite(f"legacy{code:04X}", pieces, advance)
+
+    def composite(new, pieces, advance):
         g = Glyph()
         g.numberOfContours = -1
         g.components = []
@@ -244,6 +388,7 @@ def build(source_font, table_source, output, family, bold_strength=0):
 
     for code, (pieces, advance) in sorted(mapping.items()):
         new_cmap[code] = glyph_for(code, pieces, advance)
+    features = ligature_feature(rules, new_cmap, composite)
     # ASCII the table leaves unclaimed (digits, "!", "$", "@", "(") keeps its own glyphs;
     # the private-use copies always show plain ASCII.
     for code in range(0x20, 0x7F):
@@ -282,6 +427,9 @@ def build(source_font, table_source, output, family, bold_strength=0):
                 c.flags &= ~(0x0200 | 0x0100)  # no USE_MY_METRICS, no instructions
     if "gasp" in font:
         del font["gasp"]
+    if features:
+        from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+        addOpenTypeFeaturesFromString(font, features)
     font["maxp"].maxSizeOfInstructions = 0
     font["maxp"].maxFunctionDefs = font["maxp"].maxInstructionDefs = 0
     font["maxp"].maxStackElements = 0

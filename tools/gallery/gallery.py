@@ -9,12 +9,18 @@ proper Unicode font (libraqm: FriBidi + HarfBuzz). The two lines must read the s
 
 With --words FILE the same comparison is drawn for each line of FILE (Hindi and Arabic)
 into <out>/words-hi.png and <out>/words-ar.png, which is handy while mending the font.
+
+With --screens SCRIPT --sim RUNNER the game itself draws the screens of SCRIPT (the theme
+shop, the daily reward and the reward it pays) in the four languages at 540x960 and
+1080x1920, and <out>/screens.png puts them side by side: one band per screen, the four
+languages across, the small size above the large one, each at its own pixel size.
 """
 import argparse
 import json
 import os
 import subprocess
 import sys
+import tempfile
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -34,12 +40,15 @@ def size_for(lang):
 
 
 def game_font(fonts_dir, lang, bold, size):
-    """The font file the renderer uses for "Fonts/<lang>" and the stroke to embolden it."""
+    """The font file the renderer uses for "Fonts/<lang>" and the stroke to embolden it.
+    The Hindi font is shaped, as SDL_ttf shapes it with HarfBuzz (its ligatures place
+    the marks); the Arabic text arrives in visual order and must not be reordered."""
+    layout = ImageFont.Layout.RAQM if lang == "hi" else ImageFont.Layout.BASIC
     regular = os.path.join(fonts_dir, f"{lang}.ttf")
     bold_file = os.path.join(fonts_dir, f"{lang}-Bold.ttf")
     if bold and os.path.exists(bold_file):
-        return ImageFont.truetype(bold_file, size, layout_engine=ImageFont.Layout.BASIC), 0
-    font = ImageFont.truetype(regular, size, layout_engine=ImageFont.Layout.BASIC)
+        return ImageFont.truetype(bold_file, size, layout_engine=layout), 0
+    font = ImageFont.truetype(regular, size, layout_engine=layout)
     return font, (1 if bold else 0)  # the renderer emboldens a face it lacks
 
 
@@ -115,6 +124,53 @@ def word_rows(words, fonts_dir, lang):
     return rows
 
 
+SCREEN_SIZES = [(540, 960), (1080, 1920)]
+SCREENS = ["themes", "daily", "reward"]
+
+
+def screens(sim, script, out):
+    """Runs the script in every language and size; returns {(w, lang, screen): path}."""
+    shots_dir = os.path.join(out, "screens")
+    os.makedirs(shots_dir, exist_ok=True)
+    template = open(script, encoding="utf-8").read()
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    shots = {}
+    for w, h in SCREEN_SIZES:
+        for index, lang in enumerate(LANGS):
+            prefix = os.path.join(shots_dir, f"{w}x{h}-{lang}")
+            text = template.replace("@L@", str(index)).replace("@OUT@", prefix)
+            with tempfile.NamedTemporaryFile("w", suffix=".sim", dir=shots_dir, delete=False) as f:
+                f.write(text)
+            try:
+                result = subprocess.run([sim, "--strict", "--size", f"{w}x{h}", f.name], env=env,
+                                        capture_output=True, text=True)
+            finally:
+                os.unlink(f.name)
+            if result.returncode != 0:
+                sys.exit(f"{sim} failed for {lang} at {w}x{h}:\n{result.stdout}{result.stderr}")
+            for screen in SCREENS:
+                shots[(w, lang, screen)] = f"{prefix}-{screen}.png"
+    return shots
+
+
+def screen_sheet(shots, path):
+    caption = ImageFont.truetype(LABEL_FONT, 28)
+    gap, head = 16, 44
+    width = max(w for w, _ in SCREEN_SIZES) * len(LANGS) + gap * (len(LANGS) + 1)
+    height = sum(head + h + gap for _ in SCREENS for _, h in SCREEN_SIZES) + gap
+    sheet = Image.new("RGB", (width, height), (40, 40, 48))
+    draw = ImageDraw.Draw(sheet)
+    y = gap
+    for screen in SCREENS:
+        for w, h in SCREEN_SIZES:
+            for i, lang in enumerate(LANGS):
+                x = gap + i * (w + gap)
+                draw.text((x, y + 8), f"{screen}  {lang}  {w}x{h}", font=caption, fill=(230, 230, 230))
+                sheet.paste(Image.open(shots[(w, lang, screen)]).convert("RGB"), (x, y + head))
+            y += head + h + gap
+    sheet.save(path)
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--dump", required=True, help="the quorvel-l10n-dump program")
@@ -122,6 +178,8 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--words", help="a file of lines to compare instead of the table")
     p.add_argument("--reference-font", help="Unicode Devanagari font for the Hindi reference")
+    p.add_argument("--screens", help="a runner script of the screens to put side by side")
+    p.add_argument("--sim", help="the quorvel-sim runner (with --screens)")
     a = p.parse_args()
     if a.reference_font:
         REFERENCE_FONTS["hi"] = a.reference_font
@@ -129,6 +187,14 @@ def main():
         if not os.path.exists(os.path.join(a.fonts, f"{lang}.ttf")):
             sys.exit(f"{a.fonts}/{lang}.ttf is missing: build the quorvel_assets_fonts target first")
     os.makedirs(a.out, exist_ok=True)
+
+    if a.screens:
+        if not a.sim:
+            sys.exit("--screens needs --sim")
+        path = os.path.join(a.out, "screens.png")
+        screen_sheet(screens(a.sim, a.screens, a.out), path)
+        print(path)
+        return
 
     if a.words:
         with open(a.words, encoding="utf-8") as f:
