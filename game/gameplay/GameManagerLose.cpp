@@ -5,13 +5,13 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
+#include "game/ads/InterstitialPlacement.h"
+#include "game/ads/RewardedPlacement.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoseDialog.h"
 #include "game/persistence/Spp.h"
-#include "game/ads/InterstitialPlacement.h"
-#include "game/ads/RewardedPlacement.h"
 #include "game/services/G.h"
 
 namespace GamePlay {

@@ -1,6 +1,6 @@
 // GameManager: dealing the next tray piece and saving the position after each deal.
-#include "engine/World.h"
 #include "engine/Random.h"
+#include "engine/World.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/GameManager.h"

@@ -7,9 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
-#include "game/ui/DialogEvent.h"
 #include "game/persistence/Spp.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/DialogEvent.h"
 
 namespace GamePlay {
 

@@ -4,9 +4,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/ui/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ThemeManager.h"
+#include "game/ui/DialogEvent.h"
 
 namespace Menu {
 

@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/ads/RewardedPlacement.h"
-#include "game/ui/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
+#include "game/ui/DialogEvent.h"
 
 namespace Menu {
 

@@ -8,12 +8,12 @@
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/Word.h"
 #include "game/menu/CoinDialog.h"
-#include "game/ui/DialogEvent.h"
-#include "game/ui/DialogFactory.h"
 #include "game/menu/LanguageDrop.h"
-#include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
 #include "game/ui/ToggleButton.h"
 
 namespace Menu::Parts {

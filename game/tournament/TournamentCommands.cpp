@@ -10,12 +10,12 @@
 #include "engine/MainThread.h"
 #include "engine/ScriptHost.h"
 #include "engine/World.h"
-#include "game/ui/DialogEvent.h"
-#include "game/ui/DialogFactory.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
 
 namespace Tournament {
 namespace {

@@ -5,12 +5,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ui/Kit.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentItem.h"
 #include "game/tournament/TournamentLook.h"
 #include "game/tournament/TournamentPanel.h"
 #include "game/tournament/TournamentScreen.h"
+#include "game/ui/Kit.h"
 
 namespace Tournament {
 namespace {

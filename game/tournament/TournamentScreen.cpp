@@ -11,14 +11,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/ui/DialogFactory.h"
-#include "game/ui/Kit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
 
 namespace Tournament {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ui/DicePalette.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogSettings.h"
+#include "game/ui/DicePalette.h"
 #include "game/ui/Kit.h"
 #include "game/ui/ToggleButton.h"
 

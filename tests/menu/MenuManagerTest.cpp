@@ -4,10 +4,10 @@
 
 #include "MenuFixture.h"
 #include "engine/Scene.h"
-#include "game/ui/ToggleButton.h"
 #include "game/persistence/DateText.h"
 #include "game/persistence/Keys.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/ToggleButton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 
 namespace menutest {

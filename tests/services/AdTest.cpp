@@ -1,15 +1,15 @@
+#include "ServicesFixture.h"
 #include "engine/CommandRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/InterstitialPlacement.h"
 #include "game/ads/RewardedPlacement.h"
+#include "game/services/ServiceCommands.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
-#include "game/services/ServiceCommands.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
-#include "ServicesFixture.h"
 
 namespace servicestest {
 namespace {

@@ -1,3 +1,4 @@
+#include "ServicesFixture.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -6,7 +7,6 @@
 #include "game/ui/DialogFactory.h"
 #include "game/ui/DialogSettings.h"
 #include "game/ui/ToggleButton.h"
-#include "ServicesFixture.h"
 
 namespace servicestest {
 namespace {

@@ -21,11 +21,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Toast.h"
 #include "game/persistence/Spp.h"
-#include "tests/fixture/GameFixture.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/push/PushService.h"
 #include "platform/system/SystemBridge.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace servicestest {
 

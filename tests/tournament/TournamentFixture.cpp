@@ -20,9 +20,9 @@
 #include "engine/ui/Toast.h"
 #include "game/persistence/Spp.h"
 #include "game/tournament/TournamentCommands.h"
-#include "tests/fixture/GameFixture.h"
 #include "quorvel/protocol/TournamentForm.h"
 #include "quorvel/protocol/TournamentId.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace tournamenttest {
 

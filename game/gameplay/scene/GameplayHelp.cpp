@@ -7,10 +7,10 @@
 #include "engine/Tween.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
-#include "game/gameplay/scene/GameplayLayout.h"
-#include "game/ui/Kit.h"
 #include "game/gameplay/HelpPanel.h"
+#include "game/gameplay/scene/GameplayLayout.h"
 #include "game/ui/DialogEvent.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
 using namespace Kit;

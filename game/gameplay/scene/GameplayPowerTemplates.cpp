@@ -10,15 +10,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "game/gameplay/ActiveThemeFace.h"
-#include "game/ui/DicePalette.h"
-#include "game/gameplay/scene/GameplayLayout.h"
-#include "game/gameplay/RocketFx.h"
-#include "game/ui/Kit.h"
 #include "game/gameplay/BubbleManager.h"
 #include "game/gameplay/DestroyParticle.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/JetBomb.h"
+#include "game/gameplay/RocketFx.h"
+#include "game/gameplay/scene/GameplayLayout.h"
 #include "game/services/DestroyAfter.h"
+#include "game/ui/DicePalette.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
 using namespace Kit;

@@ -7,15 +7,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "game/gameplay/BlastFx.h"
-#include "game/gameplay/scene/GameplayLayout.h"
-#include "game/gameplay/scene/GameplayPowerTemplates.h"
-#include "game/ui/Kit.h"
 #include "game/gameplay/AmazingTextEffect.h"
+#include "game/gameplay/BlastFx.h"
 #include "game/gameplay/CoinTextEffect.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayPowerTemplates.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
 using namespace Kit;
