@@ -7,6 +7,7 @@
 //   OnDisable  when it stops being enabled or active; its tasks end with deactivation
 //   OnDestroy  when its object is reclaimed at the end of the frame of Destroy()
 // Tasks (coroutines) and timed calls started by a component belong to it.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,11 @@
 namespace engine {
 
 class GameObject;
+class Graphic;
+
+// The frame phase that steps a kind of component besides updates (set by the kind's
+// base class, so the world never has to ask a component what it is).
+enum class ComponentKind : std::uint8_t { Plain, Body, Collider, Animator, Particles };
 
 class Component {
 public:
@@ -58,13 +64,33 @@ public:
     bool IsInvoking(const std::string& name) const;
     bool IsInvoking() const;
 
+    ComponentKind kind() const { return kind_; }
+    // This component as a graphic (drawn and hit by pointers), or nullptr.
+    Graphic* graphic() const { return graphic_; }
+
+protected:
+    void SetKind(ComponentKind kind) { kind_ = kind; }
+    void SetGraphic(Graphic* self) { graphic_ = self; }
+
 private:
     friend class GameObject;
     friend class World;
+    friend class ComponentList;
+    friend class PhysicsSystem;
+    template <typename T>
+    friend T* ComponentCast(Component* c);
     GameObject* owner_ = nullptr;
+    Graphic* graphic_ = nullptr;
+    const void* typeKey_ = nullptr;  // the concrete class given to AddComponent
+    ComponentKind kind_ = ComponentKind::Plain;
     bool enabled_ = true;
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    bool updates_ = false;         // its class overrides Update
+    bool starts_ = false;          // its class overrides Start
+    bool listed_ = false;          // in the lists of the phases that step it (object active)
+    std::int32_t updateSlot_ = -1;  // place in the world's update list, or -1
+    std::int32_t kindSlot_ = -1;    // place in its kind's list, or -1
 };
 
 template <typename T>

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 Vec2 Rotate(Vec2 v, float degrees) {
+    if (degrees == 0) return v;  // most objects: spare the sine and cosine
     const float r = degrees * kDegToRad;
     const float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
@@ -38,6 +39,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActive(bool wasActive) {
     const bool nowActive = activeInHierarchy();
     if (wasActive == nowActive) return;
+    world_.SyncListing(*this);
     for (auto& c : components_) {
         if (!c->enabled_) continue;
         if (nowActive && !c->enableNotified_) {
@@ -102,6 +104,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     else world_.AddRoot(this);
+    world_.TreeReordered();
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -116,6 +119,7 @@ int GameObject::GetSiblingIndex() const {
 }
 
 void GameObject::SetSiblingIndex(int index) {
+    world_.TreeReordered();
     if (!parent_) {
         world_.RemoveRoot(this);
         world_.AddRoot(this, index);
@@ -162,6 +166,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    world_.SyncListing(c);
     c.OnCreated();
     if (!destroyed_ && c.enabled_ && activeInHierarchy() && !c.enableNotified_) {
         c.enableNotified_ = true;

@@ -5,6 +5,7 @@
 // the end of the frame; from the call on the object counts as gone for every Ref.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -14,6 +15,52 @@
 namespace engine {
 
 class World;
+
+namespace detail {
+// One address per component class, to recognise a component's own class without RTTI.
+template <typename T>
+inline constexpr char kTypeKey = 0;
+
+// Whether T replaces a hook of Component (an inaccessible redeclaration counts as one).
+template <typename T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else return true;
+}
+template <typename T>
+constexpr bool OverridesStart() {
+    if constexpr (requires { &T::Start; }) return !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    else return true;
+}
+
+// Whether components of the class with key `key` are Ts, learnt once per class pair by
+// dynamic_cast (the object model lives on the main thread).
+template <typename T>
+bool IsA(const void* key, Component* sample) {
+    struct Answer {
+        const void* key;
+        bool yes;
+    };
+    static std::vector<Answer> known;
+    for (const Answer& a : known)
+        if (a.key == key) return a.yes;
+    const bool yes = dynamic_cast<T*>(sample) != nullptr;
+    if (key) known.push_back({key, yes});
+    return yes;
+}
+}  // namespace detail
+
+// `c` as a T, or nullptr: dynamic_cast's answer without its cost on every call.
+template <typename T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (c->typeKey_ == &detail::kTypeKey<T>) return static_cast<T*>(c);
+        return detail::IsA<T>(c->typeKey_, c) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return detail::IsA<T>(c->typeKey_, c) ? dynamic_cast<T*>(c) : nullptr;
+    }
+}
 
 class GameObject {
 public:
@@ -66,13 +113,17 @@ public:
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        Component& base = ref;
+        base.typeKey_ = &detail::kTypeKey<T>;
+        base.updates_ = detail::OverridesUpdate<T>();
+        base.starts_ = detail::OverridesStart<T>();
         Attach(std::move(owned));
         return ref;
     }
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
@@ -89,7 +140,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (destroyed_ || (!includeInactive && !activeInHierarchy())) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -21,8 +21,9 @@ namespace {
 bool IsHit(const GameObject& o, Vec2 world) {
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->Contains(world)) return true;
-        if (auto* col = dynamic_cast<const Collider*>(c.get())) {
+        if (const Graphic* g = c->graphic(); g && g->raycastTarget && g->Contains(world)) return true;
+        if (c->kind() == ComponentKind::Collider) {
+            const auto* col = static_cast<const Collider*>(c.get());
             Vec2 a, b;
             col->Bounds(a, b);
             if (world.x >= a.x && world.x <= b.x && world.y >= a.y && world.y <= b.y) return true;

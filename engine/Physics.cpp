@@ -1,5 +1,6 @@
 #include "engine/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -50,25 +51,58 @@ void Notify(GameObject* self, GameObject* other, bool enter) {
 }
 }  // namespace
 
-void PhysicsSystem::ProcessTriggers() {
-    World& w = World::Get();
-    std::vector<Collider*> live;
-    for (auto* c : w.FindObjectsOfType<Collider>())
-        if (c->isActiveAndEnabled()) live.push_back(c);
+void PhysicsSystem::List(Component& c) {
+    if (c.kind() == ComponentKind::Body) bodies_.Add(c);
+    else colliders_.Add(c);
+}
 
-    std::set<std::pair<ObjectId, ObjectId>> now;
-    for (size_t i = 0; i < live.size(); ++i)
-        for (size_t j = i + 1; j < live.size(); ++j) {
-            if (&live[i]->gameObject() == &live[j]->gameObject()) continue;
-            if (!live[i]->Overlaps(*live[j])) continue;
-            ObjectId a = live[i]->gameObject().id(), b = live[j]->gameObject().id();
-            if (b.index < a.index || (b.index == a.index && b.generation < a.generation)) std::swap(a, b);
-            now.insert({a, b});
+void PhysicsSystem::Unlist(Component& c) {
+    if (c.kind() == ComponentKind::Body) bodies_.Remove(c);
+    else colliders_.Remove(c);
+}
+
+// Every overlapping pair of active, enabled colliders on different objects, sorted:
+// boxes sorted by their left edge, each tested only against those that start before it ends.
+void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
+    out.clear();
+    boxes_.clear();
+    for (Component* c : colliders_.members()) {
+        if (!c->enabled()) continue;  // listed means active in the hierarchy
+        Box b;
+        static_cast<Collider*>(c)->Bounds(b.min, b.max);
+        if (std::isnan(b.min.x)) continue;  // overlaps nothing, and would upset the sort
+        b.object = &c->gameObject();
+        boxes_.push_back(b);
+    }
+    std::sort(boxes_.begin(), boxes_.end(), [](const Box& a, const Box& b) { return a.min.x < b.min.x; });
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const Box& a = boxes_[i];
+        for (std::size_t j = i + 1; j < boxes_.size() && boxes_[j].min.x < a.max.x; ++j) {
+            const Box& b = boxes_[j];
+            if (a.object == b.object || !(a.min.y < b.max.y && b.min.y < a.max.y)) continue;
+            if (!(a.min.x < b.max.x && b.min.x < a.max.x)) continue;
+            ObjectId x = a.object->id(), y = b.object->id();
+            if (y < x) std::swap(x, y);
+            out.push_back({x, y});
         }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
 
+void PhysicsSystem::ProcessTriggers() {
+    if (colliders_.empty() && contacts_.empty()) return;
+    World& w = World::Get();
+    FindContacts(found_);
+    if (found_ == contacts_) return;  // the usual frame: nothing touched or parted
+
+    // The handlers below may destroy, create or move anything, so they work on copies.
+    const std::vector<Contact> before = std::move(contacts_);
+    contacts_ = found_;
+    const std::vector<Contact> now = found_;
     // Leaves first (a collider disabled, deactivated or gone reports leave too), then enters.
-    for (const auto& pair : contacts_)
-        if (!now.count(pair)) {
+    for (const Contact& pair : before)
+        if (!std::binary_search(now.begin(), now.end(), pair)) {
             // Destroyed but not yet reclaimed still hears its leave (a piece destroyed
             // by a pointer handler, before this phase).
             GameObject* a = w.ResolveAny(pair.first);
@@ -76,8 +110,8 @@ void PhysicsSystem::ProcessTriggers() {
             Notify(a, b, false);
             Notify(b, a, false);
         }
-    for (const auto& pair : now)
-        if (!contacts_.count(pair)) {
+    for (const Contact& pair : now)
+        if (!std::binary_search(before.begin(), before.end(), pair)) {
             // Both were live when the contact was found; an earlier handler may have
             // destroyed one since, and it will still hear the matching leave.
             GameObject* a = w.ResolveAny(pair.first);
@@ -85,28 +119,33 @@ void PhysicsSystem::ProcessTriggers() {
             Notify(a, b, true);
             Notify(b, a, true);
         }
-    contacts_ = std::move(now);
 }
 
 void PhysicsSystem::Forget(GameObject& removed) {
     World& w = World::Get();
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        if (it->first == removed.id() || it->second == removed.id()) {
-            GameObject* other = w.ResolveAny(it->first == removed.id() ? it->second : it->first);
-            it = contacts_.erase(it);
-            if (other) {
-                Notify(other, &removed, false);
-                Notify(&removed, other, false);
-            }
-        } else {
-            ++it;
+    const ObjectId id = removed.id();
+    std::vector<ObjectId> others;
+    std::erase_if(contacts_, [&](const Contact& c) {
+        if (c.first != id && c.second != id) return false;
+        others.push_back(c.first == id ? c.second : c.first);
+        return true;
+    });
+    // After the erase: a leave handler may take part in the trigger phase's own lists.
+    for (ObjectId otherId : others)
+        if (GameObject* other = w.ResolveAny(otherId)) {
+            Notify(other, &removed, false);
+            Notify(&removed, other, false);
         }
-    }
 }
 
 void PhysicsSystem::Integrate(float dt) {
-    for (auto* b : World::Get().FindObjectsOfType<Body>())
-        if (b->isActiveAndEnabled()) b->Integrate(dt);
+    if (bodies_.empty()) return;
+    World& w = World::Get();
+    // In tree order, so a body on a child moves after its parent's.
+    for (const auto& [id, c] : bodies_.Snapshot(w.treeVersion())) {
+        if (!w.Resolve(id) || !c->enabled()) continue;
+        static_cast<Body*>(c)->Integrate(dt);
+    }
 }
 
 }  // namespace engine

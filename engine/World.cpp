@@ -125,7 +125,10 @@ void World::Destroy(GameObject& object, double delay) {
     // object, a parent) or adds to the dying tree finds it already gone.
     std::vector<std::pair<GameObject*, bool>> marked;
     CollectForDestroy(object, marked);
-    for (auto& [o, wasActive] : marked) o->destroyed_ = true;
+    for (auto& [o, wasActive] : marked) {
+        o->destroyed_ = true;
+        if (wasActive) SyncListing(*o);
+    }
     pendingDestroy_.push_back(object.id());
     for (auto& [o, wasActive] : marked) {
         if (!wasActive) continue;
@@ -167,10 +170,8 @@ void World::Step(double dt) {
 
     tweens_->Advance(time_);
     physics_->Integrate(dt_);
-    for (auto* a : FindObjectsOfType<Animator>())
-        if (a->isActiveAndEnabled()) a->Advance(dt_);
-    for (auto* p : FindObjectsOfType<ParticleSystem>())
-        if (p->isActiveAndEnabled()) p->Advance(dt_);
+    AdvanceAnimators();
+    AdvanceParticles();
 
     // Delayed destruction that came due (its hooks may schedule more: those wait).
     std::vector<ObjectId> due;
@@ -188,20 +189,74 @@ void World::Step(double dt) {
     scenes_->ProcessPending();
 }
 
+// Every component of an active object whose class has its own Start or Update, in tree
+// order as they stood when the phase began: one added or activated during the phase
+// starts in the next frame.
 void World::RunUpdates() {
-    std::vector<std::pair<ObjectId, Component*>> list;
-    ForEach([&](GameObject& o) {
-        for (auto& c : o.components()) list.emplace_back(o.id(), c.get());
-    });
-    for (auto& [id, c] : list) {
-        GameObject* o = Resolve(id);
-        if (!o || !c->isActiveAndEnabled()) continue;
+    if (updates_.empty()) return;
+    for (const auto& [id, c] : updates_.Snapshot(treeVersion_)) {
+        if (!Resolve(id) || !c->isActiveAndEnabled()) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
+            // A class with only a Start has nothing more to do in this phase.
+            if (!c->updates_) updates_.Remove(*c);
             if (!Resolve(id) || !c->isActiveAndEnabled()) continue;
         }
-        c->Update();
+        if (c->updates_) c->Update();
+    }
+}
+
+void World::AdvanceAnimators() {
+    if (animators_.empty()) return;
+    for (const auto& [id, c] : animators_.Snapshot(treeVersion_)) {
+        if (!Resolve(id)) continue;  // a clip's end may have destroyed or reclaimed it
+        auto* a = static_cast<Animator*>(c);
+        if (a->IsPlaying() && a->isActiveAndEnabled()) a->Advance(dt_);
+    }
+}
+
+// Particles call nothing back, so the list cannot change while it is walked and the
+// order of independent systems cannot show.
+void World::AdvanceParticles() {
+    for (Component* c : particles_.members()) {
+        auto* p = static_cast<ParticleSystem*>(c);
+        if (p->isPlaying() && p->enabled()) p->Advance(dt_);
+    }
+}
+
+void World::SyncListing(GameObject& obj) {
+    const auto& comps = obj.components();
+    for (std::size_t i = 0; i < comps.size(); ++i) SyncListing(*comps[i]);
+}
+
+void World::SyncListing(Component& c) {
+    const bool want = c.owner_ && c.owner_->activeInHierarchy();
+    if (want == c.listed_) return;
+    c.listed_ = want;
+    if (want) List(c);
+    else Unlist(c);
+}
+
+void World::List(Component& c) {
+    if (c.updates_ || (c.starts_ && !c.started_)) updates_.Add(c);
+    switch (c.kind_) {
+        case ComponentKind::Animator: animators_.Add(c); break;
+        case ComponentKind::Particles: particles_.Add(c); break;
+        case ComponentKind::Body:
+        case ComponentKind::Collider: physics_->List(c); break;
+        case ComponentKind::Plain: break;
+    }
+}
+
+void World::Unlist(Component& c) {
+    updates_.Remove(c);
+    switch (c.kind_) {
+        case ComponentKind::Animator: animators_.Remove(c); break;
+        case ComponentKind::Particles: particles_.Remove(c); break;
+        case ComponentKind::Body:
+        case ComponentKind::Collider: physics_->Unlist(c); break;
+        case ComponentKind::Plain: break;
     }
 }
 
@@ -235,6 +290,12 @@ void World::Reclaim(GameObject* obj) {
         RemoveRoot(obj);
     }
     for (auto* o : order) {
+        // Normally gone from the lists since Destroy; a hook may have added a component.
+        for (auto& c : o->components_)
+            if (c->listed_) {
+                c->listed_ = false;
+                Unlist(*c);
+            }
         Slot& slot = slots_[o->id_.index];
         std::unique_ptr<GameObject> dead = std::move(slot.object);
         ++slot.generation;
@@ -296,15 +357,24 @@ GameObject* World::FindAny(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+void EmitTree(const GameObject& o, DrawList& list) {
+    if (o.destroyed() || !o.activeSelf()) return;
+    for (const auto& c : o.components()) {
+        const Graphic* g = c->graphic();
+        if (g && g->enabled()) g->Emit(list);
+    }
+    for (const GameObject* child : o.children()) EmitTree(*child, list);
+}
+}  // namespace
+
 DrawList World::BuildDrawList() const {
     DrawList list;
-    ForEach([&](GameObject& o) {
-        for (auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->enabled()) g->Emit(list);
-        }
-    });
+    // Emitting calls nothing back, so the tree can be walked as it stands.
+    list.commands.reserve(lastDrawCount_ + 8);
+    for (const GameObject* r : roots_) EmitTree(*r, list);
     ToastOverlay::Emit(list, time_);
+    lastDrawCount_ = list.commands.size();
     return list;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentList.h"
 #include "engine/DrawList.h"
 #include "engine/GameObject.h"
 
@@ -82,8 +83,23 @@ public:
     // Destroys every root that is not persistent (scene change).
     void DestroyNonPersistent();
 
+    // Called by GameObject: puts a component (or every component of an object) into the
+    // lists of the phases that step it while its object is active in the hierarchy, and
+    // takes it out when the object is not (inactive, destroyed).
+    void SyncListing(Component& c);
+    void SyncListing(GameObject& obj);
+    // Called by GameObject when objects change places in the tree.
+    void TreeReordered() { ++treeVersion_; }
+    std::uint64_t treeVersion() const { return treeVersion_; }
+    // The components stepped by the animation and particle phases, for tests and tools.
+    std::size_t updateCount() const { return updates_.size(); }
+
 private:
     void RunUpdates();
+    void AdvanceAnimators();
+    void AdvanceParticles();
+    void List(Component& c);
+    void Unlist(Component& c);
     void FlushDestroyed();
     void Reclaim(GameObject* obj);
 
@@ -106,6 +122,13 @@ private:
     std::int64_t runFrames_ = 0;
     float dt_ = 0;
     std::int64_t frame_ = 0;
+    std::uint64_t treeVersion_ = 0;
+    mutable std::size_t lastDrawCount_ = 0;  // to size the next draw list at once
+
+    // Components whose class has its own Update (or a Start still to run).
+    ComponentList updates_{&Component::updateSlot_};
+    ComponentList animators_{&Component::kindSlot_};
+    ComponentList particles_{&Component::kindSlot_};
 
     std::unique_ptr<TaskScheduler> tasks_;
     std::unique_ptr<TweenSystem> tweens_;

@@ -1,21 +1,36 @@
-// The cost of one frame of a busy world against an empty one, and of one preference
-// write against a bare prepared SQLite upsert with the same pragmas. Both pairs run in
-// the same process and the ratios are printed at the end:
+// What a frame costs, measured on real gameplay scenes and against a real baseline, in
+// one run:
+//   - one headless World::Step of the full board during its blast (every frame from the
+//     drop until the board settles) and of the same board with nothing moving;
+//   - the busiest frame of that blast, recorded as a draw list and drawn at 1080 by 1920
+//     through the engine's renderer and through a plain SDL program that draws the same
+//     sprites one by one (SDL_RenderCopyExF), on llvmpipe (SDL's opengl renderer on Mesa)
+//     and on SDL's software renderer, each pair on one renderer;
+//   - one preference write against a bare prepared SQLite upsert with the same pragmas.
+// The figures and ratios are printed at the end:
 //   build/bench/engine/engine_bench [--benchmark_repetitions=3]
+// llvmpipe renders on the calling thread (LP_NUM_THREADS=0 unless set), so that its time
+// is the benchmark's own and a busy machine does not scatter it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "bench/engine/GameplayFrames.h"
+#include "bench/engine/RawSdlFrame.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Task.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/Image.h"
 
 namespace {
@@ -69,23 +84,18 @@ void BuildBusyWorld() {
     for (int i = 0; i < 10; ++i) World::Get().Step(kDt);  // past every Start
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
-    World::Reset();
-    for (auto _ : state) World::Get().Step(kDt);
-}
-BENCHMARK(BM_EmptyFrame);
-
-void BM_BusyFrame(benchmark::State& state) {
+// A synthetic world that keeps the task and tween phases busy.
+void BM_TasksAndTweens(benchmark::State& state) {
     BuildBusyWorld();
     for (auto _ : state) World::Get().Step(kDt);
     state.counters["tasks"] = 50;
     state.counters["tweens"] = World::Get().tweens().activeCount();
 }
-BENCHMARK(BM_BusyFrame);
+BENCHMARK(BM_TasksAndTweens);
 
-// What a backend adds on top of the busy step: building the frame's draw list.
-void BM_BusyDrawList(benchmark::State& state) {
-    BuildBusyWorld();
+// What a backend adds on top of the step: building the full board's draw list.
+void BM_BoardDrawList(benchmark::State& state) {
+    bench::BuildStillBoard();
     size_t commands = 0;
     for (auto _ : state) {
         DrawList list = World::Get().BuildDrawList();
@@ -94,7 +104,120 @@ void BM_BusyDrawList(benchmark::State& state) {
     }
     state.counters["commands"] = static_cast<double>(commands);
 }
-BENCHMARK(BM_BusyDrawList);
+BENCHMARK(BM_BoardDrawList);
+
+
+// The headless frames of the full board during its blast: every frame from the drop until
+// the board settles, timed without the scene's building (the summary gives one frame).
+void BM_BlastStep(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::BuildFullBoard();
+        bench::DropSeven();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < bench::kBlastFrames; ++i) World::Get().Step(kDt);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+        state.SetIterationTime(took.count());
+    }
+    state.counters["frames"] = bench::kBlastFrames;
+}
+BENCHMARK(BM_BlastStep)->UseManualTime();
+
+// One headless frame of the same board with nothing moving.
+void BM_StillStep(benchmark::State& state) {
+    bench::BuildStillBoard();
+    int frames = 0;
+    for (auto _ : state) {
+        World::Get().Step(kDt);
+        // Every minute of game time the board starts over, before a bubble comes up.
+        if (++frames == 3600) {
+            state.PauseTiming();
+            bench::BuildStillBoard();
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_StillStep);
+
+// The busiest frame of the blast, recorded once and drawn at 1080 by 1920, through the
+// engine's renderer and through the plain SDL program, on one renderer in the same run.
+const DrawList& BusiestFrame() {
+    static const DrawList list = bench::RecordBusiestFrame();
+    return list;
+}
+
+SdlRenderer* RendererFor(const std::string& driver) {
+    static std::map<std::string, std::unique_ptr<SdlRenderer>> renderers;
+    auto& r = renderers[driver];
+    if (!r) {
+        if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
+        r = SdlRenderer::Create(1080, 1920, false, "bench");
+    }
+    return r.get();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The three programs drawing the busiest frame in turns, each frame timed on its own, so
+// that a machine whose load changes during the run weighs on all three alike: the
+// engine's renderer as it draws on this renderer (batched on llvmpipe, copies on the
+// software one), its reference mode (every sprite copied from its own file, nothing
+// spared), and the plain SDL program. The figures are the medians of the frames.
+void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
+    const DrawList& list = BusiestFrame();
+    SdlRenderer* r = RendererFor(driver);
+    if (!r || driver != r->rendererName()) {
+        state.SkipWithError(("no " + driver + " renderer").c_str());
+        return;
+    }
+    SDL_Renderer* sdl = SDL_GetRenderer(r->window());
+    bench::RawSdlFrame raw(sdl, list);
+    const SdlRenderer::Mode usual = r->mode();
+    enum Program { kEngine, kReference, kRaw };
+    int calls[3] = {0, 0, 0};
+    auto draw = [&](int program) {
+        if (program == kRaw) {
+            raw.Draw();
+            calls[kRaw] = raw.calls();
+        } else {
+            r->SetMode(program == kEngine ? usual : SdlRenderer::Mode::Reference);
+            r->Draw(list);
+            calls[program] = r->drawCalls();
+        }
+        bench::FinishFrame(sdl);
+    };
+    for (int p = 0; p < 3; ++p) draw(p);  // everything loaded before timing
+    std::vector<double> seconds[3];
+    int turn = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int p = (turn + k) % 3;  // each program goes first in turn
+            const auto t0 = std::chrono::steady_clock::now();
+            draw(p);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+            seconds[p].push_back(took.count());
+            total += took.count();
+        }
+        ++turn;
+        state.SetIterationTime(total);
+    }
+    r->SetMode(usual);
+    const double engine = Median(seconds[kEngine]), reference = Median(seconds[kReference]), plain = Median(seconds[kRaw]);
+    state.counters["engine_ms"] = engine * 1e3;
+    state.counters["reference_ms"] = reference * 1e3;
+    state.counters["raw_ms"] = plain * 1e3;
+    state.counters["engine/raw"] = plain > 0 ? engine / plain : 0;
+    state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
+    state.counters["engine_calls"] = calls[kEngine];
+    state.counters["raw_calls"] = calls[kRaw];
+}
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 
 std::string TempDb(const char* name) {
     const auto p = std::filesystem::temp_directory_path() /
@@ -268,33 +391,67 @@ public:
             auto& [sum, n] = seconds_[r.run_name.function_name];
             sum += r.real_accumulated_time / static_cast<double>(r.iterations);
             ++n;
+            for (const auto& [key, counter] : r.counters) counters_[r.run_name.function_name][key].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio(const char* label, const std::string& busy, const std::string& base) const {
-        auto b = seconds_.find(busy), e = seconds_.find(base);
-        if (b == seconds_.end() || e == seconds_.end()) return;
-        const double tb = b->second.first / b->second.second, te = e->second.first / e->second.second;
-        std::printf("%-34s %8.2f  (%.2f us / %.2f us)\n", label, tb / te, tb * 1e6, te * 1e6);
+    // The mean seconds of one iteration, or a negative number when it did not run.
+    double Mean(const std::string& name) const {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? -1 : it->second.first / it->second.second;
+    }
+    void PrintFrame(const char* label, const std::string& name, double perIteration, double goalUs) const {
+        const double t = Mean(name);
+        if (t < 0) return;
+        const double us = t / perIteration * 1e6;
+        std::printf("%-40s %8.2f us   (goal <= %.0f us: %s)\n", label, us, goalUs, us <= goalUs ? "met" : "NOT met");
+    }
+    void PrintRatio(const char* label, const std::string& busy, const std::string& base, double goal = 0) const {
+        const double tb = Mean(busy), te = Mean(base);
+        if (tb < 0 || te < 0) return;
+        std::printf("%-40s %8.2f    (%.0f us / %.0f us)", label, tb / te, tb * 1e6, te * 1e6);
+        if (goal > 0) std::printf("   (goal <= %.2f: %s)", goal, tb / te <= goal ? "met" : "NOT met");
+        std::printf("\n");
+    }
+
+    // A counter of a benchmark, the median over its repetitions; negative when absent.
+    double CounterOf(const std::string& name, const std::string& key) const {
+        auto it = counters_.find(name);
+        if (it == counters_.end()) return -1;
+        auto k = it->second.find(key);
+        return k == it->second.end() ? -1 : Median(k->second);
+    }
+    void PrintPaired(const char* label, const std::string& name, double goal) const {
+        const double ratio = CounterOf(name, "engine/raw");
+        if (ratio < 0) return;
+        std::printf("%-40s %8.2f    (%.1f ms / %.1f ms; reference mode %.2f; %.0f calls / %.0f)   (goal <= %.2f: %s)\n",
+                    label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
+                    CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"), goal,
+                    ratio <= goal ? "met" : "NOT met");
     }
 
 private:
     std::map<std::string, std::pair<double, int>> seconds_;
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before SDL or any thread starts.
+    setenv("LP_NUM_THREADS", "0", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                    : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (same run)\n");
-    reporter.PrintRatio("busy frame / empty frame", "BM_BusyFrame", "BM_EmptyFrame");
+    reporter.PrintFrame("headless step, full board in its blast", "BM_BlastStep", bench::kBlastFrames, 5);
+    reporter.PrintFrame("headless step, still full board", "BM_StillStep", 1, 2);
+    reporter.PrintPaired("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawPaired/opengl", 0.8);
+    reporter.PrintPaired("busiest frame, software: engine / raw SDL", "BM_DrawPaired/software", 0.8);
     reporter.PrintRatio("step batch / bare SQLite step", "BM_StepBatch", "BM_StepBareSqlite");
     reporter.PrintRatio("step unbatched / step batch", "BM_StepUnbatched", "BM_StepBatch");
-    reporter.PrintRatio("busy draw list / empty frame", "BM_BusyDrawList", "BM_EmptyFrame");
     reporter.PrintRatio("pref write / bare sqlite upsert", "BM_PrefWrite", "BM_BareSqliteUpsert");
     benchmark::Shutdown();
     World::Reset();

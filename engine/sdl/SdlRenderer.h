@@ -2,16 +2,25 @@
 // Draws a DrawList with SDL_Renderer: sprites (tinted, rotated, filled, 9-sliced),
 // plain rectangles and SDL_ttf text, letter-boxed into the window. Used by the window
 // backend and, with SDL's offscreen driver, by the headless runner for screenshots.
+//
+// Sprites come from the texture atlases built with the assets (else from their own
+// files). A run of adjacent commands on one texture (sprites of one page, plain
+// rectangles drawn with the page's white block) goes to SDL as one SDL_RenderGeometry
+// call, so the draw order is exactly the list's. Text lines are cached as textures.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/SpriteAtlas.h"
 
 namespace engine {
 
@@ -25,7 +34,20 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Draw(const DrawList& list);
+    enum class Mode {
+        Batched,    // runs of one texture as one SDL_RenderGeometry call (GPU renderers)
+        Copies,     // a copy per sprite, one-colour pieces as fills (the software renderer,
+                    // whose triangles are slower than its copies)
+        Reference,  // a copy per sprite from its own file, nothing spared: what tests
+                    // compare the other modes' pictures with
+    };
+    void SetMode(Mode mode) { mode_ = mode; }
+    Mode mode() const { return mode_; }
+    // The SDL draw calls of the last Draw.
+    int drawCalls() const { return calls_; }
     void Present();
+    // Reads back what was last drawn as ARGB pixels, row by row; false on failure.
+    bool ReadPixels(std::vector<std::uint32_t>& pixels, int& width, int& height);
     // Reads back what was last drawn and writes a PNG; false on failure.
     bool SaveScreenshot(const std::string& path);
     // The drawable size in pixels (differs from the window size on high-density screens).
@@ -36,15 +58,51 @@ public:
 
 private:
     SdlRenderer() = default;
+    // A sprite's texture and where the sprite lies in it.
+    struct SpriteTexture {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect region{};
+        int width = 0, height = 0;  // of the whole texture
+        int page = -1;              // atlas page, or -1 for the sprite's own file
+        int cut = 0;                // transparent corner triangles, sprite pixels
+        SDL_Rect uniform{};         // sprite pixels all of one colour
+        SDL_Color uniformColor{};
+    };
+    const SpriteTexture& Sprite(const std::string& resource);
+    SDL_Texture* Page(int page);
     SDL_Texture* Texture(const std::string& resource);
     TTF_Font* Font(const std::string& resource, int pixelSize, FontStyle style);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
+    // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
+    std::optional<SDL_Color> UniformPiece(const std::string& sprite, int x, int y, int w, int h) const;
+    void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
+    void BatchPlain(const SDL_FPoint (&p)[4], SDL_Color c);
+    // Appends a textured quad (corners clockwise from the top left) to the batch of its texture.
+    void Quad(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
+    // A quad of sprite pixels [u0, u1) x [v0, v1): without the texture when they are all
+    // one colour (and so are the pixels next to them, which filtering reads).
+    void Piece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
+    // The whole sprite over the box p, its transparent corners left out.
+    void Octagon(const SpriteTexture& t, const SDL_FPoint (&p)[4], SDL_Color c);
+    void Use(SDL_Texture* texture, int page);
+    void Flush();
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
     SDL_Texture* TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    Mode mode_ = Mode::Batched;
+    int calls_ = 0;
+    SpriteAtlas atlas_;
+    std::vector<SDL_Texture*> pages_;  // loaded on first use; nullptr when it failed
+    std::vector<bool> pageTried_;
+    std::unordered_map<std::string, SpriteTexture> sprites_;
+    // The run being gathered: one texture (nullptr: untextured) and its triangles.
+    SDL_Texture* batchTexture_ = nullptr;
+    int batchPage_ = -1;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
     std::unordered_map<std::string, SDL_Texture*> textures_;
     std::map<std::string, TTF_Font*> fonts_;
     struct CachedText {

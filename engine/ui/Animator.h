@@ -21,6 +21,7 @@ struct AnimClip {
 
 class Animator : public Component {
 public:
+    Animator() { SetKind(ComponentKind::Animator); }
     void AddClip(const std::string& name, AnimClip clip);
     void BindTrigger(const std::string& trigger, const std::string& clip);
     void SetDefaultClip(const std::string& clip) { defaultClip_ = clip; }

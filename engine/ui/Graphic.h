@@ -8,6 +8,7 @@ namespace engine {
 
 class Graphic : public Component {
 public:
+    Graphic() { SetGraphic(this); }
     Vec2 size{1, 1};
     Color color = Color::White();
     bool raycastTarget = true;

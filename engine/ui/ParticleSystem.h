@@ -10,7 +10,10 @@ namespace engine {
 
 class ParticleSystem : public Graphic {
 public:
-    ParticleSystem() { raycastTarget = false; }
+    ParticleSystem() {
+        raycastTarget = false;
+        SetKind(ComponentKind::Particles);
+    }
 
     std::string sprite = "Sprites/UI/particle";
     Color startColor = Color::White();

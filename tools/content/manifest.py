@@ -1,7 +1,7 @@
 """The list of every generated content file, shared by the build, the generators and the test.
 
 Run as a script it prints the files of one group, one per line, relative to the asset folder:
-    manifest.py dice|icons|sounds
+    manifest.py dice|icons|sounds|atlas
 """
 import sys
 
@@ -36,11 +36,25 @@ def sound_files():
     return [f"Sounds/{n}.wav" for n in SOUNDS]
 
 
-GROUPS = {"dice": dice_files, "icons": icon_files, "sounds": sound_files}
+def atlas_pages():
+    """Sprites packed together, one page per folder: the sprites a screen draws side by side."""
+    pages = {}
+    for f in dice_files() + icon_files():
+        folder, name = f[:-len(".png")].rsplit("/", 1)
+        page = folder[len("Sprites/"):].replace("/", "_").lower()
+        pages.setdefault(page, []).append(f)
+    return pages
+
+
+def atlas_files():
+    return ["Atlas/atlas.txt"] + [f"Atlas/{p}.png" for p in atlas_pages()]
+
+
+GROUPS = {"dice": dice_files, "icons": icon_files, "sounds": sound_files, "atlas": atlas_files}
 
 
 def all_files():
-    return [f for g in GROUPS.values() for f in g()]
+    return [f for name, g in GROUPS.items() if name != "atlas" for f in g()]
 
 
 if __name__ == "__main__":

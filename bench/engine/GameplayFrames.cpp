@@ -1,0 +1,82 @@
+#include "bench/engine/GameplayFrames.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/CommandRegistry.h"
+#include "engine/MainThread.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Toast.h"
+#include "game/gameplay/GameplaySetup.h"
+#include "game/persistence/Keys.h"
+#include "game/persistence/Spp.h"
+#include "platform/ads/AdNetwork.h"
+
+namespace bench {
+namespace {
+// No two equal neighbours; the centre is free and touches two 7s.
+constexpr const char* kBoard = "12345" "34751" "56072" "21364" "45123";
+
+void Steps(int frames) {
+    for (int i = 0; i < frames; ++i) engine::World::Get().Step(kDt);
+}
+}  // namespace
+
+void BuildFullBoard() {
+    engine::MainThread::Drain();
+    engine::World::Reset();
+    engine::Canvas::SetWindowSize(1080, 1920);
+    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+    SPP::Spp::ResetForTests();
+    platform::AdNetwork::ResetForTests();
+    engine::Random::Seed(20240611);
+    engine::Audio::TakePlayed();
+    engine::ToastOverlay::TakeShown();
+    static bool registered = false;
+    if (!registered) {
+        GamePlay::RegisterGameplayCommands();
+        registered = true;
+    }
+    GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
+    SPP::Spp& spp = SPP::Spp::Instance();
+    spp.SetIsFirstGame(false);
+    spp.SetCoin(300);
+    engine::Prefs().SetString(SPP::Keys::GameSaved, kBoard);
+    engine::Prefs().SetString(SPP::Keys::GameSavedDice, "7");
+    spp.SetGameScore(1650);
+    engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);
+    Steps(60);
+}
+
+void DropSeven() {
+    const auto* drop = engine::CommandRegistry::Find("drop");
+    if (!drop) return;
+    engine::CommandArgs args;
+    args.words = {"2", "2"};
+    nlohmann::json out;
+    (*drop)(args, out);
+}
+
+void BuildStillBoard() {
+    BuildFullBoard();
+    Steps(120);
+}
+
+engine::DrawList RecordBusiestFrame() {
+    BuildFullBoard();
+    DropSeven();
+    engine::DrawList busiest;
+    for (int i = 0; i < kBlastFrames; ++i) {
+        Steps(1);
+        engine::DrawList list = engine::World::Get().BuildDrawList();
+        if (list.commands.size() > busiest.commands.size()) busiest = std::move(list);
+    }
+    return busiest;
+}
+
+}  // namespace bench

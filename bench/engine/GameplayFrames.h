@@ -1,0 +1,24 @@
+#pragma once
+// Real gameplay scenes for the frame benchmarks, built through the game's own scene
+// builder on a fresh world and an in-memory store, stepped at 60 frames per second.
+#include <vector>
+
+#include "engine/DrawList.h"
+
+namespace bench {
+
+inline constexpr double kDt = 1.0 / 60.0;
+
+// A full board (24 dice) with a 7 in the tray that blasts the middle when dropped on the
+// centre square. Returns after the scene's start, before the drop.
+void BuildFullBoard();
+// Drops the tray's 7 on the centre square: the blast's frames follow.
+void DropSeven();
+// Frames from the drop until the board has settled again.
+inline constexpr int kBlastFrames = 200;
+// The full board left alone until nothing moves any more.
+void BuildStillBoard();
+// The draw list of the blast frame with the most commands (the busiest frame).
+engine::DrawList RecordBusiestFrame();
+
+}  // namespace bench

@@ -1,0 +1,107 @@
+#include "bench/engine/RawSdlFrame.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Resources.h"
+
+namespace bench {
+namespace {
+SDL_Color ToSdl(engine::Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+}  // namespace
+
+void FinishFrame(SDL_Renderer* renderer) {
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+SDL_Texture* RawSdlFrame::Load(const std::string& sprite) {
+    auto it = textures_.find(sprite);
+    if (it != textures_.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    if (auto file = engine::Resources::Resolve(sprite)) tex = IMG_LoadTexture(renderer_, file->c_str());
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    textures_[sprite] = tex;
+    return tex;
+}
+
+RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) : renderer_(renderer) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    const float scale = std::min(static_cast<float>(ow) / engine::kCanvasWidth, static_cast<float>(oh) / engine::kCanvasHeight);
+    clear_ = ToSdl(list.clear);
+    for (const auto& cmd : list.commands) {
+        if (cmd.kind == engine::DrawCmd::Kind::Text) {
+            const engine::TextCmd& t = cmd.text;
+            TTF_Font* font = nullptr;
+            if (auto file = engine::Resources::Resolve(t.font))
+                font = TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale))));
+            if (!font) continue;
+            SDL_Surface* surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+            TTF_CloseFont(font);
+            if (!surf) continue;
+            SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surf);
+            const float w = static_cast<float>(surf->w), h = static_cast<float>(surf->h);
+            SDL_FreeSurface(surf);
+            if (!tex) continue;
+            texts_.push_back(tex);
+            const SDL_FRect dst{t.center.x * scale - w / 2, t.center.y * scale - h / 2, w, h};
+            copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, ToSdl(t.color)});
+            continue;
+        }
+        const engine::SpriteCmd& s = cmd.sprite;
+        const float w = s.size.x * scale, h = s.size.y * scale;
+        const float x0 = s.center.x * scale - w / 2, y0 = s.center.y * scale - h / 2;
+        SDL_Texture* tex = s.sprite.empty() ? nullptr : Load(s.sprite);
+        int tw = 0, th = 0;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (tex && s.slice > 0 && s.rotation == 0) {
+            const float b = std::min({s.slice, tw / 2.f, th / 2.f});
+            const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
+            const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
+            const float sy[4] = {0, b, th - b, static_cast<float>(th)};
+            const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
+            const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
+                                       static_cast<int>(sy[r + 1] - sy[r])};
+                    if (src.w <= 0 || src.h <= 0) continue;
+                    copies_.push_back({tex, src, {dx[c], dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]}, 0, ToSdl(s.color)});
+                }
+            continue;
+        }
+        copies_.push_back({tex, {0, 0, tw, th}, {x0, y0, w, h}, s.rotation, ToSdl(s.color)});
+    }
+}
+
+RawSdlFrame::~RawSdlFrame() {
+    for (auto& [k, t] : textures_)
+        if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : texts_) SDL_DestroyTexture(t);
+}
+
+void RawSdlFrame::Draw() {
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const Copy& c : copies_) {
+        if (!c.texture) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRectF(renderer_, &c.dst);
+            continue;
+        }
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,146 @@
+// The batched renderer draws what the one-copy-per-sprite renderer draws: a frame with
+// sprites of two atlas pages, turned, filled three ways, nine-sliced, plain rectangles in
+// and out of a run, text between runs, transparent corners, a one-colour middle and a
+// background over the canvas, read back from both and compared pixel by pixel, in a
+// window of the canvas's shape and in a letter-boxed one; with far fewer SDL calls.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace enginetest {
+namespace {
+using namespace engine;
+
+DrawCmd Sprite(const char* sprite, Vec2 center, Vec2 size, float rotation = 0, Color color = Color::White()) {
+    DrawCmd c;
+    c.sprite.sprite = sprite;
+    c.sprite.center = center;
+    c.sprite.size = size;
+    c.sprite.rotation = rotation;
+    c.sprite.color = color;
+    return c;
+}
+
+DrawList Frame() {
+    DrawList list;
+    list.commands.push_back(Sprite("", {540, 960}, {3240, 5760}, 0, Color::Hex(0x1b1f3a)));
+    list.commands.push_back(Sprite("Sprites/UI/glow", {540, 300}, {2000, 1300}, 0, Color(0.5f, 0.6f, 1, 0.9f)));
+    DrawCmd panel = Sprite("Sprites/UI/round", {540, 900}, {914, 914}, 0, Color(0.2f, 0.25f, 0.5f, 1));
+    panel.sprite.slice = 24;
+    list.commands.push_back(panel);
+    for (int i = 0; i < 25; ++i) {
+        const Vec2 at{180 + 180.f * static_cast<float>(i % 5), 540 + 180.f * static_cast<float>(i / 5)};
+        list.commands.push_back(Sprite("Sprites/UI/cell", at, {170, 170}, 0, Color(1, 1, 1, 0.4f)));
+        if (i % 3 == 0)
+            list.commands.push_back(Sprite(i % 2 ? "Sprites/Dice/t0/3" : "Sprites/Dice/t0/7", at, {160, 160},
+                                           i == 12 ? 17.f : 0.f));
+    }
+    list.commands.push_back(Sprite("", {540, 1500}, {400, 30}, 0, Color(1, 0.5f, 0, 0.8f)));  // in a run
+    DrawCmd bar = Sprite("Sprites/UI/bar", {540, 1560}, {600, 60});
+    bar.sprite.fill = 0.37f;
+    list.commands.push_back(bar);
+    DrawCmd down = Sprite("Sprites/UI/coin", {300, 1680}, {150, 150});
+    down.sprite.fill = 0.6f;
+    down.sprite.fillMethod = FillMethod::Vertical;
+    list.commands.push_back(down);
+    DrawCmd ring = Sprite("Sprites/UI/circle", {540, 1680}, {150, 150}, 30);
+    ring.sprite.fill = 0.7f;
+    ring.sprite.fillMethod = FillMethod::Radial360;
+    list.commands.push_back(ring);
+    DrawCmd pill = Sprite("Sprites/UI/round", {800, 1680}, {300, 88}, 0, Color(0.1f, 0.1f, 0.2f, 0.9f));
+    pill.sprite.slice = 24;
+    pill.sprite.fill = 0.55f;
+    list.commands.push_back(pill);
+    DrawCmd text;
+    text.kind = DrawCmd::Kind::Text;
+    text.text.text = "1671";
+    text.text.font = "Fonts/en";
+    text.text.size = 90;
+    text.text.center = {540, 200};
+    text.text.box = {600, 120};
+    list.commands.push_back(text);
+    for (int i = 0; i < 30; ++i)
+        list.commands.push_back(Sprite("Sprites/UI/particle", {300 + 17.f * static_cast<float>(i), 1200 - 9.f * static_cast<float>(i % 7)},
+                                       {30, 30}, 12.f * static_cast<float>(i), Color(1, 0.8f, 0.2f, 0.8f)));
+    list.commands.push_back(Sprite("", {540, 960}, {3240, 5760}, 0, Color(0, 0, 0, 0.6f)));  // a dialog's backdrop
+    DrawCmd dialog = Sprite("Sprites/UI/round", {540, 960}, {845, 749}, 0, Color::Hex(0x3a3f7a));
+    dialog.sprite.slice = 24;
+    list.commands.push_back(dialog);
+    list.commands.push_back(Sprite("Sprites/UI/star", {540, 900}, {240, 240}, -8));
+    return list;
+}
+
+struct Shot {
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    int calls = 0;
+};
+
+Shot Draw(SdlRenderer& r, const DrawList& list, SdlRenderer::Mode mode) {
+    r.SetMode(mode);
+    r.Draw(list);
+    Shot s;
+    s.calls = r.drawCalls();
+    EXPECT_TRUE(r.ReadPixels(s.pixels, s.w, s.h));
+    return s;
+}
+
+TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const DrawList list = Frame();
+    struct Case {
+        const char* driver;
+        SdlRenderer::Mode mode;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"opengl", SdlRenderer::Mode::Batched, 540, 960},
+        {"opengl", SdlRenderer::Mode::Batched, 1080, 1920},
+        {"opengl", SdlRenderer::Mode::Batched, 700, 900},
+        {"software", SdlRenderer::Mode::Copies, 540, 960},
+        {"software", SdlRenderer::Mode::Copies, 700, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.driver);
+        auto r = SdlRenderer::Create(c.w, c.h, false, "test");
+        ASSERT_TRUE(r);
+        if (std::string(r->rendererName()) != c.driver) {
+            ADD_FAILURE() << "no " << c.driver << " renderer";
+            continue;
+        }
+        EXPECT_EQ(r->mode(), c.mode);  // what this renderer draws with unless told otherwise
+        const Shot one = Draw(*r, list, SdlRenderer::Mode::Reference);
+        const Shot fast = Draw(*r, list, c.mode);
+        ASSERT_EQ(one.pixels.size(), fast.pixels.size());
+        int worst = 0;
+        long off = 0;
+        for (size_t i = 0; i < one.pixels.size(); ++i) {
+            int d = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                d = std::max(d, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
+                                         static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
+            worst = std::max(worst, d);
+            if (d > 2) ++off;
+        }
+        EXPECT_LE(worst, 24);
+        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+        if (c.mode == SdlRenderer::Mode::Batched) {
+            EXPECT_LT(fast.calls * 3, one.calls);
+        }
+        // The letter-box bars keep their colour: nothing drawn beyond the canvas.
+        if (c.w == 700) {
+            EXPECT_EQ(fast.pixels[0] & 0xffffff, 0x080910u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace enginetest

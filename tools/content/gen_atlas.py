@@ -1,0 +1,130 @@
+"""Packs the generated sprites into texture atlases, one page per sprite folder.
+
+    gen_atlas.py ASSET_DIR
+
+Writes Atlas/<page>.png and the index Atlas/atlas.txt, one line per sprite:
+    <sprite path> <page> <x> <y> <w> <h> <cut> <ux> <uy> <uw> <uh> <rrggbbaa>
+where <cut> is how far (in pixels along each edge) the sprite's four corners are fully
+transparent, so the renderer may leave those triangles out, and <ux> <uy> <uw> <uh> a
+rectangle of the sprite whose pixels are all the colour <rrggbbaa> (0 0 0 0 when there is
+none), so a piece drawn from inside it needs no texture; and one line "#white <page> <x> <y> <w> <h>" per page for a block of opaque white (plain
+rectangles drawn in the same batch as the sprites). Each sprite is surrounded by a copy
+of its own edge pixels, so filtering at its border reads what it would read from the
+sprite's own texture (clamped at the edge) and never a neighbour.
+"""
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+
+import manifest
+
+PAD = 2           # copied edge pixels on each side of a sprite
+MAX_WIDTH = 2048  # page width limit; pages grow downwards
+WHITE = 4
+
+
+def extruded(img):
+    """The sprite with PAD pixels of its own edge around it."""
+    w, h = img.size
+    out = Image.new("RGBA", (w + 2 * PAD, h + 2 * PAD), (0, 0, 0, 0))
+    out.paste(img, (PAD, PAD))
+    out.paste(img.crop((0, 0, w, 1)).resize((w, PAD), Image.NEAREST), (PAD, 0))
+    out.paste(img.crop((0, h - 1, w, h)).resize((w, PAD), Image.NEAREST), (PAD, h + PAD))
+    out.paste(out.crop((PAD, 0, PAD + 1, h + 2 * PAD)).resize((PAD, h + 2 * PAD), Image.NEAREST), (0, 0))
+    out.paste(out.crop((w + PAD - 1, 0, w + PAD, h + 2 * PAD)).resize((PAD, h + 2 * PAD), Image.NEAREST), (w + PAD, 0))
+    return out
+
+
+def corner_cut(img):
+    """The largest c with every pixel x + y < c + 1 transparent in all four corners (the
+    extra pixel keeps filtering at the cut's edge reading only transparent pixels)."""
+    a = np.asarray(img.getchannel("A"))
+    h, w = a.shape
+    yy, xx = np.mgrid[0:h, 0:w]
+    best = 0
+    for c in range(1, min(w, h) // 2):
+        inside = xx + yy < c + 1
+        corners = [a[inside], a[:, ::-1][inside], a[::-1, :][inside], a[::-1, ::-1][inside]]
+        if any(k.any() for k in corners):
+            break
+        best = c
+    return best
+
+
+def uniform_box(img):
+    """A rectangle around the centre whose pixels all equal the centre pixel, grown one
+    side at a time while the new row or column keeps it so."""
+    px = np.asarray(img)
+    h, w = px.shape[:2]
+    same = (px == px[h // 2, w // 2]).all(axis=2)
+    x0, y0, x1, y1 = w // 2, h // 2, w // 2 + 1, h // 2 + 1
+    grown = True
+    while grown:
+        grown = False
+        if x0 > 0 and same[y0:y1, x0 - 1].all():
+            x0, grown = x0 - 1, True
+        if x1 < w and same[y0:y1, x1].all():
+            x1, grown = x1 + 1, True
+        if y0 > 0 and same[y0 - 1, x0:x1].all():
+            y0, grown = y0 - 1, True
+        if y1 < h and same[y1, x0:x1].all():
+            y1, grown = y1 + 1, True
+    if (x1 - x0) * (y1 - y0) < 16:
+        return (0, 0, 0, 0), "00000000"
+    return (x0, y0, x1 - x0, y1 - y0), "".join(f"{int(v):02x}" for v in px[h // 2, w // 2])
+
+
+def pack(sizes, width):
+    """Shelf packing, tallest first: the top-left corner of every cell, and the height used."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    places = [None] * len(sizes)
+    x = y = shelf = 0
+    for i in order:
+        w, h = sizes[i]
+        if x + w > width:
+            x, y, shelf = 0, y + shelf, 0
+        places[i] = (x, y)
+        x += w
+        shelf = max(shelf, h)
+    return places, y + shelf
+
+
+def build_page(asset_dir, files):
+    images = [Image.open(os.path.join(asset_dir, f)).convert("RGBA") for f in files]
+    cells = [extruded(im) for im in images] + [Image.new("RGBA", (WHITE + 2 * PAD,) * 2, (255, 255, 255, 255))]
+    sizes = [c.size for c in cells]
+    total = sum(w * h for w, h in sizes)
+    width = min(MAX_WIDTH, max(max(w for w, _ in sizes), 1 << max(0, (int(total ** 0.5) - 1).bit_length())))
+    places, height = pack(sizes, width)
+    page = Image.new("RGBA", (width, (height + 3) // 4 * 4), (0, 0, 0, 0))
+    for cell, (x, y) in zip(cells, places):
+        page.paste(cell, (x, y))
+    regions = [(x + PAD, y + PAD, im.size[0], im.size[1]) for im, (x, y) in zip(images, places)]
+    wx, wy = places[-1]
+    return page, regions, (wx + PAD, wy + PAD, WHITE, WHITE)
+
+
+def main(asset_dir):
+    out_dir = os.path.join(asset_dir, "Atlas")
+    os.makedirs(out_dir, exist_ok=True)
+    lines = ["# sprite page x y w h"]
+    for name, files in manifest.atlas_pages().items():
+        page, regions, white = build_page(asset_dir, files)
+        page.save(os.path.join(out_dir, name + ".png"), optimize=False)
+        for f, (x, y, w, h) in zip(files, regions):
+            img = Image.open(os.path.join(asset_dir, f)).convert("RGBA")
+            box, colour = uniform_box(img)
+            box = " ".join(str(v) for v in box)
+            lines.append(f"{f[:-len('.png')]} {name} {x} {y} {w} {h} {corner_cut(img)} {box} {colour}")
+        lines.append(f"#white {name} {white[0]} {white[1]} {white[2]} {white[3]}")
+    # Written last, so an index never names a page that is not there yet.
+    with open(os.path.join(out_dir, "atlas.txt"), "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
