@@ -3,6 +3,9 @@
 # loopback with its own database beside the build, and opens the game in a window.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# --web: the game in the browser instead, served by the game's server (docs/web.md).
+WEB=0
+if [ "${1:-}" = "--web" ]; then WEB=1; shift; fi
 "$ROOT/tools/setup-deps.sh"
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build" -j"$(nproc)"
@@ -11,7 +14,7 @@ RUN="$ROOT/build/run"
 mkdir -p "$RUN"
 SERVER_PID=""
 LOG="$RUN/server.log"
-if [ -x "$ROOT/build/server/quorvel-server" ]; then
+if [ -x "$ROOT/build/server/quorvel-server" ] && [ "$WEB" = 0 ]; then
   SEEN=$(cat "$LOG" 2>/dev/null | wc -l)
   "$ROOT/build/server/quorvel-server" --listen 127.0.0.1:8787 --db "$RUN/server.db" \
     --config "$ROOT/server/quorvel-server.conf" >>"$LOG" 2>&1 &
@@ -27,5 +30,28 @@ if [ -x "$ROOT/build/server/quorvel-server" ]; then
     TRIES=$((TRIES + 1))
     sleep 0.1
   done
+fi
+if [ "$WEB" = 1 ]; then
+  "$ROOT/tools/web/build.sh" --no-desktop
+  PORT=${QUORVEL_WEB_PORT:-8787}
+  if "$ROOT/build/server/quorvel-server" --help 2>&1 | grep -q -- "--web-root"; then
+    echo "play.sh: open http://127.0.0.1:$PORT/Quorvel/play/ (Ctrl-C stops the server)"
+    exec "$ROOT/build/server/quorvel-server" --listen "127.0.0.1:$PORT" --db "$RUN/server.db" \
+      --config "$ROOT/server/quorvel-server.conf" --web-root "$ROOT/build-web/play"
+  fi
+  # A server without its static folder: the page and the game server behind one address.
+  "$ROOT/build/server/quorvel-server" --listen 127.0.0.1:0 --db "$RUN/server.db" \
+    --config "$ROOT/server/quorvel-server.conf" 2>"$RUN/server-port.log" &
+  SERVER_PID=$!
+  trap 'kill "$SERVER_PID" 2>/dev/null || true' EXIT INT TERM
+  until grep -q "listening on" "$RUN/server-port.log" 2>/dev/null; do
+    kill -0 "$SERVER_PID" 2>/dev/null || { cat "$RUN/server-port.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  UPSTREAM=$(sed -n 's/.*listening on \([^,]*\),.*/\1/p' "$RUN/server-port.log" | head -n 1)
+  echo "play.sh: open http://127.0.0.1:$PORT/Quorvel/play/ (Ctrl-C stops the server)"
+  /usr/bin/python3 "$ROOT/tools/web/serve.py" --listen "127.0.0.1:$PORT" --web-root "$ROOT/build-web/play" \
+    --upstream "http://$UPSTREAM" >/dev/null
+  exit 0
 fi
 QUORVEL_SERVER=${QUORVEL_SERVER:-http://127.0.0.1:8787} "$ROOT/build/game/quorvel" "$@"

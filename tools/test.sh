@@ -14,6 +14,12 @@ mkdir -p "$XDG_DATA_HOME"
 
 cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build" -j"$JOBS"
+# The web game, for the browser test (CTest label browser). QUORVEL_NO_WEB=1 skips building it.
+if [ "${QUORVEL_NO_WEB:-0}" != "1" ]; then
+  WEB_START=$(date +%s)
+  "$ROOT/tools/web/build.sh" --no-desktop
+  echo "web libraries and game built in $(( $(date +%s) - WEB_START )) s"
+fi
 ctest --test-dir "$ROOT/build" --output-on-failure -j"$JOBS"
 
 if [ "${QUORVEL_NO_SANITIZE:-0}" != "1" ]; then

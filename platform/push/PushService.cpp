@@ -148,7 +148,7 @@ int PushService::PollInbox() {
         std::error_code sizeEc, timeEc;
         const std::string identity = file.filename().string() + "|" +
                                      std::to_string(fs::file_size(file, sizeEc)) + "|" +
-                                     std::to_string(fs::last_write_time(file, timeEc).time_since_epoch().count());
+                                     std::to_string(static_cast<long long>(fs::last_write_time(file, timeEc).time_since_epoch().count()));
         auto& st = State();
         if (st.undeletable.count(identity)) continue;
         const bool removed = st.remove ? st.remove(file) : (fs::remove(file, ec) && !ec);

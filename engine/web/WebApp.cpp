@@ -1,0 +1,269 @@
+#include "engine/web/WebApp.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/CommandRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Http.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/web/WebStorage.h"
+#include "engine/web/WebTextInput.h"
+
+namespace engine::web {
+namespace {
+
+// A flush that IndexedDB never answers must not freeze the game for good.
+constexpr double kFlushPatienceMs = 3000;
+
+// Writes the origin into `out` (at most `size` bytes with the terminator).
+EM_JS(void, JsOrigin, (char* out, int size), {
+    var p = typeof location !== "undefined" ? location.protocol : "";
+    var o = (p === "http:" || p === "https:") ? location.origin : "";
+    stringToUTF8(o, out, size);
+});
+
+// The page's viewport in CSS pixels: the canvas fills it.
+EM_JS(void, JsViewport, (int* w, int* h), {
+    HEAP32[w >> 2] = Math.floor(window.innerWidth);
+    HEAP32[h >> 2] = Math.floor(window.innerHeight);
+});
+
+volatile std::sig_atomic_t g_quitRequested = 0;
+WebApp* g_current = nullptr;
+
+// The page shows its own closing note; the canvas stays as it was.
+EM_JS(void, JsClosed, (), {
+    if (Module.onQuorvelClosed) Module.onQuorvelClosed();
+});
+
+// Frame figures for the page and its tests: frames drawn, the mean cost of a frame's
+// work in milliseconds (step and draw, not the wait for the display).
+EM_JS(void, JsFrameStats, (double costMs), {
+    var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0});
+    if (s.count === 0) s.firstFrameAt = performance.now();
+    s.count++;
+    s.costMs += costMs;
+});
+
+// The data file holds each distinct asset once; links.txt names the left-out copies
+// ("copy original" a line, paths relative to the folder, no blanks in them).
+void LinkAssetCopies(const std::string& dir) {
+    std::ifstream list(dir + "/links.txt");
+    std::string link, target;
+    int made = 0;
+    while (list >> link >> target) {
+        const std::filesystem::path at = std::filesystem::path(dir) / link;
+        std::error_code ec;
+        std::filesystem::create_directories(at.parent_path(), ec);
+        std::filesystem::create_symlink(std::filesystem::path(dir) / target, at, ec);
+        if (ec) Log::Warn("asset " + link + " is missing: " + ec.message());
+        else ++made;
+    }
+    if (made) Log::Write("assets: " + std::to_string(made) + " copies linked to their originals");
+}
+
+}  // namespace
+
+std::string WebApp::PageOrigin() {
+    char buffer[512] = {};
+    JsOrigin(buffer, sizeof buffer);
+    return buffer;
+}
+
+void WebApp::FitViewport() {
+    int w = 0, h = 0;
+    JsViewport(&w, &h);
+    if (w < 64 || h < 64) return;
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(renderer_->window(), &cw, &ch);
+    if (cw != w || ch != h) renderer_->SetWindowSize(w, h);
+}
+
+WebApp* WebApp::Current() { return g_current; }
+
+std::string WebApp::StateJson() const {
+    nlohmann::json out;
+    const SceneManager& scenes = World::Get().scenes();
+    out["started"] = started_;
+    out["scene"] = scenes.activeScene();
+    out["sceneName"] = scenes.activeScene() >= 0 ? scenes.activeSceneName() : "";
+    // The dialogs and panels on screen, named as the runner's state names them.
+    nlohmann::json active = nlohmann::json::array();
+    World::Get().ForEach([&](GameObject& o) {
+        const std::string& n = o.name();
+        if (o.activeInHierarchy() && (n.rfind("dialog", 0) == 0 || n.rfind("pnl", 0) == 0 || n.rfind("panel", 0) == 0))
+            active.push_back(n);
+    });
+    out["active"] = std::move(active);
+    out["storePersistent"] = WebStorage::Persistent();
+    out["storeBusy"] = WebStorage::Busy() || WebStorage::Dirty();
+    for (const std::string& name : options_.stateCommands) {
+        const CommandRegistry::Handler* handler = CommandRegistry::Find(name);
+        if (!handler) continue;
+        nlohmann::json reply = nlohmann::json::object();
+        const std::string error = (*handler)(CommandArgs{}, reply);
+        if (error.empty()) out[name] = std::move(reply);
+    }
+    return out.dump();
+}
+
+bool WebApp::Init(const Options& options) {
+    options_ = options;
+    g_current = this;
+    LinkAssetCopies(options.assetsDir);
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Escape belongs to the game (its back key); the page keeps every other key.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // The menu's Quit raises SIGTERM, as on the desktop; here it closes the game's page.
+    std::signal(SIGTERM, [](int) { g_quitRequested = 1; });
+    int vw = 540, vh = 960;
+    JsViewport(&vw, &vh);
+    renderer_ = SdlRenderer::Create(std::max(64, vw), std::max(64, vh), true, "Quorvel");
+    if (!renderer_) return false;
+    Log::Write(std::string("renderer: ") + renderer_->rendererName());
+    if (options.audio) {
+        audio_ = SdlAudio::Open();
+        Audio::SetBackend(audio_.get());
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(renderer_->window(), &w, &h);
+    Canvas::SetWindowSize(w, h);
+    WebStorage::Mount(options.dataDir);
+    SetPrefsCommitHook([] { WebStorage::MarkDirty(); });
+    return true;
+}
+
+void WebApp::Run(std::function<void()> ready) {
+    ready_ = std::move(ready);
+    last_ = emscripten_get_now();
+    // 0 frames per second: the browser's own animation frames; no simulated infinite loop,
+    // so this returns and the page stays responsive.
+    emscripten_set_main_loop_arg([](void* self) { static_cast<WebApp*>(self)->Frame(); }, this, 0, 0);
+}
+
+void WebApp::HandleEvents() {
+    SDL_Event e;
+    InputSystem& input = World::Get().input();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Canvas::SetWindowSize(e.window.data1, e.window.data2);
+                break;
+            // A finger arrives here as the mouse (SDL turns touches into mouse events).
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                input.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                break;
+            // Typing reaches the game through the page's text box (WebTextInput), not here.
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    input.BackKey();
+                break;
+            default: break;
+        }
+    }
+}
+
+void WebApp::Draw() {
+    renderer_->Draw(World::Get().BuildDrawList());
+    renderer_->Present();
+}
+
+void WebApp::Close() {
+    // The last writes go to IndexedDB even though no frame follows.
+    WebStorage::Flush();
+    emscripten_cancel_main_loop();
+    Http::Shutdown();
+    Audio::SetBackend(nullptr);
+    audio_.reset();
+    JsClosed();
+}
+
+void WebApp::Frame() {
+    const double start = emscripten_get_now();
+    if (!WebStorage::Loaded()) return;
+    // The frame after a commit waits for IndexedDB: what the player sees is stored.
+    if (WebStorage::Busy()) {
+        if (start - flushStarted_ < kFlushPatienceMs) return;
+        if (!warnedSlowFlush_) Log::Warn("IndexedDB is not answering; the game goes on, the last step may not be kept");
+        warnedSlowFlush_ = true;
+    }
+    if (!started_) {
+        started_ = true;
+        if (!WebStorage::Persistent()) Log::Warn("IndexedDB is not available: progress lasts only this visit");
+        if (ready_) ready_();
+        last_ = start;
+    }
+    if (drawPending_) {
+        drawPending_ = false;
+        Draw();
+        return;
+    }
+    FitViewport();
+    HandleEvents();
+    // A hidden tab gets no frames: the time away counts as one slow frame, not a jump.
+    const double dt = std::clamp((start - last_) / 1000.0, 0.0005, 0.1);
+    last_ = start;
+    WebTextInput::Pump();
+    World::Get().Step(dt);
+    WebTextInput::Pump();  // a field focused in this step gets its box (and keyboard) now
+    if (closed_ || g_quitRequested) {
+        Close();
+        return;
+    }
+    if (WebStorage::Dirty() && !WebStorage::Busy()) {
+        WebStorage::Flush();
+        flushStarted_ = start;
+        drawPending_ = true;
+    } else {
+        Draw();
+    }
+    JsFrameStats(emscripten_get_now() - start);
+}
+
+}  // namespace engine::web
+
+// For the page: the state as a JSON text, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
+    static std::string text;
+    auto* app = engine::web::WebApp::Current();
+    text = app ? app->StateJson() : "{}";
+    return text.c_str();
+}
+
+// For the page: where the active object named `name` is, in CSS pixels of the page
+// ({"x":..,"y":..}), or {} when there is none. Tests aim their pointer with it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_locate(const char* name) {
+    static std::string text;
+    nlohmann::json out = nlohmann::json::object();
+    if (const engine::GameObject* o = engine::World::Get().FindActive(name ? name : "")) {
+        const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
+        out["x"] = w.x;
+        out["y"] = w.y;
+    }
+    text = out.dump();
+    return text.c_str();
+}

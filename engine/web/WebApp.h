@@ -1,0 +1,60 @@
+#pragma once
+// The browser backend: the canvas fills the page and follows its size, the browser drives
+// the frames (requestAnimationFrame), mouse and touch are the finger, Escape is the back
+// key, SDL_mixer plays through Web Audio once the first touch or click allows it. The
+// game's folder lives on IndexedDB; a frame that follows a committed write is shown only
+// once that write is in IndexedDB, so a reload never loses a step the player saw.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace engine::web {
+
+class WebApp {
+public:
+    struct Options {
+        bool audio = true;
+        std::string dataDir = "/data";      // mounted on IndexedDB
+        std::string assetsDir = "/assets";  // the packed assets (links.txt names copies)
+        // Read-only runner commands whose replies the page may ask for (its tests read
+        // the board this way); nothing that changes the game is reachable from the page.
+        std::vector<std::string> stateCommands;
+    };
+    // The page's view of the game as JSON: the scene, frame figures, the store's state and
+    // the reply of each state command. Called from the page as Module._quorvel_state().
+    std::string StateJson() const;
+    static WebApp* Current();
+    // The page's address up to its path ("http://127.0.0.1:8787"), empty for a file page.
+    static std::string PageOrigin();
+
+    // Opens the canvas and the sound; false (with a log line) when the browser has no
+    // drawing context for it.
+    bool Init(const Options& options);
+    // Hands the frames to the browser and returns at once. `ready` runs in the first frame
+    // after the stored folder has loaded: open the stores and load the first scene there.
+    void Run(std::function<void()> ready);
+
+private:
+    void Frame();
+    void FitViewport();
+    void HandleEvents();
+    void Draw();
+    void Close();
+
+    Options options_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::function<void()> ready_;
+    bool started_ = false;
+    bool closed_ = false;
+    bool drawPending_ = false;
+    bool warnedSlowFlush_ = false;
+    double last_ = 0;
+    double flushStarted_ = 0;
+};
+
+}  // namespace engine::web

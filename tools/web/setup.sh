@@ -1,0 +1,211 @@
+#!/bin/sh
+# Everything the browser build needs, from Debian only: installs emscripten and chromium,
+# fetches the source packages of the game's C libraries at pinned versions with
+# `apt-get source`, and builds them as static WebAssembly libraries into
+# build/web-deps/prefix. Idempotent: a library already built is skipped, and with
+# everything there nothing runs at all.
+#   QUORVEL_WEB_DEPS=DIR   build into DIR instead of build/web-deps
+#   QUORVEL_WEB_JOBS=N     parallel jobs (default: the number of cores, at most 6)
+set -eu
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+. "$ROOT/tools/web/env.sh"
+
+# Pinned: the versions Debian 12's archive serves (its newest security uploads of zlib and
+# libpng were missing from the mirror, so these are the ones before them).
+SOURCES="zlib=1:1.2.13.dfsg-1
+libpng1.6=1.6.39-2+deb12u5
+freetype=2.12.1+dfsg-5+deb12u4
+libsdl2=2.26.5+dfsg-1
+libsdl2-ttf=2.20.1+dfsg-2
+libsdl2-image=2.6.3+dfsg-1
+libsdl2-mixer=2.6.2+dfsg-2
+fribidi=1.0.8-2.1
+sqlite3=3.40.1-2+deb12u2"
+LIBS="zlib png freetype sdl2 sdl2_ttf sdl2_image sdl2_mixer fribidi sqlite3"
+
+JOBS=${QUORVEL_WEB_JOBS:-$(nproc)}
+[ "$JOBS" -gt 6 ] && [ -z "${QUORVEL_WEB_JOBS:-}" ] && JOBS=6
+SRC=$WEB_DEPS/src
+STAMPS=$WEB_DEPS/stamps
+LOGS=$WEB_DEPS/logs
+
+# --- packages ----------------------------------------------------------------------
+PKGS="emscripten chromium dpkg-dev tcl cmake ninja-build make nlohmann-json3-dev xz-utils gzip"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "web setup: installing$missing"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# A library's stamp holds its recipe (the pins and its build function): a changed recipe
+# builds that library again.
+SELF="$ROOT/tools/web/setup.sh"
+recipe() { { echo "$SOURCES"; sed -n "/^build_$1() {/,/^}/p" "$SELF"; } | md5sum | cut -d' ' -f1; }
+built() { [ -f "$STAMPS/$1" ] && [ "$(cat "$STAMPS/$1")" = "$(recipe "$1")" ]; }
+
+# --- sources -----------------------------------------------------------------------
+# A private apt state with deb-src entries for the same mirrors and suites as the
+# machine's own sources: the system's apt configuration is left untouched.
+APTDIR=$WEB_DEPS/apt
+fetch_sources() {
+  mkdir -p "$APTDIR/parts" "$APTDIR/lists/partial"
+  : > "$APTDIR/parts/src.list"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' "$f" >> "$APTDIR/parts/src.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    grep -q 'debian' "$f" || continue
+    sed 's/^Types: deb$/Types: deb-src/' "$f" > "$APTDIR/parts/$(basename "$f")"
+  done
+  cat > "$APTDIR/apt.conf" <<EOF
+Dir::Etc::SourceList "/dev/null";
+Dir::Etc::SourceParts "$APTDIR/parts";
+Dir::State::Lists "$APTDIR/lists";
+Dir::Cache "$APTDIR/cache";
+EOF
+  mkdir -p "$APTDIR/cache/archives/partial"
+  APT_CONFIG="$APTDIR/apt.conf" apt-get update -qq
+}
+
+# Unpacks one pinned source package into $SRC/<package> (Debian's patches applied).
+unpack() {
+  pkg=$1
+  [ -d "$SRC/$pkg" ] && return 0
+  pin=$(echo "$SOURCES" | grep "^$pkg=")
+  [ -f "$APTDIR/apt.conf" ] || fetch_sources
+  dl=$SRC/download-$pkg
+  mkdir -p "$dl"
+  # apt checks every file against the archive's signed index; dpkg-source's own
+  # warning about the uploader's key (no keyring installed) goes to the log.
+  (cd "$dl" && logged "$pkg-source" env APT_CONFIG="$APTDIR/apt.conf" apt-get source -q --download-only "$pin")
+  dsc=$(ls "$dl"/*.dsc)
+  rm -rf "$SRC/$pkg.tmp"
+  logged "$pkg-source" dpkg-source -x "$dsc" "$SRC/$pkg.tmp"
+  mv "$SRC/$pkg.tmp" "$SRC/$pkg"
+}
+
+# Runs a build step with its output in a log, shown when it fails.
+logged() {
+  name=$1; shift
+  if ! "$@" >>"$LOGS/$name.log" 2>&1; then
+    echo "web setup: building $name failed; the end of $LOGS/$name.log:" >&2
+    tail -n 40 "$LOGS/$name.log" >&2
+    exit 1
+  fi
+}
+
+CM_COMMON="-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+ -DCMAKE_INSTALL_PREFIX=$WEB_PREFIX -DCMAKE_PREFIX_PATH=$WEB_PREFIX -DCMAKE_FIND_ROOT_PATH=$WEB_PREFIX"
+
+cmake_lib() {
+  name=$1 dir=$2; shift 2
+  rm -rf "$WEB_DEPS/work/$name"
+  # shellcheck disable=SC2086
+  logged "$name" emcmake cmake -S "$dir" -B "$WEB_DEPS/work/$name" $CM_COMMON "$@"
+  logged "$name" cmake --build "$WEB_DEPS/work/$name" -j"$JOBS"
+  logged "$name" cmake --install "$WEB_DEPS/work/$name"
+}
+
+build_zlib() {
+  unpack zlib
+  # Its CMake wants a file Debian removed; the configure script builds the static library.
+  rm -rf "$WEB_DEPS/work/zlib" && cp -a "$SRC/zlib" "$WEB_DEPS/work/zlib"
+  cd "$WEB_DEPS/work/zlib"
+  logged zlib emconfigure ./configure --static --prefix="$WEB_PREFIX"
+  logged zlib emmake make -j"$JOBS" libz.a
+  logged zlib emmake make install
+  cd "$ROOT"
+}
+
+build_png() {
+  unpack libpng1.6
+  cmake_lib png "$SRC/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$WEB_PREFIX" -DM_LIBRARY=
+}
+
+build_freetype() {
+  unpack freetype
+  cmake_lib freetype "$SRC/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$WEB_PREFIX"
+}
+
+build_sdl2() {
+  unpack libsdl2
+  cmake_lib sdl2 "$SRC/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+}
+
+build_sdl2_ttf() {
+  unpack libsdl2-ttf
+  cmake_lib sdl2_ttf "$SRC/libsdl2-ttf" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON
+}
+
+build_sdl2_image() {
+  unpack libsdl2-image
+  cmake_lib sdl2_image "$SRC/libsdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_INSTALL=ON \
+    -DSDL2IMAGE_DEPS_SHARED=OFF
+}
+
+build_sdl2_mixer() {
+  unpack libsdl2-mixer
+  cmake_lib sdl2_mixer "$SRC/libsdl2-mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF \
+    -DSDL2MIXER_INSTALL=ON -DSDL2MIXER_DEPS_SHARED=OFF
+}
+
+build_fribidi() {
+  unpack fribidi
+  rm -rf "$WEB_DEPS/work/fribidi" && cp -a "$SRC/fribidi" "$WEB_DEPS/work/fribidi"
+  cd "$WEB_DEPS/work/fribidi"
+  logged fribidi emconfigure ./configure --disable-shared --enable-static --prefix="$WEB_PREFIX"
+  # Only the library: the tables are shipped generated, the tools and tests are not needed.
+  logged fribidi emmake make -j"$JOBS" -C lib
+  logged fribidi emmake make -C lib install
+  cp fribidi.pc "$WEB_PREFIX/lib/" 2>/dev/null || true
+  cd "$ROOT"
+}
+
+build_sqlite3() {
+  unpack sqlite3
+  # The amalgamation is generated by helper programs that must run on this machine.
+  host=$WEB_DEPS/work/sqlite3-host
+  rm -rf "$host" && mkdir -p "$host"
+  cd "$host"
+  logged sqlite3 "$SRC/sqlite3/configure" --disable-tcl
+  logged sqlite3 make -j"$JOBS" sqlite3.c
+  # No threads in the browser build; no extensions are ever loaded.
+  logged sqlite3 emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o
+  rm -f "$WEB_PREFIX/lib/libsqlite3.a"
+  logged sqlite3 emar rcs "$WEB_PREFIX/lib/libsqlite3.a" sqlite3.o
+  cp sqlite3.h sqlite3ext.h "$WEB_PREFIX/include/"
+  cd "$ROOT"
+}
+
+all_built=1
+for lib in $LIBS; do built "$lib" || all_built=0; done
+if [ "$all_built" = 1 ] && [ -f "$EM_CONFIG" ] && [ -d "$WEB_PREFIX/include/nlohmann" ]; then exit 0; fi
+
+mkdir -p "$SRC" "$STAMPS" "$LOGS" "$WEB_PREFIX/include" "$WEB_PREFIX/lib" "$WEB_DEPS/work"
+[ -f "$EM_CONFIG" ] || web_write_config
+START=$(date +%s)
+for lib in $LIBS; do
+  built "$lib" && continue
+  echo "web setup: building $lib"
+  : > "$LOGS/$lib.log"
+  "build_$lib"
+  recipe "$lib" > "$STAMPS/$lib"
+done
+# The JSON library is header-only: its headers from Debian's package join the prefix.
+rm -rf "$WEB_PREFIX/include/nlohmann"
+cp -a /usr/include/nlohmann "$WEB_PREFIX/include/nlohmann"
+echo "web setup: libraries built in $WEB_PREFIX in $(( $(date +%s) - START )) s"
