@@ -1,7 +1,7 @@
 #include "game/ads/LoadingDialog.h"
 
 #include "engine/GameObject.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 
 namespace Ads {
 
@@ -15,7 +15,7 @@ LoadingDialog LoadingDialog::Of(engine::ObjectRef dialog) {
     d.hide = [dialog] {
         auto* o = dialog.Get();
         if (!o) return;
-        if (auto* ev = o->GetComponent<Menu::DialogEvent>()) ev->HideDialog();
+        if (auto* ev = o->GetComponent<Kit::DialogEvent>()) ev->HideDialog();
         else o->SetActive(false);
     };
     d.isShown = [dialog] {

@@ -15,6 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/InterstitialPlacement.h"
+#include "game/ads/RewardedPlacement.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
@@ -23,14 +25,12 @@
 #include "game/gameplay/LoseDialog.h"
 #include "game/gameplay/RewardDialog.h"
 #include "game/localisation/LanguageManager.h"
-#include "game/menu/DialogEvent.h"
 #include "game/persistence/Spp.h"
-#include "game/ads/InterstitialPlacement.h"
-#include "game/ads/RewardedPlacement.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/DialogEvent.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 
@@ -137,12 +137,8 @@ void GameManager::NewGame() {
 void GameManager::ResetBoard(int stepHelp) {
     _stepHelp = stepHelp;
     for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j) {
-            if (Cell* c = CellAt(i, j)) c->Empty();
-            _dices[i][j].Reset();
-        }
+        for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
     _listOfNears.clear();
-    _checked.clear();
     CreateNewDice();
 }
 
@@ -179,12 +175,10 @@ void GameManager::LoadGame() {
                 die->gameObject().localScale = {0, 0};
                 engine::ScaleTo(die->gameObject(), 1.f, 0.2f);
             } else {
-                _dices[i][j].Reset();
-                if (Cell* c = CellAt(i, j)) c->Empty();
+                ClearSquare(i, j);
             }
         }
     _listOfNears.clear();
-    _checked.clear();
     CreateNewDice(tray);
     RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
@@ -372,14 +366,14 @@ void GameManager::ShowDialog(engine::ObjectRef dialog) {
 void GameManager::HideDialog(engine::ObjectRef dialog) {
     engine::GameObject* d = dialog.Get();
     if (!d) return;
-    if (auto* ev = d->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    if (auto* ev = d->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     else d->SetActive(false);
 }
 
 bool GameManager::IsShown(engine::ObjectRef dialog) {
     engine::GameObject* d = dialog.Get();
     if (!d) return false;
-    if (auto* ev = d->GetComponent<Menu::DialogEvent>()) return ev->IsShown();
+    if (auto* ev = d->GetComponent<Kit::DialogEvent>()) return ev->IsShown();
     return d->activeInHierarchy();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
+#include "game/gameplay/BoardModel.h"
 #include "game/gameplay/BoardPos.h"
 
 namespace engine {
@@ -119,7 +120,6 @@ public:
     // ---- merges -----------------------------------------------------------------------
     void StartCheckNearDice(int i, int j, int number);
     void StartCheckNearDice2(int i, int j, int number, int i2, int j2, int number2);
-    void GetNearDices(int i, int j, int number);
     void ChangeDiceNumber(int i, int j, int number);
     void DestroyDice(int i, int j, int baseI, int baseJ);
     engine::Task DestroyDice(int i, int j, engine::ObjectRef gob, double timer);
@@ -226,7 +226,16 @@ private:
     void DealPiece(const std::optional<std::vector<int>>& dices);
 
     void ResetBoard(int stepHelp);
-    bool IsChecked(BoardPos p) const;
+    // The board as the rules see it: the number on each square and which dice are leaving.
+    BoardModel Snapshot() const;
+    // Empties a square of the board (its die is gone).
+    void ClearSquare(int i, int j);
+    // After a wait inside a resolution: true (and the resolution marked stale) when a new
+    // game began meanwhile, so the rest of its timeline must not run.
+    bool NewGameBegan(Resolution& r) const;
+    // One merge step: the group is absorbed into the anchor, scored and counted.
+    void AbsorbGroup(Resolution& r, BoardPos anchor, int number, const std::vector<BoardPos>& group,
+                     bool secondOfPair);
     void MakePiece(int a);
     void MakePiece(int a, int c);
     // Saves the board as it stands once the removals in flight are done (dice on their way
@@ -256,8 +265,7 @@ private:
     int _diceNumberLevel = 1;
     int _stepHelp = 5;
     engine::ObjectRef _diceObg2;
-    std::vector<BoardPos> _listOfNears;
-    std::vector<BoardPos> _checked;
+    std::vector<BoardPos> _listOfNears;  // the group of the latest merge search
     engine::TaskHandle _resolution;  // the running merge resolution or power
     // Raised by every new game: tasks of an earlier game stop at their next step instead
     // of acting on the new board.
@@ -274,7 +282,7 @@ private:
     bool _applyingGrant = false;
     // Hammer mode is on (bought or granted, no die struck yet); a continue re-arms it.
     bool _hammerArmed = false;
-    int _trayPower = 0;         // power index (1..3) of the power die in the tray, else 0
+    int _trayPower = 0;         // the grant (Power.h, dynamite..column rocket) in the tray, else 0
     int _savedGrantsCode = -1;  // the code last stored (-1: not read yet)
     // Earned by the move resolving now and stored with its end, in the same step as the
     // board: a move left halfway is stored as not made and pays nothing.
@@ -283,17 +291,11 @@ private:
     bool _grantsRestored = false;  // nothing is stored before the stored code came back
 
 public:
-    // Encoding of the stored tools and grants: bit 0 hammer mode, bits 1-2 the tray's
-    // power index, then from 8 on the waiting grants, oldest first, as base-6 digits
-    // (grant + 1). At most kMaxSavedGrants waiting grants are kept.
-    static constexpr int kMaxSavedGrants = 10;
-    struct SavedGrants {
-        bool hammer = false;
-        int trayPower = 0;
-        std::vector<int> waiting;
-    };
-    static int EncodeGrants(const SavedGrants& g);
-    static SavedGrants DecodeGrants(int code);
+    // The stored code of the tools and grants (BoardModel.h).
+    static constexpr int kMaxSavedGrants = GamePlay::kMaxSavedGrants;
+    using SavedGrants = GamePlay::SavedGrants;
+    static int EncodeGrants(const SavedGrants& g) { return GamePlay::EncodeGrants(g); }
+    static SavedGrants DecodeGrants(int code) { return GamePlay::DecodeGrants(code); }
 };
 
 }  // namespace GamePlay

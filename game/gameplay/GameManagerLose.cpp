@@ -5,13 +5,13 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
+#include "game/ads/InterstitialPlacement.h"
+#include "game/ads/RewardedPlacement.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoseDialog.h"
 #include "game/persistence/Spp.h"
-#include "game/ads/InterstitialPlacement.h"
-#include "game/ads/RewardedPlacement.h"
 #include "game/services/G.h"
 
 namespace GamePlay {
@@ -63,8 +63,7 @@ engine::Task GameManager::LoseIe() {
 engine::Task GameManager::DestroyDiceAfterShakeLose(int i, int j, engine::ObjectRef gob, double timer) {
     // The board model is free before the die starts to move.
     if (_dices[i][j].gameObject() == gob.Get()) {
-        _dices[i][j].Reset();
-        if (Cell* c = CellAt(i, j)) c->Empty();
+        ClearSquare(i, j);
     }
     co_await engine::Wait(timer);
     if (engine::GameObject* o = gob.Get()) Fling(*o);
@@ -81,8 +80,7 @@ engine::Task GameManager::DestroyDiceAfterShake(int i, int j, engine::ObjectRef 
     engine::GameObject* o = gob.Get();
     if (!o) co_return;
     if (_dices[i][j].gameObject() == o) {
-        _dices[i][j].Reset();
-        if (Cell* c = CellAt(i, j)) c->Empty();
+        ClearSquare(i, j);
     }
     engine::Destroy(*o);
     SaveAfterRemoval();
@@ -107,8 +105,7 @@ void GameManager::LoadContinueGame() {
         for (int j = 0; j < kBoardSide; ++j) {
             const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
             if (e == 0) {
-                _dices[i][j].Reset();
-                if (Cell* c = CellAt(i, j)) c->Empty();
+                ClearSquare(i, j);
                 continue;
             }
             Dice* die = MakeBoardDie(e, {i, j});
@@ -123,7 +120,6 @@ void GameManager::LoadContinueGame() {
             }
         }
     _listOfNears.clear();
-    _checked.clear();
     // A hammer bought (or granted) and not yet used before the game ended still works.
     if (_hammerArmed) ArmHammer();
     CreateNewDice();

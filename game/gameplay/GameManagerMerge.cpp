@@ -53,53 +53,63 @@ engine::Task GameManager::CheckNearDice2(int i, int j, int number, int i2, int j
     if (!r.stale) EndResolution(r);
 }
 
-// The chain of one anchor: search, merge, raise (or blast), feedback, and again, until
-// its group is smaller than three.
+// The chain of one anchor, step by step until its group is smaller than three: the group
+// is absorbed (0.5 s), then the anchor rises by one, or a 7 blasts its square; a chain's
+// later steps first pause 0.3 s, a pair's blast 0.8 s.
 engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, int& n, bool secondOfPair, bool isPair) {
     while (true) {
-        _listOfNears.clear();
-        _checked.clear();
-        GetNearDices(a.i, a.j, n);
+        _listOfNears = Snapshot().Group(a, n);
         const std::vector<BoardPos> group = _listOfNears;
         const int size = static_cast<int>(group.size());
         // An anchor absorbed by the first anchor's chain has no die left to merge into.
         if (size < 3 || !DiceAt(a.i, a.j)) co_return;
         if (r.count > 0) {
             co_await engine::Wait(0.3);
-            if (!SameGame(r.serial)) { r.stale = true; co_return; }
+            if (NewGameBegan(r)) co_return;
         }
-        Dice* anchor = DiceAt(a.i, a.j);
-        if (!anchor) co_return;
+        if (!DiceAt(a.i, a.j)) co_return;
 
-        Services::SoundManager::Instance().PlayMergDice();
-        ++r.count;
-        SPP::Spp& spp = SPP::Spp::Instance();
-        // The store answers true once per game, at the step that passes the best: a
-        // later step of the same chain must not take the announcement back.
-        const bool passedBest = spp.AddLocalScore(n * size);
-        r.isNewScore = r.isNewScore || passedBest;
-        _resolutionCoins += size;
-        for (const BoardPos p : group)
-            if (!(p == a)) DestroyDice(p.i, p.j, a.i, a.j);
-        engine::ScaleTo(anchor->gameObject(), 0.f, secondOfPair ? 0.8f : 0.4f);
-        if (a.IsCentre()) {
-            ++_resolutionBoxMarks;
-            UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount() + _resolutionBoxMarks);
-        }
-
+        AbsorbGroup(r, a, n, group, secondOfPair);
         co_await engine::Wait(0.5);
-        if (!SameGame(r.serial)) { r.stale = true; co_return; }
+        if (NewGameBegan(r)) co_return;
+
         if (n == 7) {
             Blast(a, isPair);
             if (isPair) {
                 co_await engine::Wait(0.8);
-                if (!SameGame(r.serial)) { r.stale = true; co_return; }
+                if (NewGameBegan(r)) co_return;
             }
         } else {
             ChangeDiceNumber(a.i, a.j, n + 1);
             ++n;
         }
         ShowMergeFeedback(r.count, a, n * size);
+    }
+}
+
+bool GameManager::NewGameBegan(Resolution& r) const {
+    r.stale = r.stale || !SameGame(r.serial);
+    return r.stale;
+}
+
+void GameManager::AbsorbGroup(Resolution& r, BoardPos a, int n, const std::vector<BoardPos>& group, bool secondOfPair) {
+    Dice* anchor = DiceAt(a.i, a.j);
+    if (!anchor) return;
+    const int size = static_cast<int>(group.size());
+    Services::SoundManager::Instance().PlayMergDice();
+    ++r.count;
+    SPP::Spp& spp = SPP::Spp::Instance();
+    // The store answers true once per game, at the step that passes the best: a
+    // later step of the same chain must not take the announcement back.
+    const bool passedBest = spp.AddLocalScore(n * size);
+    r.isNewScore = r.isNewScore || passedBest;
+    _resolutionCoins += size;
+    for (const BoardPos p : group)
+        if (!(p == a)) DestroyDice(p.i, p.j, a.i, a.j);
+    engine::ScaleTo(anchor->gameObject(), 0.f, secondOfPair ? 0.8f : 0.4f);
+    if (a.IsCentre()) {
+        ++_resolutionBoxMarks;
+        UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount() + _resolutionBoxMarks);
     }
 }
 
@@ -123,24 +133,19 @@ void GameManager::PayResolution() {
     _resolutionCoins = _resolutionBoxMarks = 0;
 }
 
-// ------------------------------------------------------------------------ group search
+// ---------------------------------------------------------------------- board model
 
-bool GameManager::IsChecked(BoardPos p) const {
-    return std::find(_checked.begin(), _checked.end(), p) != _checked.end();
+BoardModel GameManager::Snapshot() const {
+    BoardModel board;
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j)
+            if (const Dice* die = _dices[i][j].Get()) board.Put({i, j}, die->Number(), die->IsLeaving());
+    return board;
 }
 
-void GameManager::GetNearDices(int i, int j, int number) {
-    static constexpr BoardPos kDirections[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const BoardPos d : kDirections) {
-        for (BoardPos p{i + d.i, j + d.j}; p.OnBoard(); p = {p.i + d.i, p.j + d.j}) {
-            const Dice* die = _dices[p.i][p.j].Get();
-            // A die on its way off the board (blasted, struck by the hammer) merges no more.
-            if (!die || die->IsLeaving() || die->Number() != number || IsChecked(p)) break;
-            _listOfNears.push_back(p);
-            _checked.push_back(p);
-            GetNearDices(p.i, p.j, number);
-        }
-    }
+void GameManager::ClearSquare(int i, int j) {
+    _dices[i][j].Reset();
+    if (Cell* c = CellAt(i, j)) c->Empty();
 }
 
 // ---------------------------------------------------------------------- dice changes
@@ -176,10 +181,7 @@ engine::Task GameManager::DestroyDice(int i, int j, engine::ObjectRef gob, doubl
     engine::GameObject* o = gob.Get();
     // Already gone with a new game or a continue: nothing of this board is left to change.
     if (!o) co_return;
-    if (_dices[i][j].gameObject() == o) {
-        _dices[i][j].Reset();
-        if (Cell* c = CellAt(i, j)) c->Empty();
-    }
+    if (_dices[i][j].gameObject() == o) ClearSquare(i, j);
     engine::Destroy(*o);
     if (timer > 1) SaveAfterRemoval();
 }
@@ -200,19 +202,18 @@ void GameManager::Blast(BoardPos a, bool anchorOfPair) {
     }
     engine::ScaleTo(ao, 1.5f, 2.f);
     engine::ShakePosition(ao, 2.f, 0.05f);
-    for (int r = a.i - 1; r <= a.i + 1; ++r)
-        for (int c = a.j - 1; c <= a.j + 1; ++c) {
-            Dice* d = DiceAt(r, c);
-            if (!d || d->IsLeaving()) continue;
-            MarkLeaving(d);
-            const engine::ObjectRef gob(&d->gameObject());
-            if (BoardPos{r, c} == a) {
-                StartCoroutine(DestroyDice(r, c, gob, 2.1));
-            } else {
-                engine::ShakePosition(d->gameObject(), 2.f, 0.05f);
-                StartCoroutine(DestroyDiceAfterShake(r, c, gob, 2.1));
-            }
+    for (const BoardPos p : BoardModel::BlastArea(a)) {
+        Dice* d = DiceAt(p.i, p.j);
+        if (!d || d->IsLeaving()) continue;
+        MarkLeaving(d);
+        const engine::ObjectRef gob(&d->gameObject());
+        if (p == a) {
+            StartCoroutine(DestroyDice(p.i, p.j, gob, 2.1));
+        } else {
+            engine::ShakePosition(d->gameObject(), 2.f, 0.05f);
+            StartCoroutine(DestroyDiceAfterShake(p.i, p.j, gob, 2.1));
         }
+    }
 }
 
 // --------------------------------------------------------------------------- feedback

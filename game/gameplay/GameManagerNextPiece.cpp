@@ -1,6 +1,6 @@
 // GameManager: dealing the next tray piece and saving the position after each deal.
-#include "engine/World.h"
 #include "engine/Random.h"
+#include "engine/World.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/GameManager.h"
@@ -89,23 +89,12 @@ int GameManager::GetRandomDice() const {
     return table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
 }
 
-bool GameManager::HaveNear(int i, int j) const {
-    if (_dices[i][j]) return false;
-    const BoardPos around[] = {{i + 1, j}, {i - 1, j}, {i, j + 1}, {i, j - 1}};
-    for (const BoardPos p : around)
-        if (p.OnBoard() && !_dices[p.i][p.j]) return true;
-    return false;
-}
+bool GameManager::HaveNear(int i, int j) const { return Snapshot().PairFitsAt({i, j}); }
 
 bool GameManager::CheckCanTwo(int& canOne) const {
-    canOne = 0;
-    for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j) {
-            if (_dices[i][j]) continue;
-            ++canOne;
-            if (HaveNear(i, j)) return true;
-        }
-    return false;
+    const BoardModel::Room room = Snapshot().RoomForPiece();
+    canOne = room.emptySquares;
+    return room.pair;
 }
 
 void GameManager::MakePiece(int a) {

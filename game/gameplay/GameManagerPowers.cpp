@@ -17,15 +17,16 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/JetBomb.h"
 #include "game/gameplay/JetEffect.h"
+#include "game/gameplay/Powers.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
 namespace {
-constexpr int kRecyclePrice = 60;
-constexpr int kHammerPrice = 110;
-constexpr int kFreeHammer = 4;  // the bubble grant that arms the board
+using Power::kFreeHammer;
+using Power::kHammerPrice;
+using Power::kRecyclePrice;
 constexpr const char* kLaunchClip = "launch";
 
 SPP::Spp& Store() { return SPP::Spp::Instance(); }
@@ -52,17 +53,18 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
     const engine::ObjectRef powerRef(&po);
     po.SetAsLastSibling();
     if (po.parent()) po.parent()->SetAsLastSibling();
-    const engine::ObjectTemplate& effect = powerIndex == 1   ? diceParticleTemplate
-                                           : powerIndex == 2 ? diceParticleTemplateHorizontal
-                                                             : diceParticleTemplateVertical;
+    const bool dynamite = powerIndex == Power::kDynamite;
+    const engine::ObjectTemplate& effect = dynamite                             ? diceParticleTemplate
+                                           : powerIndex == Power::kRocketRow ? diceParticleTemplateHorizontal
+                                                                             : diceParticleTemplateVertical;
     if (effect && EffectsParent()) {
         engine::GameObject& fx = effect(*EffectsParent());
-        if (powerIndex == 1) fx.AddComponent<BombEffect>();
+        if (dynamite) fx.AddComponent<BombEffect>();
         else fx.AddComponent<JetEffect>();
         fx.SetPosition(po.position());
-        if (powerIndex != 1)
+        if (!dynamite)
             if (auto* jet = fx.GetComponent<JetBomb>()) {
-                const Cell* middle = powerIndex == 2 ? CellAt(i, 2) : CellAt(2, j);
+                const Cell* middle = powerIndex == Power::kRocketRow ? CellAt(i, 2) : CellAt(2, j);
                 if (middle) jet->SetSmokePos(middle->gameObject().position());
             }
     }
@@ -82,14 +84,7 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
             StartCoroutine(DestroyDiceAfterShake(r, c, gob, 2.1));
         }
     };
-    if (powerIndex == 1) {
-        for (int r = i - 1; r <= i + 1; ++r)
-            for (int c = j - 1; c <= j + 1; ++c) hit(r, c);
-    } else if (powerIndex == 2) {
-        for (int c = 0; c < kBoardSide; ++c) hit(i, c);
-    } else {
-        for (int r = 0; r < kBoardSide; ++r) hit(r, j);
-    }
+    for (const BoardPos p : BoardModel::PowerArea(powerIndex, {i, j})) hit(p.i, p.j);
     // The power is spent when it lands: its square's dice are stored as gone and the
     // power as used, in one step, so leaving during its flight neither brings it back nor
     // loses what it blew away. The next piece is dealt (and saved) when it is done.
@@ -101,7 +96,7 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
         step.Commit();
     }
 
-    if (powerIndex == 1) {
+    if (dynamite) {
         co_await engine::Wait(2.0);
         co_await engine::Wait(1.8);
     } else {
@@ -184,8 +179,7 @@ engine::Task GameManager::DestroyDiceChakoshIe(int i, int j, engine::ObjectRef g
     o = gob.Get();
     if (!o || !SameGame(serial)) co_return;
     if (_dices[i][j].gameObject() == o) {
-        _dices[i][j].Reset();
-        if (Cell* c = CellAt(i, j)) c->Empty();
+        ClearSquare(i, j);
     }
     engine::Destroy(*o);
     SaveAfterRemoval();
@@ -237,7 +231,7 @@ engine::Task GameManager::RecycleBinIe() {
 // ------------------------------------------------------------------------------ grants
 
 void GameManager::ShowPower(int powerIndex) {
-    if (powerIndex < 0 || powerIndex > 3) return;
+    if (powerIndex < Power::kSeven || powerIndex > Power::kLastBoxChoice) return;
     // The box empties with the choice, even when the power has to wait for the tray, and
     // so do the marks of a merge still resolving, which it already counted.
     Store().SetRewardBoxCount(0);
@@ -287,7 +281,7 @@ bool GameManager::ApplyGrant(int grant) {
     }
     if (engine::GameObject* piece = _diceObg2.Get()) engine::Destroy(*piece);
     _diceObg2.Reset();
-    if (grant == 0) {
+    if (grant == Power::kSeven) {
         CreateNewDice(std::vector<int>{7});
         return true;
     }
@@ -305,32 +299,6 @@ bool GameManager::ApplyGrant(int grant) {
 }
 
 // ------------------------------------------------------------------- stored grants
-
-int GameManager::EncodeGrants(const SavedGrants& g) {
-    int code = (g.hammer ? 1 : 0) + 2 * std::clamp(g.trayPower, 0, 3);
-    int place = 8;
-    int kept = 0;
-    for (int grant : g.waiting) {
-        if (grant < 0 || grant > kFreeHammer || kept == kMaxSavedGrants) continue;
-        code += place * (grant + 1);
-        place *= 6;
-        ++kept;
-    }
-    return code;
-}
-
-GameManager::SavedGrants GameManager::DecodeGrants(int code) {
-    SavedGrants g;
-    if (code <= 0) return g;
-    g.hammer = (code & 1) != 0;
-    g.trayPower = (code >> 1) & 3;
-    for (int rest = code / 8; rest > 0 && static_cast<int>(g.waiting.size()) < kMaxSavedGrants; rest /= 6) {
-        const int digit = rest % 6;
-        if (digit == 0) break;  // not a code this game wrote: the rest is dropped
-        g.waiting.push_back(digit - 1);
-    }
-    return g;
-}
 
 void GameManager::SaveGrants() {
     if (!_grantsRestored) return;

@@ -1,7 +1,7 @@
 #include "game/gameplay/GameplaySetup.h"
 
 #include "engine/Scene.h"
-#include "game/content/GameplayScene.h"
+#include "game/gameplay/scene/GameplayScene.h"
 
 namespace GamePlay {
 

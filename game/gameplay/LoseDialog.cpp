@@ -7,9 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
-#include "game/menu/DialogEvent.h"
 #include "game/persistence/Spp.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/DialogEvent.h"
 
 namespace GamePlay {
 
@@ -75,7 +75,7 @@ void LoseDialog::OnBackPress() {
 }
 
 void LoseDialog::Close() {
-    if (auto* ev = gameObject().GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+    if (auto* ev = gameObject().GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     else gameObject().SetActive(false);
 }
 

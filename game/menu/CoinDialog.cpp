@@ -4,9 +4,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/menu/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ThemeManager.h"
+#include "game/ui/DialogEvent.h"
 
 namespace Menu {
 
@@ -15,7 +15,7 @@ void CoinDialog::SetTxvCoinCount(int coinCount) {
 }
 
 void CoinDialog::OnBackPress() {
-    if (auto* ev = gameObject().GetComponent<DialogEvent>()) ev->HideDialog();
+    if (auto* ev = gameObject().GetComponent<Kit::DialogEvent>()) ev->HideDialog();
     const engine::World& world = engine::World::Get();
     if (auto* menu = world.FindObjectOfType<MenuManager>()) menu->UpdateUi();
     if (auto* themes = world.FindObjectOfType<ThemeManager>(true)) themes->UpdateUi();

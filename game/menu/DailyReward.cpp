@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/ads/RewardedPlacement.h"
-#include "game/menu/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
+#include "game/ui/DialogEvent.h"
 
 namespace Menu {
 
@@ -83,7 +83,7 @@ void DailyReward::Grant(int coins) {
     for (engine::Button* b : {claim.Get(), x4Reward.Get()})
         if (b) b->SetInteractable(false);
     UpdateUi();
-    if (auto* ev = gameObject().GetComponent<DialogEvent>()) ev->HideDialog();
+    if (auto* ev = gameObject().GetComponent<Kit::DialogEvent>()) ev->HideDialog();
     if (MenuManager* menu = Menu()) menu->ShowDialogCoin(coins);
 }
 

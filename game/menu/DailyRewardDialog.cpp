@@ -3,17 +3,17 @@
 #include <numbers>
 #include <string>
 
+#include "engine/World.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/World.h"
 #include "game/menu/DailyReward.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/MenuKit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
 
 namespace Menu::Parts {
 namespace {

@@ -8,14 +8,13 @@
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/Word.h"
 #include "game/menu/CoinDialog.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/DialogSettings.h"
 #include "game/menu/LanguageDrop.h"
-#include "game/menu/MenuKit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
-#include "game/menu/ToggleButton.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
+#include "game/ui/ToggleButton.h"
 
 namespace Menu::Parts {
 namespace {
@@ -116,23 +115,20 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
     TopBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
     const engine::Ref<MenuManager> m(&menu);
 
-    auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon, float y) {
-        MakeDecor(panel, labelName + "Icon", icon, {-1.85f, y}, {0.56f, 0.56f});
-        engine::Text& t = MakeWord(panel, labelName, key, {-0.5f, y}, {2.0f, 0.6f}, 40, ToColor(Ui::text));
-        t.alignment = engine::TextAlign::Left;
-    };
-    row("lblMusic", "gmu", "Sprites/UI/music_on", 1.4f);
-    row("lblSound", "seff", "Sprites/UI/sound_on", 0.5f);
-    row("lblLanguage", "wlang", "Sprites/UI/language", -0.4f);
-    ToggleButton& music = MakeToggleSwitch(panel, "tglMusic", {1.55f, 1.4f});
-    ToggleButton& sound = MakeToggleSwitch(panel, "tglSound", {1.55f, 0.5f});
-    music.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteMusic(); });
-    music.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteMusic(); });
-    sound.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteSoundEffects(); });
-    sound.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteSoundEffects(); });
-    auto& settings = dialog.AddComponent<DialogSettings>();
-    settings.tglMusic = &music;
-    settings.tglSound = &sound;
+    const SoundSwitches switches = AddSoundSwitchRows(dialog, {.iconX = -1.85f,
+                                                               .iconSide = 0.56f,
+                                                               .labelX = -0.5f,
+                                                               .labelBox = {2.0f, 0.6f},
+                                                               .switchX = 1.55f,
+                                                               .musicY = 1.4f,
+                                                               .soundY = 0.5f});
+    switches.music.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteMusic(); });
+    switches.music.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteMusic(); });
+    switches.sound.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteSoundEffects(); });
+    switches.sound.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteSoundEffects(); });
+    MakeDecor(panel, "lblLanguageIcon", "Sprites/UI/language", {-1.85f, -0.4f}, {0.56f, 0.56f});
+    MakeWord(panel, "lblLanguage", "wlang", {-0.5f, -0.4f}, {2.0f, 0.6f}, 40, ToColor(Ui::text)).alignment =
+        engine::TextAlign::Left;
 
     engine::Button& lang = MakePillButton(panel, "btnLanguageSetting", "", "", {1.3f, -0.4f}, {1.75f, 0.66f},
                                           ToColor(Ui::board));
@@ -239,26 +235,7 @@ void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu) {
 }
 
 void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu) {
-    engine::GameObject& dialog = MakeLoadingAdDialog(parent, "dialogLoadingAd");
-    engine::GameObject& panel = DialogPanel(dialog);
-    if (auto* text = panel.Find("Text"))
-        if (auto* label = text->GetComponent<engine::Text>()) {
-            text->localPosition = {0, -0.35f};
-            label->size = {4.0f, 1.0f};
-            label->text = "wad";
-            Translate(*label);
-        }
-    // A turning video badge while the video loads.
-    engine::Image& spinner = MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
-                                       ToColor(Ui::accentPink));
-    engine::AnimClip spin;
-    spin.duration = 1.0f;
-    spin.loop = true;
-    spin.sample = [](engine::GameObject& o, float t) { o.localRotation = -360 * t; };
-    auto& anim = spinner.gameObject().AddComponent<engine::Animator>();
-    anim.AddClip("spin", std::move(spin));
-    anim.SetDefaultClip("spin");
-    menu.dialogLoadingAd = &dialog;
+    menu.dialogLoadingAd = &MakeLoadingAdDialog(parent, "dialogLoadingAd");
 }
 
 }  // namespace Menu::Parts

@@ -15,13 +15,13 @@
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/Word.h"
 #include "game/menu/CoinDialog.h"
-#include "game/menu/DialogEvent.h"
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Toast.h"
+#include "game/ui/DialogEvent.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/system/SystemBridge.h"
@@ -188,7 +188,7 @@ engine::Task MenuManager::UpdateTextNumber(engine::Ref<engine::Text> text, int t
 bool MenuManager::IsShown(const engine::ObjectRef& dialog) const {
     const engine::GameObject* d = dialog.Get();
     if (!d) return false;
-    if (const auto* ev = d->GetComponent<DialogEvent>()) return ev->IsShown();
+    if (const auto* ev = d->GetComponent<Kit::DialogEvent>()) return ev->IsShown();
     return d->activeSelf();
 }
 
@@ -199,7 +199,7 @@ void MenuManager::ShowDialog(const engine::ObjectRef& dialog) {
 void MenuManager::HideDialog(const engine::ObjectRef& dialog) {
     auto* d = dialog.Get();
     if (!d) return;
-    if (auto* ev = d->GetComponent<DialogEvent>()) ev->OnBackPress();
+    if (auto* ev = d->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     else d->SetActive(false);
 }
 
@@ -226,7 +226,7 @@ void MenuManager::ShowLoadingAdDialog() { ShowDialog(dialogLoadingAd); }
 
 void MenuManager::HideLoadingAdDialog() {
     if (auto* d = dialogLoadingAd.Get())
-        if (auto* ev = d->GetComponent<DialogEvent>()) ev->HideDialog();
+        if (auto* ev = d->GetComponent<Kit::DialogEvent>()) ev->HideDialog();
 }
 
 void MenuManager::ShowDialogCoin(int coinCount) {

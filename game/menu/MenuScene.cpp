@@ -10,12 +10,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menu/MenuKit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
 #include "game/menu/Pulse.h"
 #include "game/persistence/Spp.h"
 #include "game/services/MessageServiceInit.h"
+#include "game/ui/Kit.h"
 
 namespace Menu {
 namespace {

@@ -8,13 +8,13 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
-#include "game/content/DicePalette.h"
 #include "game/localisation/Word.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/DicePalette.h"
 #include "platform/analytics/Analytics.h"
 
 namespace Menu {

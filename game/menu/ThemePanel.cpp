@@ -6,11 +6,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/Word.h"
-#include "game/menu/MenuKit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneParts.h"
 #include "game/menu/ThemeManager.h"
+#include "game/ui/Kit.h"
 
 namespace Menu::Parts {
 namespace {

@@ -11,7 +11,6 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
-#include "game/content/DicePalette.h"
 #include "game/localisation/Word.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
@@ -19,6 +18,8 @@
 #include "game/services/MessageServiceInit.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/DicePalette.h"
+#include "game/ui/Kit.h"
 #include "platform/ads/AdNetwork.h"
 #include "quorvel/protocol/AdIds.h"
 
@@ -44,7 +45,7 @@ std::optional<std::string> Refusal(const engine::HttpResponse& r) {
 
 // ------------------------------------------------------------------------- layout
 
-Color ToColor(const Content::Rgba& c, float alpha = 1) { return Color(c.r, c.g, c.b, c.a * alpha); }
+using Kit::ToColor;
 
 // Dice drift up and down a little, each on its own phase, after popping in.
 class SplashDie : public engine::Component {

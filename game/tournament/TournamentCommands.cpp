@@ -10,12 +10,12 @@
 #include "engine/MainThread.h"
 #include "engine/ScriptHost.h"
 #include "engine/World.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
 
 namespace Tournament {
 namespace {
@@ -97,7 +97,7 @@ TournamentManager& FindOrMakeTournamentDialog() {
 
     engine::GameObject& dialog = engine::CreateObject("gobTournament");
     dialog.SetActive(false);  // activation starts the exchange, so wire first
-    Menu::AddDialogBehaviour(dialog);
+    Kit::AddDialogBehaviour(dialog);
     engine::GameObject& nameDialog = engine::CreateObject("gobNameDialog", &dialog);
     nameDialog.SetActive(false);
     auto& manager = dialog.AddComponent<TournamentManager>();
@@ -109,7 +109,7 @@ TournamentManager& FindOrMakeTournamentDialog() {
 bool OpenTournamentDialog(TournamentManager& manager) {
     engine::GameObject& dialog = manager.gameObject();
     if (dialog.activeSelf()) {
-        auto* behaviour = dialog.GetComponent<Menu::DialogEvent>();
+        auto* behaviour = dialog.GetComponent<Kit::DialogEvent>();
         if (!behaviour || !behaviour->IsLeaving()) {
             if (!dialog.activeInHierarchy()) return false;
             manager.StartExchange();

@@ -2,14 +2,11 @@
 
 #include "game/localisation/UHindi.h"
 #include "game/tournament/TournamentLook.h"
+#include "game/ui/Kit.h"
 #include "quorvel/protocol/Text.h"
 
 namespace Tournament {
-namespace {
-
-engine::Color ToColor(const Content::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
-
-}  // namespace
+using Kit::ToColor;
 
 void TournamentItem::SetParams(const std::string& nme, int number, std::int64_t points) {
     if (auto* name = txvName.Get()) {

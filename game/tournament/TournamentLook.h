@@ -1,7 +1,7 @@
 #pragma once
 // Colours of the tournament screens beyond the shared palette of
-// game/content/DicePalette.h: the medals of the first three places and the player's row.
-#include "game/content/DicePalette.h"
+// game/ui/DicePalette.h: the medals of the first three places and the player's row.
+#include "game/ui/DicePalette.h"
 
 namespace Tournament::Look {
 

@@ -8,7 +8,6 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "game/menu/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
@@ -16,6 +15,7 @@
 #include "game/tournament/TournamentOtherDate.h"
 #include "game/tournament/TournamentPanel.h"
 #include "game/tournament/TournamentUsersList.h"
+#include "game/ui/DialogEvent.h"
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/PlayerName.h"
 #include "quorvel/protocol/Text.h"
@@ -185,7 +185,7 @@ void TournamentManager::Fail(const std::string& toast, const std::string& why, E
 }
 
 void TournamentManager::HideWaitingDialog() {
-    if (auto* dialog = gameObject().GetComponent<Menu::DialogEvent>())
+    if (auto* dialog = gameObject().GetComponent<Kit::DialogEvent>())
         dialog->OnBackPress();
     else
         gameObject().SetActive(false);

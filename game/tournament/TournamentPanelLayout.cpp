@@ -5,16 +5,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menu/MenuKit.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentItem.h"
 #include "game/tournament/TournamentLook.h"
 #include "game/tournament/TournamentPanel.h"
 #include "game/tournament/TournamentScreen.h"
+#include "game/ui/Kit.h"
 
 namespace Tournament {
 namespace {
-using namespace Menu::Kit;
+using namespace Kit;
 using engine::Vec2;
 namespace Ui = Content::Ui;
 

@@ -11,18 +11,18 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/MenuKit.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
 
 namespace Tournament {
 namespace {
-using namespace Menu::Kit;
+using namespace Kit;
 using engine::Vec2;
 namespace Ui = Content::Ui;
 
@@ -77,7 +77,7 @@ void Spinner(engine::GameObject& panel, Vec2 at) {
 // covers these graphics while it appears.
 void NamePopIn(engine::GameObject& nameDialog, engine::GameObject& panel) {
     engine::AnimClip clip;
-    clip.duration = Menu::kDialogShowSeconds;
+    clip.duration = Kit::kDialogShowSeconds;
     clip.sample = [p = engine::ObjectRef(&panel)](engine::GameObject&, float t) {
         const float s = 0.7f + 0.3f * engine::Evaluate(engine::Ease::OutBack, t);
         if (auto* o = p.Get()) o->localScale = {s, s};
@@ -153,8 +153,8 @@ public:
 }  // namespace
 
 engine::GameObject& BuildTournamentDialog(engine::GameObject& parent) {
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "gobTournament", kWaitingSize);
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "gobTournament", kWaitingSize);
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     TopBadge(panel, "Sprites/UI/tournament", Content::colors0[5], kWaitingSize.y);
     MakeWord(panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;

@@ -1,4 +1,4 @@
-#include "game/content/DicePalette.h"
+#include "game/ui/DicePalette.h"
 
 #include <gtest/gtest.h>
 

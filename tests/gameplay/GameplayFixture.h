@@ -13,8 +13,8 @@
 #include "engine/Audio.h"
 #include "engine/CommandRegistry.h"
 #include "engine/Input.h"
-#include "engine/Physics.h"
 #include "engine/MainThread.h"
+#include "engine/Physics.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -26,10 +26,11 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplaySetup.h"
-#include "game/menu/DialogEvent.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
+#include "game/ui/DialogEvent.h"
 #include "platform/ads/AdNetwork.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace gameplaytest {
 
@@ -38,22 +39,14 @@ inline constexpr double kDt = 1.0 / 60.0;
 class GameplayTest : public ::testing::Test {
 public:
     void SetUp() override {
-        engine::MainThread::Drain();
-        engine::World::Reset();
+        fixture::ResetServices();
         engine::Canvas::SetWindowSize(540, 960);
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
-        platform::AdNetwork::ResetForTests();
         engine::Random::Seed(20240611);
-        engine::Audio::TakePlayed();
-        engine::ToastOverlay::TakeShown();
+        fixture::DropRecorded();
         GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
         GamePlay::RegisterGameplayCommands();
     }
-    void TearDown() override {
-        engine::World::Reset();
-        SPP::Spp::ResetForTests();
-    }
+    void TearDown() override { fixture::ResetServices(); }
 
     static SPP::Spp& spp() { return SPP::Spp::Instance(); }
     static engine::PrefStore& prefs() { return engine::Prefs(); }
@@ -112,7 +105,7 @@ public:
     // A dialog that is up (shown and not on its way out).
     static bool Shown(const engine::ObjectRef& dialog) {
         auto* d = dialog.Get();
-        auto* ev = d ? d->GetComponent<Menu::DialogEvent>() : nullptr;
+        auto* ev = d ? d->GetComponent<Kit::DialogEvent>() : nullptr;
         return ev && ev->IsShown();
     }
     static bool IsActive(const char* name) {

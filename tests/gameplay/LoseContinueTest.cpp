@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/LoseDialog.h"
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 #include "platform/gameservices/GameServices.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 

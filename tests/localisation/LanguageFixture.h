@@ -1,5 +1,5 @@
 #pragma once
-// A fresh world, empty storage and fresh single instances for every test.
+// The shared reset (tests/fixture) before and after every test.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "game/localisation/TranslateManager.h"
 #include "game/localisation/Word.h"
 #include "game/persistence/Spp.h"
+#include "tests/fixture/GameFixture.h"
 
 class LanguageFixture : public ::testing::Test {
 protected:
@@ -21,11 +22,7 @@ protected:
     void TearDown() override { Fresh(); }
 
     static void Fresh() {
-        engine::World::Reset();
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
-        Localisation::LanguageManager::ResetForTests();
-        Localisation::TranslateManager::ResetForTests();
+        fixture::ResetServices();
         engine::Log::TakeLines();
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh world with the menu scene built on empty storage, a fixed wall clock that runs
-// with game time, fresh single instances, and every platform stand-in in dry-run.
+// The shared reset (tests/fixture) with the menu scene built on it, a fixed wall clock that
+// runs with game time, and the analytics file in a folder of the test's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,13 +26,14 @@
 #include "engine/ui/Toast.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/TranslateManager.h"
-#include "game/menu/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
+#include "game/ui/DialogEvent.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/system/SystemBridge.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace menutest {
 
@@ -50,19 +51,10 @@ public:
 
 protected:
     void SetUp() override {
-        engine::MainThread::Drain();
-        engine::World::Reset();
+        fixture::ResetServices();
         engine::Canvas::SetWindowSize(1080, 1920);
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
-        Localisation::LanguageManager::ResetForTests();
-        Localisation::TranslateManager::ResetForTests();
-        platform::AdNetwork::ResetForTests();
-        platform::SystemBridge::SetDryRun(true);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        log_ = std::filesystem::temp_directory_path() /
-               ("quorvel-menu-" + std::to_string(::getpid()) + "-" + info->name() + ".jsonl");
-        platform::Analytics::SetLogFile(log_.string());
+        dir_ = fixture::MakeTestFolder("menu");
+        platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
         // 10 March 2031, 12:00 local time; it then runs with game time.
         std::tm noon{};
         noon.tm_year = 131;
@@ -78,13 +70,8 @@ protected:
 
     void TearDown() override {
         Menu::MenuManager::SetQuitHandler({});
-        engine::World::Reset();
-        SPP::Spp::ResetForTests();
-        Localisation::LanguageManager::ResetForTests();
-        Localisation::TranslateManager::ResetForTests();
-        engine::WallClock::UseReal();
-        platform::Analytics::SetLogFile("");
-        std::filesystem::remove(log_);
+        fixture::ResetServices();
+        std::filesystem::remove_all(dir_);
     }
 
     static SPP::Spp& spp() { return SPP::Spp::Instance(); }
@@ -106,15 +93,7 @@ protected:
 
     static Menu::MenuManager& menu() { return *engine::World::Get().FindObjectOfType<Menu::MenuManager>(); }
 
-    static void Drop() {
-        engine::Log::TakeLines();
-        engine::Audio::TakePlayed();
-        engine::ToastOverlay::TakeShown();
-        platform::Analytics::TakeEventNames();
-        platform::SystemBridge::TakeOpened();
-        platform::SystemBridge::TakeCopied();
-        platform::AdNetwork::TakeEvents();
-    }
+    static void Drop() { fixture::DropRecorded(); }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(kDt);
@@ -145,7 +124,7 @@ protected:
     static bool Shown(const std::string& name) {
         engine::GameObject* o = Find(name);
         if (!o || !o->activeSelf()) return false;
-        const auto* ev = o->GetComponent<Menu::DialogEvent>();
+        const auto* ev = o->GetComponent<Kit::DialogEvent>();
         return !ev || ev->IsShown();
     }
     static bool Active(const std::string& name) {
@@ -164,7 +143,7 @@ protected:
         return std::find(v.begin(), v.end(), s) != v.end();
     }
 
-    std::filesystem::path log_;
+    std::filesystem::path dir_;
 };
 
 }  // namespace menutest

@@ -4,10 +4,10 @@
 
 #include "MenuFixture.h"
 #include "engine/Scene.h"
-#include "game/menu/ToggleButton.h"
 #include "game/persistence/DateText.h"
 #include "game/persistence/Keys.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/ToggleButton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 
 namespace menutest {
@@ -118,7 +118,7 @@ TEST_F(MenuTest, BackClosesTheFrontmostInTheTablesOrder) {
              m.BtnOpenSettings();
              m.BtnLanguageSetting();
              Run(0.4);
-             Find("dialogSettings")->GetComponent<Menu::DialogEvent>()->HideDialog();
+             Find("dialogSettings")->GetComponent<Kit::DialogEvent>()->HideDialog();
          },
          [] { return !Active("gobLanguagesSetting"); }, 0.05},
     };
@@ -238,13 +238,13 @@ TEST_F(MenuTest, SwitchesWriteTheStoreAndMuteTheChannels) {
     auto& sound = Services::SoundManager::Instance();
     engine::AudioSource* music = sound.Channel(8);
     engine::AudioSource* btn = sound.Channel(2);
-    ASSERT_TRUE(Find("tglMusic")->GetComponent<Menu::ToggleButton>()->isOn());
+    ASSERT_TRUE(Find("tglMusic")->GetComponent<Kit::ToggleButton>()->isOn());
 
     Press("tglMusic");
     EXPECT_EQ(spp().GetMusic(), 0);
     EXPECT_TRUE(music->mute());
     EXPECT_FALSE(btn->mute());
-    EXPECT_FALSE(Find("tglMusic")->GetComponent<Menu::ToggleButton>()->isOn());
+    EXPECT_FALSE(Find("tglMusic")->GetComponent<Kit::ToggleButton>()->isOn());
     Press("tglMusic");
     EXPECT_EQ(spp().GetMusic(), 1);
     EXPECT_FALSE(music->mute());
@@ -263,8 +263,8 @@ TEST_F(MenuTest, StoredSwitchesOffShowOffWhenTheSettingsOpen) {
     spp().SetMusic(false);
     Enter();
     Press("btnSettings");
-    EXPECT_FALSE(Find("tglMusic")->GetComponent<Menu::ToggleButton>()->isOn());
-    EXPECT_TRUE(Find("tglSound")->GetComponent<Menu::ToggleButton>()->isOn());
+    EXPECT_FALSE(Find("tglMusic")->GetComponent<Kit::ToggleButton>()->isOn());
+    EXPECT_TRUE(Find("tglSound")->GetComponent<Kit::ToggleButton>()->isOn());
     EXPECT_TRUE(Services::SoundManager::Instance().Channel(8)->mute());
 }
 

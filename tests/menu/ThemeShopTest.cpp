@@ -1,9 +1,9 @@
 // The theme shop: states and price colours from the balance, purchases charged on the
 // press, refusals that change nothing, selection of owned themes.
 #include "MenuFixture.h"
-#include "game/content/DicePalette.h"
 #include "game/menu/ThemeItem.h"
 #include "game/menu/ThemeManager.h"
+#include "game/ui/DicePalette.h"
 
 namespace menutest {
 namespace {

@@ -1,15 +1,15 @@
+#include "ServicesFixture.h"
 #include "engine/CommandRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/InterstitialPlacement.h"
 #include "game/ads/RewardedPlacement.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
 #include "game/services/ServiceCommands.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
-#include "ServicesFixture.h"
 
 namespace servicestest {
 namespace {
@@ -104,7 +104,7 @@ protected:
     void SetUp() override {
         AdTest::SetUp();
         canvas_ = &engine::CreateObject("Canvas");
-        loading_ = &Menu::MakeLoadingAdDialog(*canvas_);
+        loading_ = &Kit::MakeLoadingAdDialog(*canvas_);
         placement_ = std::make_unique<Ads::RewardedPlacement>(Ads::RewardedPlacement::Config{
             .loading = Ads::LoadingDialog::Of(*loading_),
             .requestEvent = Services::AnalyticsEvents::Continue_Video,

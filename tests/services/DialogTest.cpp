@@ -1,18 +1,18 @@
+#include "ServicesFixture.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/DialogSettings.h"
-#include "game/menu/ToggleButton.h"
-#include "ServicesFixture.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/DialogSettings.h"
+#include "game/ui/ToggleButton.h"
 
 namespace servicestest {
 namespace {
 
-using Menu::DialogEvent;
-using Menu::ToggleButton;
+using Kit::DialogEvent;
+using Kit::ToggleButton;
 
 class DialogTest : public ServicesTest {
 protected:
@@ -20,14 +20,14 @@ protected:
 };
 
 TEST_F(DialogTest, ShellIsBuiltHiddenWithBackdropPanelAndItsAnimations) {
-    engine::GameObject& dialog = Menu::MakeDialogShell(Canvas(), "dialogLose", {4.6f, 5.0f});
+    engine::GameObject& dialog = Kit::MakeDialogShell(Canvas(), "dialogLose", {4.6f, 5.0f});
     EXPECT_FALSE(dialog.activeSelf());
     ASSERT_NE(dialog.Find("Backdrop"), nullptr);
     auto* panel = dialog.Find("Panel")->GetComponent<engine::Image>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->sprite, "Sprites/UI/round");
     EXPECT_FLOAT_EQ(panel->sliceBorder, 24);
-    EXPECT_EQ(&Menu::DialogPanel(dialog), dialog.Find("Panel"));
+    EXPECT_EQ(&Kit::DialogPanel(dialog), dialog.Find("Panel"));
     auto* animator = dialog.GetComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->HasClip("show"));
@@ -42,7 +42,7 @@ TEST_F(DialogTest, ShellIsBuiltHiddenWithBackdropPanelAndItsAnimations) {
 }
 
 TEST_F(DialogTest, HideOnAHiddenDialogChangesNothing) {
-    engine::GameObject& dialog = Menu::MakeDialogShell(Canvas(), "dialogContinue", {4, 4});
+    engine::GameObject& dialog = Kit::MakeDialogShell(Canvas(), "dialogContinue", {4, 4});
     dialog.GetComponent<DialogEvent>()->HideDialog();
     dialog.GetComponent<DialogEvent>()->OnBackPress();
     EXPECT_FALSE(dialog.activeSelf());
@@ -50,7 +50,7 @@ TEST_F(DialogTest, HideOnAHiddenDialogChangesNothing) {
 }
 
 TEST_F(DialogTest, HideLeavesThroughTheAnimationAndDeactivatesAtItsEnd) {
-    engine::GameObject& dialog = Menu::MakeDialogShell(Canvas(), "dialogNewScore", {4, 4});
+    engine::GameObject& dialog = Kit::MakeDialogShell(Canvas(), "dialogNewScore", {4, 4});
     auto* backdrop = dialog.Find("Backdrop")->GetComponent<engine::Image>();
     const float dim = backdrop->color.a;
     dialog.SetActive(true);
@@ -61,12 +61,12 @@ TEST_F(DialogTest, HideLeavesThroughTheAnimationAndDeactivatesAtItsEnd) {
     ev->OnBackPress();
     EXPECT_EQ(dialog.GetComponent<engine::Animator>()->firedTriggers(), std::vector<std::string>{"hide"});
     EXPECT_TRUE(ev->IsLeaving());
-    Run(Menu::kDialogHideSeconds / 2);
+    Run(Kit::kDialogHideSeconds / 2);
     EXPECT_TRUE(dialog.activeSelf()) << "still leaving";
     EXPECT_LT(backdrop->color.a, dim);
     ev->HideDialog();  // again while leaving: fires again, still ends hidden
     EXPECT_EQ(dialog.GetComponent<engine::Animator>()->firedTriggers().size(), 2u);
-    Run(Menu::kDialogHideSeconds + 0.05);
+    Run(Kit::kDialogHideSeconds + 0.05);
     EXPECT_FALSE(dialog.activeSelf());
     EXPECT_FALSE(ev->IsLeaving());
     EXPECT_FLOAT_EQ(backdrop->color.a, dim) << "colours come back for the next showing";
@@ -83,7 +83,7 @@ TEST_F(DialogTest, BackdropSwallowsTapsMeantForWhatIsBehind) {
     behind.AddComponent<engine::Image>("", engine::Vec2{1, 1});
     int clicks = 0;
     behind.AddComponent<engine::Button>().AddListener([&] { ++clicks; });
-    engine::GameObject& dialog = Menu::MakeDialogShell(canvas, "dialogLose", {4, 4});
+    engine::GameObject& dialog = Kit::MakeDialogShell(canvas, "dialogLose", {4, 4});
     Tap({2, 4});
     EXPECT_EQ(clicks, 1);
     dialog.SetActive(true);
@@ -93,7 +93,7 @@ TEST_F(DialogTest, BackdropSwallowsTapsMeantForWhatIsBehind) {
 }
 
 TEST_F(DialogTest, SwitchRunsItsEventListBeforeTheLookChanges) {
-    ToggleButton& tgl = Menu::MakeToggleSwitch(Canvas(), "tglMusic", {0, 0});
+    ToggleButton& tgl = Kit::MakeToggleSwitch(Canvas(), "tglMusic", {0, 0});
     tgl.setOn(false);
     std::vector<std::string> calls;
     tgl.onClickPos = [&] { calls.push_back(tgl.isOn() ? "pos while on" : "pos while off"); };
@@ -141,10 +141,10 @@ TEST_F(DialogTest, SettingsSwitchesFollowTheStoreAtTheFirstShowing) {
         SCOPED_TRACE(testing::Message() << c.music << c.effects);
         SPP::Spp::Instance().SetMusic(c.music == 1);
         SPP::Spp::Instance().SetSoundEffects(c.effects == 1);
-        engine::GameObject& dialog = Menu::MakeDialogShell(Canvas(), "dialogSettings", {4, 4});
-        auto& settings = dialog.AddComponent<Menu::DialogSettings>();
-        settings.tglMusic = &Menu::MakeToggleSwitch(Menu::DialogPanel(dialog), "tglMusic", {0, 0.5f});
-        settings.tglSound = &Menu::MakeToggleSwitch(Menu::DialogPanel(dialog), "tglSound", {0, -0.5f});
+        engine::GameObject& dialog = Kit::MakeDialogShell(Canvas(), "dialogSettings", {4, 4});
+        auto& settings = dialog.AddComponent<Kit::DialogSettings>();
+        settings.tglMusic = &Kit::MakeToggleSwitch(Kit::DialogPanel(dialog), "tglMusic", {0, 0.5f});
+        settings.tglSound = &Kit::MakeToggleSwitch(Kit::DialogPanel(dialog), "tglSound", {0, -0.5f});
         settings.tglMusic->setOn(c.music == 0);  // deliberately wrong until shown
         dialog.SetActive(true);
         EXPECT_EQ(settings.tglMusic->isOn(), c.music == 1);

@@ -1,7 +1,6 @@
 #pragma once
-// A fresh world, empty storage, a fresh Spp, and every platform stand-in back to its
-// defaults, in dry-run (nothing is started on the desktop) with files in a temporary
-// folder of its own.
+// The shared reset (tests/fixture: a fresh world, empty storage, fresh services, every
+// platform stand-in in dry-run), with the stand-ins' files in a folder of the test's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/push/PushService.h"
 #include "platform/system/SystemBridge.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace servicestest {
 
@@ -34,40 +34,20 @@ inline constexpr double kDt = 1.0 / 60.0;
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::MainThread::Drain();
-        engine::World::Reset();
+        fixture::ResetServices();
         engine::Canvas::SetWindowSize(1080, 1920);
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
-        platform::AdNetwork::ResetForTests();
-        platform::PushService::ResetForTests();
-        platform::SystemBridge::SetDryRun(true);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-services-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = fixture::MakeTestFolder("services");
         platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
         platform::PushService::SetInboxDir((dir_ / "inbox").string());
         Drop();
     }
     void TearDown() override {
-        engine::World::Reset();
-        SPP::Spp::ResetForTests();
-        platform::Analytics::SetLogFile("");
+        fixture::ResetServices();
         std::filesystem::remove_all(dir_);
     }
 
     // Forgets what earlier steps recorded.
-    static void Drop() {
-        engine::Log::TakeLines();
-        engine::Audio::TakePlayed();
-        engine::ToastOverlay::TakeShown();
-        platform::Analytics::TakeEventNames();
-        platform::SystemBridge::TakeOpened();
-        platform::SystemBridge::TakeCopied();
-        platform::AdNetwork::TakeEvents();
-    }
+    static void Drop() { fixture::DropRecorded(); }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(kDt);

@@ -32,6 +32,7 @@
 #include "platform/system/SystemBridge.h"
 #include "support/ClosedPort.h"
 #include "support/RunUntil.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace startuptest {
 
@@ -43,20 +44,9 @@ using testsupport::RunUntil;
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::MainThread::Drain();
-        engine::World::Reset();
+        fixture::ResetServices();
         engine::Canvas::SetWindowSize(1080, 1920);
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
-        platform::AdNetwork::ResetForTests();
-        platform::PushService::ResetForTests();
-        platform::GameServices::ResetForTests();
-        platform::SystemBridge::SetDryRun(true);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-startup-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = fixture::MakeTestFolder("startup");
         platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
         platform::PushService::SetInboxDir((dir_ / "inbox").string());
         SetServer("http://127.0.0.1:" + std::to_string(ClosedPort()));
@@ -65,11 +55,7 @@ protected:
     void TearDown() override {
         // No exchange of this test may complete into the next one.
         RunUntil([] { return engine::Http::pending() == 0; });
-        engine::MainThread::Drain();
-        engine::World::Reset();
-        SPP::Spp::ResetForTests();
-        platform::GameServices::ResetForTests();
-        platform::Analytics::SetLogFile("");
+        fixture::ResetServices();
         std::filesystem::remove_all(dir_);
     }
 
@@ -78,15 +64,7 @@ protected:
         Services::Settings::Reload();
     }
 
-    static void Drop() {
-        engine::Log::TakeLines();
-        engine::Audio::TakePlayed();
-        engine::ToastOverlay::TakeShown();
-        platform::Analytics::TakeEventNames();
-        platform::AdNetwork::TakeEvents();
-        platform::GameServices::TakeReports();
-        platform::GameServices::TakeShownCount();
-    }
+    static void Drop() { fixture::DropRecorded(); }
 
     static void Step(int frames = 1, double dt = kDt) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(dt);

@@ -15,7 +15,6 @@
 #include "engine/ui/Toast.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/TranslateManager.h"
-#include "game/menu/DialogEvent.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
@@ -23,8 +22,10 @@
 #include "game/tournament/TournamentItem.h"
 #include "game/tournament/TournamentLook.h"
 #include "game/tournament/TournamentScreen.h"
+#include "game/ui/DialogEvent.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/system/SystemBridge.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace tournamenttest {
 namespace {
@@ -61,14 +62,10 @@ class ScreenTest : public TournamentTest {
 protected:
     void SetUp() override {
         TournamentTest::SetUp();
-        engine::World::Reset();  // without the runner's minimal dialog
+        fixture::ResetServices();  // without the runner's minimal dialog
         engine::Canvas::SetWindowSize(1080, 1920);
-        Localisation::LanguageManager::ResetForTests();
-        Localisation::TranslateManager::ResetForTests();
-        platform::SystemBridge::SetDryRun(true);
-        analytics_ = std::filesystem::temp_directory_path() /
-                     ("quorvel-tournament-screen-" + std::to_string(::getpid()) + ".jsonl");
-        platform::Analytics::SetLogFile(analytics_.string());
+        dir_ = fixture::MakeTestFolder("tournament-screen");
+        platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
         Menu::MenuManager::IsTournament = false;
         // A returning player: no privacy notice, no prompts.
         Store().SetIsFirstInstall(0);
@@ -86,11 +83,8 @@ protected:
     }
     void TearDown() override {
         TournamentTest::TearDown();
-        Localisation::LanguageManager::ResetForTests();
-        Localisation::TranslateManager::ResetForTests();
-        platform::Analytics::SetLogFile("");
         std::error_code ignored;
-        std::filesystem::remove(analytics_, ignored);
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     static void Frames(int n) {
@@ -137,7 +131,7 @@ protected:
     }
 
     Menu::MenuManager* menu_ = nullptr;
-    std::filesystem::path analytics_;
+    std::filesystem::path dir_;
 };
 
 TEST(NameRulesTest, EnteredNamesAreTrimmedAndNeedFourToTwentyFourPrintableCharacters) {

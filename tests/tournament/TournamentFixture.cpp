@@ -20,6 +20,7 @@
 #include "game/tournament/TournamentCommands.h"
 #include "quorvel/protocol/TournamentForm.h"
 #include "quorvel/protocol/TournamentId.h"
+#include "tests/fixture/GameFixture.h"
 
 namespace tournamenttest {
 
@@ -147,11 +148,7 @@ std::string Payload(const std::string& usersJson, const std::string& reward, con
 // ------------------------------------------------------------------ TournamentTest
 
 void TournamentTest::SetUp() {
-    engine::MainThread::Drain();
-    engine::World::Reset();
-    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    SPP::Spp::ResetForTests();
-    engine::WallClock::UseReal();
+    fixture::ResetServices();
     engine::Random::Seed(4242);
     engine::Log::TakeLines();
     engine::ToastOverlay::TakeShown();
@@ -164,7 +161,7 @@ void TournamentTest::TearDown() {
         engine::MainThread::Drain();  // a completion counts as pending until it has run
         std::this_thread::sleep_for(1ms);
     }
-    engine::World::Reset();
+    fixture::ResetServices();
 }
 
 void TournamentTest::UseServer(const std::string& url) {

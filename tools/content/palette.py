@@ -1,8 +1,8 @@
-"""Reads the colours of game/content/DicePalette.h, so the art and the game share one palette."""
+"""Reads the colours of game/ui/DicePalette.h, so the art and the game share one palette."""
 import os
 import re
 
-HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "content",
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "ui",
                       "DicePalette.h")
 
 _FLOAT = r"\s*([0-9.]+)f?\s*"

@@ -15,8 +15,9 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Text.h"
 
-namespace Menu {
+namespace Kit {
 
 class ToggleButton;
 
@@ -41,7 +42,28 @@ engine::GameObject& MakeDialogButton(engine::GameObject& parent, const std::stri
 // A switch: background image with the two knobs "Circle Off" / "Circle On", a Button and
 // a ToggleButton (knob sprites "Sprites/UI/circle"; the backgrounds tinted on and off).
 ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& name, engine::Vec2 localPos);
-// The loading dialog shown while a rewarded video loads ("Waiting For Ads . please wait").
+// The settings dialog's two switch rows, music ("gmu", "tglMusic") and sound effects
+// ("seff", "tglSound"): an icon "<label>Icon", the translated label (left-aligned) and a
+// switch per row, and a DialogSettings on `dialog` that sets them from the store when it
+// is first shown. Each screen places the rows, adds its own rows and wires the switches.
+struct SwitchRowsLayout {
+    float iconX = 0;
+    float iconSide = 0.5f;
+    float labelX = 0;
+    engine::Vec2 labelBox{2.0f, 0.5f};
+    float switchX = 0;
+    float musicY = 0;
+    float soundY = 0;
+    engine::FontStyle labelStyle = engine::FontStyle::Normal;
+};
+struct SoundSwitches {
+    ToggleButton& music;
+    ToggleButton& sound;
+};
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout);
+
+// The loading dialog shown while a rewarded video loads: the translated "wad" ("Waiting
+// For Ads . please wait") under a turning badge. Every screen shows this one.
 engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name = "dialogLoadingAd");
 
-}  // namespace Menu
+}  // namespace Kit

@@ -3,9 +3,9 @@
 // dialog is shown (Spp GetMusic / GetSoundEffects, 1 on).
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "game/menu/ToggleButton.h"
+#include "game/ui/ToggleButton.h"
 
-namespace Menu {
+namespace Kit {
 
 class DialogSettings : public engine::Component {
 public:
@@ -18,4 +18,4 @@ private:
     bool _initialised = false;
 };
 
-}  // namespace Menu
+}  // namespace Kit

@@ -17,7 +17,5 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
 engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
 // The choice of power after the reward box's video (a RewardDialog; buttons btnPower0..3).
 engine::GameObject& MakeRewardDialog(engine::GameObject& parent);
-// The shared waiting-for-a-video dialog, its text in the player's language ("wad").
-engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent);
 
 }  // namespace Content

@@ -1,4 +1,4 @@
-#include "game/content/BlastFx.h"
+#include "game/gameplay/BlastFx.h"
 
 #include "engine/GameObject.h"
 #include "engine/Tween.h"

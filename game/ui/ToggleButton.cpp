@@ -1,8 +1,8 @@
-#include "game/menu/ToggleButton.h"
+#include "game/ui/ToggleButton.h"
 
 #include "engine/GameObject.h"
 
-namespace Menu {
+namespace Kit {
 
 void ToggleButton::OnCreated() { Hook(); }
 
@@ -45,4 +45,4 @@ void ToggleButton::setOn(bool on) {
     if (auto* image = _btnImage.Get(); image && !sprite.empty()) image->sprite = sprite;
 }
 
-}  // namespace Menu
+}  // namespace Kit

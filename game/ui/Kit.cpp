@@ -1,4 +1,4 @@
-#include "game/menu/MenuKit.h"
+#include "game/ui/Kit.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/localisation/Word.h"
 
-namespace Menu::Kit {
+namespace Kit {
 
 engine::Color ToColor(const Content::Rgba& c, float alphaScale) { return {c.r, c.g, c.b, c.a * alphaScale}; }
 
@@ -41,12 +41,13 @@ engine::Image& MakeDecor(engine::GameObject& parent, const std::string& name, co
 
 engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
                         engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
-                        engine::FontStyle style) {
+                        engine::FontStyle style, engine::TextAlign align) {
     engine::GameObject& o = MakeNode(parent, name, local);
     auto& t = o.AddComponent<engine::Text>(text, fontPx);
     t.size = box;
     t.color = color;
     t.fontStyle = style;
+    t.alignment = align;
     return t;
 }
 
@@ -60,8 +61,9 @@ void Translate(engine::Text& label) {
 }
 
 engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key,
-                       engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color) {
-    engine::Text& t = MakeLabel(parent, name, key, local, box, fontPx, color, engine::FontStyle::Normal);
+                       engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
+                       engine::FontStyle style) {
+    engine::Text& t = MakeLabel(parent, name, key, local, box, fontPx, color, style);
     Translate(t);
     return t;
 }
@@ -70,10 +72,25 @@ engine::Button& MakeRoundButton(engine::GameObject& parent, const std::string& n
                                 engine::Vec2 local, float diameter, engine::Color face, float iconScale) {
     MakeDecor(parent, name + "Shadow", "Sprites/UI/circle", {local.x, local.y - 0.03f}, {diameter, diameter},
               engine::Color(0, 0, 0, 0.28f));
+    return MakeFlatRoundButton(parent, name, icon, local, diameter, face, iconScale);
+}
+
+engine::Button& MakeFlatRoundButton(engine::GameObject& parent, const std::string& name, const std::string& icon,
+                                    engine::Vec2 local, float diameter, engine::Color face, float iconScale) {
     engine::Image& disc = MakeImage(parent, name, "Sprites/UI/circle", local, {diameter, diameter}, face);
     engine::GameObject& o = disc.gameObject();
     auto& b = o.AddComponent<engine::Button>();
     MakeDecor(o, "Icon", icon, {}, {diameter * iconScale, diameter * iconScale});
+    return b;
+}
+
+engine::Button& MakeTileButton(engine::GameObject& parent, const std::string& name, const std::string& icon,
+                               engine::Vec2 local, engine::Vec2 size, engine::Color face, float iconScale) {
+    engine::Image& tile = MakeImage(parent, name, "Sprites/UI/round", local, size, face, 24);
+    engine::GameObject& o = tile.gameObject();
+    auto& b = o.AddComponent<engine::Button>();
+    const float side = std::min(size.x, size.y) * iconScale;
+    MakeDecor(o, "Icon", icon, {0, 0.02f}, {side, side});
     return b;
 }
 
@@ -102,4 +119,4 @@ engine::Image& MakeShadow(engine::GameObject& parent, const std::string& name, e
                      engine::Color(0, 0, 0, 0.3f), 24);
 }
 
-}  // namespace Menu::Kit
+}  // namespace Kit

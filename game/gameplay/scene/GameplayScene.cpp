@@ -1,4 +1,4 @@
-#include "game/content/GameplayScene.h"
+#include "game/gameplay/scene/GameplayScene.h"
 
 #include <string>
 
@@ -7,23 +7,31 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "game/content/GameplayDialogs.h"
-#include "game/content/GameplayHelp.h"
-#include "game/content/GameplayLayout.h"
-#include "game/content/GameplayPowerTemplates.h"
-#include "game/content/GameplayTemplates.h"
-#include "game/content/RewardBoxPulse.h"
-#include "game/content/TintFollower.h"
-#include "game/content/UiKit.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/GameManager.h"
-#include "game/menu/DialogFactory.h"
+#include "game/gameplay/Powers.h"
+#include "game/gameplay/RewardBoxPulse.h"
+#include "game/gameplay/TintFollower.h"
+#include "game/gameplay/scene/GameplayDialogs.h"
+#include "game/gameplay/scene/GameplayHelp.h"
+#include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayPowerTemplates.h"
+#include "game/gameplay/scene/GameplayTemplates.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
+using namespace Kit;
 namespace {
 using namespace Layout;
 using engine::Vec2;
 using GamePlay::GameManager;
+
+// The gameplay screen's words start bold (the language may change the style later).
+engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, Vec2 local,
+                       Vec2 box, float fontPx, engine::Color color) {
+    return Kit::MakeWord(parent, name, key, local, box, fontPx, color, engine::FontStyle::Bold);
+}
 
 GamePlay::SpriteSet ThemeFaces(int theme) {
     GamePlay::SpriteSet set;
@@ -43,16 +51,16 @@ void WireThemes(GameManager& gm) {
 void Background(engine::GameObject& root) {
     // Wider and taller than the canvas so letter-box borders share the colour.
     MakeImage(root, "Background", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, ToColor(Ui::background));
-    MakeImage(root, "BackgroundGlow", "Sprites/UI/glow", CanvasPoint(540, 300), PxSize(2000, 1300),
+    MakeImage(root, "BackgroundGlow", "Sprites/UI/glow", CanvasPoint(540, 300), Size(2000, 1300),
               ToColor(Ui::backgroundTop, 0.9f))
         .raycastTarget = false;
-    MakeImage(root, "BoardGlow", "Sprites/UI/glow", CanvasPoint(540, kBoardCentreY), PxSize(1500, 1500),
+    MakeImage(root, "BoardGlow", "Sprites/UI/glow", CanvasPoint(540, kBoardCentreY), Size(1500, 1500),
               ToColor(Ui::accentBlue, 0.10f))
         .raycastTarget = false;
 }
 
 engine::Button& TopButton(engine::GameObject& bar, const char* name, const char* icon, float x) {
-    engine::Button& b = MakeRoundButton(bar, name, icon, {engine::Px(x - 540), 0}, engine::Px(kTopButton),
+    engine::Button& b = MakeFlatRoundButton(bar, name, icon, {engine::Px(x - 540), 0}, engine::Px(kTopButton),
                                         ToColor(Ui::panel), 0.56f);
     return b;
 }
@@ -70,53 +78,53 @@ void TopBar(engine::GameObject& root, GameManager& gm) {
     });
 
     // The coin counter: a pill with the coin and the balance.
-    engine::Image& pill = MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, PxSize(300, 88),
+    engine::Image& pill = MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, Size(300, 88),
                                     ToColor(Ui::fillBarBack), 24);
     pill.raycastTarget = false;
-    MakeImage(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, PxSize(84, 84),
+    MakeImage(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, Size(84, 84),
               engine::Color::White())
         .raycastTarget = false;
-    engine::Text& coins = MakeLabel(pill.gameObject(), "txvCoinCount", "0", {engine::Px(30), 0}, PxSize(200, 80), 50,
+    engine::Text& coins = MakeLabel(pill.gameObject(), "txvCoinCount", "0", {engine::Px(30), 0}, Size(200, 80), 50,
                                     ToColor(Ui::coinGold));
     gm.txvCoinCount = &coins;
 }
 
 void ScoreBlock(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& block = MakeNode(root, "ScoreBlock", CanvasPoint(540, kScoreY));
-    MakeWord(block, "lblScore", "yrsc", {0, engine::Px(kScoreY - kScoreLabelY)}, PxSize(600, 50), 34,
+    MakeWord(block, "lblScore", "yrsc", {0, engine::Px(kScoreY - kScoreLabelY)}, Size(600, 50), 34,
              ToColor(Ui::textMuted));
-    engine::Text& score = MakeLabel(block, "txvScoreCount", "0", {}, PxSize(700, 120), 108, ToColor(Ui::text));
+    engine::Text& score = MakeLabel(block, "txvScoreCount", "0", {}, Size(700, 120), 108, ToColor(Ui::text));
     score.outlineColor = engine::Color(0, 0, 0, 0.25f);
     score.outlineWidth = 3;
     gm.txvScoreCount = &score;
 
     engine::Image& best = MakeImage(block, "BestPill", "Sprites/UI/round", {0, -engine::Px(kBestY - kScoreY)},
-                                    PxSize(300, 66), ToColor(Ui::fillBarBack), 24);
+                                    Size(300, 66), ToColor(Ui::fillBarBack), 24);
     best.raycastTarget = false;
-    MakeImage(best.gameObject(), "BestIcon", "Sprites/UI/star", {engine::Px(-112), 0}, PxSize(58, 58),
+    MakeImage(best.gameObject(), "BestIcon", "Sprites/UI/star", {engine::Px(-112), 0}, Size(58, 58),
               engine::Color::White())
         .raycastTarget = false;
-    engine::Text& top = MakeLabel(best.gameObject(), "txvTopScoreCount", "0", {engine::Px(26), 0}, PxSize(220, 60), 42,
+    engine::Text& top = MakeLabel(best.gameObject(), "txvTopScoreCount", "0", {engine::Px(26), 0}, Size(220, 60), 42,
                                   ToColor(Ui::coinGold));
     gm.txvTopScoreCount = &top;
 }
 
 void Board(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& board = MakeNode(root, "Board", CanvasPoint(540, kBoardCentreY));
-    MakeImage(board, "BoardShadow", "Sprites/UI/round", {0, -0.05f}, PxSize(kPlate + 8, kPlate + 8),
+    MakeImage(board, "BoardShadow", "Sprites/UI/round", {0, -0.05f}, Size(kPlate + 8, kPlate + 8),
               engine::Color(0, 0, 0, 0.28f), 24)
         .raycastTarget = false;
-    MakeImage(board, "BoardPlate", "Sprites/UI/round", {}, PxSize(kPlate, kPlate), ToColor(Ui::board), 24)
+    MakeImage(board, "BoardPlate", "Sprites/UI/round", {}, Size(kPlate, kPlate), ToColor(Ui::board), 24)
         .raycastTarget = false;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
             const Vec2 at{engine::Px((static_cast<float>(j) - 2) * kPitch), engine::Px((2 - static_cast<float>(i)) * kPitch)};
             const std::string name = "cell_" + std::to_string(i) + "_" + std::to_string(j);
-            engine::Image& img = MakeImage(board, name, "Sprites/UI/cell", at, PxSize(kSquare, kSquare),
+            engine::Image& img = MakeImage(board, name, "Sprites/UI/cell", at, Size(kSquare, kSquare),
                                            GamePlay::Cell::kNormal);
             img.raycastTarget = false;
             engine::GameObject& o = img.gameObject();
-            o.AddComponent<engine::Collider>(PxSize(kSquare, kSquare));
+            o.AddComponent<engine::Collider>(Size(kSquare, kSquare));
             auto& cell = o.AddComponent<GamePlay::Cell>();
             cell.i = i;
             cell.j = j;
@@ -124,7 +132,7 @@ void Board(engine::GameObject& root, GameManager& gm) {
         }
     // The reward box's mark on the centre square.
     engine::GameObject& centre = *board.Find("cell_2_2");
-    engine::Image& icon = MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, PxSize(104, 104),
+    engine::Image& icon = MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, Size(104, 104),
                                     engine::Color(1, 1, 1, 0.5f));
     icon.raycastTarget = false;
     gm.imgRewardBoxInCell22 = &icon;
@@ -136,14 +144,14 @@ void Board(engine::GameObject& root, GameManager& gm) {
 // A price tag under a tool: a pill with a coin and the price.
 void PriceTag(engine::GameObject& tool, int price) {
     engine::Image& tag = MakeImage(tool, "Price", "Sprites/UI/round", {0, -engine::Px(kToolTile / 2 + 4)},
-                                   PxSize(136, 50), ToColor(Ui::fillBarBack), 24);
+                                   Size(136, 50), ToColor(Ui::fillBarBack), 24);
     tag.raycastTarget = false;
     tag.sliceScale = 0.8f;
     tag.gameObject().AddComponent<TintFollower>();
-    engine::Image& coin = MakeImage(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-40), 0}, PxSize(40, 40),
+    engine::Image& coin = MakeImage(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-40), 0}, Size(40, 40),
                                     engine::Color::White());
     coin.raycastTarget = false;
-    engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(18), 0}, PxSize(84, 44),
+    engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(18), 0}, Size(84, 44),
                                 34, ToColor(Ui::coinGold));
     (void)t;
 }
@@ -151,11 +159,11 @@ void PriceTag(engine::GameObject& tool, int price) {
 void Tools(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& row = MakeNode(root, "Tools", CanvasPoint(540, kToolsY));
     engine::Button& hammer = MakeTileButton(row, "btnChakosh", "Sprites/UI/hammer", {engine::Px(-390), 0},
-                                            PxSize(kToolTile, kToolTile), ToColor(Ui::panel));
-    PriceTag(hammer.gameObject(), 110);
+                                            Size(kToolTile, kToolTile), ToColor(Ui::panel));
+    PriceTag(hammer.gameObject(), GamePlay::Power::kHammerPrice);
     engine::Button& bin = MakeTileButton(row, "btnRecycleBin", "Sprites/UI/recycle", {engine::Px(-210), 0},
-                                         PxSize(kToolTile, kToolTile), ToColor(Ui::panel));
-    PriceTag(bin.gameObject(), 60);
+                                         Size(kToolTile, kToolTile), ToColor(Ui::panel));
+    PriceTag(bin.gameObject(), GamePlay::Power::kRecyclePrice);
     for (engine::Button* b : {&hammer, &bin})
         if (engine::GameObject* icon = b->gameObject().Find("Icon")) icon->AddComponent<TintFollower>();
     gm.btnChakosh = &hammer;
@@ -165,11 +173,11 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     bin.AddListener([g] { if (g) { g->BtnSoundPlay(); g->RecycleBin(); } });
 
     // The reward box: the box button, its counter and fill bar, and the video badge.
-    engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, PxSize(400, kToolTile),
+    engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, Size(400, kToolTile),
                                     ToColor(Ui::panel), 24);
     card.raycastTarget = false;
     engine::GameObject& c = card.gameObject();
-    engine::Button& box = MakeTileButton(c, "btnRewardBox", "Sprites/UI/gift", {engine::Px(-122), 0}, PxSize(130, 130),
+    engine::Button& box = MakeTileButton(c, "btnRewardBox", "Sprites/UI/gift", {engine::Px(-122), 0}, Size(130, 130),
                                          engine::Color(1, 1, 1, 0), 0.9f);
     box.SetInteractable(false);
     gm.btnRewardBox = &box;
@@ -188,25 +196,25 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     gm.starsInRewardBox = &stars;
     box.gameObject().AddComponent<RewardBoxPulse>().stars = &stars;
     engine::Image& badge = MakeImage(box.gameObject(), "gobRewardBoxVideoIcon", "Sprites/UI/video",
-                                     {engine::Px(44), engine::Px(-40)}, PxSize(62, 62), engine::Color::White());
+                                     {engine::Px(44), engine::Px(-40)}, Size(62, 62), engine::Color::White());
     badge.raycastTarget = false;
     badge.gameObject().SetActive(false);
     gm.gobRewardBoxVideoIcon = engine::ObjectRef(&badge.gameObject());
-    engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, PxSize(220, 60),
+    engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, Size(220, 60),
                                     46, ToColor(Ui::text));
     gm.txvRewardBoxCount = &count;
-    MakeImage(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, PxSize(210, 28),
+    MakeImage(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, Size(210, 28),
               ToColor(Ui::fillBarBack))
         .raycastTarget = false;
     engine::Image& fill = MakeImage(c, "imgRewardBoxSikBar", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)},
-                                    PxSize(210, 28), ToColor(Ui::fillBar));
+                                    Size(210, 28), ToColor(Ui::fillBar));
     fill.raycastTarget = false;
     fill.fillAmount = 0;
     gm.imgRewardBoxSikBar = &fill;
 }
 
 void Tray(engine::GameObject& root, GameManager& gm) {
-    MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), PxSize(420, 376),
+    MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), Size(420, 376),
               ToColor(Ui::board, 0.55f), 24)
         .raycastTarget = false;
     engine::GameObject& tray = MakeNode(root, "createPositionTransform", CanvasPoint(540, kTrayY));

@@ -1,4 +1,4 @@
-#include "game/content/GameplayTemplates.h"
+#include "game/gameplay/scene/GameplayTemplates.h"
 
 #include <string>
 
@@ -7,17 +7,18 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "game/content/BlastFx.h"
-#include "game/content/GameplayLayout.h"
-#include "game/content/GameplayPowerTemplates.h"
-#include "game/content/UiKit.h"
 #include "game/gameplay/AmazingTextEffect.h"
+#include "game/gameplay/BlastFx.h"
 #include "game/gameplay/CoinTextEffect.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayPowerTemplates.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
+using namespace Kit;
 namespace {
 using namespace Layout;
 
@@ -26,12 +27,12 @@ using namespace Layout;
 // and the tap button used in hammer mode (off until then).
 GamePlay::Dice& DieParts(engine::GameObject& o) {
     o.localScale = {0, 0};  // grows in when it gets its face
-    o.AddComponent<engine::Image>("", PxSize(kDie, kDie));
-    o.AddComponent<engine::Collider>(PxSize(kDieCollider, kDieCollider));
+    o.AddComponent<engine::Image>("", Size(kDie, kDie));
+    o.AddComponent<engine::Collider>(Size(kDieCollider, kDieCollider));
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
     // In the die's upper right corner, so the number stays readable under it.
-    engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, PxSize(104, 104),
+    engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104),
                                        engine::Color(1, 1, 1, 0.5f));
     overlay.raycastTarget = false;
     overlay.gameObject().SetActive(false);
@@ -85,7 +86,7 @@ engine::ObjectTemplate MakePowerDieTemplate(int number) {
 engine::GameObject& MakeCoinText(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("coinText", &parent);
     auto& t = o.AddComponent<engine::Text>("+0", 54);
-    t.size = PxSize(320, 90);
+    t.size = Size(320, 90);
     t.fontStyle = engine::FontStyle::Bold;
     t.color = ToColor(Ui::coinGold);
     t.outlineColor = engine::Color(0.20f, 0.10f, 0.02f, 0.9f);
@@ -140,7 +141,7 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        engine::Image& img = MakeImage(o, "Picture", path, {0, 0.62f}, PxSize(400, 125), engine::Color::White());
+        engine::Image& img = MakeImage(o, "Picture", path, {0, 0.62f}, Size(400, 125), engine::Color::White());
         img.raycastTarget = false;
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;

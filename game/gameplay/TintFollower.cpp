@@ -1,4 +1,4 @@
-#include "game/content/TintFollower.h"
+#include "game/gameplay/TintFollower.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"

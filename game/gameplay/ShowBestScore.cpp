@@ -1,4 +1,4 @@
-#include "game/content/ShowBestScore.h"
+#include "game/gameplay/ShowBestScore.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "game/menu/DialogSettings.h"
+#include "game/ui/DialogSettings.h"
 
 #include "game/persistence/Spp.h"
 
-namespace Menu {
+namespace Kit {
 
 // Once, at the first showing after the switches are wired.
 void DialogSettings::OnEnable() {
@@ -13,4 +13,4 @@ void DialogSettings::OnEnable() {
     if (auto* sound = tglSound.Get()) sound->setOn(spp.GetSoundEffects() == 1);
 }
 
-}  // namespace Menu
+}  // namespace Kit

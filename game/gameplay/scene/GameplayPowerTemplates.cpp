@@ -1,4 +1,4 @@
-#include "game/content/GameplayPowerTemplates.h"
+#include "game/gameplay/scene/GameplayPowerTemplates.h"
 
 #include <algorithm>
 #include <array>
@@ -9,18 +9,19 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
-#include "game/content/ActiveThemeFace.h"
-#include "game/content/DicePalette.h"
-#include "game/content/GameplayLayout.h"
-#include "game/content/RocketFx.h"
-#include "game/content/UiKit.h"
+#include "game/gameplay/ActiveThemeFace.h"
 #include "game/gameplay/BubbleManager.h"
 #include "game/gameplay/DestroyParticle.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/JetBomb.h"
+#include "game/gameplay/RocketFx.h"
+#include "game/gameplay/scene/GameplayLayout.h"
 #include "game/services/DestroyAfter.h"
+#include "game/ui/DicePalette.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
+using namespace Kit;
 namespace {
 using namespace Layout;
 using engine::Vec2;
@@ -56,9 +57,9 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     engine::GameObject& smoke = MakeNode(o, "smoke", {});
     smoke.localRotation = vertical ? 90.f : 0.f;
     const float length = 5 * kPitch + 60;
-    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, PxSize(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f))
+    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, Size(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f))
         .raycastTarget = false;
-    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, PxSize(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f))
+    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, Size(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f))
         .raycastTarget = false;
     for (int k = 0; k < 5; ++k) {
         const Vec2 at{engine::Px((static_cast<float>(k) - 2) * kPitch), 0};
@@ -82,7 +83,7 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     // The two rockets that shoot to the ends of the line, hidden until the launch.
     const char* sprite = vertical ? "Sprites/UI/rocket_v" : "Sprites/UI/rocket_h";
     for (int k = 0; k < 2; ++k) {
-        engine::Image& r = MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, PxSize(150, 150),
+        engine::Image& r = MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150),
                                      engine::Color::White());
         r.raycastTarget = false;
         r.gameObject().localRotation = k == 0 ? 0.f : 180.f;
@@ -163,8 +164,8 @@ void AddHammerBlow(engine::GameObject& overlay) {
 void AddRocketLaunch(engine::GameObject& die, bool vertical) {
     // The flame at the rocket's tail: left of a rocket that points right, below one that
     // points up.
-    const Vec2 tail = vertical ? PxSize(0, -96) : PxSize(-96, 0);
-    engine::Image& flame = MakeImage(die, "Flame", "Sprites/UI/glow", tail, PxSize(130, 130),
+    const Vec2 tail = vertical ? Size(0, -96) : Size(-96, 0);
+    engine::Image& flame = MakeImage(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130),
                                      engine::Color(1.f, 0.55f, 0.15f, 0.f));
     flame.raycastTarget = false;
     auto& anim = die.AddComponent<engine::Animator>();
@@ -190,20 +191,20 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
         const Vec2 from = CanvasPoint(fromLeft ? -120.f : 1200.f, 1240.f);
         const Vec2 to = CanvasPoint(fromLeft ? 1200.f : -120.f, 520.f);
         engine::Image& body = MakeImage(parent, "bubble" + std::to_string(bubbleIndex), "Sprites/UI/bubble", from,
-                                        PxSize(236, 236), engine::Color::White());
+                                        Size(236, 236), engine::Color::White());
         engine::GameObject& o = body.gameObject();
         engine::Image* icon = nullptr;
         if (bubbleIndex == 0) {
-            icon = &MakeImage(o, "Icon", "", {}, PxSize(120, 120), engine::Color::White());
+            icon = &MakeImage(o, "Icon", "", {}, Size(120, 120), engine::Color::White());
             icon->gameObject().AddComponent<ActiveThemeFace>();
         } else {
             const char* sprites[] = {"", "Sprites/UI/dynamite", "Sprites/UI/rocket_h", "Sprites/UI/rocket_v",
                                      "Sprites/UI/hammer"};
-            icon = &MakeImage(o, "Icon", sprites[bubbleIndex], {}, PxSize(128, 128), engine::Color::White());
+            icon = &MakeImage(o, "Icon", sprites[bubbleIndex], {}, Size(128, 128), engine::Color::White());
         }
         icon->raycastTarget = false;
         // The bubble's shine goes over its content.
-        MakeImage(o, "Shine", "Sprites/UI/glow", PxSize(-40, 44), PxSize(70, 70), engine::Color(1, 1, 1, 0.55f))
+        MakeImage(o, "Shine", "Sprites/UI/glow", Size(-40, 44), Size(70, 70), engine::Color(1, 1, 1, 0.55f))
             .raycastTarget = false;
 
         auto& manager = o.AddComponent<GamePlay::BubbleManager>();

@@ -1,4 +1,4 @@
-#include "game/content/ActiveThemeFace.h"
+#include "game/gameplay/ActiveThemeFace.h"
 
 #include <string>
 

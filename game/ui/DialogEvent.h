@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 
-namespace Menu {
+namespace Kit {
 
 class DialogEvent : public engine::Component {
 public:
@@ -29,4 +29,4 @@ private:
     bool _leaving = false;
 };
 
-}  // namespace Menu
+}  // namespace Kit

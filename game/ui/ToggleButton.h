@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
-namespace Menu {
+namespace Kit {
 
 class ToggleButton : public engine::Component {
 public:
@@ -36,4 +36,4 @@ private:
     engine::Button::ListenerId _listener = 0;
 };
 
-}  // namespace Menu
+}  // namespace Kit

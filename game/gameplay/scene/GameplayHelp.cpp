@@ -1,4 +1,4 @@
-#include "game/content/GameplayHelp.h"
+#include "game/gameplay/scene/GameplayHelp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,13 @@
 #include "engine/Tween.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
-#include "game/content/GameplayLayout.h"
-#include "game/content/UiKit.h"
 #include "game/gameplay/HelpPanel.h"
-#include "game/menu/DialogEvent.h"
+#include "game/gameplay/scene/GameplayLayout.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/Kit.h"
 
 namespace Content {
+using namespace Kit;
 namespace {
 using namespace Layout;
 using engine::Vec2;
@@ -24,7 +25,7 @@ Vec2 TrayAt() { return CanvasPoint(540, kTrayY); }
 
 // A soft green light that breathes on a target square.
 void Marker(engine::GameObject& hint, Vec2 at) {
-    engine::Image& glow = MakeImage(hint, "Glow", "Sprites/UI/round", at, PxSize(kSquare, kSquare),
+    engine::Image& glow = MakeImage(hint, "Glow", "Sprites/UI/round", at, Size(kSquare, kSquare),
                                     ToColor(Ui::accent, 0.5f), 24);
     glow.raycastTarget = false;
     auto& anim = glow.gameObject().AddComponent<engine::Animator>();
@@ -88,7 +89,7 @@ engine::AnimClip QuickClip(bool deactivate) {
     clip.duration = 0.15f;
     if (deactivate)
         clip.onEnd = [](engine::GameObject& dialog) {
-            if (auto* ev = dialog.GetComponent<Menu::DialogEvent>()) ev->DeactivateDialog();
+            if (auto* ev = dialog.GetComponent<Kit::DialogEvent>()) ev->DeactivateDialog();
             else dialog.SetActive(false);
         };
     return clip;
@@ -101,9 +102,9 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     auto& animator = dialog.AddComponent<engine::Animator>();
     animator.AddClip("show", QuickClip(false));
     animator.AddClip("hide", QuickClip(true));
-    animator.BindTrigger(Menu::DialogEvent::Hide, "hide");
+    animator.BindTrigger(Kit::DialogEvent::Hide, "hide");
     animator.SetDefaultClip("show");
-    dialog.AddComponent<Menu::DialogEvent>();
+    dialog.AddComponent<Kit::DialogEvent>();
 
     auto& panel = dialog.AddComponent<GamePlay::HelpPanel>();
     panel.gobPos0 = engine::ObjectRef(&Hint(dialog, "gobPos0", {12}));
@@ -114,7 +115,7 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     // The hand's fingertip is at the top left of its picture: the picture hangs below
     // and right of the point it shows.
     engine::GameObject& hand = MakeNode(dialog, "hand", TrayAt());
-    MakeImage(hand, "Picture", "Sprites/UI/hand", PxSize(70, -78), PxSize(180, 180), engine::Color::White())
+    MakeImage(hand, "Picture", "Sprites/UI/hand", Size(70, -78), Size(180, 180), engine::Color::White())
         .raycastTarget = false;
     auto& clips = hand.AddComponent<engine::Animator>();
     clips.AddClip("help anim 1", DragClip(SquareAt(2, 2)));

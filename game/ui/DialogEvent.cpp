@@ -1,9 +1,9 @@
-#include "game/menu/DialogEvent.h"
+#include "game/ui/DialogEvent.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 
-namespace Menu {
+namespace Kit {
 
 const std::string DialogEvent::Hide = "hide";
 
@@ -32,4 +32,4 @@ bool DialogEvent::IsShown() const { return gameObject().activeSelf() && !_leavin
 
 void DialogEvent::OnEnable() { _leaving = false; }
 
-}  // namespace Menu
+}  // namespace Kit

@@ -1,4 +1,4 @@
-#include "game/menu/DialogFactory.h"
+#include "game/ui/DialogFactory.h"
 
 #include <vector>
 
@@ -6,14 +6,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/content/DicePalette.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/ToggleButton.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogSettings.h"
+#include "game/ui/DicePalette.h"
+#include "game/ui/Kit.h"
+#include "game/ui/ToggleButton.h"
 
-namespace Menu {
+namespace Kit {
 namespace {
-
-engine::Color ToColor(const Content::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
 // Remembers every graphic's own alpha while a dialog fades, so fading out and in again
 // (or a hide fired twice) always returns to the colours the content set.
@@ -182,13 +182,39 @@ ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& na
     return toggle;
 }
 
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout) {
+    engine::GameObject& panel = DialogPanel(dialog);
+    auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon,
+                   const std::string& switchName, float y) -> ToggleButton& {
+        MakeDecor(panel, labelName + "Icon", icon, {layout.iconX, y}, {layout.iconSide, layout.iconSide});
+        engine::Text& t = MakeWord(panel, labelName, key, {layout.labelX, y}, layout.labelBox, 40,
+                                   ToColor(Content::Ui::text), layout.labelStyle);
+        t.alignment = engine::TextAlign::Left;
+        return MakeToggleSwitch(panel, switchName, {layout.switchX, y});
+    };
+    ToggleButton& music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", layout.musicY);
+    ToggleButton& sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", layout.soundY);
+    auto& settings = dialog.AddComponent<DialogSettings>();
+    settings.tglMusic = &music;
+    settings.tglSound = &sound;
+    return {music, sound};
+}
+
 engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name) {
     engine::GameObject& dialog = MakeDialogShell(parent, name, {4.4f, 2.0f});
-    engine::GameObject& text = engine::CreateObject("Text", &DialogPanel(dialog));
-    auto& label = text.AddComponent<engine::Text>("Waiting For Ads . please wait", 46);
-    label.size = {4.0f, 1.6f};
-    label.color = ToColor(Content::Ui::text);
+    engine::GameObject& panel = DialogPanel(dialog);
+    MakeWord(panel, "Text", "wad", {0, -0.35f}, {4.0f, 1.0f}, 46, ToColor(Content::Ui::text));
+    // A turning video badge while the video loads.
+    engine::Image& spinner = MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
+                                       ToColor(Content::Ui::accentPink));
+    engine::AnimClip spin;
+    spin.duration = 1.0f;
+    spin.loop = true;
+    spin.sample = [](engine::GameObject& o, float t) { o.localRotation = -360 * t; };
+    auto& anim = spinner.gameObject().AddComponent<engine::Animator>();
+    anim.AddClip("spin", std::move(spin));
+    anim.SetDefaultClip("spin");
     return dialog;
 }
 
-}  // namespace Menu
+}  // namespace Kit

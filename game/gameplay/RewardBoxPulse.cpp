@@ -1,4 +1,4 @@
-#include "game/content/RewardBoxPulse.h"
+#include "game/gameplay/RewardBoxPulse.h"
 
 #include <cmath>
 

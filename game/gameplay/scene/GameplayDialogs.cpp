@@ -1,29 +1,33 @@
-#include "game/content/GameplayDialogs.h"
+#include "game/gameplay/scene/GameplayDialogs.h"
 
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/content/ActiveThemeFace.h"
-#include "game/content/CountdownRing.h"
-#include "game/content/ShowBestScore.h"
-#include "game/content/UiKit.h"
+#include "game/gameplay/ActiveThemeFace.h"
+#include "game/gameplay/CountdownRing.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LoseDialog.h"
+#include "game/gameplay/Powers.h"
 #include "game/gameplay/RewardDialog.h"
-#include "game/menu/DialogEvent.h"
-#include "game/menu/DialogFactory.h"
-#include "game/menu/DialogSettings.h"
-#include "game/menu/ToggleButton.h"
+#include "game/gameplay/ShowBestScore.h"
+#include "game/ui/DialogEvent.h"
+#include "game/ui/DialogFactory.h"
+#include "game/ui/Kit.h"
+#include "game/ui/ToggleButton.h"
 
-#if __has_include("game/localisation/Word.h")
 #include "game/localisation/Word.h"
-#define QUORVEL_HAS_WORD 1
-#endif
 
 namespace Content {
+using namespace Kit;
 namespace {
 using engine::Vec2;
+
+// The gameplay screen's words start bold (the language may change the style later).
+engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, Vec2 local,
+                       Vec2 box, float fontPx, engine::Color color) {
+    return Kit::MakeWord(parent, name, key, local, box, fontPx, color, engine::FontStyle::Bold);
+}
 
 // A score line of a dialog: a muted caption over a big number.
 engine::Text& ScoreLine(engine::GameObject& panel, const char* captionName, const char* key, const char* numberName,
@@ -37,10 +41,8 @@ engine::Button& ButtonOf(engine::GameObject& o) { return *o.GetComponent<engine:
 // A dialog button whose label is a translation key.
 engine::GameObject& WordButton(engine::GameObject& panel, const char* name, const char* key, Vec2 at, Vec2 size,
                                engine::Color color) {
-    engine::GameObject& b = Menu::MakeDialogButton(panel, name, key, at, size, color);
-#ifdef QUORVEL_HAS_WORD
+    engine::GameObject& b = Kit::MakeDialogButton(panel, name, key, at, size, color);
     if (engine::GameObject* label = b.Find("Label")) label->AddComponent<Localisation::Word>();
-#endif
     return b;
 }
 
@@ -53,8 +55,8 @@ void IconBeside(engine::GameObject& button, const char* icon, float x) {
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     constexpr float kH = 5.8f;
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogContinue", {4.7f, kH});
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogContinue", {4.7f, kH});
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Ui::text));
     // Room for two lines: the hint wraps in Hindi and French.
     MakeWord(panel, "lblContinueHint", "cntg", {0, 1.76f}, {4.3f, 0.8f}, 34, ToColor(Ui::textMuted));
@@ -74,7 +76,7 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
                                    ToColor(Ui::coinGold));
 
     // Watch a video to go on: the play sign says it in every language.
-    engine::GameObject& cont = Menu::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.68f},
+    engine::GameObject& cont = Kit::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.68f},
                                                       {3.3f, 0.86f}, ToColor(Ui::accentPink));
     MakeImage(cont, "Icon", "Sprites/UI/play", {0.04f, 0}, {0.56f, 0.56f}, engine::Color::White()).raycastTarget =
         false;
@@ -96,8 +98,8 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
 
 engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
     constexpr float kH = 4.9f;
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogLose", {4.7f, kH});
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogLose", {4.7f, kH});
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeWord(panel, "Title", "gov", {0, kH / 2 - 0.5f}, {4.4f, 0.74f}, 70, ToColor(Ui::text));
     engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96,
                                    ToColor(Ui::text));
@@ -111,8 +113,8 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
                                            ToColor(Ui::accent));
     IconBeside(again, "Sprites/UI/restart", -1.0f);
     if (auto* label = again.Find("Label")) label->localPosition.x = 0.2f;
-    engine::Button& home = MakeRoundButton(panel, "btnLoseHome", "Sprites/UI/home", {-1.6f, -1.48f}, 0.86f,
-                                           ToColor(Ui::accentBlue));
+    engine::Button& home = MakeFlatRoundButton(panel, "btnLoseHome", "Sprites/UI/home", {-1.6f, -1.48f}, 0.86f,
+                                               ToColor(Ui::accentBlue), 0.58f);
 
     auto& lose = dialog.AddComponent<GamePlay::LoseDialog>();
     lose.yourScore = &your;
@@ -130,53 +132,49 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
 
 engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     constexpr float kH = 3.9f;
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Ui::coinGold, 0.45f)).raycastTarget = false;
     MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White()).raycastTarget = false;
     MakeWord(panel, "Title", "tscr", {0, kH / 2 - 0.42f}, {4.2f, 0.6f}, 56, ToColor(Ui::text));
     engine::Text& score = MakeLabel(panel, "txvNewTopScore", "0", {0, -0.4f}, {4.f, 0.7f}, 90, ToColor(Ui::coinGold));
     score.gameObject().AddComponent<ShowBestScore>();
-    engine::GameObject& ok = Menu::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f},
+    engine::GameObject& ok = Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f},
                                                     ToColor(Ui::accent));
     IconBeside(ok, "Sprites/UI/tick", 0);
     const engine::ObjectRef self(&dialog);
     ButtonOf(ok).AddListener([self] {
         if (self)
-            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     });
     return dialog;
 }
 
 engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
     constexpr float kH = 4.5f;
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogSettings", {4.4f, kH});
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogSettings", {4.4f, kH});
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeImage(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White())
         .raycastTarget = false;
     const engine::Ref<GamePlay::GameManager> g(&gm);
-    auto row = [&](const char* labelName, const char* key, const char* icon, const char* switchName, float y) {
-        MakeImage(panel, std::string(labelName) + "Icon", icon, {-1.6f, y}, {0.5f, 0.5f}, engine::Color::White())
-            .raycastTarget = false;
-        engine::Text& t = MakeWord(panel, labelName, key, {-0.35f, y}, {2.0f, 0.5f}, 40, ToColor(Ui::text));
-        t.alignment = engine::TextAlign::Left;
-        return &Menu::MakeToggleSwitch(panel, switchName, {1.45f, y});
-    };
-    Menu::ToggleButton* music = row("lblMusic", "gmu", "Sprites/UI/music_on", "tglMusic", 0.85f);
-    Menu::ToggleButton* sound = row("lblSound", "seff", "Sprites/UI/sound_on", "tglSound", -0.05f);
-    music->onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
-    music->onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
-    sound->onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
-    sound->onClickNeg = [g] { if (g) g->BtnMuteSoundEffects(); };
-    auto& settings = dialog.AddComponent<Menu::DialogSettings>();
-    settings.tglMusic = music;
-    settings.tglSound = sound;
-    engine::Button& close = MakeRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f}, 0.62f,
-                                            ToColor(Ui::priceRed));
+    const Kit::SoundSwitches switches = Kit::AddSoundSwitchRows(dialog, {.iconX = -1.6f,
+                                                                         .iconSide = 0.5f,
+                                                                         .labelX = -0.35f,
+                                                                         .labelBox = {2.0f, 0.5f},
+                                                                         .switchX = 1.45f,
+                                                                         .musicY = 0.85f,
+                                                                         .soundY = -0.05f,
+                                                                         .labelStyle = engine::FontStyle::Bold});
+    switches.music.onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
+    switches.music.onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
+    switches.sound.onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
+    switches.sound.onClickNeg = [g] { if (g) g->BtnMuteSoundEffects(); };
+    engine::Button& close = MakeFlatRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f},
+                                                0.62f, ToColor(Ui::priceRed), 0.58f);
     const engine::ObjectRef self(&dialog);
     close.AddListener([self] {
         if (self)
-            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     });
     // A new game, after the restart confirmation.
     engine::GameObject& restart = WordButton(panel, "btnRestart", "ng", {0.25f, -1.35f}, {3.2f, 0.8f},
@@ -186,7 +184,7 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
         if (!g) return;
         g->BtnSoundPlay();
         if (self)
-            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
         g->ShowDialogSureReset();
     });
     return dialog;
@@ -194,8 +192,8 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
 
 engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::GameManager& gm) {
     constexpr float kH = 3.7f;
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogSureReset", {4.5f, kH});
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogSureReset", {4.5f, kH});
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeImage(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White())
         .raycastTarget = false;
     MakeWord(panel, "Title", "wrng", {0, kH / 2 - 1.08f}, {4.2f, 0.55f}, 50, ToColor(Ui::text));
@@ -209,7 +207,7 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     const engine::ObjectRef self(&dialog);
     auto close = [self] {
         if (self)
-            if (auto* ev = self->GetComponent<Menu::DialogEvent>()) ev->OnBackPress();
+            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     };
     ButtonOf(yes).AddListener([g, close] {
         if (!g) return;
@@ -226,8 +224,8 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
 
 engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
     constexpr float kH = 6.1f;
-    engine::GameObject& dialog = Menu::MakeDialogShell(parent, "dialogRewardBox", {4.9f, kH});
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
+    engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogRewardBox", {4.9f, kH});
+    engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeImage(panel, "Glow", "Sprites/UI/glow", {0, kH / 2 - 0.6f}, {2.2f, 2.2f}, ToColor(Ui::coinGold, 0.35f))
         .raycastTarget = false;
     MakeImage(panel, "TitleIcon", "Sprites/UI/gift_open", {0, kH / 2 - 0.62f}, {0.95f, 0.95f}, engine::Color::White())
@@ -239,9 +237,11 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
         const char* key;
         const char* icon;  // empty: the active theme's 7
     };
-    const Option options[] = {{"lml", ""}, {"sad", "Sprites/UI/dynamite"}, {"hr", "Sprites/UI/rocket_h"},
-                              {"vr", "Sprites/UI/rocket_v"}};
-    for (int k = 0; k < 4; ++k) {
+    // In grant order: btnPower<k> grants k (a 7, dynamite, the row and the column rocket).
+    namespace Power = GamePlay::Power;
+    const Option options[Power::kLastBoxChoice + 1] = {
+        {"lml", ""}, {"sad", "Sprites/UI/dynamite"}, {"hr", "Sprites/UI/rocket_h"}, {"vr", "Sprites/UI/rocket_v"}};
+    for (int k = Power::kSeven; k <= Power::kLastBoxChoice; ++k) {
         const Vec2 at{k % 2 == 0 ? -1.12f : 1.12f, k < 2 ? 0.12f : -1.9f};
         engine::Button& tile = MakeTileButton(panel, "btnPower" + std::to_string(k), options[k].icon, at, {2.08f, 1.84f},
                                               ToColor(Ui::fillBarBack), 0.5f);
@@ -249,40 +249,11 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
             icon->localPosition = {0, 0.3f};
             if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>();
         }
-        engine::Text& label = MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.95f, 0.62f}, 30,
-                                       ToColor(Ui::text));
-        (void)label;
+        MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.95f, 0.62f}, 30, ToColor(Ui::text));
         tile.AddListener([c, k] {
             if (c) c->BtnPowerOnClick(k);
         });
     }
-    return dialog;
-}
-
-engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent) {
-    engine::GameObject& dialog = Menu::MakeLoadingAdDialog(parent);
-    engine::GameObject& panel = Menu::DialogPanel(dialog);
-    // The shared dialog is made with the English text; here it follows the language, as
-    // the menu's does, under the same turning badge.
-    if (engine::GameObject* text = panel.Find("Text"))
-        if (auto* label = text->GetComponent<engine::Text>()) {
-            text->localPosition = {0, -0.35f};
-            label->size = {4.0f, 1.0f};
-#ifdef QUORVEL_HAS_WORD
-            label->text = "wad";
-            text->AddComponent<Localisation::Word>();
-#endif
-        }
-    engine::Image& spinner = MakeImage(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
-                                       ToColor(Ui::accentPink));
-    spinner.raycastTarget = false;
-    engine::AnimClip spin;
-    spin.duration = 1.0f;
-    spin.loop = true;
-    spin.sample = [](engine::GameObject& o, float t) { o.localRotation = -360 * t; };
-    auto& anim = spinner.gameObject().AddComponent<engine::Animator>();
-    anim.AddClip("spin", std::move(spin));
-    anim.SetDefaultClip("spin");
     return dialog;
 }
 

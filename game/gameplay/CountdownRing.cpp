@@ -1,4 +1,4 @@
-#include "game/content/CountdownRing.h"
+#include "game/gameplay/CountdownRing.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/content/RocketFx.h"
+#include "game/gameplay/RocketFx.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
-#include "game/content/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayLayout.h"
 
 namespace Content {
 namespace {
