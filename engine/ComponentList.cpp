@@ -48,7 +48,7 @@ void TreeKey(const Component& c, std::vector<std::uint32_t>& key) {
 void ComponentList::Sort() {
     struct Keyed {
         std::vector<std::uint32_t> key;
-        Component* c;
+        Component* c = nullptr;
     };
     std::vector<Keyed> keyed(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {

@@ -29,7 +29,7 @@ public:
 
     struct Entry {
         ObjectId object;  // checked before each call: an earlier call may have destroyed it
-        Component* component;
+        Component* component = nullptr;
     };
     // The members in tree order, copied so that the phase may change the list while it
     // walks the copy. `treeVersion` moves whenever objects are reordered or reparented.

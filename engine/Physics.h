@@ -71,7 +71,7 @@ private:
     // Scratch of one trigger phase, kept to spare the allocations.
     struct Box {
         Vec2 min, max;
-        GameObject* object;
+        GameObject* object = nullptr;
     };
     std::vector<Box> boxes_;
     std::vector<Contact> found_;
