@@ -360,8 +360,9 @@ TEST_F(ScreenTest, TimeLeftShowsDaysHoursAndMinutesAndTheMenuFollowsTheStoredEnd
     ScriptedServer server;
     UseServer(server.Url());
     Store().SetTournamentName("Alice");
-    // One day, one hour, one minute and one second.
-    server.Reply(200, Envelope(Payload(Users(1), "0", "0", "10", "90061")));
+    // One day, one hour, one minute and 31 seconds: the menu reads the stored end against the
+    // wall clock, and the half minute keeps a slow, loaded machine within the same minute.
+    server.Reply(200, Envelope(Payload(Users(1), "0", "0", "10", "90091")));
     ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
     EXPECT_EQ(TextOf("txvTime"), "01   :   01   :   01");
     Back();

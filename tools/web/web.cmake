@@ -36,9 +36,6 @@ quorvel_web_target(Threads::Threads)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/web/compat)
 # clang 14 notes that it finds the TS's traits; that is the point of the shim.
 add_compile_options(-fcoroutines-ts -mtail-call -Wno-deprecated-experimental-coroutine)
-# libc++ pulls in fewer headers transitively than libstdc++: engine/ui/Animator.h uses
-# std::vector without including it. Until it does, the browser build includes it first.
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include vector>")
 add_link_options(-mtail-call)
 
 # Inside the page the generated assets are packed at /assets.
