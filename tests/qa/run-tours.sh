@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the player's tours of tests/qa/scripts in the four languages against servers of
-# its own, and leaves the screenshots and the runner's replies in OUT (default /tmp/qa).
+# its own, and leaves the screenshots and the runner's replies in OUT (default build/qa).
 #   tests/qa/run-tours.sh [OUT]          all tours
 #   QA_SKIP_REWARD=1 tests/qa/run-tours.sh   without the reward run (it waits ~40 s)
 #   QA_RUNNER=window tests/qa/run-tours.sh   the same tours through the window program
@@ -9,7 +9,7 @@
 # are stopped on exit.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-OUT=${1:-/tmp/qa}
+OUT=${1:-build/qa}
 case "${QA_RUNNER:-sim}" in
     sim) SIM=(build/tools/sim/quorvel-sim) ;;
     # The window program in script mode, with the same commands and replies; its
