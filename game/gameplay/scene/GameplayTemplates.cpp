@@ -53,6 +53,11 @@ engine::GameObject& MakeSingleDie(engine::GameObject& parent) {
 engine::GameObject& MakeDicePair(engine::GameObject& parent) {
     engine::GameObject& pair = engine::CreateObject("twoDices", &parent);
     pair.localRotation = 180;
+    // The pair's whole box takes the finger, the gap between its dice too: drawn first
+    // and unseen, so the dice stay on top and a tap anywhere on the piece turns it.
+    engine::Image& area = MakeImage(pair, "TapArea", "", {}, {kPitchWorld + engine::Px(kDie), engine::Px(kDie)},
+                                    engine::Color(1, 1, 1, 0));
+    area.raycastTarget = true;
     GamePlay::Dice* dice[2] = {};
     for (int k = 0; k < 2; ++k) {
         engine::GameObject& d = engine::CreateObject(k == 0 ? "dice1" : "dice2", &pair);
