@@ -123,7 +123,8 @@ public:
     void ChangeDiceNumber(int i, int j, int number);
     void DestroyDice(int i, int j, int baseI, int baseJ);
     engine::Task DestroyDice(int i, int j, engine::ObjectRef gob, double timer);
-    void CreateTextEffect(int counter, engine::Vec2 pos);
+    // The praise for the chain's `counter`th step (none below 2); the object made, if any.
+    engine::GameObject* CreateTextEffect(int counter, engine::Vec2 pos);
 
     // ---- game over and continue -------------------------------------------------------
     void Lose();

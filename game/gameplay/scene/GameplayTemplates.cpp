@@ -13,6 +13,7 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/FeedbackLayout.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/ui/Kit.h"
@@ -146,7 +147,7 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        engine::Image& img = MakeImage(o, "Picture", path, {0, 0.62f}, Size(400, 125), engine::Color::White());
+        engine::Image& img = MakeImage(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
         img.raycastTarget = false;
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;
