@@ -192,6 +192,8 @@ public:
     // The numbers of the piece waiting in the tray (dice1 first); empty when none waits.
     std::vector<int> TrayNumbers() const;
     bool IsResolving() const;
+    // The hammer is bought (or granted) and waits for its die.
+    bool HammerArmed() const { return _hammerArmed; }
     Dice* DiceAt(int i, int j) const;
     Cell* CellAt(int i, int j) const;
     // The open or closed square whose collider a die's collider overlaps now (the one

@@ -14,6 +14,7 @@
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/FeedbackLayout.h"
+#include "game/gameplay/HammerLook.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/ui/Kit.h"
@@ -32,6 +33,11 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     o.AddComponent<engine::Collider>(Size(kDieCollider, kDieCollider));
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
+    // The target brackets of hammer mode, under the hammer; unseen until the die is armed.
+    engine::Image& brackets = MakeImage(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
+                                        ToColor(Ui::coinGold, 0.f));
+    brackets.raycastTarget = false;
+    o.AddComponent<GamePlay::HammerTargetMark>().brackets = &brackets;
     // In the die's upper right corner, so the number stays readable under it.
     engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104),
                                        engine::Color(1, 1, 1, 0.5f));
