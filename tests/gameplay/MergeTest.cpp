@@ -6,6 +6,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
 
 namespace gameplaytest {
 namespace {
@@ -243,6 +244,37 @@ TEST_F(GameplayTest, ANewBestScoreIsAnnouncedOnceAtTheEndOfItsChain) {
     Seconds(0.6);
     EXPECT_EQ(spp().GetScore(), 6);
     EXPECT_FALSE(IsActive("dialogNewScore"));
+}
+
+// The record's number counts up, never backwards, lands on the stored best, and the
+// bursts fly while it opens; the new-record sound plays once as before.
+TEST_F(GameplayTest, TheNewBestCountsUpToTheRecordWithABurst) {
+    spp().SetScore(1850);
+    StoreGame(BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}}), "1", 1848);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 1);
+    Start();
+    ASSERT_TRUE(Drop(0, 2));
+    engine::GameObject* label = engine::World::Get().FindAny("txvNewTopScore");
+    ASSERT_NE(label, nullptr);
+    auto shown = [&] { return std::stoi(label->GetComponent<engine::Text>()->text); };
+    engine::Audio::TakePlayed();
+    while (!IsActive("dialogNewScore") && Now() < 5) Step();
+    std::vector<int> values;
+    int records = 0, burstFrames = 0;
+    for (int f = 0; f < 120; ++f) {
+        Step();
+        values.push_back(shown());
+        for (auto& s : engine::Audio::TakePlayed()) records += s.clip == "Sounds/newRecord";
+        if (auto* o = engine::World::Get().FindAny("NewBestStars"))
+            burstFrames += o->GetComponent<engine::ParticleSystem>()->isPlaying();
+    }
+    EXPECT_LT(values.front(), 1851 / 4);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_GT(std::count_if(values.begin(), values.end(), [](int v) { return v > 0 && v < 1851; }), 30);
+    EXPECT_EQ(values.back(), 1851);
+    EXPECT_EQ(spp().GetScore(), 1851);
+    EXPECT_GT(burstFrames, 20);
+    EXPECT_EQ(records, 1);  // with the opening, as before
 }
 
 TEST_F(GameplayTest, ABestScorePassedInAnEarlyStepOfAChainIsAnnouncedAtItsEnd) {
