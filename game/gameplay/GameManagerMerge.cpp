@@ -102,8 +102,13 @@ void GameManager::AbsorbGroup(Resolution& r, BoardPos a, int n, const std::vecto
     ++r.count;
     SPP::Spp& spp = SPP::Spp::Instance();
     // The store answers true once per game, at the step that passes the best: a
-    // later step of the same chain must not take the announcement back.
+    // later step of the same chain must not take the announcement back. The stored flag
+    // stays "due" until the move ends and shows it: a move left halfway is stored as not
+    // made, and played again it must still announce.
+    SPP::Step scoreStep;
     const bool passedBest = spp.AddLocalScore(n * size);
+    if (passedBest) spp.SetHasNewRecord(true);
+    scoreStep.Commit();
     r.isNewScore = r.isNewScore || passedBest;
     _resolutionCoins += size;
     for (const BoardPos p : group)
@@ -121,6 +126,7 @@ void GameManager::EndResolution(const Resolution& r) {
     SPP::Step step;
     PayResolution();
     if (r.isNewScore) {
+        SPP::Spp::Instance().SetHasNewRecord(false);  // announced, with the move that reached it
         ShowDialog(dialogNewScore);
         Services::SoundManager::Instance().PlayNewRecord();
     }

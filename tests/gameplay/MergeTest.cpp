@@ -277,6 +277,29 @@ TEST_F(GameplayTest, TheNewBestCountsUpToTheRecordWithABurst) {
     EXPECT_EQ(records, 1);  // with the opening, as before
 }
 
+// Left in the middle of the move that passed the best, the game comes back before that
+// move: played again, it announces the record that was never shown.
+TEST_F(GameplayTest, ANewBestLeftMidMoveIsAnnouncedWhenTheMoveIsPlayedAgain) {
+    spp().SetScore(2);
+    const std::string board = BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}});
+    StoreGame(board, "1", 0);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 1);
+    Start();
+    ASSERT_TRUE(Drop(0, 2));
+    Seconds(0.2);  // the merge scored; its chain has not ended
+    EXPECT_EQ(spp().GetScore(), 3);
+    EXPECT_FALSE(IsActive("dialogNewScore"));
+    Start();  // left and back: the move is stored as not made
+    ASSERT_EQ(StoredBoard(), board);
+    ASSERT_TRUE(Drop(0, 2));
+    Seconds(0.6);
+    EXPECT_TRUE(IsActive("dialogNewScore"));
+    engine::World::Get().input().BackKey();
+    Seconds(0.5);
+    // Shown once: coming back after it finds nothing more to announce.
+    EXPECT_EQ(prefs().GetInt(SPP::Keys::HasNewRecord), 0);
+}
+
 TEST_F(GameplayTest, ABestScorePassedInAnEarlyStepOfAChainIsAnnouncedAtItsEnd) {
     // The first step (1 x 3) passes the best of 2; the second (2 x 3) passes it again but
     // is no longer the first time: the announcement is due all the same.
