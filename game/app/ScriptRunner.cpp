@@ -21,6 +21,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
+#include "game/gameplay/GameManager.h"
 
 namespace App {
 namespace {
@@ -240,8 +241,11 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
         out["textPaths"] = byPath;
         out["toast"] = engine::ToastOverlay::current();
         out["time"] = w.time();
+        // The gameplay screen's hammer: bought or granted and waiting for its die.
+        const GamePlay::GameManager* gm = GamePlay::GameManager::Find();
+        out["hammerMode"] = gm && gm->HammerArmed();
         return "";
-    }, "state: scene, active dialogs and panels, texts of active named labels");
+    }, "state: scene, active dialogs and panels, texts of active named labels, hammer mode");
 
     CommandRegistry::Register("log", [](const CommandArgs&, json& out) -> std::string {
         out["lines"] = engine::Log::TakeLines();

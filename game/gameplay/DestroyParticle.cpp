@@ -11,9 +11,8 @@ DestroyParticle::Pair DestroyParticle::ColorsFor(int theme, int n) const {
     const size_t k = static_cast<size_t>(std::clamp(n, 1, 7) - 1);
     const engine::Color white = engine::Color::White();
     if (theme % 2 == 0) return {colors0[k], colors01[k]};
-    if (theme == 1) return {white, colors1[k]};
-    if (theme == 3 || theme == 7) return {white, engine::Color(0, 0, 0, 1)};
-    return {white, engine::Color(1, 0, 0, 1)};  // 5, 9
+    // The fantasy dice and the card themes draw each number in its colors1 shade.
+    return {white, colors1[k]};
 }
 
 void DestroyParticle::SetColor(int n) {

@@ -123,7 +123,8 @@ public:
     void ChangeDiceNumber(int i, int j, int number);
     void DestroyDice(int i, int j, int baseI, int baseJ);
     engine::Task DestroyDice(int i, int j, engine::ObjectRef gob, double timer);
-    void CreateTextEffect(int counter, engine::Vec2 pos);
+    // The praise for the chain's `counter`th step (none below 2); the object made, if any.
+    engine::GameObject* CreateTextEffect(int counter, engine::Vec2 pos);
 
     // ---- game over and continue -------------------------------------------------------
     void Lose();
@@ -191,6 +192,8 @@ public:
     // The numbers of the piece waiting in the tray (dice1 first); empty when none waits.
     std::vector<int> TrayNumbers() const;
     bool IsResolving() const;
+    // The hammer is bought (or granted) and waits for its die.
+    bool HammerArmed() const { return _hammerArmed; }
     Dice* DiceAt(int i, int j) const;
     Cell* CellAt(int i, int j) const;
     // The open or closed square whose collider a die's collider overlaps now (the one

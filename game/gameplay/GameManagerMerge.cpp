@@ -6,11 +6,13 @@
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/AmazingTextEffect.h"
 #include "game/gameplay/BombEffect.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/Dice.h"
+#include "game/gameplay/FeedbackLayout.h"
 #include "game/gameplay/GameManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/SoundManager.h"
@@ -100,8 +102,13 @@ void GameManager::AbsorbGroup(Resolution& r, BoardPos a, int n, const std::vecto
     ++r.count;
     SPP::Spp& spp = SPP::Spp::Instance();
     // The store answers true once per game, at the step that passes the best: a
-    // later step of the same chain must not take the announcement back.
+    // later step of the same chain must not take the announcement back. The stored flag
+    // stays "due" until the move ends and shows it: a move left halfway is stored as not
+    // made, and played again it must still announce.
+    SPP::Step scoreStep;
     const bool passedBest = spp.AddLocalScore(n * size);
+    if (passedBest) spp.SetHasNewRecord(true);
+    scoreStep.Commit();
     r.isNewScore = r.isNewScore || passedBest;
     _resolutionCoins += size;
     for (const BoardPos p : group)
@@ -119,6 +126,7 @@ void GameManager::EndResolution(const Resolution& r) {
     SPP::Step step;
     PayResolution();
     if (r.isNewScore) {
+        SPP::Spp::Instance().SetHasNewRecord(false);  // announced, with the move that reached it
         ShowDialog(dialogNewScore);
         Services::SoundManager::Instance().PlayNewRecord();
     }
@@ -218,7 +226,7 @@ void GameManager::Blast(BoardPos a, bool anchorOfPair) {
 
 // --------------------------------------------------------------------------- feedback
 
-void GameManager::CreateTextEffect(int counter, engine::Vec2 pos) {
+engine::GameObject* GameManager::CreateTextEffect(int counter, engine::Vec2 pos) {
     const engine::ObjectTemplate* chosen = nullptr;
     auto pick = [](const std::vector<engine::ObjectTemplate>& set) -> const engine::ObjectTemplate* {
         if (set.empty()) return nullptr;
@@ -228,10 +236,11 @@ void GameManager::CreateTextEffect(int counter, engine::Vec2 pos) {
     else if (counter == 3) chosen = &gobTemplateBravoTextEffect;
     else if (counter >= 4) chosen = pick(gobTemplateAmazingTextEffect);
     engine::GameObject* tray = createPositionTransform.Get();
-    if (!chosen || !*chosen || !tray) return;
+    if (!chosen || !*chosen || !tray) return nullptr;
     engine::GameObject& o = (*chosen)(*tray);
     if (auto* fx = o.GetComponent<AmazingTextEffect>()) fx->StartAnim(pos);
     else o.SetPosition(pos);
+    return &o;
 }
 
 void GameManager::ShowMergeFeedback(int count, BoardPos anchor, int points) {
@@ -239,11 +248,18 @@ void GameManager::ShowMergeFeedback(int count, BoardPos anchor, int points) {
     engine::GameObject* tray = createPositionTransform.Get();
     if (!cell || !tray) return;
     const engine::Vec2 pos = cell->gameObject().position();
-    CreateTextEffect(count, pos);
+    // A praise at full growth is 600 reference pixels wide: it stays 20 inside the canvas.
+    const float middle = engine::CanvasToWorld({engine::kCanvasWidth / 2, 0}).x;
+    const engine::Vec2 praisePos{PraiseX(pos.x, middle, engine::Px(engine::kCanvasWidth / 2 - 320)), pos.y};
+    engine::GameObject* praise = CreateTextEffect(count, praisePos);
+    const FeedbackLayout layout = MergeFeedbackLayout(praise != nullptr);
+    if (praise)
+        if (engine::GameObject* picture = praise->Find("Picture"))
+            picture->localPosition = {picture->localPosition.x, layout.pictureY};
     if (coinParticleTemplate) coinParticleTemplate(cell->gameObject());
     if (coinTextTemplate) {
         engine::GameObject& o = coinTextTemplate(*tray);
-        o.SetPosition(pos);
+        o.SetPosition(pos + engine::Vec2{0, layout.pointsY});
         if (auto* t = o.GetComponentInChildren<engine::Text>(true)) t->text = "+" + std::to_string(points);
     }
 }

@@ -233,11 +233,14 @@ engine::Task GameManager::RecycleBinIe() {
 void GameManager::ShowPower(int powerIndex) {
     if (powerIndex < Power::kSeven || powerIndex > Power::kLastBoxChoice) return;
     // The box empties with the choice, even when the power has to wait for the tray, and
-    // so do the marks of a merge still resolving, which it already counted.
+    // so do the marks of a merge still resolving, which it already counted. The emptied
+    // box and the power it gave are stored as one step.
+    SPP::Step step;
     Store().SetRewardBoxCount(0);
     _resolutionBoxMarks = 0;
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
     Grant(powerIndex);
+    step.Commit();
 }
 
 void GameManager::ShowPowerForBubble(int bubbleIndex) {

@@ -57,6 +57,7 @@ std::string Board(const CommandArgs&, json& out) {
         for (int j = 0; j < kBoardSide; ++j)
             if (const Dice* d = gm->DiceAt(i, j); d && d->IsChakoshActive()) armed.push_back({i, j});
     out["hammer"] = armed;
+    out["hammerMode"] = gm->HammerArmed();
     out["pending"] = json(std::vector<int>(gm->pendingGrants().begin(), gm->pendingGrants().end()));
     out["rewardBox"] = {{"count", spp.GetRewardBoxCount()},
                         {"text", gm->txvRewardBoxCount ? gm->txvRewardBoxCount->text : std::string()},

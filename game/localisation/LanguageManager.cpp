@@ -107,9 +107,9 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"fnsh", "finished", "انتهى", "terminé", "समाप्त"},
 }};
 
-// Notices of the game's own, beside the table above: looked up by GetTranslate like its
-// keys, but not part of the table's 65.
-constexpr std::array<Row, 3> kNoticeRows = {{
+// Texts of the game's own, beside the table above: looked up by GetTranslate like its
+// keys, but not part of the table's 65. The store's notices, then the screens' hints.
+constexpr std::array<Row, 4> kNoticeRows = {{
     {"sthl", "Saved progress was damaged: everything that could be read has been restored.",
      "كان التقدم المحفوظ تالفًا وتمت استعادة المقروء منه.",
      "La progression enregistrée était endommagée : tout ce qui a pu être lu a été restauré.",
@@ -122,6 +122,9 @@ constexpr std::array<Row, 3> kNoticeRows = {{
      "تعذر حفظ التقدم: مجلد البيانات غير قابل للكتابة.",
      "La progression ne peut pas être enregistrée : le dossier de données est en lecture seule.",
      "प्रगति सहेजी नहीं जा सकती: डेटा फोल्डर में लिखा नहीं जा सकता।"},
+    // The gameplay screen's line while the hammer is ready.
+    {"hmrt", "Tap a die to smash it", "المس حجر نرد لتحطيمه", "Touchez un dé pour le briser",
+     "पासे को छूकर हटाएँ"},
 }};
 
 std::string NoticeText(const std::string& key, LanguageTypes language) {

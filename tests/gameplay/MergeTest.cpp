@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
+
 namespace gameplaytest {
 namespace {
 
@@ -90,6 +94,63 @@ TEST_F(GameplayTest, AChainPausesBeforeItsSecondStepAndPraisesOnlyThatOne) {
     EXPECT_EQ(gm.GetGameIntArr()[Sq(4, 2)], 4);
     EXPECT_EQ(spp().GetLocalScore(), 2 * 3 + 3 * 3);
     EXPECT_EQ(gm.diceNumberLevel(), 3);
+}
+
+// A canvas rectangle: the praise picture's box, or the points' line (font height by width).
+struct Box {
+    float l, t, r, b;
+    bool Meets(const Box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+};
+Box BoxOf(const engine::Graphic& g, float height) {
+    engine::Vec2 c, size;
+    float rot = 0;
+    g.CanvasBox(c, size, rot);
+    const float h = height > 0 ? height * g.gameObject().lossyScale().y : size.y;
+    return {c.x - size.x / 2, c.y - h / 2, c.x + size.x / 2, c.y + h / 2};
+}
+
+// The praise and the "+points" of a chain read apart while they show, on the screen,
+// wherever the chain ends, with the points of the earlier steps still rising.
+TEST_F(GameplayTest, ThePraiseAndThePointsNeverCoverEachOther) {
+    struct Case {
+        const char* name;
+        std::string board;
+        int i, j;
+    };
+    const Case cases[] = {
+        {"bottom row", BoardWith({{Sq(4, 0), 2}, {Sq(4, 1), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), 4, 2},
+        {"top left corner", BoardWith({{Sq(0, 1), 2}, {Sq(0, 2), 2}, {Sq(1, 0), 3}, {Sq(1, 1), 3}}), 0, 0},
+        {"middle, a chain of three", BoardWith({{Sq(2, 0), 1}, {Sq(2, 1), 1}, {Sq(1, 2), 2}, {Sq(1, 3), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::ResetServices();
+        engine::Canvas::SetWindowSize(540, 960);
+        GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
+        GamePlay::RegisterGameplayCommands();
+        StoreGame(c.board, "2");
+        Start();
+        ASSERT_TRUE(Drop(c.i, c.j));
+        int together = 0;
+        for (int f = 0; f < 180; ++f) {
+            Step();
+            engine::GameObject* praise = engine::World::Get().FindAny("praiseText");
+            const auto* picture = praise ? praise->GetComponentInChildren<engine::Image>(true) : nullptr;
+            if (!picture || picture->color.a < 0.15f) continue;  // none, or faded out
+            const Box a = BoxOf(*picture, 0);
+            EXPECT_TRUE(a.l >= 0 && a.r <= engine::kCanvasWidth) << "frame " << f << " off the screen";
+            // The points of this step and those of the earlier one, still rising.
+            engine::World::Get().ForEach([&](engine::GameObject& o) {
+                const auto* text = o.name() == "coinText" ? o.GetComponent<engine::Text>() : nullptr;
+                if (!text) return;
+                ++together;
+                const Box b = BoxOf(*text, text->fontSize);
+                EXPECT_FALSE(a.Meets(b)) << "frame " << f << " praise " << a.t << ".." << a.b << " points "
+                                         << b.t << ".." << b.b;
+            });
+        }
+        EXPECT_GT(together, 30);
+    }
 }
 
 TEST_F(GameplayTest, ThreeSevensBlastTheSquareAroundThemAndMakeNoEight) {
@@ -183,6 +244,60 @@ TEST_F(GameplayTest, ANewBestScoreIsAnnouncedOnceAtTheEndOfItsChain) {
     Seconds(0.6);
     EXPECT_EQ(spp().GetScore(), 6);
     EXPECT_FALSE(IsActive("dialogNewScore"));
+}
+
+// The record's number counts up, never backwards, lands on the stored best, and the
+// bursts fly while it opens; the new-record sound plays once as before.
+TEST_F(GameplayTest, TheNewBestCountsUpToTheRecordWithABurst) {
+    spp().SetScore(1850);
+    StoreGame(BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}}), "1", 1848);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 1);
+    Start();
+    ASSERT_TRUE(Drop(0, 2));
+    engine::GameObject* label = engine::World::Get().FindAny("txvNewTopScore");
+    ASSERT_NE(label, nullptr);
+    auto shown = [&] { return std::stoi(label->GetComponent<engine::Text>()->text); };
+    engine::Audio::TakePlayed();
+    while (!IsActive("dialogNewScore") && Now() < 5) Step();
+    std::vector<int> values;
+    int records = 0, burstFrames = 0;
+    for (int f = 0; f < 120; ++f) {
+        Step();
+        values.push_back(shown());
+        for (auto& s : engine::Audio::TakePlayed()) records += s.clip == "Sounds/newRecord";
+        if (auto* o = engine::World::Get().FindAny("NewBestStars"))
+            burstFrames += o->GetComponent<engine::ParticleSystem>()->isPlaying();
+    }
+    EXPECT_LT(values.front(), 1851 / 4);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_GT(std::count_if(values.begin(), values.end(), [](int v) { return v > 0 && v < 1851; }), 30);
+    EXPECT_EQ(values.back(), 1851);
+    EXPECT_EQ(spp().GetScore(), 1851);
+    EXPECT_GT(burstFrames, 20);
+    EXPECT_EQ(records, 1);  // with the opening, as before
+}
+
+// Left in the middle of the move that passed the best, the game comes back before that
+// move: played again, it announces the record that was never shown.
+TEST_F(GameplayTest, ANewBestLeftMidMoveIsAnnouncedWhenTheMoveIsPlayedAgain) {
+    spp().SetScore(2);
+    const std::string board = BoardWith({{Sq(0, 0), 1}, {Sq(0, 1), 1}});
+    StoreGame(board, "1", 0);
+    prefs().SetInt(SPP::Keys::HasNewRecord, 1);
+    Start();
+    ASSERT_TRUE(Drop(0, 2));
+    Seconds(0.2);  // the merge scored; its chain has not ended
+    EXPECT_EQ(spp().GetScore(), 3);
+    EXPECT_FALSE(IsActive("dialogNewScore"));
+    Start();  // left and back: the move is stored as not made
+    ASSERT_EQ(StoredBoard(), board);
+    ASSERT_TRUE(Drop(0, 2));
+    Seconds(0.6);
+    EXPECT_TRUE(IsActive("dialogNewScore"));
+    engine::World::Get().input().BackKey();
+    Seconds(0.5);
+    // Shown once: coming back after it finds nothing more to announce.
+    EXPECT_EQ(prefs().GetInt(SPP::Keys::HasNewRecord), 0);
 }
 
 TEST_F(GameplayTest, ABestScorePassedInAnEarlyStepOfAChainIsAnnouncedAtItsEnd) {

@@ -79,6 +79,33 @@ TEST_F(GameplayTest, ATapTurnsAPairAQuarterAndTheFirstTurnStandsItUpright) {
     EXPECT_NEAR(std::fmod(pair.rotation() + 720.f, 360.f), 180.f, 0.01f);
 }
 
+// The gap between a pair's dice belongs to the piece; a point beside its box does not.
+TEST_F(GameplayTest, ATapAnywhereInThePairsBoxTurnsIt) {
+    StoreGame(BoardWith({{0, 1}}), "12");
+    GamePlay::GameManager& gm = Start();
+    engine::GameObject& pair = *gm.trayPiece();
+    auto* drag = pair.GetComponent<GamePlay::DragDropTwo>();
+    auto tapAt = [](engine::Vec2 p) {
+        auto& input = engine::World::Get().input();
+        input.PointerDown(p);
+        Step();
+        input.PointerUp(p);
+        Seconds(0.2);
+    };
+    const float start = pair.rotation();
+    const engine::Vec2 d1 = WindowOf(drag->dice1->gameObject());
+    const engine::Vec2 d2 = WindowOf(drag->dice2->gameObject());
+    const engine::Vec2 gap = (d1 + d2) * 0.5f;
+    tapAt(gap);
+    EXPECT_NEAR(pair.rotation(), start - 90.f, 0.01f) << "the gap between the dice, laid flat";
+    tapAt(gap);
+    EXPECT_NEAR(pair.rotation(), start - 180.f, 0.01f) << "the gap, standing upright";
+    // Just above the box (a die is 84 window pixels high; the pair lies flat again).
+    tapAt(gap + engine::Vec2{0, -60.f});
+    EXPECT_NEAR(pair.rotation(), start - 180.f, 0.01f);
+    EXPECT_EQ(pair.position(), gm.trayPiece()->position());
+}
+
 TEST_F(GameplayTest, TwoQuickTapsTurnThePairOnce) {
     StoreGame(BoardWith({{0, 1}}), "12");
     GamePlay::GameManager& gm = Start();

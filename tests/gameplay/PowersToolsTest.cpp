@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
 
@@ -176,6 +177,44 @@ TEST_F(GameplayTest, AStruckDieGoesAfterOneSecondAndTheTrayStays) {
     EXPECT_FALSE(Run("tapdie", {"1", "2"})["armed"].get<bool>());
     Seconds(1.2);
     EXPECT_NE(gm.DiceAt(1, 2), nullptr);
+}
+
+// Hammer mode shows while it lasts: marks on the dice it can strike (not on a 7, not on
+// a die placed after the purchase), the button lit although it takes no press, the hint
+// line; the strike takes all of it away and gives the button back its disabled look.
+TEST_F(GameplayTest, HammerModeShowsOnTheDiceTheButtonAndTheHintUntilTheStrike) {
+    spp().SetCoin(150);
+    StoreGame(BoardWith({{Sq(0, 0), 7}, {Sq(1, 1), 2}, {Sq(3, 3), 4}}), "5");
+    GamePlay::GameManager& gm = Start();
+    auto markAlpha = [&](int i, int j) {
+        engine::GameObject* mark = gm.DiceAt(i, j)->gameObject().Find("gobHammerTarget");
+        return mark ? mark->GetComponent<engine::Image>()->color.a : -1.f;
+    };
+    auto face = [&] { return gm.btnChakosh->targetGraphic->tint; };
+    EXPECT_FALSE(Run("board")["hammerMode"].get<bool>());
+    EXPECT_FALSE(IsActive("pnlHammerHint"));
+    EXPECT_EQ(markAlpha(1, 1), 0.f);
+
+    gm.btnChakosh->Click();
+    Step(3);
+    EXPECT_TRUE(Run("board")["hammerMode"].get<bool>());
+    EXPECT_TRUE(IsActive("pnlHammerHint"));
+    EXPECT_FALSE(gm.btnChakosh->interactable());
+    EXPECT_EQ(face(), engine::Color::White()) << "in use, not greyed out";
+    EXPECT_GT(markAlpha(1, 1), 0.5f);
+    EXPECT_GT(markAlpha(3, 3), 0.5f);
+    EXPECT_EQ(markAlpha(0, 0), 0.f);
+    ASSERT_TRUE(Drop(4, 4));
+    Seconds(1);
+    EXPECT_EQ(markAlpha(4, 4), 0.f);
+    EXPECT_GT(markAlpha(1, 1), 0.5f);
+
+    Run("tapdie", {"3", "3"});
+    Step();
+    EXPECT_FALSE(Run("board")["hammerMode"].get<bool>());
+    EXPECT_FALSE(IsActive("pnlHammerHint"));
+    EXPECT_EQ(markAlpha(1, 1), 0.f);
+    EXPECT_NE(face(), engine::Color::White()) << "40 coins: the button is out of reach again";
 }
 
 TEST_F(GameplayTest, TheRecycleBinThrowsTheWholePieceAwayOnce) {

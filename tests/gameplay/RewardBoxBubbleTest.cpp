@@ -120,6 +120,42 @@ TEST_F(GameplayTest, EachChoiceOfTheRewardDialogPutsItsPowerInTheTray) {
     }
 }
 
+// A box opened while a chain on the centre resolves takes the marks counted so far; a
+// mark of a later step counts into the emptied box once. Left in the middle instead, the
+// move is not made: the box stays empty and the one power waits in the tray.
+TEST_F(GameplayTest, ABoxOpenedMidChainCountsEachMarkOnceWhetherTheMoveEndsOrIsLeft) {
+    const std::string chain = BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(1, 2), 2}, {Sq(3, 2), 2}, {Sq(4, 4), 6}});
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left mid-chain" : "chain ends");
+        spp().SetRewardBoxCount(7);
+        spp().SetSavedGrants(0);  // the first round's power stays behind
+        StoreGame(chain, "1");
+        GamePlay::GameManager& gm = Start();
+        ASSERT_TRUE(Drop(2, 2));
+        Seconds(0.2);
+        ASSERT_TRUE(gm.btnRewardBox->interactable());  // 7 stored and this step's mark
+        gm.dialogRewardBox->SetActive(true);
+        Step();
+        Run("power", {"1"});
+        EXPECT_EQ(spp().GetRewardBoxCount(), 0);
+        if (!leave) {
+            Seconds(3);  // the second step marks the emptied box
+            EXPECT_EQ(spp().GetRewardBoxCount(), 1);
+            EXPECT_EQ(TextOf(gm.txvRewardBoxCount), "1/8");
+            EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{8});
+            continue;
+        }
+        Seconds(0.3);
+        GamePlay::GameManager& back = Start();
+        Seconds(3);
+        EXPECT_EQ(GridText(back), chain);
+        EXPECT_EQ(spp().GetRewardBoxCount(), 0);
+        EXPECT_EQ(TextOf(back.txvRewardBoxCount), "0/8");
+        EXPECT_EQ(back.TrayNumbers(), std::vector<int>{8});
+        EXPECT_TRUE(back.pendingGrants().empty());
+    }
+}
+
 TEST_F(GameplayTest, AFailedBoxVideoLeavesTheBoxFull) {
     spp().SetRewardBoxCount(8);
     StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");

@@ -23,8 +23,10 @@ RADIUS = 46
 CENTRE = (128, 121)
 
 WHITE = (255, 255, 255, 255)
-INK = (34, 36, 52, 255)          # black of clubs and spades
-RED = (218, 38, 62, 255)         # red of hearts and diamonds
+INK = (34, 36, 52, 255)          # spades
+RED = (218, 38, 62, 255)         # hearts
+CLUB_GREEN = (22, 140, 78, 255)  # clubs
+DIAMOND_BLUE = (30, 98, 206, 255)  # diamonds
 GOLD_LIGHT = (255, 232, 140, 255)
 GOLD = palette.COLORS0[6]
 GOLD_DARK = (196, 125, 15, 255)
@@ -43,7 +45,9 @@ ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII"]
 CHINESE = ["一", "二", "三", "四", "五", "六", "七"]
 HINDI = ["१", "२", "३", "४", "५", "६", "७"]
 CARD_RANKS = ["A", "2", "3", "4", "5", "6", "7"]
-SUITS = {3: ("♣", INK), 5: ("♥", RED), 7: ("♠", INK), 9: ("♦", RED)}
+# Four suit colours, so the four card themes differ by colour as well as by shape.
+SUITS = {3: ("♣", CLUB_GREEN), 5: ("♥", RED), 7: ("♠", INK), 9: ("♦", DIAMOND_BLUE)}
+SEVEN_INK = (58, 44, 112, 255)  # the 7's rank: the dark indigo of the special die
 
 
 # ---- the die body ------------------------------------------------------------------------
@@ -200,26 +204,38 @@ def face_fantasy_dice(n):
     return art.done()
 
 
+def card_rank_colour(n):
+    """Each rank in its own colour (the pip colours of the fantasy dice), the 7 in indigo."""
+    return SEVEN_INK if n == 7 else palette.COLORS1[n - 1]
+
+
 def face_card(theme, n):
     art = Art(SIZE)
-    suit, colour = SUITS[theme]
+    suit, suit_colour = SUITS[theme]
     if n == 7:
         body(art, (255, 250, 232, 255), (250, 236, 196, 255), (200, 160, 80, 255))
         gold_rim(art, inset=7, width=5)
     else:
         body(art, (255, 255, 255, 255), (236, 237, 246, 255), (186, 190, 212, 255))
     rank = CARD_RANKS[n - 1]
-    # The big suit behind the big rank makes the card; the rank carries the number.
-    big_suit = art.text(suit, SANS_BOLD, (44, 34, 212, 208))
-    art.fill(big_suit, mix(colour, WHITE, 0.84 if n != 7 else 0.75))
+    colour = card_rank_colour(n)
+    # The big suit behind the rank says the theme: a pale fill with a crisp edge in the
+    # suit's colour, so its outline reads (a club's three lobes, a spade's point).
+    big_suit = art.text(suit, SANS_BOLD, (40, 30, 216, 212))
+    art.fill(art.grow(big_suit, 4), mix(suit_colour, WHITE, 0.55))
+    art.fill(big_suit, mix(suit_colour, WHITE, 0.86 if n != 7 else 0.8))
+    # The rank says the number, in its own colour with a white halo and a darker drop.
     m = art.text(rank, SANS_BOLD, (72, 52, 184, 186), stroke=1, anchor_box="0")
-    art.fill(art.grow(m, 5), (255, 255, 255, 230) if n != 7 else (255, 248, 226, 235))
+    art.fill(art.grow(m, 6), (255, 255, 255, 235) if n != 7 else (255, 248, 226, 240))
+    art.fill(art.shift(m, 0, 5), shade(colour, 0.6))
     art.fill(m, colour)
-    # Corner indices, top left and (turned) bottom right.
-    corner = Art.union(art.text(rank, SANS_BOLD, (24, 20, 58, 56), anchor_box="0"),
-                       art.text(suit, SANS_BOLD, (26, 60, 56, 88)))
-    art.fill(corner, colour)
-    art.fill(art.rotate(corner, 180, (128, (BODY[1] + BODY[3]) / 2)), colour)
+    # Corner indices, top left and (turned) bottom right: rank in its colour, suit in the suit's.
+    centre = (128, (BODY[1] + BODY[3]) / 2)
+    corner_rank = art.text(rank, SANS_BOLD, (24, 20, 58, 56), anchor_box="0")
+    corner_suit = art.text(suit, SANS_BOLD, (24, 59, 58, 91))
+    for mask, c in ((corner_rank, colour), (corner_suit, suit_colour)):
+        art.fill(mask, c)
+        art.fill(art.rotate(mask, 180, centre), c)
     return art.done()
 
 

@@ -5,7 +5,8 @@
 Icons are 256x256 RGBA in one flat style: objects (coin, hammer, gift, ...) in the palette's
 colours, control glyphs (settings, home, close, ...) in plain white so that a button can tint
 them or put them on a coloured disc. Shapes: round 64x64 (radius 20, 9-slice it with a 24 px
-border), circle 128x128, square 16x16, glow 128x128, particle 32x32, bar 256x32, cell 128x128.
+border), circle 128x128, square 16x16, glow 128x128, particle 32x32, bar 256x32, cell 128x128,
+target 256x256.
 """
 import math
 import os
@@ -471,6 +472,23 @@ def shape_cell():
     return a.done()
 
 
+def shape_target():
+    """Four corner brackets around a die (white, to tint), each with a dark edge so it reads
+    on a white card as well as on a coloured die: the hammer's mark on the dice it can hit."""
+    a = Art(256)
+    arms = []
+    for sx, sy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+        x0 = 22 if sx == 0 else 234
+        y0 = 22 if sy == 0 else 234
+        dx = 1 if sx == 0 else -1
+        dy = 1 if sy == 0 else -1
+        arms.append(a.line([(x0, y0 + dy * 62), (x0, y0), (x0 + dx * 62, y0)], 16))
+    brackets = Art.union(*arms)
+    a.fill(a.grow(brackets, 5), (24, 16, 40, 200))
+    a.fill(brackets, WHITE)
+    return a.done()
+
+
 ICON_DRAWERS = {
     "coin": coin, "hammer": hammer, "recycle": recycle, "gift": gift, "gift_open": gift_open,
     "settings": settings, "home": home, "share": share, "leaderboard": leaderboard,
@@ -484,7 +502,7 @@ PRAISE = {"praise_nice": "Nice!", "praise_bravo": "Bravo!", "praise_amazing": "A
 SHAPES = {
     "round": shape_round, "circle": shape_circle, "square": shape_square,
     "glow": lambda: radial(128, 1.6), "particle": lambda: radial(32, 1.3),
-    "bar": shape_bar, "cell": shape_cell,
+    "bar": shape_bar, "cell": shape_cell, "target": shape_target,
 }
 
 

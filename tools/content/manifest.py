@@ -16,7 +16,7 @@ ICONS = [
     "language", "rate", "privacy", "arrow_back", "restart",
     "praise_nice", "praise_bravo", "praise_amazing",
 ]
-SHAPES = ["round", "circle", "square", "glow", "particle", "bar", "cell"]
+SHAPES = ["round", "circle", "square", "glow", "particle", "bar", "cell", "target"]
 
 SOUNDS = ["lose", "bomb", "btn", "jet", "placeDice", "merg", "timerTick", "newRecord", "music"]
 

@@ -3,6 +3,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/ActiveThemeFace.h"
 #include "game/gameplay/CountdownRing.h"
@@ -135,10 +136,36 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Ui::coinGold, 0.45f)).raycastTarget = false;
-    MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White()).raycastTarget = false;
+    engine::Image& star = MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
+    star.raycastTarget = false;
+    // The record's bursts: stars and sparks out of the star as the dialog opens, sparks
+    // out of the number when its count lands.
+    auto burst = [&panel](const char* name, engine::Vec2 at, const char* sprite, engine::Color c, int count,
+                          float speedMax, float sizeMax, float gravity) -> engine::ParticleSystem& {
+        auto& ps = MakeNode(panel, name, at).AddComponent<engine::ParticleSystem>();
+        ps.sprite = sprite;
+        ps.startColor = c;
+        ps.burstCount = count;
+        ps.lifetime = 1.1f;
+        ps.speedMin = 1.2f;
+        ps.speedMax = speedMax;
+        ps.sizeMin = 0.06f;
+        ps.sizeMax = sizeMax;
+        ps.gravity = gravity;
+        return ps;
+    };
+    engine::ParticleSystem& stars = burst("NewBestStars", {0, 0.62f}, "Sprites/UI/star", ToColor(Ui::coinGold), 22,
+                                          4.2f, 0.3f, 3.f);
+    engine::ParticleSystem& sparks = burst("NewBestSparks", {0, 0.62f}, "Sprites/UI/particle",
+                                           engine::Color(1.f, 0.95f, 0.7f, 1.f), 40, 5.5f, 0.16f, 2.f);
+    engine::ParticleSystem& landing = burst("NewBestLanding", {0, -0.4f}, "Sprites/UI/particle", ToColor(Ui::coinGold),
+                                            30, 3.6f, 0.14f, 2.5f);
     MakeWord(panel, "Title", "tscr", {0, kH / 2 - 0.42f}, {4.2f, 0.6f}, 56, ToColor(Ui::text));
     engine::Text& score = MakeLabel(panel, "txvNewTopScore", "0", {0, -0.4f}, {4.f, 0.7f}, 90, ToColor(Ui::coinGold));
-    score.gameObject().AddComponent<ShowBestScore>();
+    auto& moment = score.gameObject().AddComponent<ShowBestScore>();
+    moment.openBursts = {&stars, &sparks};
+    moment.landBursts = {&landing};
+    moment.star = engine::ObjectRef(&star.gameObject());
     engine::GameObject& ok = Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f},
                                                     ToColor(Ui::accent));
     IconBeside(ok, "Sprites/UI/tick", 0);

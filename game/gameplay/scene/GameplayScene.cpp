@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/HammerLook.h"
 #include "game/gameplay/Powers.h"
 #include "game/gameplay/RewardBoxPulse.h"
 #include "game/gameplay/TintFollower.h"
@@ -158,8 +159,16 @@ void PriceTag(engine::GameObject& tool, int price) {
 
 void Tools(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& row = MakeNode(root, "Tools", CanvasPoint(540, kToolsY));
+    // Hammer mode lights the button: a glow behind it (drawn first) and brackets around it.
+    engine::Image& glow = MakeImage(row, "gobHammerGlow", "Sprites/UI/glow", {engine::Px(-390), 0},
+                                    Size(kToolTile * 2.2f, kToolTile * 2.2f), ToColor(Ui::coinGold, 0.f));
+    glow.raycastTarget = false;
     engine::Button& hammer = MakeTileButton(row, "btnChakosh", "Sprites/UI/hammer", {engine::Px(-390), 0},
                                             Size(kToolTile, kToolTile), ToColor(Ui::panel));
+    // Under the price tag, so the price stays readable while the frame shows.
+    MakeImage(hammer.gameObject(), "gobHammerFrame", "Sprites/UI/target", {}, Size(kToolTile + 22, kToolTile + 22),
+              ToColor(Ui::coinGold, 0.f))
+        .raycastTarget = false;
     PriceTag(hammer.gameObject(), GamePlay::Power::kHammerPrice);
     engine::Button& bin = MakeTileButton(row, "btnRecycleBin", "Sprites/UI/recycle", {engine::Px(-210), 0},
                                          Size(kToolTile, kToolTile), ToColor(Ui::panel));
@@ -221,6 +230,29 @@ void Tray(engine::GameObject& root, GameManager& gm) {
     gm.createPositionTransform = engine::ObjectRef(&tray);
 }
 
+// The line that says what hammer mode wants, on a pill across the board's lower edge
+// (between the last row and the tools), shown while the hammer waits for its die.
+void HammerHint(engine::GameObject& root, GameManager& gm) {
+    constexpr float kY = kBoardCentreY + kPlate / 2 + 8;
+    engine::Image& pill = MakeImage(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
+                                    ToColor(Ui::fillBarBack, 0.94f), 24);
+    pill.raycastTarget = false;
+    MakeImage(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
+              engine::Color::White())
+        .raycastTarget = false;
+    MakeWord(pill.gameObject(), "txvHammerHint", "hmrt", {engine::Px(22), 0}, Size(480, 50), 36,
+             ToColor(Ui::coinGold));
+    pill.gameObject().SetActive(false);
+    auto& look = root.AddComponent<GamePlay::HammerModeLook>();
+    look.game = &gm;
+    look.button = gm.btnChakosh;
+    look.hint = engine::ObjectRef(&pill.gameObject());
+    if (engine::GameObject* tools = root.Find("Tools")) {
+        if (engine::GameObject* g = tools->Find("gobHammerGlow")) look.glow = g->GetComponent<engine::Image>();
+        if (engine::GameObject* f = tools->Find("btnChakosh/gobHammerFrame")) look.brackets = f->GetComponent<engine::Image>();
+    }
+}
+
 void Templates(GameManager& gm) {
     gm.diceTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeSingleDie(p); };
     gm.twoDicesTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeDicePair(p); };
@@ -262,6 +294,7 @@ void BuildGameplayScene() {
     Board(root, gm);
     Tools(root, gm);
     Tray(root, gm);
+    HammerHint(root, gm);
     gm.gobEffectsLayer = engine::ObjectRef(&engine::CreateObject("Effects"));
     gm.gobBubbleParent = engine::ObjectRef(&engine::CreateObject("gobBubbleParent"));
     Templates(gm);

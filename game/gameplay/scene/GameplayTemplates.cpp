@@ -13,6 +13,8 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "game/gameplay/FeedbackLayout.h"
+#include "game/gameplay/HammerLook.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/ui/Kit.h"
@@ -31,6 +33,11 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     o.AddComponent<engine::Collider>(Size(kDieCollider, kDieCollider));
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
+    // The target brackets of hammer mode, under the hammer; unseen until the die is armed.
+    engine::Image& brackets = MakeImage(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
+                                        ToColor(Ui::coinGold, 0.f));
+    brackets.raycastTarget = false;
+    o.AddComponent<GamePlay::HammerTargetMark>().brackets = &brackets;
     // In the die's upper right corner, so the number stays readable under it.
     engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104),
                                        engine::Color(1, 1, 1, 0.5f));
@@ -53,6 +60,11 @@ engine::GameObject& MakeSingleDie(engine::GameObject& parent) {
 engine::GameObject& MakeDicePair(engine::GameObject& parent) {
     engine::GameObject& pair = engine::CreateObject("twoDices", &parent);
     pair.localRotation = 180;
+    // The pair's whole box takes the finger, the gap between its dice too: drawn first
+    // and unseen, so the dice stay on top and a tap anywhere on the piece turns it.
+    engine::Image& area = MakeImage(pair, "TapArea", "", {}, {kPitchWorld + engine::Px(kDie), engine::Px(kDie)},
+                                    engine::Color(1, 1, 1, 0));
+    area.raycastTarget = true;
     GamePlay::Dice* dice[2] = {};
     for (int k = 0; k < 2; ++k) {
         engine::GameObject& d = engine::CreateObject(k == 0 ? "dice1" : "dice2", &pair);
@@ -141,7 +153,7 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        engine::Image& img = MakeImage(o, "Picture", path, {0, 0.62f}, Size(400, 125), engine::Color::White());
+        engine::Image& img = MakeImage(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
         img.raycastTarget = false;
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;
