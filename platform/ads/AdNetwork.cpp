@@ -1,6 +1,7 @@
 #include "platform/ads/AdNetwork.h"
 
 #include "engine/Log.h"
+#include "engine/Singleton.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/system/ServiceHost.h"
 
@@ -18,6 +19,8 @@ struct NetworkState {
 };
 NetworkState& State() {
     static NetworkState s;
+    static const bool resettable = (engine::RegisterTestReset("AdNetwork", [] { AdNetwork::ResetForTests(); }), true);
+    (void)resettable;
     return s;
 }
 

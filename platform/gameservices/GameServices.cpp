@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/Singleton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/system/ServiceHost.h"
 
@@ -33,6 +34,8 @@ struct State {
 
 State& S() {
     static State s;
+    static const bool resettable = (engine::RegisterTestReset("GameServices", [] { GameServices::ResetForTests(); }), true);
+    (void)resettable;
     return s;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Singleton.h"
 #include "platform/system/ServiceHost.h"
 
 namespace platform {
@@ -34,6 +35,8 @@ struct PushState {
 };
 PushState& State() {
     static PushState s;
+    static const bool resettable = (engine::RegisterTestReset("PushService", [] { PushService::ResetForTests(); }), true);
+    (void)resettable;
     return s;
 }
 
