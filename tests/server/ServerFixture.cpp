@@ -13,7 +13,7 @@ namespace quorvel::server::test {
 namespace p = quorvel::protocol;
 
 std::filesystem::path MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-server-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::path(QUORVEL_TEST_SCRATCH) / "server-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }

@@ -28,7 +28,7 @@ namespace p = quorvel::protocol;
 using namespace std::chrono_literals;
 
 std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-tournament-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(QUORVEL_TEST_SCRATCH) / "tournament-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
