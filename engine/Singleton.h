@@ -82,6 +82,7 @@ public:
     // Forgets the instance and re-opens the accessor (tests that reset the world).
     static void ResetForTests() {
         _instance = nullptr;
+        _base = nullptr;
         _shut = false;
     }
 
@@ -98,6 +99,7 @@ protected:
         if (T* live = Current(); live != nullptr && live != self) return false;
         RegisterReset();
         _instance = self;
+        _base = self;
         return true;
     }
 
@@ -121,14 +123,17 @@ private:
 
     static void RegisterReset() { RegisterTestReset(T::kTypeName, [] { ResetForTests(); }); }
 
+    // Also runs from the destructor, when the T part is gone: compared as the base only.
     void Release() {
         // A stray second component of the type going away does not end the service.
-        if (_instance != static_cast<T*>(this)) return;
+        if (_base != this) return;
         _instance = nullptr;
+        _base = nullptr;
         if constexpr (Policy == AfterDestroy::Refuse) _shut = true;
     }
 
     static inline T* _instance = nullptr;
+    static inline const Singleton* _base = nullptr;  // _instance as this class
     static inline bool _shut = false;
 };
 

@@ -33,7 +33,7 @@ void AdNetwork::Initialize(const std::string& appId, std::function<void()> onCom
     Note("initialized");
     engine::Log::Write("Ad network initialised");
     if (onComplete) {
-        ServiceHost& host = ServiceHost::Get();
+        ServiceHost& host = ServiceHost::Instance();
         host.Invoke(host.UniqueName("ads-init"), 0, std::move(onComplete));
     }
 }

@@ -41,7 +41,7 @@ State& S() {
 
 // Runs `fn` on the main thread `delay` game seconds from now.
 void Later(double delay, std::function<void()> fn) {
-    ServiceHost& host = ServiceHost::Get();
+    ServiceHost& host = ServiceHost::Instance();
     host.Invoke(host.UniqueName("gameservices"), delay, std::move(fn));
 }
 

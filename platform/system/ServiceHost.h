@@ -13,8 +13,7 @@ public:
     static constexpr const char* kTypeName = "ServiceHost";
     static constexpr const char* kObjectName = "Platform Services";
 
-    // The live host, creating the "Platform Services" object when there is none.
-    static ServiceHost& Get() { return Instance(); }
+    // Instance(): the live host, creating the "Platform Services" object when there is none.
     // A name no other timed call on the host uses ("<prefix>#<n>").
     std::string UniqueName(const std::string& prefix);
 
