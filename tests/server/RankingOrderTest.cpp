@@ -57,8 +57,8 @@ TEST_P(RankingOrder, RandomEntriesRankTheSameInMemoryAndInTheDatabase) {
   Ranking ranking;
   std::int64_t reached = 1;
   for (int post = 0; post < 300; ++post) {
-    const int n = post < kPlayers ? post : player(rng);  // TestId(0) and TestId(50) coincide: ids from 1
-    Ranking::Entry entry{TestId(n + 1), "P" + std::to_string(n), points(rng) * 10, reached++, 0};
+    const int n = post < kPlayers ? post : player(rng);
+    Ranking::Entry entry{TestId(n), "P" + std::to_string(n), points(rng) * 10, reached++, 0};
     ASSERT_TRUE(db->BeginPost(kTournament, entry.id)) << db->LastError();
     ASSERT_TRUE(db->WriteScore(kTournament, entry, kStart, true)) << db->LastError();
     ASSERT_TRUE(db->Commit()) << db->LastError();

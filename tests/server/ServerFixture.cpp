@@ -20,7 +20,8 @@ std::filesystem::path MakeTempDir() {
 
 std::string TestId(int n) {
   std::string id = "TestId-0000000000000";
-  for (int i = 19; i >= 7 && n > 0; --i, n /= 73) id[static_cast<std::size_t>(i)] = p::kTournamentIdAlphabet[static_cast<std::size_t>(n % 73)];
+  // Every place is written (a zero digit too), so no two n share an id.
+  for (int i = 19; i >= 7; --i, n /= 73) id[static_cast<std::size_t>(i)] = p::kTournamentIdAlphabet[static_cast<std::size_t>(n % 73)];
   return id;
 }
 
