@@ -5,17 +5,16 @@
 
 #include "engine/Audio.h"
 #include "engine/CommandRegistry.h"
-#include "engine/MainThread.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Singleton.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toast.h"
 #include "game/gameplay/GameplaySetup.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
-#include "platform/ads/AdNetwork.h"
 
 namespace bench {
 namespace {
@@ -28,12 +27,9 @@ void Steps(int frames) {
 }  // namespace
 
 void BuildFullBoard() {
-    engine::MainThread::Drain();
-    engine::World::Reset();
+    engine::ResetProcessForTests();
     engine::Canvas::SetWindowSize(1080, 1920);
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    SPP::Spp::ResetForTests();
-    platform::AdNetwork::ResetForTests();
     engine::Random::Seed(20240611);
     engine::Audio::TakePlayed();
     engine::ToastOverlay::TakeShown();

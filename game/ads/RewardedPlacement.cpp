@@ -48,7 +48,7 @@ void RewardedPlacement::ShowVideo() {
     // Another ad on screen (the game-over interstitial) would make this one fail to show,
     // and the reward the player asked for would be lost: it plays once that one closes.
     if (platform::AdNetwork::IsShowing()) {
-        platform::ServiceHost& host = platform::ServiceHost::Get();
+        platform::ServiceHost& host = platform::ServiceHost::Instance();
         host.Invoke(host.UniqueName("rewarded-waits"), kWaitForOtherAd,
                     [weak = std::weak_ptr<RewardedPlacement*>(alive_), ad = _rewardedAd] {
                         // A newer request of the placement has its own ad on the way.

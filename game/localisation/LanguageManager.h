@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Singleton.h"
 #include "game/localisation/LanguageDate.h"
 #include "game/localisation/LanguageTypes.h"
-#include "game/localisation/Singleton.h"
 
 namespace Localisation {
 
-class LanguageManager : public Singleton<LanguageManager> {
+class LanguageManager : public engine::Singleton<LanguageManager, engine::AfterDestroy::Refuse> {
 public:
     static constexpr const char* kTypeName = "LanguageManager";
     static constexpr std::size_t kKeyCount = 65;

@@ -1,13 +1,13 @@
 #pragma once
 // Broadcasts a language switch: loads the new language, then raises ChangeLanguage once;
 // every subscribed Word label re-translates itself, in the order of subscription.
+#include "engine/Singleton.h"
 #include "game/localisation/ChangeLanguageEvent.h"
 #include "game/localisation/LanguageTypes.h"
-#include "game/localisation/Singleton.h"
 
 namespace Localisation {
 
-class TranslateManager : public Singleton<TranslateManager> {
+class TranslateManager : public engine::Singleton<TranslateManager, engine::AfterDestroy::Refuse> {
 public:
     static constexpr const char* kTypeName = "TranslateManager";
 

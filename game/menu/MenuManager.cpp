@@ -18,6 +18,7 @@
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
+#include "game/services/Leader.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Toast.h"
@@ -25,11 +26,6 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/system/SystemBridge.h"
-
-#if __has_include("game/services/Leader.h")
-#include "game/services/Leader.h"
-#define QUORVEL_MENU_HAS_LEADER 1
-#endif
 
 namespace Menu {
 
@@ -71,12 +67,10 @@ MenuManager::~MenuManager() = default;
 // ------------------------------------------------------------------------- lifecycle
 
 void MenuManager::OnEnable() {
-#ifdef QUORVEL_MENU_HAS_LEADER
     // A best score brought back by the leaderboard shows at once.
     Services::Leader::SetMenuRefresh([self = engine::Ref<MenuManager>(this)] {
         if (self) self->UpdateUi();
     });
-#endif
     UpdateUi();
     Services::SoundManager::Instance().PlayMusic();
     if (auto* badge = imgCoinInShare.Get()) badge->SetActive(engine::Random::Range(0, 20) == 10);
@@ -97,9 +91,7 @@ void MenuManager::OnEnable() {
 
 void MenuManager::OnDisable() {
     CancelInvoke(kCheckTournamentTime);
-#ifdef QUORVEL_MENU_HAS_LEADER
     Services::Leader::SetMenuRefresh({});
-#endif
 }
 
 void MenuManager::Update() {
@@ -277,12 +269,8 @@ void MenuManager::StartGame() { engine::LoadScene(kGamePlayScene); }
 void MenuManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
 
 void MenuManager::ShowLeaderBoard() {
-#ifdef QUORVEL_MENU_HAS_LEADER
     // Reports the best score, opens the leaderboard and logs Open_Leaderboard.
     Services::Leader::Instance().BtnLeaderBoard();
-#else
-    Services::G::LogEvent(Services::AnalyticsEvents::Open_Leaderboard);
-#endif
 }
 
 void MenuManager::BtnMuteMusic() {

@@ -93,22 +93,7 @@ constexpr int kLastDailyRewardIndex = 8;
 constexpr double kCommentEveryDays = 3.0;
 constexpr int kCommentPromptsAfterFirst = 5;
 
-std::unique_ptr<Spp>& InstanceSlot() {
-    static std::unique_ptr<Spp> instance;
-    return instance;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------- instance
-
-Spp& Spp::Instance() {
-    auto& slot = InstanceSlot();
-    if (!slot) slot.reset(new Spp());  // private constructor: make_unique cannot reach it
-    return *slot;
-}
-
-void Spp::ResetForTests() { InstanceSlot().reset(); }
 
 // ------------------------------------------------------------------------- value pairs
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/PrefStore.h"
+#include "engine/Singleton.h"
 #include "game/persistence/MyAdKeys.h"
 
 namespace SPP {
@@ -29,18 +30,17 @@ namespace SPP {
 // step see its writes. Each Spp operation that writes several keys is a step of its own.
 using Step = engine::PrefBatch;
 
-class Spp {
+class Spp : public engine::SingleInstance<Spp> {
 public:
+    static constexpr const char* kTypeName = "Spp";
     static constexpr int BoardSize = 25;
     static constexpr int ThemeCount = 10;
     using Board = std::array<int, BoardSize>;
     using Themes = std::array<bool, ThemeCount>;
 
-    // The process-wide store, made on first use.
-    static Spp& Instance();
-    // Drops the instance, so the next Instance() starts with fresh memory fields and no
-    // hooks (storage itself is untouched; swap it with engine::SetPrefs).
-    static void ResetForTests();
+    // Instance(): the process-wide store, made on first use. ResetForTests() drops it, so
+    // the next Instance() starts with fresh memory fields and no hooks (storage itself is
+    // untouched; swap it with engine::SetPrefs).
 
     // --- Hooks set by the services layer -------------------------------------------------
     // Called by AddLocalScore whenever the running score reaches or passes the best score,
@@ -132,6 +132,7 @@ public:
     bool IsFirstMenuForAd = true;
 
 private:
+    friend class engine::SingleInstance<Spp>;
     Spp() = default;
 
     bool ReadFlag(const char* key, bool& mirror);

@@ -39,35 +39,13 @@ void WithLeader(Fn&& fn) {
 
 }  // namespace
 
-Leader* Leader::_instance = nullptr;
-
-Leader& Leader::Instance() {
-    if (Leader* live = Current()) return *live;
-    if (auto* found = engine::World::Get().FindObjectOfType<Leader>(true); found && !found->gameObject().destroyed()) {
-        _instance = found;
-        return *found;
-    }
-    engine::GameObject& obj = engine::CreateObject("Leader (Singleton)");
-    return obj.AddComponent<Leader>();
-}
-
-Leader* Leader::Current() {
-    if (_instance && !_instance->gameObject().destroyed()) return _instance;
-    return nullptr;
-}
-
 void Leader::OnCreated() {
-    if (Current() && _instance != this) {
+    if (!Adopt(this)) {
         engine::Destroy(gameObject());
         return;
     }
-    _instance = this;
     if (!gameObject().parent()) engine::DontDestroyOnLoad(gameObject());
     HookStore();
-}
-
-Leader::~Leader() {
-    if (_instance == this) _instance = nullptr;
 }
 
 void Leader::HookStore() {

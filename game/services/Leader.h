@@ -6,7 +6,7 @@
 // second copy destroys its object at creation.
 #include <functional>
 
-#include "engine/Component.h"
+#include "engine/Singleton.h"
 #include "platform/gameservices/GameServices.h"
 
 namespace Services {
@@ -28,13 +28,11 @@ struct LeaderboardManager {
     static constexpr const char* event_Quorvel = QUORVEL_EVENT_ID;
 };
 
-class Leader : public engine::Component {
+// Instance(): the current wrapper, one found in the world, else a new persistent object
+// "Leader (Singleton)"; Current() is the live wrapper or nullptr (creates nothing).
+class Leader : public engine::Singleton<Leader> {
 public:
-    // The live wrapper: the current one, one found in the world, else a new persistent
-    // object "Leader (Singleton)".
-    static Leader& Instance();
-    // The live wrapper or nullptr (creates nothing).
-    static Leader* Current();
+    static constexpr const char* kTypeName = "Leader";
 
     void LogIn();            // start-up sign-in; a failure only writes a log line
     void LogInAfterBtn();    // sign-in on demand, then the leaderboard screen
@@ -59,11 +57,9 @@ public:
     static void HookStore();
 
     void OnCreated() override;
-    ~Leader() override;
 
 private:
     void ReportScore(int score);
-    static Leader* _instance;
 };
 
 }  // namespace Services

@@ -5,13 +5,17 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/Singleton.h"
 #include "platform/push/PushService.h"
 
 namespace Services {
 
-class MessageServiceInit : public engine::Component {
+// The splash makes the persistent "MessageService" object with Instance() (or adopts
+// one already in the world); a scene may carry its own as well.
+class MessageServiceInit : public engine::Singleton<MessageServiceInit> {
 public:
+    static constexpr const char* kTypeName = "MessageServiceInit";
+    static constexpr const char* kObjectName = "MessageService";
     static constexpr const char* Topic = "GooglePlayTopic";
 
     void Start() override;

@@ -9,28 +9,6 @@
 
 namespace Services {
 
-SoundManager* SoundManager::_mInstance = nullptr;
-
-SoundManager& SoundManager::Instance() {
-    if (_mInstance && !_mInstance->gameObject().destroyed()) return *_mInstance;
-    _mInstance = nullptr;
-    for (auto* found : engine::World::Get().FindObjectsOfType<SoundManager>(true))
-        if (!found->gameObject().destroyed()) {
-            _mInstance = found;
-            return *_mInstance;
-        }
-    engine::GameObject& obj = engine::CreateObject("SoundManager (Singleton)");
-    _mInstance = &obj.AddComponent<SoundManager>();
-    engine::DontDestroyOnLoad(obj);
-    return *_mInstance;
-}
-
-bool SoundManager::HasInstance() { return _mInstance && !_mInstance->gameObject().destroyed(); }
-
-SoundManager::~SoundManager() {
-    if (_mInstance == this) _mInstance = nullptr;
-}
-
 engine::Ref<engine::AudioSource> SoundManager::MakeChannel(const std::string& objectName, const std::string& clip,
                                                            float volume, bool loop) {
     engine::GameObject& child = engine::CreateObject(objectName, &gameObject());

@@ -6,18 +6,16 @@
 #include <string>
 
 #include "engine/Audio.h"
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Singleton.h"
 
 namespace Services {
 
-class SoundManager : public engine::Component {
+// Instance(): an existing SoundManager in the world, else a new persistent object
+// "SoundManager (Singleton)" carrying one; HasInstance() creates nothing.
+class SoundManager : public engine::Singleton<SoundManager> {
 public:
-    // The live instance: an existing SoundManager in the world, else a new persistent
-    // object "SoundManager (Singleton)" carrying one.
-    static SoundManager& Instance();
-    // Whether an instance exists now (does not create one).
-    static bool HasInstance();
+    static constexpr const char* kTypeName = "SoundManager";
 
     void PlayMusic();  // only when not already playing
     void StopMusic();
@@ -42,10 +40,8 @@ public:
     static constexpr int ChannelCount = 9;
 
     void OnCreated() override;
-    ~SoundManager() override;
 
 private:
-    static SoundManager* _mInstance;
     engine::Ref<engine::AudioSource> MakeChannel(const std::string& objectName, const std::string& clip,
                                                  float volume, bool loop);
     static void PlayOn(const engine::Ref<engine::AudioSource>& channel);

@@ -152,13 +152,8 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
 // The process-wide pieces the splash brings with it, made once even when the scene
 // is loaded again.
 void MakePersistentServices() {
-    engine::World& world = engine::World::Get();
     if (!Leader::Current()) engine::CreateObject("Leader").AddComponent<Leader>();
-    if (!world.FindObjectOfType<MessageServiceInit>(true)) {
-        GameObject& push = engine::CreateObject("MessageService");
-        engine::DontDestroyOnLoad(push);
-        push.AddComponent<MessageServiceInit>();
-    }
+    MessageServiceInit::Instance();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace platform {
 AdCore::~AdCore() = default;
 
 void AdCore::Later(double seconds, std::function<void()> fn) {
-    ServiceHost& host = ServiceHost::Get();
+    ServiceHost& host = ServiceHost::Instance();
     host.Invoke(host.UniqueName(kind_), seconds, [self = shared_from_this(), fn = std::move(fn)] { fn(); });
 }
 

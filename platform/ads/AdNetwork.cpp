@@ -1,6 +1,7 @@
 #include "platform/ads/AdNetwork.h"
 
 #include "engine/Log.h"
+#include "engine/Singleton.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/system/ServiceHost.h"
 
@@ -18,6 +19,8 @@ struct NetworkState {
 };
 NetworkState& State() {
     static NetworkState s;
+    static const bool resettable = (engine::RegisterTestReset("AdNetwork", [] { AdNetwork::ResetForTests(); }), true);
+    (void)resettable;
     return s;
 }
 
@@ -30,7 +33,7 @@ void AdNetwork::Initialize(const std::string& appId, std::function<void()> onCom
     Note("initialized");
     engine::Log::Write("Ad network initialised");
     if (onComplete) {
-        ServiceHost& host = ServiceHost::Get();
+        ServiceHost& host = ServiceHost::Instance();
         host.Invoke(host.UniqueName("ads-init"), 0, std::move(onComplete));
     }
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/Singleton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/system/ServiceHost.h"
 
@@ -33,12 +34,14 @@ struct State {
 
 State& S() {
     static State s;
+    static const bool resettable = (engine::RegisterTestReset("GameServices", [] { GameServices::ResetForTests(); }), true);
+    (void)resettable;
     return s;
 }
 
 // Runs `fn` on the main thread `delay` game seconds from now.
 void Later(double delay, std::function<void()> fn) {
-    ServiceHost& host = ServiceHost::Get();
+    ServiceHost& host = ServiceHost::Instance();
     host.Invoke(host.UniqueName("gameservices"), delay, std::move(fn));
 }
 

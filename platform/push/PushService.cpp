@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Singleton.h"
 #include "platform/system/ServiceHost.h"
 
 namespace platform {
@@ -34,11 +35,13 @@ struct PushState {
 };
 PushState& State() {
     static PushState s;
+    static const bool resettable = (engine::RegisterTestReset("PushService", [] { PushService::ResetForTests(); }), true);
+    (void)resettable;
     return s;
 }
 
 void ArmPolling() {
-    ServiceHost& host = ServiceHost::Get();
+    ServiceHost& host = ServiceHost::Instance();
     if (!host.IsInvoking(kPollName)) host.InvokeRepeating(kPollName, 1.0, 1.0, [] { PushService::PollInbox(); });
 }
 
@@ -80,7 +83,7 @@ std::optional<std::string> ReadSmallFile(const fs::path& file, std::string& erro
 
 void PushService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     if (!done) return;
-    ServiceHost& host = ServiceHost::Get();
+    ServiceHost& host = ServiceHost::Instance();
     host.Invoke(host.UniqueName("push-deps"), 0, [done = std::move(done)] { done(DependencyStatus::Available); });
 }
 
@@ -98,7 +101,7 @@ void PushService::SubscribeAsync(const std::string& topic) {
     auto& s = State();
     if (std::find(s.topics.begin(), s.topics.end(), topic) == s.topics.end()) s.topics.push_back(topic);
     ArmPolling();
-    ServiceHost& host = ServiceHost::Get();
+    ServiceHost& host = ServiceHost::Instance();
     host.Invoke(host.UniqueName("push-token"), 0, [] {
         if (auto fn = State().onToken) fn("desktop-stand-in-token");
     });

@@ -4,18 +4,18 @@
 // again if the world was reset, so callers never hold it across frames.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/Singleton.h"
 
 namespace platform {
 
-class ServiceHost : public engine::Component {
+class ServiceHost : public engine::Singleton<ServiceHost> {
 public:
-    // The live host, creating the "Platform Services" object when there is none.
-    static ServiceHost& Get();
+    static constexpr const char* kTypeName = "ServiceHost";
+    static constexpr const char* kObjectName = "Platform Services";
+
+    // Instance(): the live host, creating the "Platform Services" object when there is none.
     // A name no other timed call on the host uses ("<prefix>#<n>").
     std::string UniqueName(const std::string& prefix);
-
-    ~ServiceHost() override;
 
 private:
     unsigned long long next_ = 0;

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Random.h"
+#include "engine/Singleton.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toast.h"
@@ -24,10 +25,8 @@ inline constexpr double kDt = 1.0 / 60.0;
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::MainThread::Drain();
-        engine::World::Reset();
+        engine::ResetProcessForTests();  // the world, the clock, every registered reset
         engine::Canvas::SetWindowSize(1080, 1920);
-        engine::WallClock::UseReal();
         engine::Random::Seed(1234);
         engine::Log::TakeLines();
         engine::Audio::TakePlayed();

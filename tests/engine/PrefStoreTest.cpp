@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 fs::path TempPath(const std::string& name) {
     static int counter = 0;
-    return fs::temp_directory_path() /
-           ("quorvel-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
+    return fs::path(QUORVEL_TEST_SCRATCH) /
+           ("prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
 }
 
 void RemoveDb(const fs::path& p) {

@@ -113,7 +113,7 @@ std::optional<std::uint64_t> LastWriteTo(const std::string& key, std::uint64_t t
 }
 
 TEST(PrefsCrash, KilledWriterNeverLeavesATornOrUnreadableStore) {
-    const fs::path dir = fs::temp_directory_path() / ("quorvel-crash-" + std::to_string(::getpid()));
+    const fs::path dir = fs::path(QUORVEL_TEST_SCRATCH) / ("prefs-crash-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string db = (dir / "prefs.db").string();
     const unsigned seed = std::random_device{}();

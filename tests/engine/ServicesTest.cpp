@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         oldRoot_ = Resources::Root();
-        base_ = fs::temp_directory_path() / ("quorvel-res-" + std::to_string(::getpid()));
+        base_ = fs::path(QUORVEL_TEST_SCRATCH) / ("resources-" + std::to_string(::getpid()));
         fs::create_directories(base_ / "assets" / "Fonts");
         fs::create_directories(base_ / "assets" / "Sounds");
         Touch(base_ / "assets" / "Fonts" / "en.ttf");

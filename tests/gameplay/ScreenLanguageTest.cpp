@@ -6,7 +6,6 @@
 
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/LanguageTypes.h"
-#include "game/localisation/TranslateManager.h"
 
 namespace gameplaytest {
 namespace {
@@ -26,14 +25,8 @@ std::vector<std::string> Untranslated(Localisation::LanguageTypes language) {
     return out;
 }
 
-class ScreenLanguageTest : public GameplayTest {
-protected:
-    void TearDown() override {
-        GameplayTest::TearDown();
-        Localisation::LanguageManager::ResetForTests();
-        Localisation::TranslateManager::ResetForTests();
-    }
-};
+// The fixture's reset puts the languages back as well.
+class ScreenLanguageTest : public GameplayTest {};
 
 TEST_F(ScreenLanguageTest, TheScreenAndEveryDialogFollowTheStoredLanguage) {
     const char* dialogs[] = {"dialogContinue", "dialogLose",     "dialogNewScore",  "dialogSettings",

@@ -15,8 +15,8 @@ class SqliteStore : public StoreFixture {
 protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        path = std::filesystem::temp_directory_path() /
-               ("quorvel-spp-" + std::to_string(::getpid()) + ".sqlite");
+        path = std::filesystem::path(QUORVEL_TEST_SCRATCH) /
+               ("spp-" + std::to_string(::getpid()) + ".sqlite");
         std::filesystem::remove(path);
         Open();
     }

@@ -9,6 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
+#include "engine/Singleton.h"
 #include "game/persistence/DateText.h"
 #include "game/persistence/Scramble.h"
 #include "game/persistence/Spp.h"
@@ -16,15 +17,12 @@
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::ResetProcessForTests();
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
         engine::Random::Seed(20260310);
         engine::WallClock::SetFake(*SPP::DateText::Parse("03/10/2026 12:00:00"));
     }
-    void TearDown() override {
-        engine::WallClock::UseReal();
-        SPP::Spp::ResetForTests();
-    }
+    void TearDown() override { engine::ResetProcessForTests(); }
 
     static SPP::Spp& spp() { return SPP::Spp::Instance(); }
     static engine::PrefStore& prefs() { return engine::Prefs(); }

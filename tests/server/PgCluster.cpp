@@ -118,7 +118,7 @@ bool PgCluster::Start(std::string& why) {
       return false;
     }
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-pg-XXXXXX").string();
+  std::string pattern = (std::filesystem::path(QUORVEL_TEST_SCRATCH) / "pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     why = "mkdtemp failed";
     return false;

@@ -13,14 +13,15 @@ namespace quorvel::server::test {
 namespace p = quorvel::protocol;
 
 std::filesystem::path MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-server-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::path(QUORVEL_TEST_SCRATCH) / "server-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
 
 std::string TestId(int n) {
   std::string id = "TestId-0000000000000";
-  for (int i = 19; i >= 7 && n > 0; --i, n /= 73) id[static_cast<std::size_t>(i)] = p::kTournamentIdAlphabet[static_cast<std::size_t>(n % 73)];
+  // Every place is written (a zero digit too), so no two n share an id.
+  for (int i = 19; i >= 7; --i, n /= 73) id[static_cast<std::size_t>(i)] = p::kTournamentIdAlphabet[static_cast<std::size_t>(n % 73)];
   return id;
 }
 

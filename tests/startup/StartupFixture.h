@@ -1,7 +1,7 @@
 #pragma once
-// A fresh world, an empty in-memory store, a fresh Spp, every stand-in back to its
-// defaults (ad network, push, game services; nothing started on the desktop), files in
-// a temporary folder of the test's own, and the game's web server pointed at `server`.
+// The game fixture's one reset (a fresh world, store and services; nothing started on
+// the desktop), files in a folder of the test's own in the build tree, and the game's
+// web server pointed at a closed port until a test starts one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
