@@ -10,6 +10,7 @@ namespace {
 struct ToastState {
     std::string text;
     double until = 0;
+    ToastLook look;
     std::vector<std::string> shown;
 };
 ToastState& State() {
@@ -18,9 +19,10 @@ ToastState& State() {
 }
 }  // namespace
 
-void ToastOverlay::Show(const std::string& text, double seconds) {
+void ToastOverlay::Show(const std::string& text, double seconds, const ToastLook& look) {
     ToastState& s = State();
     s.text = text;
+    s.look = look;
     s.until = Time::time() + seconds;
     s.shown.push_back(text);
     Log::Write("toast: " + text);
@@ -31,6 +33,8 @@ const std::string& ToastOverlay::current() {
     if (!s.text.empty() && Time::time() > s.until) s.text.clear();
     return s.text;
 }
+
+const ToastLook& ToastOverlay::currentLook() { return State().look; }
 
 std::vector<std::string> ToastOverlay::TakeShown() {
     std::vector<std::string> out;
@@ -49,15 +53,20 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     bg.sprite.sprite = "Sprites/UI/round";
     bg.sprite.slice = 24;
     bg.sprite.center = {kCanvasWidth / 2, kCanvasHeight - 260};
-    const float width = std::min(980.f, 120.f + 22.f * static_cast<float>(s.text.size()));
+    // By characters, not bytes: Arabic and Devanagari take two or three bytes each.
+    const auto characters = std::count_if(s.text.begin(), s.text.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const float width = std::min(980.f, 120.f + 22.f * static_cast<float>(characters));
     bg.sprite.size = {width, 110};
     bg.sprite.color = Color(0.08f, 0.08f, 0.1f, 0.88f * fade);
     out.commands.push_back(bg);
     DrawCmd t;
     t.kind = DrawCmd::Kind::Text;
     t.text.text = s.text;
-    t.text.font = "Fonts/en";
-    t.text.size = 38;
+    t.text.font = s.look.font;
+    t.text.style = s.look.style;
+    t.text.size = s.look.size;
+    t.text.rightToLeft = s.look.rightToLeft;
     t.text.center = bg.sprite.center;
     t.text.box = {width - 40, 100};
     t.text.color = Color(1, 1, 1, fade);
