@@ -239,6 +239,7 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
         out["texts"] = texts;
         out["textPaths"] = byPath;
         out["toast"] = engine::ToastOverlay::current();
+        out["toastFont"] = engine::ToastOverlay::current().empty() ? "" : engine::ToastOverlay::currentLook().font;
         out["time"] = w.time();
         return "";
     }, "state: scene, active dialogs and panels, texts of active named labels");

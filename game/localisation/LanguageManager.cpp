@@ -132,7 +132,7 @@ constexpr Row kOwnRows[] = {
     {"nmsh", "name is short!!!", "الاسم قصير!!!", "le nom est trop court !!!", "नाम छोटा है!!!"},
     {"nmbad", "This name has characters that are not allowed", "يحتوي هذا الاسم على أحرف غير مسموح بها",
      "Ce nom contient des caractères non autorisés", "इस नाम में ऐसे अक्षर हैं जिनकी अनुमति नहीं है"},
-    {"lgerr", "Error in login", "خطأ في تسجيل الدخول", "Erreur de connexion au compte", "लॉगिन में त्रुटि"},
+    {"lgerr", "Error in login", "خطأ في تسجيل الدخول", "Erreur d'identification", "लॉगिन में त्रुटि"},
     {"bye", "Goodbye!!!", "وداعًا!!!", "Au revoir !!!", "अलविदा!!!"},
     {"trna", "The tournament is not available yet", "البطولة غير متاحة بعد", "Le tournoi n'est pas encore disponible",
      "टूर्नामेंट अभी उपलब्ध नहीं है"},
