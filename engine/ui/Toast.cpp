@@ -1,6 +1,7 @@
 #include "engine/ui/Toast.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -56,8 +57,12 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     // By characters, not bytes: Arabic and Devanagari take two or three bytes each.
     const auto characters = std::count_if(s.text.begin(), s.text.end(),
                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    const float width = std::min(980.f, 120.f + 22.f * static_cast<float>(characters));
-    bg.sprite.size = {width, 110};
+    // About 0.58 em a character; a text too long for one line gets the lines it needs.
+    const float run = 0.58f * s.look.size * static_cast<float>(characters);
+    const float width = std::min(980.f, 120.f + run);
+    const float lines = std::max(1.f, std::ceil(run / (width - 40)));
+    const float height = std::max(110.f, lines * s.look.size * 1.3f + 40);
+    bg.sprite.size = {width, height};
     bg.sprite.color = Color(0.08f, 0.08f, 0.1f, 0.88f * fade);
     out.commands.push_back(bg);
     DrawCmd t;
@@ -68,7 +73,7 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     t.text.size = s.look.size;
     t.text.rightToLeft = s.look.rightToLeft;
     t.text.center = bg.sprite.center;
-    t.text.box = {width - 40, 100};
+    t.text.box = {width - 40, height - 10};
     t.text.color = Color(1, 1, 1, fade);
     out.commands.push_back(t);
 }

@@ -138,7 +138,7 @@ constexpr Row kOwnRows[] = {
      "टूर्नामेंट अभी उपलब्ध नहीं है"},
     {"cpok", "Copied to the clipboard: paste it to share", "تم النسخ إلى الحافظة: الصقه لمشاركته",
      "Copié dans le presse-papiers : collez-le pour le partager",
-     "क्लिपबोर्ड पर कॉपी हो गया: साझा करने के लिए पेस्ट करें"},
+     "कॉपी हो गया: पेस्ट करके साझा करें"},
     {"cpno", "Could not copy to the clipboard", "تعذّر النسخ إلى الحافظة", "Impossible de copier dans le presse-papiers",
      "क्लिपबोर्ड पर कॉपी नहीं हो सका"},
     // The leaderboard screen.
