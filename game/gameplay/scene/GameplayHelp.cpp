@@ -114,9 +114,10 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     panel.gobPos3 = engine::ObjectRef(&Hint(dialog, "gobPos3", {7, 12}));
 
     // What to do, in one line over the tools row: clear of the board, where the targets
-    // are, and of the tray piece. The hand passes over it.
+    // are, and of the tray piece. The hand passes over it; the plate takes the taps, so
+    // the tools it hides are not pressed by mistake.
     constexpr float kLineY = kToolsY + 10;
-    MakeDecor(dialog, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
+    MakeImage(dialog, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
               ToColor(Ui::panel), 24);
     engine::Text& line = MakeWord(dialog, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180), GamePlay::HelpPanel::kLinePx,
                                   ToColor(Ui::text));
