@@ -2,7 +2,8 @@
 """Every screen in every language: walks the splash, the menu and its dialogs, the
 settings, the theme shop, the daily reward, the advertisement screens, the leaderboard
 screen, the tournament (name dialog, panel, failures), the guided first game and the
-gameplay dialogs through quorvel-sim, once per language, and fails on a label, a toast
+gameplay dialogs (new best, continue, game over with its interstitial) through
+quorvel-sim, once per language, and fails on a label, a toast
 or a stand-in screen that shows the English text in Arabic, Hindi or French.
 
 Each walk is the same script, so the n-th `state` of one language is the same screen
@@ -73,12 +74,18 @@ STEPS = [
     ("restart dialog", "press btnRestart\nwait 1", "dialogSureReset"),
     ("reward box choice", "back\nwait 0.6\nspp rewardbox 8\nscene 2\nwait 1\nad earn\npress btnRewardBox\n"
                           "wait 5", "dialogRewardBox"),
-    ("continue offer", "power 0\nwait 1\nspp firstgame 0\n"
+    # a new game's three hearts let its first new best be announced again
+    ("new best score", "power 0\nwait 1\nspp firstgame 0\nspp score 0\nspp heart 3\n"
+                       "prefs set-str bhryjetuklertywertyt46 1100000000000000000000000\n"
+                       "prefs set-str bhryjetukhb56svc3ertyt46 1\nscene 2\nwait 1\ndrop 0 2\nwait 3",
+     "dialogNewScore"),
+    ("continue offer", "press btnNewScoreOk\nwait 1\n"
                        "prefs set-str bhryjetuklertywertyt46 1212134343121213434312120\n"
                        "prefs set-str bhryjetukhb56svc3ertyt46 5\nscene 2\nwait 1\ndrop 4 4\nwait 2",
      "dialogContinue"),
     ("continue video fails", "ad load-fail\npress btnContinueButton\nwait 1", "toast"),
-    ("game over", "press btnNoThanks\nwait 4", "dialogLose"),
+    ("interstitial at game over", "press btnNoThanks\nwait 1", "Advertisement/Countdown"),
+    ("game over", "wait 4", "dialogLose"),
 ]
 
 
