@@ -1,6 +1,7 @@
 #include "engine/ui/Toast.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -10,6 +11,7 @@ namespace {
 struct ToastState {
     std::string text;
     double until = 0;
+    ToastLook look;
     std::vector<std::string> shown;
 };
 ToastState& State() {
@@ -18,9 +20,10 @@ ToastState& State() {
 }
 }  // namespace
 
-void ToastOverlay::Show(const std::string& text, double seconds) {
+void ToastOverlay::Show(const std::string& text, double seconds, const ToastLook& look) {
     ToastState& s = State();
     s.text = text;
+    s.look = look;
     s.until = Time::time() + seconds;
     s.shown.push_back(text);
     Log::Write("toast: " + text);
@@ -31,6 +34,8 @@ const std::string& ToastOverlay::current() {
     if (!s.text.empty() && Time::time() > s.until) s.text.clear();
     return s.text;
 }
+
+const ToastLook& ToastOverlay::currentLook() { return State().look; }
 
 std::vector<std::string> ToastOverlay::TakeShown() {
     std::vector<std::string> out;
@@ -49,17 +54,26 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     bg.sprite.sprite = "Sprites/UI/round";
     bg.sprite.slice = 24;
     bg.sprite.center = {kCanvasWidth / 2, kCanvasHeight - 260};
-    const float width = std::min(980.f, 120.f + 22.f * static_cast<float>(s.text.size()));
-    bg.sprite.size = {width, 110};
+    // By characters, not bytes: Arabic and Devanagari take two or three bytes each.
+    const auto characters = std::count_if(s.text.begin(), s.text.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    // About 0.58 em a character; a text too long for one line gets the lines it needs.
+    const float run = 0.58f * s.look.size * static_cast<float>(characters);
+    const float width = std::min(980.f, 120.f + run);
+    const float lines = std::max(1.f, std::ceil(run / (width - 40)));
+    const float height = std::max(110.f, lines * s.look.size * 1.3f + 40);
+    bg.sprite.size = {width, height};
     bg.sprite.color = Color(0.08f, 0.08f, 0.1f, 0.88f * fade);
     out.commands.push_back(bg);
     DrawCmd t;
     t.kind = DrawCmd::Kind::Text;
     t.text.text = s.text;
-    t.text.font = "Fonts/en";
-    t.text.size = 38;
+    t.text.font = s.look.font;
+    t.text.style = s.look.style;
+    t.text.size = s.look.size;
+    t.text.rightToLeft = s.look.rightToLeft;
     t.text.center = bg.sprite.center;
-    t.text.box = {width - 40, 100};
+    t.text.box = {width - 40, height - 10};
     t.text.color = Color(1, 1, 1, fade);
     out.commands.push_back(t);
 }

@@ -66,7 +66,7 @@ void RewardedPlacement::HandleRewardedAdLoaded() {
 
 void RewardedPlacement::HandleRewardedAdFailedToLoad() {
     if (config_.loading.hide) config_.loading.hide();
-    Services::Toast::Show(FailMessage);
+    Services::Toast::ShowWord(FailKey);
 }
 
 void RewardedPlacement::HandleRewardedAdOpening() {
@@ -75,7 +75,7 @@ void RewardedPlacement::HandleRewardedAdOpening() {
 
 void RewardedPlacement::HandleRewardedAdFailedToShow() {
     if (config_.loading.hide) config_.loading.hide();
-    Services::Toast::Show(FailMessage);
+    Services::Toast::ShowWord(FailKey);
 }
 
 void RewardedPlacement::HandleRewardedAdClosed() {

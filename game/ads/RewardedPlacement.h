@@ -51,7 +51,9 @@ public:
     // The ad of the latest request (nullptr before the first).
     const std::shared_ptr<platform::RewardedAd>& rewardedAd() const { return _rewardedAd; }
 
-    static constexpr const char* FailMessage = "Error!! Please retry again!!!";
+    // The translation key of the toast of a video that failed to load or show
+    // ("Error!! Please retry again!!!").
+    static constexpr const char* FailKey = "erpr";
 
 private:
     Config config_;

@@ -240,6 +240,7 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
         out["texts"] = texts;
         out["textPaths"] = byPath;
         out["toast"] = engine::ToastOverlay::current();
+        out["toastFont"] = engine::ToastOverlay::current().empty() ? "" : engine::ToastOverlay::currentLook().font;
         out["time"] = w.time();
         // The gameplay screen's hammer: bought or granted and waiting for its die.
         const GamePlay::GameManager* gm = GamePlay::GameManager::Find();

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "game/gameplay/GameManager.h"
+#include "game/localisation/Word.h"
 
 namespace GamePlay {
 
@@ -20,6 +21,7 @@ void HelpPanel::Restart() {
     _stepHelp = 0;
     ShowOnly(0);
     if (engine::Animator* hand = handAnim.Get()) hand->Play("help anim 1");
+    ShowLine("help anim 1");
     if (GameManager* gm = _gameManager.Get()) gm->SetFullCells(12, -1);
 }
 
@@ -72,7 +74,18 @@ void HelpPanel::ShowOnly(int hint) {
 
 void HelpPanel::PlayHand(const std::string& clip) {
     engine::Animator* hand = handAnim.Get();
-    if (hand && hand->currentClip() != clip) hand->Play(clip);
+    if (hand && hand->currentClip() != clip) {
+        hand->Play(clip);
+        ShowLine(clip);
+    }
+}
+
+// Each of the hand's clips has its line: "help anim N" says "hlpN".
+void HelpPanel::ShowLine(const std::string& clip) {
+    Localisation::Word* line = txvHelpLine.Get();
+    if (!line || clip.empty()) return;
+    const std::string key = "hlp" + clip.substr(clip.size() - 1);
+    if (line->key() != key) line->TranslateThis(key, kLinePx);
 }
 
 }  // namespace GamePlay

@@ -10,6 +10,9 @@
 namespace engine {
 class Animator;
 }
+namespace Localisation {
+class Word;
+}
 
 namespace GamePlay {
 
@@ -22,6 +25,9 @@ public:
     engine::ObjectRef gobPos2;
     engine::ObjectRef gobPos3;
     engine::Ref<engine::Animator> handAnim;
+    // The line that says what to do, with the hand's clip (may be unset), and its size.
+    engine::Ref<Localisation::Word> txvHelpLine;
+    static constexpr int kLinePx = 44;
 
     void Start() override;
     void Update() override;
@@ -33,6 +39,7 @@ public:
 private:
     void ShowOnly(int hint);
     void PlayHand(const std::string& clip);
+    void ShowLine(const std::string& clip);
     const char* PairClip() const;
 
     int _stepHelp = 0;  // the last game step acted on

@@ -108,8 +108,8 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
 }};
 
 // Texts of the game's own, beside the table above: looked up by GetTranslate like its
-// keys, but not part of the table's 65. The store's notices, then the screens' hints.
-constexpr std::array<Row, 4> kNoticeRows = {{
+// keys, but not part of the table's 65. The notices of the preference store come first.
+constexpr Row kOwnRows[] = {
     {"sthl", "Saved progress was damaged: everything that could be read has been restored.",
      "كان التقدم المحفوظ تالفًا وتمت استعادة المقروء منه.",
      "La progression enregistrée était endommagée : tout ce qui a pu être lu a été restauré.",
@@ -122,13 +122,59 @@ constexpr std::array<Row, 4> kNoticeRows = {{
      "تعذر حفظ التقدم: مجلد البيانات غير قابل للكتابة.",
      "La progression ne peut pas être enregistrée : le dossier de données est en lecture seule.",
      "प्रगति सहेजी नहीं जा सकती: डेटा फोल्डर में लिखा नहीं जा सकता।"},
+    // Toasts.
+    {"erpr", "Error!! Please retry again!!!", "خطأ!! يرجى المحاولة مرة أخرى!!!", "Erreur !! Veuillez réessayer !!!",
+     "त्रुटि!! कृपया फिर से प्रयास करें!!!"},
+    {"cner", "connection error!!! retry again.", "خطأ في الاتصال!!! حاول مرة أخرى.",
+     "erreur de connexion !!! réessayez.", "कनेक्शन में त्रुटि!!! फिर से प्रयास करें।"},
+    {"err", "error!!! retry again.", "خطأ!!! حاول مرة أخرى.", "erreur !!! réessayez.",
+     "त्रुटि!!! फिर से प्रयास करें।"},
+    {"nmsh", "name is short!!!", "الاسم قصير!!!", "le nom est trop court !!!", "नाम छोटा है!!!"},
+    {"nmbad", "This name has characters that are not allowed", "يحتوي هذا الاسم على أحرف غير مسموح بها",
+     "Ce nom contient des caractères non autorisés", "इस नाम में ऐसे अक्षर हैं जिनकी अनुमति नहीं है"},
+    {"lgerr", "Error in login", "خطأ في تسجيل الدخول", "Erreur d'identification", "लॉगिन में त्रुटि"},
+    {"bye", "Goodbye!!!", "وداعًا!!!", "Au revoir !!!", "अलविदा!!!"},
+    {"trna", "The tournament is not available yet", "البطولة غير متاحة بعد", "Le tournoi n'est pas encore disponible",
+     "टूर्नामेंट अभी उपलब्ध नहीं है"},
+    {"cpok", "Copied to the clipboard: paste it to share", "تم النسخ إلى الحافظة: الصقه لمشاركته",
+     "Copié dans le presse-papiers : collez-le pour le partager",
+     "कॉपी हो गया: पेस्ट करके साझा करें"},
+    {"cpno", "Could not copy to the clipboard", "تعذّر النسخ إلى الحافظة", "Impossible de copier dans le presse-papiers",
+     "क्लिपबोर्ड पर कॉपी नहीं हो सका"},
+    // The leaderboard screen.
+    {"lbtl", "Leaderboard", "لوحة الصدارة", "Classement", "लीडरबोर्ड"},
+    {"lbsp", "All-time scores on this computer", "نتائج كل الأوقات على هذا الحاسوب",
+     "Scores de tous les temps sur cet ordinateur", "इस कंप्यूटर पर अब तक के स्कोर"},
+    {"lbno", "No scores yet", "لا توجد نتائج بعد", "Aucun score pour l'instant", "अभी कोई स्कोर नहीं"},
+    {"lbcl", "Close", "إغلاق", "Fermer", "बंद करें"},
+    // The advertisement screen; {n} is the seconds left.
+    {"adtl", "Advertisement", "إعلان", "Publicité", "विज्ञापन"},
+    {"adrw", "Watch to the end for your reward", "شاهد حتى النهاية لتحصل على مكافأتك",
+     "Regardez jusqu'au bout pour obtenir votre récompense", "इनाम पाने के लिए अंत तक देखें"},
+    {"adsp", "A word from our sponsors", "كلمة من رعاتنا", "Un mot de nos sponsors", "हमारे प्रायोजकों की ओर से"},
+    {"adrin", "Reward in {n}", "المكافأة بعد {n}", "Récompense dans {n}", "{n} सेकंड में इनाम"},
+    {"adcin", "Closes in {n}", "يُغلق بعد {n}", "Fermeture dans {n}", "{n} सेकंड में बंद होगा"},
+    {"adok", "Reward earned", "حصلت على المكافأة", "Récompense obtenue", "इनाम मिल गया"},
+    // The guided first game, one line per move.
+    {"hlp1", "Drag the die onto the glowing square", "اسحب حجر النرد إلى المربع المضيء",
+     "Faites glisser le dé sur la case lumineuse", "पासे को चमकते खाने पर खींचें"},
+    {"hlp2", "Drop the next 1 on the glowing square", "ضع الرقم 1 التالي على المربع المضيء",
+     "Posez le 1 suivant sur la case lumineuse", "अगला 1 चमकते खाने पर रखें"},
+    {"hlp3", "Three equal dice that touch merge into the next number",
+     "ثلاثة أحجار متساوية متلاصقة تندمج في الرقم التالي",
+     "Trois dés identiques qui se touchent fusionnent en un nombre supérieur",
+     "तीन एक जैसे पासे साथ आएँ तो अगली संख्या बन जाते हैं"},
+    {"hlp4", "Tap the pair to turn it", "انقر على الحجرين لتدويرهما", "Touchez la paire pour la tourner",
+     "जोड़ी को घुमाने के लिए उस पर टैप करें"},
+    {"hlp5", "Now drag it onto the two glowing squares", "الآن اسحبهما إلى المربعين المضيئين",
+     "Faites-la maintenant glisser sur les deux cases lumineuses", "अब इसे दोनों चमकते खानों पर खींचें"},
     // The gameplay screen's line while the hammer is ready.
     {"hmrt", "Tap a die to smash it", "المس حجر نرد لتحطيمه", "Touchez un dé pour le briser",
      "पासे को छूकर हटाएँ"},
-}};
+};
 
-std::string NoticeText(const std::string& key, LanguageTypes language) {
-    for (const Row& row : kNoticeRows) {
+std::string OwnRowText(const std::string& key, LanguageTypes language) {
+    for (const Row& row : kOwnRows) {
         if (row.key != key) continue;
         switch (language) {
             case LanguageTypes::ar: return std::string(row.ar);
@@ -186,20 +232,35 @@ std::string LanguageManager::GetTranslate(const std::string& key) {
         if (!LoadLanguage(_defaultLanguageType)) return {};
     }
     std::string text = _languageDate->GetTranslate(key);
-    return text.empty() ? NoticeText(key, _defaultLanguageType) : text;
+    return text.empty() ? OwnRowText(key, _defaultLanguageType) : text;
+}
+
+LanguageTypes LanguageManager::ShownLanguage() const {
+    if (_languageDate) return _defaultLanguageType;
+    const auto stored = static_cast<LanguageTypes>(SPP::Spp::Instance().GetLanguage());
+    return IsLanguage(stored) ? stored : LanguageTypes::en;
+}
+
+std::string LanguageManager::GetTranslateIn(const std::string& key, LanguageTypes languageType) const {
+    const std::vector<std::string>& values = Values(languageType);
+    for (std::size_t i = 0; i < _keys.size() && i < values.size(); ++i)
+        if (_keys[i] == key) return values[i];
+    return OwnRowText(key, languageType);
 }
 
 std::string LanguageManager::GetToastText(const std::string& key) {
-    const std::string text = GetTranslate(key);
-    switch (_defaultLanguageType) {
-        case LanguageTypes::ar: return Word::ShownText(LanguageTypes::ar, text);
-        case LanguageTypes::hi: {
-            for (std::size_t i = 0; i < _keys.size(); ++i)
-                if (_keys[i] == key) return _valsEn[i];
-            return NoticeText(key, LanguageTypes::en);
-        }
-        default: return text;
-    }
+    const LanguageTypes language = ShownLanguage();
+    return Word::ShownText(language, GetTranslateIn(key, language));
+}
+
+std::vector<std::string> LanguageManager::OwnKeys() {
+    std::vector<std::string> keys;
+    for (const Row& row : kOwnRows) keys.emplace_back(row.key);
+    return keys;
+}
+
+std::string LanguageManager::OwnText(const std::string& key, LanguageTypes languageType) {
+    return OwnRowText(key, languageType);
 }
 
 std::string LanguageManager::GetTranslateFont() const {

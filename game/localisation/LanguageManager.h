@@ -28,9 +28,13 @@ public:
     // The key's text in the current language; "" for an unknown key. Loads the stored
     // language first when none is loaded yet.
     std::string GetTranslate(const std::string& key);
-    // The key's text as a toast can draw it: the toast's font holds Latin and Arabic
-    // script only, so Arabic goes through the right-to-left fixer and Hindi shows the
-    // English text.
+    // The language texts are shown in: the current one, or the stored one while none is
+    // loaded yet (read only: nothing is loaded or stored).
+    LanguageTypes ShownLanguage() const;
+    // The key's text in a language, without loading it; "" for an unknown key.
+    std::string GetTranslateIn(const std::string& key, LanguageTypes languageType) const;
+    // The key's text as a toast draws it: in the language's script (Arabic joined and in
+    // visual order, Hindi converted for its font), like a label.
     std::string GetToastText(const std::string& key);
     // The font resource of the current language: "Fonts/" + its name.
     std::string GetTranslateFont() const;
@@ -42,6 +46,10 @@ public:
     const std::vector<std::string>& Keys() const { return _keys; }
     // Empty for a value outside the enumeration.
     const std::vector<std::string>& Values(LanguageTypes languageType) const;
+    // The game's own texts beside the table (notices, toasts, the stand-in screens, the
+    // guided first game): their keys, and a key's text in one language ("" when unknown).
+    static std::vector<std::string> OwnKeys();
+    static std::string OwnText(const std::string& key, LanguageTypes languageType);
 
 private:
     std::vector<std::string> _keys;

@@ -71,6 +71,14 @@ std::string Word::ShownText(LanguageTypes languageType, std::string_view text) {
     }
 }
 
+int Word::ShownSize(LanguageTypes languageType, int base) {
+    switch (languageType) {
+        case LanguageTypes::hi: return base + kHindiExtraSize;
+        case LanguageTypes::fr: return base - kFrenchSizeReduction;
+        default: return base;
+    }
+}
+
 void Word::Translate() {
     engine::Text* label = Label();
     LanguageManager* manager = LanguageManager::Instance();

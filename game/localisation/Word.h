@@ -38,6 +38,8 @@ public:
     // The text a label shows for a stored text: Arabic through the right-to-left fixer,
     // Hindi converted for the legacy font, the others as they are.
     static std::string ShownText(LanguageTypes languageType, std::string_view text);
+    // The size a label of base size `base` is drawn at in the language.
+    static int ShownSize(LanguageTypes languageType, int base);
 
 private:
     engine::Text* Label() const;

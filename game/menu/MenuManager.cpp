@@ -302,7 +302,7 @@ void MenuManager::BtnRateUs() {
 
 void MenuManager::BtnQuit() {
     Store().SetIsFirstInstall(0);
-    Services::Toast::Show("Goodbye!!!");
+    Services::Toast::ShowWord("bye");
     engine::Log::Write("Quit requested");
     // Long enough for the goodbye to be read.
     if (auto quit = QuitHandler()) Invoke("QuitApplication", kQuitDelay, std::move(quit));
@@ -336,7 +336,7 @@ void MenuManager::ShowTournament() {
     engine::GameObject* dialog = gobTournament.Get();
     if (!dialog) {
         // The tournament screens join the menu when their module is built in.
-        Services::Toast::Show("The tournament is not available yet");
+        Services::Toast::ShowWord("trna");
         return;
     }
     dialog->SetActive(true);

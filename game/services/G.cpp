@@ -77,11 +77,11 @@ void G::LogEvent(AnalyticsEvents ev) {
 void G::ShareText(const std::string& subject, const std::string& body) {
     if (platform::SystemBridge::CopyToClipboard(body)) {
         engine::Log::Write("Shared to the clipboard (" + subject + "):\n" + body);
-        Toast::Show("Copied to the clipboard, ready to share");
+        Toast::ShowWord("cpok");
         return;
     }
     engine::Log::Write("<color=red>Need Android Platform</color>\n" + body);
-    Toast::Show("Could not copy to the clipboard");
+    Toast::ShowWord("cpno");
 }
 
 bool G::IsApplicationId(std::string_view id) {

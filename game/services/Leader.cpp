@@ -72,7 +72,7 @@ void Leader::LogIn() {
 void Leader::LogInAfterBtn() {
     GameServices::Authenticate([](bool success) {
         if (!success) {
-            Toast::Show("Error in login");
+            Toast::ShowWord("lgerr");
             return;
         }
         WithLeader([](Leader& l) {

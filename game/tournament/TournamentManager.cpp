@@ -55,6 +55,7 @@ TournamentManager::ReadReply TournamentManager::ReadTournamentReply(const engine
     ReadReply reply;
     if (!response.ok()) {
         reply.toast = ConnectionErrorText;
+        reply.toastKey = ConnectionErrorKey;
         reply.why = response.networkError ? response.error : "HTTP status " + std::to_string(response.status);
         reply.result = ExchangeResult::ConnectionError;
         return reply;
@@ -64,6 +65,7 @@ TournamentManager::ReadReply TournamentManager::ReadTournamentReply(const engine
     p::TournamentReplyResult read = p::ParseTournamentReply(response.body);
     if (!read.Ok()) {
         reply.toast = ErrorText;
+        reply.toastKey = ErrorKey;
         reply.why = p::ReplyErrorName(read.error);
         reply.result = ExchangeResult::ReplyError;
         return reply;
@@ -91,7 +93,7 @@ const std::string TournamentManager::Show = "show tournament";
 const std::string TournamentManager::ConnectionErrorText = "connection error!!! retry again.";
 const std::string TournamentManager::ErrorText = "error!!! retry again.";
 const std::string TournamentManager::NameShortText = "name is short!!!";
-const std::string TournamentManager::NameInvalidText = "name has characters that are not allowed!!!";
+const std::string TournamentManager::NameInvalidText = "This name has characters that are not allowed";
 
 void TournamentManager::OnEnable() {
     ResolveMainAnimator();
@@ -160,7 +162,7 @@ engine::Task TournamentManager::SendToTournament() {
     g_postsInFlight = std::max(0, g_postsInFlight - 1);
     ReadReply reply = ReadTournamentReply(response);
     if (!reply.ok()) {
-        Fail(reply.toast, reply.why, reply.result);
+        Fail(reply);
         co_return;
     }
     const auto& users = *reply.users;
@@ -175,11 +177,11 @@ engine::Task TournamentManager::SendToTournament() {
     HideWaitingDialog();
 }
 
-void TournamentManager::Fail(const std::string& toast, const std::string& why, ExchangeResult result) {
-    engine::Log::Write("Tournament exchange failed: " + why);
-    _lastResult = result;
-    _lastToast = toast;
-    Services::Toast::Show(toast);
+void TournamentManager::Fail(const ReadReply& reply) {
+    engine::Log::Write("Tournament exchange failed: " + reply.why);
+    _lastResult = reply.result;
+    _lastToast = reply.toast;
+    Services::Toast::ShowWord(reply.toastKey);
     // Switched off at once; this also ends the exchange task.
     gameObject().SetActive(false);
 }
@@ -207,19 +209,19 @@ void TournamentManager::HideNameDialog() {
 
 TournamentManager::EnteredName TournamentManager::CheckEnteredName(std::string_view input) {
     const std::string_view trimmed = p::TrimWhite(input);
-    if (!p::IsValidUtf8(trimmed) || p::Utf8Length(trimmed) < kEnteredNameMin) return {"", NameShortText};
+    if (!p::IsValidUtf8(trimmed) || p::Utf8Length(trimmed) < kEnteredNameMin) return {"", NameShortText, NameShortKey};
     // Stored, a name the server refuses would fail every later exchange with no way
     // back to this dialog, so it is refused here.
     auto name = p::NormalizePlayerName(trimmed);
-    if (!name) return {"", NameInvalidText};
-    return {std::move(*name), ""};
+    if (!name) return {"", NameInvalidText, NameInvalidKey};
+    return {std::move(*name), "", ""};
 }
 
 void TournamentManager::BtnSetName() {
     const std::string input = inpName ? inpName->text() : std::string();
     EnteredName entered = CheckEnteredName(input);
     if (!entered.ok()) {
-        Services::Toast::Show(entered.toast);
+        Services::Toast::ShowWord(entered.toastKey);
         return;
     }
     SPP::Spp::Instance().SetTournamentName(entered.name);

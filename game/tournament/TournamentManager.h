@@ -44,6 +44,11 @@ public:
     static const std::string ErrorText;            // "error!!! retry again."
     static const std::string NameShortText;        // "name is short!!!"
     static const std::string NameInvalidText;      // a name the server would refuse
+    // The translation keys of those four toasts, in the same order.
+    static constexpr const char* ConnectionErrorKey = "cner";
+    static constexpr const char* ErrorKey = "err";
+    static constexpr const char* NameShortKey = "nmsh";
+    static constexpr const char* NameInvalidKey = "nmbad";
 
     // An entered name has at least this many characters (code points) after trimming;
     // the field takes at most kNameLimit, the most the server keeps.
@@ -84,6 +89,7 @@ public:
     struct EnteredName {
         std::string name;
         std::string toast;  // empty when the name is usable
+        std::string toastKey;
         bool ok() const { return toast.empty(); }
     };
     static EnteredName CheckEnteredName(std::string_view input);
@@ -93,7 +99,7 @@ public:
     void OnBackPress();
 
     ExchangeResult LastResult() const;
-    // The toast of the latest failed exchange, else "".
+    // The toast of the latest failed exchange (its English text), else "".
     const std::string& LastToast() const { return _lastToast; }
 
     // A server reply read: the ranking and the other fields, or why it failed and the
@@ -102,6 +108,7 @@ public:
         std::optional<TournamentUsersList> users;
         TournamentOtherDate otherData;
         std::string toast;
+        std::string toastKey;
         std::string why;
         ExchangeResult result = ExchangeResult::ReplyError;
         bool ok() const { return result == ExchangeResult::Shown; }
@@ -111,7 +118,7 @@ public:
     static void SettleAbandonedReply(engine::HttpResponse response);
 
 private:
-    void Fail(const std::string& toast, const std::string& why, ExchangeResult result);
+    void Fail(const ReadReply& reply);
     void HideWaitingDialog();
     void ResolveMainAnimator();
 

@@ -7,10 +7,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/words/OverlayWords.h"
 
 namespace platform {
 namespace {
 AdOverlay* g_current = nullptr;
+constexpr float kTitlePx = 84, kBodyPx = 42, kCountdownPx = 64;
 
 engine::GameObject& AddImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
                              engine::Vec2 pos, engine::Vec2 size, engine::Color color, float slice = 0) {
@@ -44,10 +46,12 @@ AdOverlay& AdOverlay::Open(Spec spec) {
     AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30},
              engine::Color::Hex(0x0b0d18, 0.96f));
     AddImage(root, "Card", "Sprites/UI/round", {0, 0.2f}, {4.6f, 3.4f}, engine::Color::Hex(0x2a7f9e), 24);
-    AddText(root, "Title", "Advertisement", 84, {0, 2.9f}, engine::Color::White(), true);
-    AddText(root, "Body", spec.rewarded ? "Watch to the end for your reward" : "A word from our sponsors", 42,
-            {0, 0.6f}, engine::Color::Hex(0xe8f4f8));
-    AddText(root, "Countdown", "", 64, {0, -0.4f}, engine::Color::Hex(0xffd86b), true);
+    ShowOverlayWord(AddText(root, "Title", "", kTitlePx, {0, 2.9f}, engine::Color::White(), true), "adtl",
+                    "Advertisement", kTitlePx);
+    engine::Text& body = AddText(root, "Body", "", kBodyPx, {0, 0.6f}, engine::Color::Hex(0xe8f4f8));
+    if (spec.rewarded) ShowOverlayWord(body, "adrw", "Watch to the end for your reward", kBodyPx);
+    else ShowOverlayWord(body, "adsp", "A word from our sponsors", kBodyPx);
+    AddText(root, "Countdown", "", kCountdownPx, {0, -0.4f}, engine::Color::Hex(0xffd86b), true);
     engine::GameObject& close = AddImage(root, "Close", "Sprites/UI/close", {2.25f, 4.3f}, {0.6f, 0.6f},
                                          engine::Color::White());
     auto& overlay = root.AddComponent<AdOverlay>();
@@ -89,8 +93,11 @@ void AdOverlay::Update() {
     if (auto* label = gameObject().Find("Countdown"); label)
         if (auto* t = label->GetComponent<engine::Text>()) {
             const int left = static_cast<int>(std::ceil(spec_.countdown - elapsed));
-            if (countdownDone_) t->text = spec_.rewarded ? "Reward earned" : "";
-            else t->text = (spec_.rewarded ? "Reward in " : "Closes in ") + std::to_string(std::max(left, 1));
+            const std::string seconds = std::to_string(std::max(left, 1));
+            if (countdownDone_ && !spec_.rewarded) t->text.clear();
+            else if (countdownDone_) ShowOverlayWord(*t, "adok", "Reward earned", kCountdownPx);
+            else if (spec_.rewarded) ShowOverlayWord(*t, "adrin", "Reward in {n}", kCountdownPx, seconds);
+            else ShowOverlayWord(*t, "adcin", "Closes in {n}", kCountdownPx, seconds);
         }
 }
 

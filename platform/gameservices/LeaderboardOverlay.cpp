@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/words/OverlayWords.h"
 
 namespace platform {
 namespace {
@@ -41,6 +42,15 @@ engine::Text& AddText(engine::GameObject& parent, const std::string& name, const
     return t;
 }
 
+// A label showing one of the screen's words.
+engine::Text& AddWord(engine::GameObject& parent, const std::string& name, std::string_view key,
+                      std::string_view english, float px, engine::Vec2 pos, engine::Vec2 box, engine::Color color,
+                      bool bold = false) {
+    engine::Text& t = AddText(parent, name, std::string(english), px, pos, box, color, bold);
+    ShowOverlayWord(t, key, english, px);
+    return t;
+}
+
 constexpr int kMaxRows = 5;
 constexpr float kHeader = 250, kRowStep = 150, kFooter = 230;  // reference pixels
 
@@ -72,17 +82,19 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     const float top = height / 2;
     engine::GameObject& card =
         AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
-    AddText(card, "Title", "Leaderboard", 76, engine::Px(0, top - 95), engine::Px(800, 110), engine::Color::White(), true);
-    AddText(card, "Span", "All time \xC2\xB7 this computer", 38, engine::Px(0, top - 170), engine::Px(800, 60), kMuted);
+    AddWord(card, "Title", "lbtl", "Leaderboard", 76, engine::Px(0, top - 95), engine::Px(800, 110),
+            engine::Color::White(), true);
+    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 38, engine::Px(0, top - 170),
+            engine::Px(800, 60), kMuted);
     if (shown == 0)
-        AddText(card, "Empty", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2), engine::Px(760, 100),
+        AddWord(card, "Empty", "lbno", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2), engine::Px(760, 100),
                 kMuted);
     for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)]);
     engine::GameObject& close =
         AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
                  engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
             .gameObject();
-    AddText(close, "Label", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
+    AddWord(close, "Label", "lbcl", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
     auto& overlay = root.AddComponent<LeaderboardOverlay>();
     close.AddComponent<engine::Button>().AddListener([ref = engine::Ref<LeaderboardOverlay>(overlay)] {
         if (auto* o = ref.Get()) o->Close();

@@ -3,32 +3,46 @@
 #include "tests/gameplay/GameplayFixture.h"
 
 #include "game/gameplay/HelpPanel.h"
+#include "game/localisation/Word.h"
 
 namespace gameplaytest {
 namespace {
+
+// The key of the line that says what to do ("" without one).
+std::string HelpLine(const GamePlay::GameManager& gm) {
+    const auto* panel = gm.dialogHelp ? gm.dialogHelp->GetComponent<GamePlay::HelpPanel>() : nullptr;
+    const Localisation::Word* line = panel ? panel->txvHelpLine.Get() : nullptr;
+    return line ? line->key() : std::string();
+}
 
 TEST_F(GameplayTest, TheGuidedGameOpensOnlyItsTargetsAndEndsAfterTheFourthPiece) {
     GamePlay::GameManager& gm = Start();
     ASSERT_TRUE(IsActive("dialogHelp"));
     Step();
     EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
+    EXPECT_EQ(HelpLine(gm), "hlp1");
     EXPECT_FALSE(Drop(0, 0));  // closed
     EXPECT_FALSE(Drop(3, 2));  // the next move's square, not yet open
     EXPECT_TRUE(Drop(2, 2));
     Seconds(0.2);
     EXPECT_EQ(gm.GetStepHelp(), 1);
+    EXPECT_EQ(HelpLine(gm), "hlp2");
     EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
     EXPECT_TRUE(Drop(3, 2));
     Seconds(0.2);
     EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
+    EXPECT_EQ(HelpLine(gm), "hlp3");
     EXPECT_TRUE(Drop(2, 3));  // the third 1 merges into a 2 on (2, 3)
     Seconds(1);
     EXPECT_EQ(GridText(gm), BoardWith({{Sq(2, 3), 2}}));
     EXPECT_EQ(gm.GetStepHelp(), 3);
     EXPECT_EQ(gm.TrayNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(HelpLine(gm), "hlp4");  // turn the pair
     EXPECT_FALSE(Drop(1, 2));  // the pair lies flat: its second die is off the open squares
     Run("turn");
     EXPECT_TRUE(gm.GetDiceRotate0());
+    Step();
+    EXPECT_EQ(HelpLine(gm), "hlp5");  // then drop it
     EXPECT_TRUE(Drop(1, 2));   // upright: 1 on (1, 2), 2 on (2, 2)
     Seconds(0.5);
     EXPECT_EQ(gm.GetStepHelp(), 4);
@@ -55,6 +69,7 @@ TEST_F(GameplayTest, ANewGameDuringTheGuidanceStartsItAgainFromItsFirstMove) {
     EXPECT_EQ(gm.GetStepHelp(), 0);
     EXPECT_EQ(GridText(gm), BoardWith({}));
     EXPECT_EQ(gm.TrayNumbers(), std::vector<int>{1});
+    EXPECT_EQ(HelpLine(gm), "hlp1");
     ASSERT_TRUE(IsActive("dialogHelp"));
     auto* panel = gm.dialogHelp->GetComponent<GamePlay::HelpPanel>();
     ASSERT_NE(panel, nullptr);

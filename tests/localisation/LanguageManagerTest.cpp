@@ -32,6 +32,27 @@ TEST_F(LanguageFixture, TableHasEveryKeyInEveryLanguage) {
     EXPECT_TRUE(table.Values(static_cast<LanguageTypes>(4)).empty());
 }
 
+// The game's own texts beside the table: keys of their own, a text in every language,
+// a translation that is not the English text, and "{n}" kept wherever English has it.
+TEST_F(LanguageFixture, OwnTextsHaveTheirOwnKeysAndATranslationInEveryLanguage) {
+    const LanguageManager table;
+    const auto own = LanguageManager::OwnKeys();
+    std::set<std::string> keys(table.Keys().begin(), table.Keys().end());
+    for (const std::string& key : own) {
+        EXPECT_TRUE(keys.insert(key).second) << key << " is a key twice";
+        const std::string english = LanguageManager::OwnText(key, LanguageTypes::en);
+        ASSERT_FALSE(english.empty()) << key;
+        EXPECT_EQ(table.GetTranslateIn(key, LanguageTypes::en), english);
+        for (const auto language : {LanguageTypes::ar, LanguageTypes::hi, LanguageTypes::fr}) {
+            const std::string text = table.GetTranslateIn(key, language);
+            EXPECT_FALSE(text.empty()) << key << " in language " << static_cast<int>(language);
+            EXPECT_NE(text, english) << key << " in language " << static_cast<int>(language);
+            EXPECT_EQ(text.find("{n}") != std::string::npos, english.find("{n}") != std::string::npos) << key;
+        }
+    }
+    EXPECT_EQ(table.GetTranslateIn("nosuchkey", LanguageTypes::fr), "");
+}
+
 TEST_F(LanguageFixture, FirstLookupLoadsStoredLanguageOrEnglish) {
     EXPECT_FALSE(engine::Prefs().HasKey("Language"));
     EXPECT_EQ(manager().GetTranslate("lod"), "Loading");

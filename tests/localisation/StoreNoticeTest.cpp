@@ -1,10 +1,11 @@
 // The notices of a healed, replaced or memory-only store: translated in every language,
-// outside the table's 65 keys, and in a form the toast's Latin-and-Arabic font can draw.
+// outside the table's 65 keys, and in the form the toast draws in the language's own font.
 #include "LanguageFixture.h"
 
 #include <set>
 
 #include "engine/PrefStore.h"
+#include "game/localisation/UHindi.h"
 #include "game/localisation/Word.h"
 #include "game/persistence/StoreNotice.h"
 
@@ -33,17 +34,16 @@ TEST_F(StoreNotice, EveryOutcomeButOpenedHasATextInEveryLanguage) {
     }
 }
 
-TEST_F(StoreNotice, ToastsShapeArabicAndShowHindiInEnglish) {
-    ASSERT_TRUE(manager().LoadLanguage(LanguageTypes::en));
-    const std::string english = manager().GetTranslate("sthl");
+TEST_F(StoreNotice, ToastsShapeArabicAndConvertHindiForItsFont) {
     ASSERT_TRUE(manager().LoadLanguage(LanguageTypes::ar));
     const std::string arabic = manager().GetTranslate("sthl");
     const std::string shown = manager().GetToastText("sthl");
     EXPECT_NE(shown, arabic) << "joined into presentation forms, in visual order";
     EXPECT_EQ(shown, Localisation::Word::ShownText(LanguageTypes::ar, arabic));
     ASSERT_TRUE(manager().LoadLanguage(LanguageTypes::hi));
-    EXPECT_EQ(manager().GetToastText("sthl"), english);
-    EXPECT_EQ(manager().GetToastText("lod"), "Loading");
+    EXPECT_EQ(manager().GetToastText("sthl"),
+              Localisation::Word::ShownText(LanguageTypes::hi, manager().GetTranslate("sthl")));
+    EXPECT_EQ(manager().GetToastText("lod"), Localisation::UHindi::ToLegacyFont("लोडिंग"));
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include "game/services/G.h"
 #include "game/services/Settings.h"
 #include "game/services/Toast.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/Word.h"
+#include "engine/DrawList.h"
+#include "engine/Time.h"
+#include "engine/ui/Toast.h"
 #include "platform/system/Process.h"
 #include "ServicesFixture.h"
 
@@ -136,6 +141,44 @@ TEST_F(HelpersTest, ToastShowsOnScreen) {
     EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.") << "a long toast";
     Run(1.0);
     EXPECT_EQ(engine::ToastOverlay::current(), "");
+}
+
+// A toast is drawn like a label of its language: the language's font, Arabic joined and
+// right to left, Hindi converted for its legacy font (whose ASCII codes draw Devanagari,
+// so an English text there would show as the wrong letters). Showing one stores nothing.
+TEST_F(HelpersTest, ToastsShowThePlayersLanguageInItsFont) {
+    using Localisation::LanguageTypes;
+    struct Case {
+        LanguageTypes language;
+        const char* font;
+        engine::FontStyle style;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {LanguageTypes::en, "Fonts/en", engine::FontStyle::Normal, false},
+        {LanguageTypes::ar, "Fonts/ar", engine::FontStyle::Bold, true},
+        {LanguageTypes::hi, "Fonts/hi", engine::FontStyle::Bold, false},
+        {LanguageTypes::fr, "Fonts/fr", engine::FontStyle::Normal, false},
+    };
+    auto* manager = Localisation::LanguageManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Localisation::LanguageName(c.language));
+        engine::Prefs().SetInt("Language", static_cast<int>(c.language));
+        const auto before = engine::Prefs().All();
+        Services::Toast::ShowWord("nmsh");
+        EXPECT_EQ(engine::Prefs().All(), before);
+        const std::string stored = manager->GetTranslateIn("nmsh", c.language);
+        EXPECT_EQ(engine::ToastOverlay::current(), Localisation::Word::ShownText(c.language, stored));
+        engine::DrawList list;
+        engine::ToastOverlay::Emit(list, engine::Time::time());
+        ASSERT_EQ(list.commands.size(), 2u);
+        const engine::TextCmd& text = list.commands[1].text;
+        EXPECT_EQ(text.font, c.font);
+        EXPECT_EQ(text.style, c.style);
+        EXPECT_EQ(text.rightToLeft, c.rightToLeft);
+    }
+    EXPECT_EQ(engine::ToastOverlay::TakeShown().front(), "name is short!!!");
 }
 
 TEST_F(HelpersTest, ProcessInputArrivesVerbatimAndNeverThroughAShell) {

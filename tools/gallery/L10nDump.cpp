@@ -31,13 +31,20 @@ using nlohmann::json;
 
 constexpr LanguageTypes kLanguages[] = {LanguageTypes::en, LanguageTypes::ar, LanguageTypes::hi, LanguageTypes::fr};
 
+// The table's keys, then the game's own texts beside it.
+std::vector<std::string> AllKeys(const Localisation::LanguageManager& manager) {
+    std::vector<std::string> keys = manager.Keys();
+    for (std::string& key : Localisation::LanguageManager::OwnKeys()) keys.push_back(std::move(key));
+    return keys;
+}
+
 json DumpTable() {
     const Localisation::LanguageManager manager;  // the table only; no language is loaded
     json keys = json::array();
-    for (std::size_t i = 0; i < manager.Keys().size(); ++i) {
-        json entry{{"key", manager.Keys()[i]}};
+    for (const std::string& key : AllKeys(manager)) {
+        json entry{{"key", key}};
         for (const LanguageTypes language : kLanguages) {
-            const std::string& stored = manager.Values(language)[i];
+            const std::string stored = manager.GetTranslateIn(key, language);
             const bool bold = language == LanguageTypes::ar || language == LanguageTypes::hi;
             entry[std::string(Localisation::LanguageName(language))] = {
                 {"stored", stored},
@@ -69,7 +76,7 @@ int Screenshots(const std::string& dir) {
     std::filesystem::create_directories(dir);
     engine::HeadlessApp app(1080, 1920);
     auto* manager = Localisation::LanguageManager::Instance();
-    const std::vector<std::string> keys = manager->Keys();
+    const std::vector<std::string> keys = AllKeys(*manager);
     int failures = 0;
     for (std::size_t first = 0; first < keys.size(); first += kRowsPerPage) {
         engine::World::Get().DestroyNonPersistent();

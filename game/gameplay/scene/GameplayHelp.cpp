@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/gameplay/HelpPanel.h"
 #include "game/gameplay/scene/GameplayLayout.h"
+#include "game/localisation/Word.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/Kit.h"
 
@@ -111,6 +112,17 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     panel.gobPos1 = engine::ObjectRef(&Hint(dialog, "gobPos1", {17}));
     panel.gobPos2 = engine::ObjectRef(&Hint(dialog, "gobPos2", {13}));
     panel.gobPos3 = engine::ObjectRef(&Hint(dialog, "gobPos3", {7, 12}));
+
+    // What to do, in one line over the tools row: clear of the board, where the targets
+    // are, and of the tray piece. The hand passes over it; the plate takes the taps, so
+    // the tools it hides are not pressed by mistake.
+    constexpr float kLineY = kToolsY + 10;
+    MakeImage(dialog, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
+              ToColor(Ui::panel), 24);
+    engine::Text& line = MakeWord(dialog, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180), GamePlay::HelpPanel::kLinePx,
+                                  ToColor(Ui::text));
+    Embolden(line);
+    panel.txvHelpLine = line.gameObject().GetComponent<Localisation::Word>();
 
     // The hand's fingertip is at the top left of its picture: the picture hangs below
     // and right of the point it shows.
