@@ -37,6 +37,7 @@ void RequestParser::on_request_impl(http::verb method, string_view methodText, s
     return;
   }
   headerBytes_ = line + 2;
+  LeaveToTheReader();
   request_.method = method;
   request_.target.assign(target.data(), target.size());
   request_.version = static_cast<unsigned>(version);
@@ -45,16 +46,17 @@ void RequestParser::on_request_impl(http::verb method, string_view methodText, s
 void RequestParser::on_response_impl(int, string_view, int, error_code& ec) { ec = http::error::bad_method; }
 
 void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value, error_code& ec) {
-  // The reader's own header limit counts only the bytes of one read, and fields read
-  // earlier are let go of, so a header that arrives in pieces is counted here: the
-  // name, ':', the value and CRLF (white space around the value is not counted, so
-  // no header within the limit is refused). The final CRLF counts too.
+  // The reader's own header limit counts only the bytes in front of it, and fields
+  // it has read are let go of, so the fields read are counted here: the name, ':',
+  // the value and CRLF (white space around the value is not seen, so no header within
+  // the limit is refused). The final CRLF counts too.
   headerBytes_ += nameText.size() + value.size() + 3;
   if (++fields_ > limits_.maxHeaderCount || headerBytes_ + 2 > limits_.maxHeaderBytes) {
     own_ = RequestError::kHeaderTooLarge;
     ec = http::error::header_limit;
     return;
   }
+  LeaveToTheReader();
   // Only the fields the server reads are kept; the rest are counted and dropped.
   std::string* keep = nullptr;
   switch (name) {
@@ -65,6 +67,12 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
     default: return;
   }
   if (keep->empty()) keep->assign(value.data(), value.size());
+}
+
+void RequestParser::LeaveToTheReader() {
+  // What is left of the header limit, for the bytes the reader has not handed on yet.
+  const std::size_t left = headerBytes_ < limits_.maxHeaderBytes ? limits_.maxHeaderBytes - headerBytes_ : 1;
+  header_limit(static_cast<std::uint32_t>(left));
 }
 
 void RequestParser::on_header_impl(error_code&) { request_.keepAlive = keep_alive(); }

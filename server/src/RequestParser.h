@@ -64,6 +64,8 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   std::size_t on_chunk_body_impl(std::uint64_t remain, string_view body, error_code& ec) override;
   void on_finish_impl(error_code& ec) override;
 
+  void LeaveToTheReader();
+
   const HttpLimits& limits_;
   HttpRequest request_;
   std::size_t fields_ = 0;

@@ -40,55 +40,46 @@ const char* Rule() { return p::PlayerNameRuleIsComplete() ? "full rule" : "brows
 
 }  // namespace
 
-TEST(PlayerNameBlank, NamesWithoutAVisibleCharacterAreRefused) {
+TEST(PlayerNameBlank, ANameMustShowSomething) {
   struct Case {
     const char* label;
     std::string_view name;
+    bool valid;  // a valid name reads back as it is
   };
   const Case cases[] = {
-      {"blank braille cells", "\u2800\u2800\u2800"},
-      {"blank braille cells and spaces", "\u2800 \u2800 \u2800"},
-      {"blank braille cells and wide spaces", "\u3000\u2800\u3000\u2800\u2800"},
-      {"two letters and blank braille cells", "ab\u2800\u2800\u2800"},
-      {"null noteheads", "\U0001D159\U0001D159\U0001D159"},
-      {"hieroglyph blanks", "\U00013441\U00013442\U00013441"},
-      {"zero-width spaces", "\u200B\u200B\u200B"},
-      {"word joiners", "\u2060\u2060\u2060"},
-      {"Hangul fillers", "\u3164\u3164\u3164"},
-      {"halfwidth Hangul fillers", "\uFFA0\uFFA0\uFFA0"},
-      {"Hangul choseong and jungseong fillers", "\u115F\u1160\u115F"},
-      {"soft hyphens", "\u00AD\u00AD\u00AD"},
-      {"a Mongolian vowel separator among blanks", "\u180E\u2800\u2800\u2800"},
-      {"invisible operators", "\u2062\u2063\u2064"},
-      {"tags", "\U000E0041\U000E0042\U000E0043"},
-      {"a zero-width space beside letters", "Bob\u200B"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(p::NormalizePlayerName(c.name), std::nullopt) << c.label << " (" << Rule() << ")";
-  }
-}
-
-TEST(PlayerNameBlank, NamesThatShowTheirCharactersStayValid) {
-  struct Case {
-    const char* label;
-    std::string_view name;
-  };
-  const Case cases[] = {
-      {"Latin", "Bob"},
-      {"a blank braille cell beside three letters", "Bob\u2800"},
-      {"letters between blank braille cells", "a\u2800b\u2800c"},
-      {"full braille cells", "\u28FF\u28FF\u28FF"},
-      {"braille letters", "\u2801\u2803\u2809"},
-      {"French", "Zo\u00EB"},
-      {"Arabic", "\u0645\u062D\u0645\u062F"},
-      {"Devanagari", "\u0928\u092E\u0938\u094D\u0924\u0947"},
-      {"a wide space between letters", "Ab\u3000Cd"},
-      {"Hangul", "\uD55C\uAE00\uC774"},
+      {"blank braille cells", "\u2800\u2800\u2800", false},
+      {"blank braille cells and spaces", "\u2800 \u2800 \u2800", false},
+      {"blank braille cells and wide spaces", "\u3000\u2800\u3000\u2800\u2800", false},
+      {"two letters and blank braille cells", "ab\u2800\u2800\u2800", false},
+      {"null noteheads", "\U0001D159\U0001D159\U0001D159", false},
+      {"hieroglyph blanks", "\U00013441\U00013442\U00013441", false},
+      {"zero-width spaces", "\u200B\u200B\u200B", false},
+      {"word joiners", "\u2060\u2060\u2060", false},
+      {"Hangul fillers", "\u3164\u3164\u3164", false},
+      {"halfwidth Hangul fillers", "\uFFA0\uFFA0\uFFA0", false},
+      {"Hangul choseong and jungseong fillers", "\u115F\u1160\u115F", false},
+      {"soft hyphens", "\u00AD\u00AD\u00AD", false},
+      {"a Mongolian vowel separator among blanks", "\u180E\u2800\u2800\u2800", false},
+      {"invisible operators", "\u2062\u2063\u2064", false},
+      {"tags", "\U000E0041\U000E0042\U000E0043", false},
+      {"a zero-width space beside letters", "Bob\u200B", false},
+      {"Latin", "Bob", true},
+      {"a blank braille cell beside three letters", "Bob\u2800", true},
+      {"letters between blank braille cells", "a\u2800b\u2800c", true},
+      {"full braille cells", "\u28FF\u28FF\u28FF", true},
+      {"braille letters", "\u2801\u2803\u2809", true},
+      {"French", "Zo\u00EB", true},
+      {"Arabic", "\u0645\u062D\u0645\u062F", true},
+      {"Devanagari", "\u0928\u092E\u0938\u094D\u0924\u0947", true},
+      {"a wide space between letters", "Ab\u3000Cd", true},
+      {"Hangul", "\uD55C\uAE00\uC774", true},
   };
   for (const Case& c : cases) {
     const auto name = p::NormalizePlayerName(c.name);
-    ASSERT_TRUE(name.has_value()) << c.label << " (" << Rule() << ")";
-    EXPECT_EQ(*name, c.name) << c.label;
+    EXPECT_EQ(name.has_value(), c.valid) << c.label << " (" << Rule() << ")";
+    if (name && c.valid) {
+      EXPECT_EQ(*name, c.name) << c.label;
+    }
   }
 }
 

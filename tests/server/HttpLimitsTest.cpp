@@ -104,6 +104,12 @@ class HttpLimits : public ServerFixture {
     config.threads = 2;
     return config;
   }
+  // Header limits small enough for a test to pass them.
+  ServerConfig HeaderLimited() const {
+    ServerConfig config = Limited();
+    config.maxHeaderCount = 20, config.maxHeaderBytes = 4096, config.maxRequestLineBytes = 1024;
+    return config;
+  }
   // A good client's post on a fresh connection: answered, and how fast.
   std::chrono::milliseconds GoodPost(int n) {
     const auto start = Clock::now();
@@ -153,11 +159,7 @@ TEST_F(HttpLimits, IdleConnectionsAreClosedAndNeverHoldTheServer) {
 }
 
 TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
-  ServerConfig config = Limited();
-  config.maxHeaderCount = 20;
-  config.maxHeaderBytes = 4096;
-  config.maxRequestLineBytes = 1024;
-  StartServer(config);
+  StartServer(HeaderLimited());
   struct Case {
     const char* label;
     std::string request;
@@ -197,11 +199,7 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
 // The same limits hold when the header arrives in pieces: the reader lets go of the
 // fields it has read, and it may hold the request line back until the header is whole.
 TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
-  ServerConfig config = Limited();
-  config.maxHeaderCount = 20;
-  config.maxHeaderBytes = 4096;
-  config.maxRequestLineBytes = 1024;
-  StartServer(config);
+  StartServer(HeaderLimited());
   struct Case {
     const char* label;
     std::vector<std::string> pieces;
