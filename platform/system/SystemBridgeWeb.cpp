@@ -4,29 +4,20 @@
 
 #include "engine/Log.h"
 #include "platform/system/SystemBridge.h"
+#include "platform/system/SystemBridgeRecord.h"
 
 namespace platform {
 namespace {
 
-struct BridgeState {
-    bool dryRun = false;
-    std::vector<std::string> opened;
-    std::vector<std::string> copied;
-};
-BridgeState& State() {
-    static BridgeState s;
-    return s;
-}
+using bridge::StartsWith;
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool g_dryRun = false;
 
 // Only web addresses: a page cannot hand a market link to a store app, and anything else
 // (javascript:, data:) would run in or replace the game's own page.
 bool IsOpenableUrl(const std::string& url) {
     if (!(StartsWith(url, "https://") || StartsWith(url, "http://"))) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return url.size() <= 2048;
+    return bridge::HasPlainUrlCharacters(url);
 }
 
 // The asynchronous clipboard needs a secure page (https or loopback); the old copy command
@@ -67,36 +58,24 @@ EM_JS(int, JsOpen, (const char* utf8), {
 
 }  // namespace
 
-void SystemBridge::SetDryRun(bool dryRun) { State().dryRun = dryRun; }
+void SystemBridge::SetDryRun(bool dryRun) { g_dryRun = dryRun; }
 
-bool SystemBridge::dryRun() { return State().dryRun; }
+bool SystemBridge::dryRun() { return g_dryRun; }
 
 bool SystemBridge::CopyToClipboard(const std::string& text) {
-    State().copied.push_back(text);
+    bridge::TheRecord().copied.push_back(text);
     if (dryRun()) return true;
     return JsCopy(text.c_str()) != 0;
 }
 
 bool SystemBridge::OpenUrl(const std::string& url) {
-    State().opened.push_back(url);
+    bridge::TheRecord().opened.push_back(url);
     if (!IsOpenableUrl(url)) {
         if (!StartsWith(url, "market://")) engine::Log::Warn("refused to open an address that is not a web address");
         return false;
     }
     if (dryRun()) return true;
     return JsOpen(url.c_str()) != 0;
-}
-
-std::vector<std::string> SystemBridge::TakeOpened() {
-    std::vector<std::string> out;
-    out.swap(State().opened);
-    return out;
-}
-
-std::vector<std::string> SystemBridge::TakeCopied() {
-    std::vector<std::string> out;
-    out.swap(State().copied);
-    return out;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "quorvel/protocol/PlayerName.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "quorvel/protocol/Text.h"
 
@@ -37,6 +38,35 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
   i += len;
   return cp;
+}
+#endif
+
+// Letters and symbols that are drawn as an empty space (a blank braille cell, a null
+// notehead, the hieroglyph blanks). No Unicode property names them, so they are
+// listed; a name may hold them, but they do not count as visible.
+bool DrawsAsBlank(char32_t cp) { return cp == 0x2800 || cp == 0x1D159 || cp == 0x13441 || cp == 0x13442; }
+
+#if !QUORVEL_HAVE_ICU
+// Without ICU (the browser build) the Unicode properties the rule needs are these
+// short, fixed lists: Default_Ignorable_Code_Point and White_Space.
+bool IsDefaultIgnorable(char32_t cp) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kIgnorable[] = {
+      {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+      {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},
+      {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3},
+      {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+  };
+  return std::any_of(std::begin(kIgnorable), std::end(kIgnorable),
+                     [cp](const Range& r) { return cp >= r.first && cp <= r.last; });
+}
+
+bool IsWhiteSpace(char32_t cp) {
+  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+         cp == 0x3000;
 }
 #endif
 
@@ -112,7 +142,7 @@ std::optional<std::string> UnicodeName(std::string_view name) {
   std::size_t visible = 0;
   for (int32_t at = clusters->first(); at != icu::BreakIterator::DONE && at < trimmed.length(); at = clusters->next()) {
     const UChar32 first = trimmed.char32At(at);
-    if (!u_isUWhiteSpace(first) && !IsMark(first)) ++visible;
+    if (!u_isUWhiteSpace(first) && !IsMark(first) && !DrawsAsBlank(static_cast<char32_t>(first))) ++visible;
   }
   if (visible < kNameMinLength) return std::nullopt;
   std::string out;
@@ -142,11 +172,15 @@ std::optional<std::string> NormalizePlayerName(std::string_view name) {
 #if QUORVEL_HAVE_ICU
   return UnicodeName(trimmed);
 #else
-  const std::size_t length = Utf8Length(trimmed);
-  if (length < kNameMinLength || length > kNameMaxLength) return std::nullopt;
+  // Code points stand in for characters here (combining marks count as visible).
+  if (Utf8Length(trimmed) > kNameMaxLength) return std::nullopt;
+  std::size_t visible = 0;
   for (std::size_t i = 0; i < trimmed.size();) {
-    if (!IsPrintableCodePoint(NextCodePoint(trimmed, i))) return std::nullopt;
+    const char32_t cp = NextCodePoint(trimmed, i);
+    if (!IsPrintableCodePoint(cp) || IsDefaultIgnorable(cp)) return std::nullopt;
+    if (!IsWhiteSpace(cp) && !DrawsAsBlank(cp)) ++visible;
   }
+  if (visible < kNameMinLength) return std::nullopt;
   return std::string(trimmed);
 #endif
 }

@@ -335,7 +335,8 @@ awaitable<void> HttpCore::Serve(tcp::socket socket, std::string peer, Loop& loop
     }
     if (ec && !IsHttpError(ec)) break;  // the client went away
     HttpRequest& request = parser.Request();
-    request.error = parser.Classify(ec);
+    request.error = parser.Classify(
+        ec, std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
     stream.expires_never();
     HttpResponse response = co_await handler_(request, peer);
 

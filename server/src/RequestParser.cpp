@@ -11,25 +11,33 @@ RequestParser::RequestParser(const HttpLimits& limits) : limits_(limits) {
   body_limit(limits.maxBodyBytes);
 }
 
-RequestError RequestParser::Classify(const boost::beast::error_code& ec) const {
+RequestError RequestParser::Classify(const boost::beast::error_code& ec, std::string_view unread) const {
   if (!ec) return RequestError::kNone;
   if (own_ != RequestError::kNone) return own_;
   if (ec == http::error::header_limit || ec == boost::beast::http::error::buffer_overflow) {
-    // Until the request line has ended, too many header bytes are a request line too long.
-    return got_some() && request_.target.empty() ? RequestError::kLineTooLong : RequestError::kHeaderTooLarge;
+    if (!request_.target.empty()) return RequestError::kHeaderTooLarge;
+    // The reader may wait for the whole header before it reads the request line, so
+    // the line is looked for in what it left unread: too many header bytes are a
+    // request line too long only when that line has not ended within its limit.
+    const std::size_t lineEnd = unread.find("\r\n");
+    const bool lineTooLong = lineEnd == std::string_view::npos || lineEnd > limits_.maxRequestLineBytes;
+    return lineTooLong ? RequestError::kLineTooLong : RequestError::kHeaderTooLarge;
   }
   if (ec == http::error::body_limit) return RequestError::kBodyTooLarge;
   return RequestError::kBadRequest;
 }
 
-void RequestParser::on_request_impl(http::verb method, string_view, string_view target, int version,
+void RequestParser::on_request_impl(http::verb method, string_view methodText, string_view target, int version,
                                     error_code& ec) {
-  // The line is whole here; the bytes of the method and version count too.
-  if (target.size() + 16 > limits_.maxRequestLineBytes) {
+  // The line is whole here: method, target, " HTTP/1.1" and the spaces between.
+  const std::size_t line = methodText.size() + 1 + target.size() + 9;
+  if (line > limits_.maxRequestLineBytes) {
     own_ = RequestError::kLineTooLong;
     ec = http::error::bad_target;
     return;
   }
+  headerBytes_ = line + 2;
+  LeaveToTheReader();
   request_.method = method;
   request_.target.assign(target.data(), target.size());
   request_.version = static_cast<unsigned>(version);
@@ -37,12 +45,18 @@ void RequestParser::on_request_impl(http::verb method, string_view, string_view 
 
 void RequestParser::on_response_impl(int, string_view, int, error_code& ec) { ec = http::error::bad_method; }
 
-void RequestParser::on_field_impl(http::field name, string_view, string_view value, error_code& ec) {
-  if (++fields_ > limits_.maxHeaderCount) {
+void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value, error_code& ec) {
+  // The reader's own header limit counts only the bytes in front of it, and fields
+  // it has read are let go of, so the fields read are counted here: the name, ':',
+  // the value and CRLF (white space around the value is not seen, so no header within
+  // the limit is refused). The final CRLF counts too.
+  headerBytes_ += nameText.size() + value.size() + 3;
+  if (++fields_ > limits_.maxHeaderCount || headerBytes_ + 2 > limits_.maxHeaderBytes) {
     own_ = RequestError::kHeaderTooLarge;
     ec = http::error::header_limit;
     return;
   }
+  LeaveToTheReader();
   // Only the fields the server reads are kept; the rest are counted and dropped.
   std::string* keep = nullptr;
   switch (name) {
@@ -53,6 +67,12 @@ void RequestParser::on_field_impl(http::field name, string_view, string_view val
     default: return;
   }
   if (keep->empty()) keep->assign(value.data(), value.size());
+}
+
+void RequestParser::LeaveToTheReader() {
+  // What is left of the header limit, for the bytes the reader has not handed on yet.
+  const std::size_t left = headerBytes_ < limits_.maxHeaderBytes ? limits_.maxHeaderBytes - headerBytes_ : 1;
+  header_limit(static_cast<std::uint32_t>(left));
 }
 
 void RequestParser::on_header_impl(error_code&) { request_.keepAlive = keep_alive(); }

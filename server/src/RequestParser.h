@@ -44,8 +44,9 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   explicit RequestParser(const HttpLimits& limits);
 
   HttpRequest& Request() { return request_; }
-  // Classifies the error a read of this parser ended with.
-  RequestError Classify(const boost::beast::error_code& ec) const;
+  // Classifies the error a read of this parser ended with; `unread` is what the read
+  // left in its buffer (where an unfinished request starts).
+  RequestError Classify(const boost::beast::error_code& ec, std::string_view unread) const;
 
  private:
   using error_code = boost::beast::error_code;
@@ -63,9 +64,12 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   std::size_t on_chunk_body_impl(std::uint64_t remain, string_view body, error_code& ec) override;
   void on_finish_impl(error_code& ec) override;
 
+  void LeaveToTheReader();
+
   const HttpLimits& limits_;
   HttpRequest request_;
   std::size_t fields_ = 0;
+  std::size_t headerBytes_ = 0;  // request line and fields so far, as counted above
   RequestError own_ = RequestError::kNone;  // a limit this parser enforced itself
 };
 

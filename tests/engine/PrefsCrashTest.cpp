@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PrefStore.h"
+#include "support/SqliteIntegrity.h"
 #include "tools/prefs-crash/CrashRecord.h"
 
 extern char** environ;
@@ -91,20 +91,6 @@ WriterRun StartAndKill(const std::string& db, std::uint64_t firstSeq, int delayM
     return run;
 }
 
-std::string IntegrityCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-}
-
 // The last write number <= top that went to `key`, if any.
 std::optional<std::uint64_t> LastWriteTo(const std::string& key, std::uint64_t top) {
     for (std::uint64_t back = 0; back < 2 * kSlots && back <= top; ++back)
@@ -134,7 +120,7 @@ TEST(PrefsCrash, KilledWriterNeverLeavesATornOrUnreadableStore) {
             continue;
         }
 
-        ASSERT_EQ(IntegrityCheck(db), "ok");
+        ASSERT_EQ(testsupport::IntegrityCheck(db), "ok");
         auto store = engine::OpenSqlitePrefStore(db);
         ASSERT_NE(store, nullptr) << "the store must reopen after a kill";
 

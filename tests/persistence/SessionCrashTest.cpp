@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreFiles.h"
+#include "support/SqliteIntegrity.h"
 #include "engine/PrefStore.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Scramble.h"
@@ -47,20 +47,6 @@ int RunSession(const std::string& db, long killAt, const std::string& commits, s
     std::ifstream in(outFile);
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return status;
-}
-
-std::string IntegrityCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
 }
 
 json Snapshot(const engine::PrefStore& store) {
@@ -135,7 +121,7 @@ TEST(SessionCrash, AKillAfterAnyStoreWriteLeavesTheLastWholeStep) {
         const int status = RunSession(db, n, "", out);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status << ": " << out;
         ++kills;
-        ASSERT_EQ(IntegrityCheck(db), "ok");
+        ASSERT_EQ(testsupport::IntegrityCheck(db), "ok");
         auto store = engine::OpenSqlitePrefStore(db);
         ASSERT_NE(store, nullptr);
         json expected = json::object();

@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ServerFixture.h"
 #include "quorvel/protocol/TournamentForm.h"
@@ -101,6 +104,12 @@ class HttpLimits : public ServerFixture {
     config.threads = 2;
     return config;
   }
+  // Header limits small enough for a test to pass them.
+  ServerConfig HeaderLimited() const {
+    ServerConfig config = Limited();
+    config.maxHeaderCount = 20, config.maxHeaderBytes = 4096, config.maxRequestLineBytes = 1024;
+    return config;
+  }
   // A good client's post on a fresh connection: answered, and how fast.
   std::chrono::milliseconds GoodPost(int n) {
     const auto start = Clock::now();
@@ -150,11 +159,7 @@ TEST_F(HttpLimits, IdleConnectionsAreClosedAndNeverHoldTheServer) {
 }
 
 TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
-  ServerConfig config = Limited();
-  config.maxHeaderCount = 20;
-  config.maxHeaderBytes = 4096;
-  config.maxRequestLineBytes = 1024;
-  StartServer(config);
+  StartServer(HeaderLimited());
   struct Case {
     const char* label;
     std::string request;
@@ -189,6 +194,38 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
   post.ReadUntilClosed(3000ms, &reply);
   EXPECT_NE(reply.find("{\"message\":\"error\",\"status\":false}"), std::string::npos) << reply;
   EXPECT_LT(GoodPost(300), 1500ms);
+}
+
+// The same limits hold when the header arrives in pieces: the reader lets go of the
+// fields it has read, and it may hold the request line back until the header is whole.
+TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
+  StartServer(HeaderLimited());
+  struct Case {
+    const char* label;
+    std::vector<std::string> pieces;
+    const char* status;
+  };
+  const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\n";
+  const std::string field = "X-Big: " + std::string(1000, 'b') + "\r\n";
+  // Each piece ends one byte into the next field, so the reader takes every field
+  // whole as it comes and keeps nothing of it.
+  const std::string rest = "-Big: " + std::string(1000, 'b') + "\r\nX";
+  const Case cases[] = {
+      {"fields one by one past the header bytes", {line + "X", rest, rest, rest, rest, rest, "-End: e\r\n\r\n"}, "431"},
+      {"a short line held back, fields past the header bytes",
+       {"GET /Quorvel/addd.php HT", "TP/1.1\r\n", field, field, field, field, field, "\r\n"}, "431"},
+      {"a long method", {std::string(1100, 'G') + " / HTTP/1.1\r\n\r\n"}, "414"},
+      {"fields one by one within the limits", {line, field, field, field, "\r\n"}, "200"},
+  };
+  for (const Case& c : cases) {
+    Raw client(port_);
+    for (const std::string& piece : c.pieces) {
+      ASSERT_TRUE(client.Send(piece)) << c.label;
+      std::this_thread::sleep_for(20ms);
+    }
+    const std::string reply = client.ReadReply(3000ms);
+    EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.label << ": " << reply;
+  }
 }
 
 TEST_F(HttpLimits, AClientOverItsShareOfConnectionsIsRefusedAtOnce) {

@@ -1,0 +1,21 @@
+#pragma once
+// What the desktop and the browser bridge share: the record of every request, which
+// tests and the headless runner read, and the check every address to open passes.
+#include <string>
+#include <vector>
+
+namespace platform::bridge {
+
+struct Record {
+    std::vector<std::string> opened;
+    std::vector<std::string> copied;
+};
+Record& TheRecord();
+
+bool StartsWith(const std::string& s, const char* prefix);
+
+// No blanks or control characters (nothing an opener could split or read as an
+// option), and at most 2048 bytes. The caller checks the scheme.
+bool HasPlainUrlCharacters(const std::string& url);
+
+}  // namespace platform::bridge
