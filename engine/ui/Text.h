@@ -38,6 +38,7 @@ private:
         FontStyle style = FontStyle::Normal;
         float fontSize = 0, lineSpacing = 0, boxWidth = 0, boxHeight = 0, scale = 0;
         bool rightToLeft = false;
+        int floorPx = 0;
         const void* measure = nullptr;
         float shown = 0;
     };

@@ -104,17 +104,21 @@ TEST_F(FittedLabel, DrawsAtTheFittedSizeAndKeepsItsOwnSize) {
     EXPECT_FLOAT_EQ(DrawnSize(), 40);
     EXPECT_FLOAT_EQ(label.fontSize, 50) << "the language's size stays the starting size";
 
-    // Scaled (a dialog popping in): the same fit, scaled with the object.
+    // The floor is in shown pixels. Drawn at half size, 50 is 25 on the screen, below
+    // the floor (31): it shrinks no further, and nothing needs measuring.
     o.localScale = {0.5f, 0.5f};
     const int before = measure_.calls;
-    EXPECT_FLOAT_EQ(DrawnSize(), 20);
-    EXPECT_EQ(measure_.calls, before) << "a scale change needs no new measuring";
+    EXPECT_FLOAT_EQ(DrawnSize(), 25);
+    EXPECT_EQ(measure_.calls, before);
     o.localScale = {1, 1};
 
     label.text = "abcd";  // a new text is fitted anew
     EXPECT_FLOAT_EQ(DrawnSize(), 50);
     label.text = "abcdefghijklmnopqrstuvwxyz";  // floor: 1.6 % of 1920
     EXPECT_FLOAT_EQ(DrawnSize(), 31);
+    o.localScale = {2, 2};  // drawn twice as large, its own size may go down to 16
+    EXPECT_FLOAT_EQ(DrawnSize(), 32);
+    o.localScale = {1, 1};
 
     label.shrinkToFit = false;
     EXPECT_FLOAT_EQ(DrawnSize(), 50);

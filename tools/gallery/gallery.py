@@ -24,6 +24,8 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
+import urllib.request
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -139,20 +141,67 @@ CLOSEUPS = [
 CLOSEUP_ZOOM = 3
 
 
-def screens(sim, scripts, out):
+PLAYERS = ["Alice", "Bob", "Carla", "Dmitri", "أحمد", "राहुल", "Émile", "Fatima", "Hana", "Julia"]
+
+
+class Server:
+    """A throwaway quorvel-server on a free port, holding a week of ten players."""
+
+    def __init__(self, program, folder):
+        db = os.path.join(folder, "server.db")
+        for old in (db, db + "-wal", db + "-shm"):
+            if os.path.exists(old):
+                os.remove(old)  # every gallery starts from the same week
+        self.log = open(os.path.join(folder, "server.log"), "w+", encoding="utf-8")
+        self.proc = subprocess.Popen([program, "--listen", "127.0.0.1:0", "--db", db],
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        self.url = None
+        for _ in range(100):
+            self.log.seek(0)
+            found = re.search(r"listening on (\S+),", self.log.read())
+            if found:
+                self.url = "http://" + found.group(1)
+                break
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        if not self.url:
+            self.stop()
+            sys.exit(f"{program} did not start (see {self.log.name})")
+        try:
+            for i, name in enumerate(PLAYERS, 1):
+                form = subprocess.run([program, "--make-form", f"GALLERYP{i:012d}", str(i * 137), name],
+                                      check=True, capture_output=True, text=True).stdout.strip()
+                reply = urllib.request.urlopen(self.url + "/Quorvel/leader.php", data=form.encode(), timeout=10).read()
+                if b'"status":true' not in reply:
+                    raise RuntimeError(f"the server refused player {name}: {reply[:200]!r}")
+        except BaseException:
+            self.stop()
+            raise
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+        self.log.close()
+
+
+def screens(sim, scripts, out, server_url=""):
     """Runs every script in every language and size; returns the screens in script
-    order and {(w, lang, screen): path}."""
+    order and {(w, lang, screen): path}. @SERVER@ in a script is the server's address."""
     shots_dir = os.path.join(out, "screens")
     os.makedirs(shots_dir, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     names, shots = [], {}
     for script in scripts:
         template = open(script, encoding="utf-8").read()
+        if "@SERVER@" in template and not server_url:
+            sys.exit(f"{script} needs a server: give --server")
         names += SHOT.findall(template)
         for w, h in SCREEN_SIZES:
             for index, lang in enumerate(LANGS):
                 prefix = os.path.join(shots_dir, f"{w}x{h}-{lang}")
-                text = template.replace("@L@", str(index)).replace("@OUT@", prefix)
+                text = template.replace("@L@", str(index)).replace("@OUT@", prefix).replace("@SERVER@", server_url)
                 with tempfile.TemporaryDirectory(dir=shots_dir) as home:
                     # A store of its own per run: every run starts as a fresh install.
                     result = subprocess.run([sim, "--strict", "--size", f"{w}x{h}"], input=text,
@@ -226,6 +275,9 @@ def screen_sheets(names, shots, out):
                      os.path.join(out, "screens-1080x1920.png"))]
     big = os.path.join(out, "screens-1080x1920")
     os.makedirs(big, exist_ok=True)
+    for old in os.listdir(big):  # screens a script no longer takes
+        if old.endswith(".png") and old[:-4] not in names:
+            os.remove(os.path.join(big, old))
     for n in names:
         path = os.path.join(big, f"{n}.png")
         screen_block(shots, n, 1080, 1920).save(path)
@@ -243,6 +295,7 @@ def main():
     p.add_argument("--reference-font", help="Unicode Devanagari font for the Hindi reference")
     p.add_argument("--screens", nargs="+", help="runner scripts of the screens to put side by side")
     p.add_argument("--sim", help="the quorvel-sim runner (with --screens)")
+    p.add_argument("--server", help="the quorvel-server program, for scripts that talk to it (with --screens)")
     a = p.parse_args()
     if a.reference_font:
         REFERENCE_FONTS["hi"] = a.reference_font
@@ -254,7 +307,12 @@ def main():
     if a.screens:
         if not a.sim:
             sys.exit("--screens needs --sim")
-        names, shots = screens(a.sim, a.screens, a.out)
+        server = Server(a.server, a.out) if a.server else None
+        try:
+            names, shots = screens(a.sim, a.screens, a.out, server.url if server else "")
+        finally:
+            if server:
+                server.stop()
         print("\n".join(screen_sheets(names, shots, a.out)))
         return
 
