@@ -145,7 +145,7 @@ engine::Button& Tile(engine::GameObject& row, const std::string& name, const std
     if (!icon.empty()) MakeDecor(tile.gameObject(), "Icon", icon, {}, Size(136, 136));
     // Captions that wrap grow downwards, away from the tile. The tiles stand 250 apart:
     // a caption keeps clear of its neighbours' and shrinks rather than touch them.
-    engine::Text& caption = MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(212, 84), 36,
+    engine::Text& caption = MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(232, 84), 36,
                                      ToColor(Ui::text));
     caption.verticalAlignment = engine::TextVAlign::Top;
     return tile;
@@ -176,7 +176,7 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
     menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32,
                                          ToColor(Ui::coinGold));
-    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(212, 44), 34,
+    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(232, 44), 34,
                                       ToColor(Ui::textMuted));
     menu.txvTournamentFinished = &finished;
     PopIn(row, 0.15f);

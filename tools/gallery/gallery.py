@@ -2,8 +2,9 @@
 """Renders every translation key in every language as the game's labels show it.
 
 For each language one or more pages build/gallery/<lang>-<n>.png: each row shows the key,
-then the label text drawn exactly as the game's renderer gets it (the converted text,
-drawn glyph by glyph left to right with the language's font, no shaping), and for
+then the label text drawn as the game's renderer gets it (the converted text in the
+language's font, left to right: Arabic glyph by glyph, Hindi shaped so the font's mark
+ligatures apply, as SDL_ttf does), and for
 Arabic and Hindi, beneath it in grey, the stored Unicode text shaped by HarfBuzz with a
 proper Unicode font (libraqm: FriBidi + HarfBuzz). The two lines must read the same.
 
@@ -149,9 +150,6 @@ class Server:
 
     def __init__(self, program, folder):
         db = os.path.join(folder, "server.db")
-        for old in (db, db + "-wal", db + "-shm"):
-            if os.path.exists(old):
-                os.remove(old)  # every gallery starts from the same week
         self.log = open(os.path.join(folder, "server.log"), "w+", encoding="utf-8")
         self.proc = subprocess.Popen([program, "--listen", "127.0.0.1:0", "--db", db],
                                      stdout=self.log, stderr=subprocess.STDOUT)
@@ -186,26 +184,35 @@ class Server:
         self.log.close()
 
 
-def screens(sim, scripts, out, server_url=""):
+def screens(sim, scripts, out, server_program=None):
     """Runs every script in every language and size; returns the screens in script
-    order and {(w, lang, screen): path}. @SERVER@ in a script is the server's address."""
+    order and {(w, lang, screen): path}. @SERVER@ in a script is the address of a
+    server of its own for that run, so every language meets the same week."""
     shots_dir = os.path.join(out, "screens")
     os.makedirs(shots_dir, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     names, shots = [], {}
     for script in scripts:
         template = open(script, encoding="utf-8").read()
-        if "@SERVER@" in template and not server_url:
+        needs_server = "@SERVER@" in template
+        if needs_server and not server_program:
             sys.exit(f"{script} needs a server: give --server")
         names += SHOT.findall(template)
         for w, h in SCREEN_SIZES:
             for index, lang in enumerate(LANGS):
                 prefix = os.path.join(shots_dir, f"{w}x{h}-{lang}")
-                text = template.replace("@L@", str(index)).replace("@OUT@", prefix).replace("@SERVER@", server_url)
+                text = template.replace("@L@", str(index)).replace("@OUT@", prefix)
                 with tempfile.TemporaryDirectory(dir=shots_dir) as home:
                     # A store of its own per run: every run starts as a fresh install.
-                    result = subprocess.run([sim, "--strict", "--size", f"{w}x{h}"], input=text,
-                                            env=dict(env, XDG_DATA_HOME=home), capture_output=True, text=True)
+                    server = Server(server_program, home) if needs_server else None
+                    try:
+                        if server:
+                            text = text.replace("@SERVER@", server.url)
+                        result = subprocess.run([sim, "--strict", "--size", f"{w}x{h}"], input=text,
+                                                env=dict(env, XDG_DATA_HOME=home), capture_output=True, text=True)
+                    finally:
+                        if server:
+                            server.stop()
                 if result.returncode != 0:
                     sys.exit(f"{sim} failed on {script} for {lang} at {w}x{h}:\n{result.stdout}{result.stderr}")
                 for name in SHOT.findall(template):
@@ -307,12 +314,7 @@ def main():
     if a.screens:
         if not a.sim:
             sys.exit("--screens needs --sim")
-        server = Server(a.server, a.out) if a.server else None
-        try:
-            names, shots = screens(a.sim, a.screens, a.out, server.url if server else "")
-        finally:
-            if server:
-                server.stop()
+        names, shots = screens(a.sim, a.screens, a.out, a.server)
         print("\n".join(screen_sheets(names, shots, a.out)))
         return
 
