@@ -48,6 +48,9 @@ int Pieces(const std::vector<std::uint32_t>& pixels, int w, int h) {
 }
 
 TEST(TextPixels, ArabicDotsStayApartAtBothSizes) {
+#ifdef QUORVEL_SANITIZED
+    GTEST_SKIP() << "GL under LeakSanitizer (see tests/engine/CMakeLists.txt)";
+#endif
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // The renderer the game gets (on the offscreen driver: OpenGL, whose linear
     // filtering is what smooths a line blitted between pixels).
