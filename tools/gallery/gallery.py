@@ -136,10 +136,12 @@ SHOT = re.compile(r"^screenshot @OUT@-(\S+)\.png\s*$", re.M)
 # "dic" (its anusvara in Hindi) on the shop's last card, and the title of the reward
 # dialog ("your reward is :", the dots of its Arabic letters).
 CLOSEUPS = [
-    ("hi-anusvara", "hi", "11-themes", (700, 1585, 1070, 1715)),
-    ("ar-dots", "ar", "04-reward", (150, 570, 930, 720)),
+    ("hi-anusvara", "hi", "11-themes", (800, 1600, 1070, 1686)),
+    ("ar-dots", "ar", "04-reward", (300, 590, 800, 705)),
 ]
-CLOSEUP_ZOOM = 3
+# Both sizes come out alike (the small one enlarged twice as much), about 1000 pixels wide,
+# so that a viewer need not scale the picture down and lose the dots again.
+CLOSEUP_ZOOM = 2
 
 
 PLAYERS = ["Alice", "Bob", "Carla", "Dmitri", "أحمد", "राहुल", "Émile", "Fatima", "Hana", "Julia"]
@@ -248,8 +250,38 @@ def sheet(blocks, across, path):
     return path
 
 
+def ink_pieces(img):
+    """The separate pieces of text ink in a shot: 4-connected pixels whose green is past
+    half-way from the darkest to the brightest; [(pixels, (left, top, right, bottom))]."""
+    green = img.getchannel("G")
+    lo, hi = green.getextrema()
+    threshold = (lo + hi) / 2
+    w, h = img.size
+    px = green.load()
+    seen = set()
+    pieces = []
+    for y in range(h):
+        for x in range(w):
+            if px[x, y] <= threshold or (x, y) in seen:
+                continue
+            stack, n, box = [(x, y)], 0, [x, y, x, y]
+            seen.add((x, y))
+            while stack:
+                a, b = stack.pop()
+                n += 1
+                box = [min(box[0], a), min(box[1], b), max(box[2], a), max(box[3], b)]
+                for c, d in ((a + 1, b), (a - 1, b), (a, b + 1), (a, b - 1)):
+                    if 0 <= c < w and 0 <= d < h and (c, d) not in seen and px[c, d] > threshold:
+                        seen.add((c, d))
+                        stack.append((c, d))
+            pieces.append((n, tuple(box)))
+    return pieces
+
+
 def closeups(shots, path):
-    """The close-ups at both sizes, enlarged without smoothing so pixels stay pixels."""
+    """The close-ups at both sizes, enlarged without smoothing so pixels stay pixels; the
+    small pieces of ink (dots, the anusvara: under 3 % of the largest piece) are ringed
+    in red and counted in the caption, since a scaled-down view loses them."""
     caption = ImageFont.truetype(LABEL_FONT, 28)
     pieces = []
     for title, lang, screen, (l, t, r, b) in CLOSEUPS:
@@ -258,8 +290,16 @@ def closeups(shots, path):
             shot = Image.open(shots[(w, lang, screen)]).convert("RGB")
             crop = shot.crop((int(l * f), int(t * f), int(r * f), int(b * f)))
             zoom = CLOSEUP_ZOOM * (2 if w < 1080 else 1)
-            pieces.append((f"{title}  {screen}  {w}x{h}  x{zoom}",
-                           crop.resize((crop.width * zoom, crop.height * zoom), Image.NEAREST)))
+            ink = ink_pieces(crop)
+            largest = max((n for n, _ in ink), default=0)
+            small = [box for n, box in ink if n < 0.03 * largest]
+            big = crop.resize((crop.width * zoom, crop.height * zoom), Image.NEAREST)
+            ring = ImageDraw.Draw(big)
+            for l2, t2, r2, b2 in small:
+                ring.ellipse((l2 * zoom - 6, t2 * zoom - 6, (r2 + 1) * zoom + 6, (b2 + 1) * zoom + 6),
+                             outline=(255, 60, 60), width=2)
+            pieces.append((f"{title}  {screen}  {w}x{h}  x{zoom}  {len(ink)} pieces, {len(small)} small",
+                           big))
     width = max(p.width for _, p in pieces) + 32
     img = Image.new("RGB", (width, sum(p.height + 60 for _, p in pieces) + 16), (40, 40, 48))
     draw = ImageDraw.Draw(img)
