@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Http.h"
 #include "engine/World.h"
+#include "engine/sdl/TtfTextMeasure.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ HeadlessApp::HeadlessApp(int width, int height, double frameSeconds)
     : width_(width), height_(height), frame_(frameSeconds) {
     Canvas::SetWindowSize(width, height);
     Audio::SetBackend(nullptr);  // plays are recorded, nothing is heard
+    // Labels fit their boxes as they will when drawn, screenshot or not.
+    TtfTextMeasure::Install();
 }
 
 HeadlessApp::~HeadlessApp() {

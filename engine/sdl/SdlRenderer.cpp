@@ -363,6 +363,9 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     float y = cy - total / 2;
     if (t.valign == TextVAlign::Top) y = cy - bh / 2;
     if (t.valign == TextVAlign::Bottom) y = cy + bh / 2 - total;
+    // Lines land on whole pixels: between them, filtering smooths the line and closes
+    // the one-pixel gaps between a dot and its letter at phone sizes.
+    y = std::round(y);
     const int outline = static_cast<int>(std::lround(t.outlineWidth * scale));
     const SDL_Color col = ToSdl(t.color);
     const SDL_Color ocol = ToSdl(t.outline);
@@ -374,6 +377,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
                 float x = cx - static_cast<float>(w) / 2;
                 if (t.align == TextAlign::Left) x = cx - bw / 2;
                 if (t.align == TextAlign::Right) x = cx + bw / 2 - static_cast<float>(w);
+                x = std::round(x);
                 SDL_FPoint pivot{cx - x, cy - y};
                 if (outline > 0 && ocol.a > 0) {
                     int ow = 0, oh = 0;

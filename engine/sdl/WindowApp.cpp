@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/sdl/TtfTextMeasure.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 
@@ -28,6 +29,7 @@ bool WindowApp::Init(const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     renderer_ = SdlRenderer::Create(options.width, options.height, true, options.title);
     if (!renderer_) return false;
+    TtfTextMeasure::Install();
     Log::Write(std::string("renderer: ") + renderer_->rendererName());
     if (options.audio) {
         audio_ = SdlAudio::Open();

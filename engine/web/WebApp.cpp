@@ -18,6 +18,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "engine/sdl/TtfTextMeasure.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/web/WebStorage.h"
@@ -135,6 +136,7 @@ bool WebApp::Init(const Options& options) {
     JsViewport(&vw, &vh);
     renderer_ = SdlRenderer::Create(std::max(64, vw), std::max(64, vh), true, "Quorvel");
     if (!renderer_) return false;
+    TtfTextMeasure::Install();
     Log::Write(std::string("renderer: ") + renderer_->rendererName());
     if (options.audio) {
         audio_ = SdlAudio::Open();

@@ -1,7 +1,8 @@
 #pragma once
 // Unicode Hindi -> the code positions of the legacy-encoded Devanagari font "Fonts/hi".
 //
-// That font has one glyph per Latin-1 / Windows-1252 code and no shaping, so the
+// That font has one glyph per Latin-1 / Windows-1252 code and is not shaped as
+// Devanagari (its only shaping is ligatures that place a mark by its letter), so the
 // converter does the shaping's work in text: the short-i sign moves before its
 // consonant cluster, the reph moves after its base, and conjuncts, half forms and signs
 // become the font's codes through a 170-entry table applied in order (longer sequences

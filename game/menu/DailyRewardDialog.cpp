@@ -58,7 +58,7 @@ DailyRewardItem& Cell(engine::GameObject& grid, int day) {
     header.sliceScale = 0.7f;
     auto& anim = header.gameObject().AddComponent<engine::Animator>();
     anim.AddClip(DailyRewardItem::kHeaderClip, HeaderPulse());
-    engine::Text& dayWord = MakeWord(header.gameObject(), "txvDay", "day", Offset(-44, 0), Size(120, 56), 32,
+    engine::Text& dayWord = MakeWord(header.gameObject(), "txvDay", "day", Offset(-44, 0), Size(120, 56), 36,
                                      ToColor(Ui::textDark));
     dayWord.alignment = engine::TextAlign::Right;
     engine::Text& number = MakeLabel(header.gameObject(), "txvDayNumber", std::to_string(day + 1), Offset(58, 0),

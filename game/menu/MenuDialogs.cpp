@@ -153,7 +153,8 @@ void BuildRateUsDialog(engine::GameObject& parent, MenuManager& menu) {
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogRateUs", size);
     engine::GameObject& panel = DialogPanel(dialog);
     TopBadge(panel, "Sprites/UI/rate", Content::colors0[2], size.y);
-    Title(panel, "enj", 1.45f, 52).size = {4.3f, 1.0f};
+    // One line under the badge: a longer title shrinks instead of wrapping into it.
+    Title(panel, "enj", 1.45f, 52).size = {4.3f, 0.62f};
     for (int i = 0; i < 5; ++i)
         MakeDecor(panel, "Star" + std::to_string(i), "Sprites/UI/star", {(static_cast<float>(i) - 2) * 0.74f, 0.45f},
                   {0.64f, 0.64f});
@@ -186,7 +187,7 @@ void BuildPrivacyDialog(engine::GameObject& parent, MenuManager& menu) {
     engine::GameObject& panel = DialogPanel(dialog);
     TopBadge(panel, "Sprites/UI/privacy", Ui::accentBlue, size.y);
     Title(panel, "prpo", size.y / 2 - 0.92f);
-    Body(panel, "txvPrivacyText", "accpr", 0.45f, {4.3f, 1.7f}, 36);
+    Body(panel, "txvPrivacyText", "accpr", 0.45f, {4.3f, 1.7f}, 40);
     MakePillButton(panel, "btnPrivacyPolicy", "prpo", "Sprites/UI/privacy", {0, -0.95f}, {3.6f, 0.74f},
                    ToColor(Ui::accentBlue), 40)
         .AddListener(OnMenu(menu, &MenuManager::BtnPrivacy));

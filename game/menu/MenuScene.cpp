@@ -116,7 +116,7 @@ void ScoreCard(engine::GameObject& root, MenuManager& menu) {
     MakeShadow(card, "Shadow", {}, Size(560, 150));
     MakeDecor(card, "Body", "Sprites/UI/round", {}, Size(560, 150), ToColor(Ui::board), 24);
     MakeDecor(card, "Star", "Sprites/UI/star", Offset(-200, 0), Size(100, 100));
-    MakeWord(card, "txvTopScoreLabel", "tscr", Offset(40, 36), Size(400, 50), 34, ToColor(Ui::textMuted));
+    MakeWord(card, "txvTopScoreLabel", "tscr", Offset(40, 36), Size(400, 50), 38, ToColor(Ui::textMuted));
     menu.txvTopScoreCount = &MakeLabel(card, "txvTopScoreCount", "0", Offset(40, -22), Size(400, 80), 72,
                                        ToColor(Ui::coinGold));
     PopIn(card, 0.05f);
@@ -143,8 +143,9 @@ engine::Button& Tile(engine::GameObject& row, const std::string& name, const std
     MakeDecor(tile.gameObject(), "Shine", "Sprites/UI/glow", Offset(-30, 40), Size(200, 160),
               engine::Color(1, 1, 1, 0.18f));
     if (!icon.empty()) MakeDecor(tile.gameObject(), "Icon", icon, {}, Size(136, 136));
-    // Captions that wrap grow downwards, away from the tile.
-    engine::Text& caption = MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(250, 84), 36,
+    // Captions that wrap grow downwards, away from the tile. The tiles stand 250 apart:
+    // a caption keeps clear of its neighbours' and shrinks rather than touch them.
+    engine::Text& caption = MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(232, 84), 36,
                                      ToColor(Ui::text));
     caption.verticalAlignment = engine::TextVAlign::Top;
     return tile;
@@ -175,7 +176,7 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
     menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32,
                                          ToColor(Ui::coinGold));
-    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(250, 44), 30,
+    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(232, 44), 34,
                                       ToColor(Ui::textMuted));
     menu.txvTournamentFinished = &finished;
     PopIn(row, 0.15f);

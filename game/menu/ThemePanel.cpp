@@ -23,6 +23,8 @@ constexpr float kGridTop = 505, kRowPitch = 308;
 constexpr float kColumnX[2] = {280, 800};
 // The caption's base size is 28; the label is drawn larger so it reads on a phone.
 constexpr float kCaptionScale = 1.45f;
+// The caption keeps clear of the button's rounded ends (250 wide, corners of 24).
+constexpr float kCaptionWidth = 200;
 
 ThemeItem& Card(engine::GameObject& grid, int theme) {
     const float x = kColumnX[theme % 2];
@@ -34,7 +36,7 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeDecor(card, "PreviewGlow", "Sprites/UI/glow", Offset(-128, 6), Size(280, 280), engine::Color(1, 1, 1, 0.12f));
     MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
     MakeWord(card, "txvThemeName", std::string(Content::themeKeys[static_cast<size_t>(theme)]), Offset(112, 86),
-             Size(262, 84), 34, ToColor(Ui::text));
+             Size(240, 84), 38, ToColor(Ui::text));
 
     auto& item = card.AddComponent<ThemeItem>();
     item.themeIndex = theme;
@@ -48,7 +50,7 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     engine::Button& button = MakePillButton(card, "btnSelect" + n, "", "", Offset(112, -80), Size(250, 88),
                                             ToColor(Ui::accent));
     engine::Text& caption = MakeLabel(button.gameObject(), "txvButton", "buyt", {},
-                                      Size(236 / kCaptionScale, 84 / kCaptionScale), ThemeItem::kCaptionSize,
+                                      Size(kCaptionWidth / kCaptionScale, 84 / kCaptionScale), ThemeItem::kCaptionSize,
                                       ToColor(Ui::text));
     caption.gameObject().localScale = {kCaptionScale, kCaptionScale};
     Embolden(caption, 0.5f);

@@ -60,7 +60,7 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Ui::text));
     // Room for two lines: the hint wraps in Hindi and French.
-    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.76f}, {4.3f, 0.8f}, 34, ToColor(Ui::textMuted));
+    MakeWord(panel, "lblContinueHint", "cntg", {0, 1.76f}, {4.3f, 0.8f}, 38, ToColor(Ui::textMuted));
 
     // The countdown sits on a ring that empties with it.
     engine::Image& ring = MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f},
@@ -276,7 +276,8 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
             icon->localPosition = {0, 0.3f};
             if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>();
         }
-        MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.95f, 0.62f}, 30, ToColor(Ui::text));
+        // Inside the tile (2.08 wide) with a margin; two lines fit under the icon.
+        MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.8f, 0.62f}, 36, ToColor(Ui::text));
         tile.AddListener([c, k] {
             if (c) c->BtnPowerOnClick(k);
         });

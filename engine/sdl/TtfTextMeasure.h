@@ -1,0 +1,29 @@
+#pragma once
+// The text measure of the SDL backends: SDL_ttf with the fonts the renderer opens for a
+// resource, size and style ("-Bold" face when there is one, else synthetic bold).
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/ui/TextFit.h"
+
+namespace engine {
+
+class TtfTextMeasure : public TextMeasure {
+public:
+    ~TtfTextMeasure() override;
+    // Installs the process's one measure (SDL_ttf started if need be); false when
+    // SDL_ttf cannot start, and then labels are drawn at their own size.
+    static bool Install();
+
+    int LineWidth(const std::string& font, int px, FontStyle style, const std::string& line) override;
+    int LineSkip(const std::string& font, int px, FontStyle style) override;
+
+private:
+    TTF_Font* Font(const std::string& resource, int px, FontStyle style);
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace engine
