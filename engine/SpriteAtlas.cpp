@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,25 @@ bool ParseCount(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && out >= 0;
+}
+
+// A finite decimal number, nothing else.
+bool ParseNumber(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// The outline: exactly kHullSides numbers separated by commas.
+bool ParseHull(const std::string& text, AtlasRegion& r) {
+    size_t pos = 0;
+    for (int k = 0; k < AtlasRegion::kHullSides; ++k) {
+        const size_t comma = k + 1 < AtlasRegion::kHullSides ? text.find(',', pos) : text.size();
+        if (comma == std::string::npos || !ParseNumber(text.substr(pos, comma - pos), r.hull[k])) return false;
+        pos = comma + 1;
+    }
+    r.hullSides = AtlasRegion::kHullSides;
+    return true;
 }
 
 bool ParseColour(const std::string& hex, unsigned char (&out)[4]) {
@@ -49,11 +69,14 @@ SpriteAtlas SpriteAtlas::Parse(const std::string& text, std::vector<std::string>
         for (std::string word; fields >> word;) f.push_back(word);
         AtlasRegion r;
         int* numbers[] = {&r.x, &r.y, &r.w, &r.h, &r.cut, &r.ux, &r.uy, &r.uw, &r.uh};
-        bool ok = f.size() == 6 || f.size() == 12;
+        int* opaque[] = {&r.ox, &r.oy, &r.ow, &r.oh};
+        bool ok = f.size() == 6 || f.size() == 12 || f.size() == 17;
         for (size_t i = 2; ok && i < f.size() && i < 11; ++i) ok = ParseCount(f[i], *numbers[i - 2]);
-        if (ok && f.size() == 12)
+        if (ok && f.size() >= 12)
             ok = ParseColour(f[11], r.uniformColor) && 2 * r.cut <= std::min(r.w, r.h) && r.ux + r.uw <= r.w &&
                  r.uy + r.uh <= r.h;
+        for (size_t i = 12; ok && i < f.size() && i < 16; ++i) ok = ParseCount(f[i], *opaque[i - 12]);
+        if (ok && f.size() == 17) ok = r.ox + r.ow <= r.w && r.oy + r.oh <= r.h && ParseHull(f[16], r);
         ok = ok && r.w > 0 && r.h > 0 && f[1].find("..") == std::string::npos && f[1].find('/') == std::string::npos;
         const std::string sprite = ok ? f[0] : std::string(), page = ok ? f[1] : std::string();
         if (!ok) {

@@ -157,6 +157,27 @@ SdlRenderer* RendererFor(const std::string& driver) {
     return r.get();
 }
 
+// How far two pictures of one size are apart: the largest difference of any channel, and
+// the share of pixels more than two levels apart in some channel.
+struct PictureDifference {
+    int worst = 0;
+    double shareOff = 0;
+};
+PictureDifference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    PictureDifference d;
+    if (a.size() != b.size() || a.empty()) return {255, 1};
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)));
+        d.worst = std::max(d.worst, most);
+        if (most > 2) ++off;
+    }
+    d.shareOff = static_cast<double>(off) / static_cast<double>(a.size());
+    return d;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -190,7 +211,23 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
         }
         bench::FinishFrame(sdl);
     };
-    for (int p = 0; p < 3; ++p) draw(p);  // everything loaded before timing
+    // Everything loaded before timing; the pictures kept to compare.
+    std::vector<std::uint32_t> pictures[3];
+    for (int p = 0; p < 3; ++p) {
+        draw(p);
+        int w = 0, h = 0;
+        if (!r->ReadPixels(pictures[p], w, h)) pictures[p].clear();
+    }
+    // The engine's frame must show what the reference mode shows, within the bound the
+    // renderer's picture test holds (at most 24 levels, fewer than 0.2 % of pixels more than 2).
+    const PictureDifference same = Compare(pictures[kEngine], pictures[kReference]);
+    if (same.worst > 24 || same.shareOff >= 0.002) {
+        state.SkipWithError(("the engine's picture differs from the reference: " + std::to_string(same.worst) +
+                             " levels at most, " + std::to_string(same.shareOff * 100) + " % of pixels")
+                                .c_str());
+        return;
+    }
+    const PictureDifference plainSame = Compare(pictures[kEngine], pictures[kRaw]);
     std::vector<double> seconds[3];
     int turn = 0;
     for (auto _ : state) {
@@ -215,6 +252,10 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
     state.counters["engine_calls"] = calls[kEngine];
     state.counters["raw_calls"] = calls[kRaw];
+    state.counters["worst_vs_reference"] = same.worst;
+    state.counters["off_vs_reference_%"] = same.shareOff * 100;
+    state.counters["worst_vs_raw"] = plainSame.worst;
+    state.counters["off_vs_raw_%"] = plainSame.shareOff * 100;
 }
 BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
@@ -428,6 +469,9 @@ public:
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
                     CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"), goal,
                     ratio <= goal ? "met" : "NOT met");
+        std::printf("%-40s %8.0f    levels at most, %.3f %% of pixels more than 2 apart (raw SDL: %.0f, %.3f %%)\n",
+                    "  its picture against the reference", CounterOf(name, "worst_vs_reference"),
+                    CounterOf(name, "off_vs_reference_%"), CounterOf(name, "worst_vs_raw"), CounterOf(name, "off_vs_raw_%"));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -21,6 +22,7 @@
 
 #include "engine/DrawList.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/sdl/Shapes.h"
 
 namespace engine {
 
@@ -67,6 +69,9 @@ private:
         int cut = 0;                // transparent corner triangles, sprite pixels
         SDL_Rect uniform{};         // sprite pixels all of one colour
         SDL_Color uniformColor{};
+        SDL_Rect opaque{};          // sprite pixels all fully opaque
+        // The outline, as lines a*x + b*y <= c in sprite pixels; empty: the whole box.
+        std::vector<std::array<float, 3>> outline;
     };
     const SpriteTexture& Sprite(const std::string& resource);
     SDL_Texture* Page(int page);
@@ -75,16 +80,29 @@ private:
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
     // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
     std::optional<SDL_Color> UniformPiece(const std::string& sprite, int x, int y, int w, int h) const;
+
+    // The batched mode gathers the frame's shapes first (convex polygons in window pixels,
+    // and the texts between them), cuts away what opaque shapes drawn later hide, then
+    // draws runs of one texture.
+    struct Shape {
+        SDL_Texture* texture = nullptr;  // nullptr: one colour
+        int page = -1;
+        SDL_Color color{};
+        int first = 0, count = 0;  // its points in shapePoints_
+        int text = -1;             // a text command drawn at this place instead
+        SDL_Rect hides{};          // whole pixels it leaves fully opaque
+    };
     void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
-    void BatchPlain(const SDL_FPoint (&p)[4], SDL_Color c);
-    // Appends a textured quad (corners clockwise from the top left) to the batch of its texture.
-    void Quad(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
-    // A quad of sprite pixels [u0, u1) x [v0, v1): without the texture when they are all
-    // one colour (and so are the pixels next to them, which filtering reads).
-    void Piece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
-    // The whole sprite over the box p, its transparent corners left out.
-    void Octagon(const SpriteTexture& t, const SDL_FPoint (&p)[4], SDL_Color c);
-    void Use(SDL_Texture* texture, int page);
+    void AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon, SDL_Rect hides);
+    // A plain quad (corners clockwise from the top left).
+    void AddPlain(const SDL_FPoint (&p)[4], SDL_Color c);
+    // Sprite pixels [u0, u1) x [v0, v1) over the quad p: without the texture when they are
+    // all one colour (and so are the pixels next to them, which filtering reads), else cut
+    // to the sprite's outline.
+    void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
+    void Occlude();
+    void Emit(const DrawList& list, float scale, float ox, float oy);
+    void Use(SDL_Texture* texture, int page, bool opaque);
     void Flush();
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
@@ -98,9 +116,15 @@ private:
     std::vector<SDL_Texture*> pages_;  // loaded on first use; nullptr when it failed
     std::vector<bool> pageTried_;
     std::unordered_map<std::string, SpriteTexture> sprites_;
-    // The run being gathered: one texture (nullptr: untextured) and its triangles.
+    std::vector<Shape> shapes_, kept_;
+    std::vector<ShapePoint> shapePoints_, keptPoints_;
+    std::vector<ShapeRect> hiders_;
+    std::vector<ShapePoint> polygon_, clipped_, pieces_, nextPieces_;  // scratch
+    std::vector<int> pieceCounts_, nextCounts_;
+    // The run being gathered: one texture (nullptr: untextured), opaque or blended, and its triangles.
     SDL_Texture* batchTexture_ = nullptr;
     int batchPage_ = -1;
+    bool batchOpaque_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::string, SDL_Texture*> textures_;
