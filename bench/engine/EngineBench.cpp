@@ -218,16 +218,20 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
         int w = 0, h = 0;
         if (!r->ReadPixels(pictures[p], w, h)) pictures[p].clear();
     }
-    // The engine's frame must show what the reference mode shows, within the bound the
-    // renderer's picture test holds (at most 24 levels, fewer than 0.2 % of pixels more than 2).
+    // The engine's frame must show what the reference mode and the plain program show,
+    // within the bound the renderer's picture test holds (at most 24 levels apart, fewer
+    // than 0.2 % of pixels more than 2 apart).
     const PictureDifference same = Compare(pictures[kEngine], pictures[kReference]);
-    if (same.worst > 24 || same.shareOff >= 0.002) {
-        state.SkipWithError(("the engine's picture differs from the reference: " + std::to_string(same.worst) +
-                             " levels at most, " + std::to_string(same.shareOff * 100) + " % of pixels")
-                                .c_str());
-        return;
-    }
     const PictureDifference plainSame = Compare(pictures[kEngine], pictures[kRaw]);
+    for (const auto& [d, other] : {std::pair{same, "the reference mode"}, std::pair{plainSame, "the plain program"}}) {
+        if (d.worst > 24 || d.shareOff >= 0.002) {
+            state.SkipWithError(("the engine's picture differs from " + std::string(other) + "'s: " +
+                                 std::to_string(d.worst) + " levels at most, " + std::to_string(d.shareOff * 100) +
+                                 " % of pixels more than 2")
+                                    .c_str());
+            return;
+        }
+    }
     std::vector<double> seconds[3];
     int turn = 0;
     for (auto _ : state) {
@@ -469,7 +473,7 @@ public:
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
                     CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"), goal,
                     ratio <= goal ? "met" : "NOT met");
-        std::printf("%-40s %8.0f    levels at most, %.3f %% of pixels more than 2 apart (raw SDL: %.0f, %.3f %%)\n",
+        std::printf("%-40s %8.0f    levels at most, %.3f %% of pixels more than 2 apart (against raw SDL: %.0f, %.3f %%)\n",
                     "  its picture against the reference", CounterOf(name, "worst_vs_reference"),
                     CounterOf(name, "off_vs_reference_%"), CounterOf(name, "worst_vs_raw"), CounterOf(name, "off_vs_raw_%"));
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Resources.h"
 
@@ -39,21 +40,42 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
     clear_ = ToSdl(list.clear);
     for (const auto& cmd : list.commands) {
         if (cmd.kind == engine::DrawCmd::Kind::Text) {
+            // A line as the engine sets it: the bold face when there is one, light
+            // hinting, centred in its box, its outline under it.
             const engine::TextCmd& t = cmd.text;
-            TTF_Font* font = nullptr;
-            if (auto file = engine::Resources::Resolve(t.font))
-                font = TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale))));
+            const bool bold = t.style == engine::FontStyle::Bold || t.style == engine::FontStyle::BoldItalic;
+            auto file = bold ? engine::Resources::Resolve(t.font + "-Bold") : std::nullopt;
+            const bool synthBold = bold && !file;
+            if (!file) file = engine::Resources::Resolve(t.font);
+            TTF_Font* font = file ? TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale)))) : nullptr;
             if (!font) continue;
-            SDL_Surface* surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+            TTF_SetFontStyle(font, synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            const float x = t.center.x * scale, y = t.center.y * scale - static_cast<float>(TTF_FontHeight(font)) / 2;
+            const int outline = static_cast<int>(std::lround(t.outlineWidth * scale));
+            const SDL_Color colour = ToSdl(t.color), outlineColour = ToSdl(t.outline);
+            auto line = [&](int width, SDL_Color c, float shift) {
+                TTF_SetFontOutline(font, width);
+                SDL_Surface* surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+                TTF_SetFontOutline(font, 0);
+                if (!surf) return;
+                SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surf);
+                const float w = static_cast<float>(surf->w), h = static_cast<float>(surf->h);
+                SDL_FreeSurface(surf);
+                if (!tex) return;
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                texts_.push_back(tex);
+                // The outline's width is set around the plain line's place.
+                const float lineW = width > 0 ? w - 2 * static_cast<float>(width) : w;
+                const SDL_FRect dst{x - lineW / 2 - shift, y - shift, w, h};
+                copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, c});
+            };
+            if (outline > 0 && outlineColour.a > 0)
+                line(outline, SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b,
+                                        static_cast<Uint8>(outlineColour.a * colour.a / 255)},
+                     static_cast<float>(outline));
+            line(0, colour, 0);
             TTF_CloseFont(font);
-            if (!surf) continue;
-            SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surf);
-            const float w = static_cast<float>(surf->w), h = static_cast<float>(surf->h);
-            SDL_FreeSurface(surf);
-            if (!tex) continue;
-            texts_.push_back(tex);
-            const SDL_FRect dst{t.center.x * scale - w / 2, t.center.y * scale - h / 2, w, h};
-            copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, ToSdl(t.color)});
             continue;
         }
         const engine::SpriteCmd& s = cmd.sprite;
@@ -78,7 +100,20 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
                 }
             continue;
         }
-        copies_.push_back({tex, {0, 0, tw, th}, {x0, y0, w, h}, s.rotation, ToSdl(s.color)});
+        // A horizontal or vertical fill shows part of the sprite.
+        SDL_Rect src{0, 0, tw, th};
+        SDL_FRect dst{x0, y0, w, h};
+        const float fill = std::clamp(s.fill, 0.f, 1.f);
+        if (fill < 1 && s.fillMethod == engine::FillMethod::Horizontal) {
+            src.w = std::max(1, static_cast<int>(static_cast<float>(tw) * fill));
+            dst.w = w * fill;
+        } else if (fill < 1 && s.fillMethod == engine::FillMethod::Vertical) {
+            src.h = std::max(1, static_cast<int>(static_cast<float>(th) * fill));
+            src.y = th - src.h;
+            dst.y = y0 + h - h * fill;
+            dst.h = h * fill;
+        }
+        copies_.push_back({tex, src, dst, s.rotation, ToSdl(s.color)});
     }
 }
 
