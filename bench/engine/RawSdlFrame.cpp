@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/Resources.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace bench {
 namespace {
@@ -85,35 +86,19 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
         int tw = 0, th = 0;
         if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         if (tex && s.slice > 0 && s.rotation == 0) {
-            const float b = std::min({s.slice, tw / 2.f, th / 2.f});
-            const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
-            const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
-            const float sy[4] = {0, b, th - b, static_cast<float>(th)};
-            const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
-            const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    const SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
-                                       static_cast<int>(sy[r + 1] - sy[r])};
-                    if (src.w <= 0 || src.h <= 0) continue;
-                    copies_.push_back({tex, src, {dx[c], dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]}, 0, ToSdl(s.color)});
-                }
+            // A copy for each of its nine pieces, cut as the engine cuts them.
+            engine::ForEachSlice(s, tw, th, w, h, x0, y0, std::clamp(s.fill, 0.f, 1.f), scale,
+                                 [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                                     copies_.push_back({tex, src, dst, 0, ToSdl(s.color)});
+                                 });
             continue;
         }
-        // A horizontal or vertical fill shows part of the sprite.
-        SDL_Rect src{0, 0, tw, th};
-        SDL_FRect dst{x0, y0, w, h};
-        const float fill = std::clamp(s.fill, 0.f, 1.f);
-        if (fill < 1 && s.fillMethod == engine::FillMethod::Horizontal) {
-            src.w = std::max(1, static_cast<int>(static_cast<float>(tw) * fill));
-            dst.w = w * fill;
-        } else if (fill < 1 && s.fillMethod == engine::FillMethod::Vertical) {
-            src.h = std::max(1, static_cast<int>(static_cast<float>(th) * fill));
-            src.y = th - src.h;
-            dst.y = y0 + h - h * fill;
-            dst.h = h * fill;
-        }
-        copies_.push_back({tex, src, dst, s.rotation, ToSdl(s.color)});
+        // A horizontal or vertical fill shows part of the sprite, as the engine cuts it (a
+        // plain rectangle only fills horizontally).
+        const engine::FilledPart part = tex || s.fillMethod == engine::FillMethod::Horizontal
+                                            ? engine::Filled(s, tw, th, x0 + w / 2, y0 + h / 2, w, h)
+                                            : engine::FilledPart{{}, {x0, y0, w, h}};
+        copies_.push_back({tex, part.src, part.dst, s.rotation, ToSdl(s.color)});
     }
 }
 

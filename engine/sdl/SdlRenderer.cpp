@@ -44,51 +44,6 @@ SDL_FPoint Turn(float x, float y, float cx, float cy, float deg) {
     return {cx + dx * c - dy * s, cy + dx * s + dy * c};
 }
 
-// The part of a sprite that a horizontal or vertical fill shows: its source pixels and
-// the unturned box they go to.
-struct FilledPart {
-    SDL_Rect src;
-    SDL_FRect dst;
-};
-FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float w, float h, float fill) {
-    FilledPart f{{0, 0, tw, th}, {cx - w / 2, cy - h / 2, w, h}};
-    if (fill < 1 && s.fillMethod == FillMethod::Horizontal) {
-        f.src.w = std::max(1, static_cast<int>(tw * fill));
-        f.dst.w = w * fill;
-    } else if (fill < 1 && s.fillMethod == FillMethod::Vertical) {
-        const int keep = std::max(1, static_cast<int>(th * fill));
-        f.src.y = th - keep;
-        f.src.h = keep;
-        f.dst.y = cy + h / 2 - h * fill;
-        f.dst.h = h * fill;
-    }
-    return f;
-}
-
-// The nine pieces of a nine-sliced sprite of tw by th pixels drawn w by h at (x0, y0):
-// corners keep their size, edges and middle stretch; a horizontal fill cuts them at its
-// end. Each piece's source is whole pixels, as a copy of a source rectangle takes them.
-template <class Piece>
-void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0, float y0, float fill, float scale,
-                  Piece&& piece) {
-    const float b = std::min({s.slice, tw / 2.f, th / 2.f});
-    const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
-    const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
-    const float sy[4] = {0, b, th - b, static_cast<float>(th)};
-    const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
-    const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
-    const float wFill = s.fillMethod == FillMethod::Horizontal ? x0 + w * fill : x0 + w;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
-                         static_cast<int>(sy[r + 1] - sy[r])};
-            const float right = std::min(dx[c + 1], wFill);
-            if (right <= dx[c] || src.w <= 0 || src.h <= 0) continue;
-            if (right < dx[c + 1]) src.w = std::max(1, static_cast<int>(src.w * (right - dx[c]) / (dx[c + 1] - dx[c])));
-            piece(src, SDL_FRect{dx[c], dy[r], right - dx[c], dy[r + 1] - dy[r]});
-        }
-}
-
 // Splits a visual-order right-to-left paragraph: its sentence starts at the right end,
 // so lines are filled from the last word backwards and keep visual order inside.
 std::vector<std::string> WrapRightToLeft(TTF_Font* font, const std::string& paragraph, int maxWidth) {
@@ -145,6 +100,22 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& paragraph, int 
 }
 
 }  // namespace
+
+FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float w, float h) {
+    const float fill = std::clamp(s.fill, 0.f, 1.f);
+    FilledPart f{{0, 0, tw, th}, {cx - w / 2, cy - h / 2, w, h}};
+    if (fill < 1 && s.fillMethod == FillMethod::Horizontal) {
+        f.src.w = std::max(1, static_cast<int>(tw * fill));
+        f.dst.w = w * fill;
+    } else if (fill < 1 && s.fillMethod == FillMethod::Vertical) {
+        const int keep = std::max(1, static_cast<int>(th * fill));
+        f.src.y = th - keep;
+        f.src.h = keep;
+        f.dst.y = cy + h / 2 - h * fill;
+        f.dst.h = h * fill;
+    }
+    return f;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -327,7 +298,7 @@ void SdlRenderer::DrawSprite(const SpriteCmd& s, float scale, float ox, float oy
         return;
     }
 
-    FilledPart part = Filled(s, tw, th, cx, cy, w, h, fill);
+    FilledPart part = Filled(s, tw, th, cx, cy, w, h);
     // Rotation about the sprite's own centre, whatever part of it is filled.
     SDL_FPoint pivot{cx - part.dst.x, cy - part.dst.y};
     SDL_RenderCopyExF(renderer_, tex, &part.src, &part.dst, s.rotation, &pivot, SDL_FLIP_NONE);
@@ -652,7 +623,7 @@ void SdlRenderer::BatchSprite(const SpriteCmd& s, float scale, float ox, float o
         return;
     }
 
-    const FilledPart part = Filled(s, tw, th, cx, cy, w, h, fill);
+    const FilledPart part = Filled(s, tw, th, cx, cy, w, h);
     // Rotation about the sprite's own centre, whatever part of it is filled.
     Corners(part.dst.x, part.dst.y, part.dst.w, part.dst.h, cx, cy, s.rotation, p);
     AddPiece(t, p, static_cast<float>(part.src.x), static_cast<float>(part.src.y), static_cast<float>(part.src.x + part.src.w),

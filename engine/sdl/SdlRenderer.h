@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <list>
@@ -25,6 +26,39 @@
 #include "engine/sdl/Shapes.h"
 
 namespace engine {
+
+// The part of a sprite of tw by th pixels that its horizontal or vertical fill shows: its
+// source pixels (whole ones) and the unturned box centred at (cx, cy), w by h when whole,
+// that they go to.
+struct FilledPart {
+    SDL_Rect src;
+    SDL_FRect dst;
+};
+FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float w, float h);
+
+// The nine pieces of a nine-sliced sprite of tw by th pixels drawn w by h at (x0, y0):
+// corners keep their size, edges and middle stretch; a horizontal fill cuts them at its
+// end. Each piece's source is whole pixels, as a copy of a source rectangle takes them.
+template <class Piece>
+void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0, float y0, float fill, float scale,
+                  Piece&& piece) {
+    const float b = std::min({s.slice, tw / 2.f, th / 2.f});
+    const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
+    const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
+    const float sy[4] = {0, b, th - b, static_cast<float>(th)};
+    const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
+    const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
+    const float wFill = s.fillMethod == FillMethod::Horizontal ? x0 + w * fill : x0 + w;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
+                         static_cast<int>(sy[r + 1] - sy[r])};
+            const float right = std::min(dx[c + 1], wFill);
+            if (right <= dx[c] || src.w <= 0 || src.h <= 0) continue;
+            if (right < dx[c + 1]) src.w = std::max(1, static_cast<int>(src.w * (right - dx[c]) / (dx[c + 1] - dx[c])));
+            piece(src, SDL_FRect{dx[c], dy[r], right - dx[c], dy[r + 1] - dy[r]});
+        }
+}
 
 class SdlRenderer {
 public:

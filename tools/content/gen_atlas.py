@@ -57,52 +57,42 @@ def corner_cut(img):
     return best
 
 
-def uniform_box(img):
-    """A rectangle around the centre whose pixels all equal the centre pixel, grown one
-    side at a time while the new row or column keeps it so."""
-    px = np.asarray(img)
-    h, w = px.shape[:2]
-    same = (px == px[h // 2, w // 2]).all(axis=2)
+def grown_box(mask):
+    """A rectangle around the centre of which every pixel is in `mask`, grown one side at
+    a time while the new row or column keeps it so; None when it holds fewer than 16."""
+    h, w = mask.shape
     x0, y0, x1, y1 = w // 2, h // 2, w // 2 + 1, h // 2 + 1
+    if not mask[y0, x0]:
+        return None
     grown = True
     while grown:
         grown = False
-        if x0 > 0 and same[y0:y1, x0 - 1].all():
+        if x0 > 0 and mask[y0:y1, x0 - 1].all():
             x0, grown = x0 - 1, True
-        if x1 < w and same[y0:y1, x1].all():
+        if x1 < w and mask[y0:y1, x1].all():
             x1, grown = x1 + 1, True
-        if y0 > 0 and same[y0 - 1, x0:x1].all():
+        if y0 > 0 and mask[y0 - 1, x0:x1].all():
             y0, grown = y0 - 1, True
-        if y1 < h and same[y1, x0:x1].all():
+        if y1 < h and mask[y1, x0:x1].all():
             y1, grown = y1 + 1, True
     if (x1 - x0) * (y1 - y0) < 16:
+        return None
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
+def uniform_box(img):
+    """A rectangle around the centre whose pixels all equal the centre pixel, and its colour."""
+    px = np.asarray(img)
+    h, w = px.shape[:2]
+    box = grown_box((px == px[h // 2, w // 2]).all(axis=2))
+    if box is None:
         return (0, 0, 0, 0), "00000000"
-    return (x0, y0, x1 - x0, y1 - y0), "".join(f"{int(v):02x}" for v in px[h // 2, w // 2])
+    return box, "".join(f"{int(v):02x}" for v in px[h // 2, w // 2])
 
 
 def opaque_box(img):
-    """A rectangle around the centre whose pixels are all fully opaque, grown one side at
-    a time while the new row or column keeps it so."""
-    a = np.asarray(img.getchannel("A"))
-    h, w = a.shape
-    solid = a == 255
-    x0, y0, x1, y1 = w // 2, h // 2, w // 2 + 1, h // 2 + 1
-    if not solid[y0, x0]:
-        return (0, 0, 0, 0)
-    grown = True
-    while grown:
-        grown = False
-        if x0 > 0 and solid[y0:y1, x0 - 1].all():
-            x0, grown = x0 - 1, True
-        if x1 < w and solid[y0:y1, x1].all():
-            x1, grown = x1 + 1, True
-        if y0 > 0 and solid[y0 - 1, x0:x1].all():
-            y0, grown = y0 - 1, True
-        if y1 < h and solid[y1, x0:x1].all():
-            y1, grown = y1 + 1, True
-    if (x1 - x0) * (y1 - y0) < 16:
-        return (0, 0, 0, 0)
-    return (x0, y0, x1 - x0, y1 - y0)
+    """A rectangle around the centre whose pixels are all fully opaque."""
+    return grown_box(np.asarray(img.getchannel("A")) == 255) or (0, 0, 0, 0)
 
 
 HULL_SIDES = 16
