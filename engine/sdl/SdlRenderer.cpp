@@ -741,7 +741,11 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (letterboxed) {
         SDL_SetRenderDrawColor(renderer_, 8, 9, 16, 255);
         SDL_RenderClear(renderer_);
-        FillQuad(ow / 2.f, oh / 2.f, kCanvasWidth * scale, kCanvasHeight * scale, 0, clear);
+        // The whole clipped canvas, as a background drawn over it would cover it: not the
+        // canvas's exact edge, which would leave a column or row of bar colour inside the clip.
+        FillQuad(static_cast<float>(canvas.x) + static_cast<float>(canvas.w) / 2,
+                 static_cast<float>(canvas.y) + static_cast<float>(canvas.h) / 2, static_cast<float>(canvas.w),
+                 static_cast<float>(canvas.h), 0, clear);
         SDL_RenderSetClipRect(renderer_, &canvas);
     } else {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);

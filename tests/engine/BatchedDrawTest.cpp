@@ -138,6 +138,17 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
         // The letter-box bars keep their colour: nothing drawn beyond the canvas.
         if (c.w == 700) {
             EXPECT_EQ(fast.pixels[0] & 0xffffff, 0x080910u);
+            // The canvas's first column inside the clip, which its edge only partly
+            // covers, shows the canvas in both (not the bars' colour in one of them).
+            const int edge = static_cast<int>((c.w - c.h * 1080.0 / 1920) / 2);
+            int worstEdge = 0;
+            for (int y = 0; y < c.h; ++y) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(c.w) + static_cast<size_t>(edge);
+                for (int shift = 0; shift < 24; shift += 8)
+                    worstEdge = std::max(worstEdge, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
+                                                             static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
+            }
+            EXPECT_LE(worstEdge, 2) << "column " << edge;
         }
     }
 }
