@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -18,11 +17,27 @@ bool ParseCount(const std::string& text, int& out) {
     return ec == std::errc() && ptr == end && out >= 0;
 }
 
-// A finite decimal number, nothing else.
+// A decimal number ("-12.5"), nothing else; read the same whatever the locale.
 bool ParseNumber(const std::string& text, float& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    if (text.empty()) return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    double value = 0, scale = 1;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) scale /= 10;
+            value = value * 10 + (c - '0');
+        } else {
+            return false;
+        }
+        if (value > 1e9) return false;
+    }
+    out = static_cast<float>((text[0] == '-' ? -value : value) * scale);
+    return digits;
 }
 
 // The outline: exactly kHullSides numbers separated by commas.

@@ -73,11 +73,13 @@ TEST(SpriteAtlasIndex, TheLongFormAddsAnOpaqueBoxAndAnOutline) {
         "Sprites/C ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 1,2,3\n" +              // too few sides
         "Sprites/D ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline + ",1\n" +  // too many
         "Sprites/E ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline.substr(1) + "x\n" +
+        "Sprites/H ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 -," + outline.substr(outline.find(',') + 1) + "\n" +
+        "Sprites/I ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 1.2.3," + outline.substr(outline.find(',') + 1) + "\n" +
         "Sprites/F ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 " + outline + "\n" +      // a field short
         "Sprites/G ui 0 0 8 8 0 0 0 0 0 00000000 0 0 0 0 -1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1\n";  // empty
     std::vector<std::string> errors;
     const SpriteAtlas atlas = SpriteAtlas::Parse(text, &errors);
-    EXPECT_EQ(errors.size(), 5u);
+    EXPECT_EQ(errors.size(), 7u);
     const auto* a = atlas.Find("Sprites/A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->ox, 5);
@@ -87,7 +89,7 @@ TEST(SpriteAtlasIndex, TheLongFormAddsAnOpaqueBoxAndAnOutline) {
     EXPECT_FLOAT_EQ(a->hull[0], 64.51f);
     EXPECT_FLOAT_EQ(a->hull[10], -7.07f);
     EXPECT_FLOAT_EQ(a->hull[15], 54.81f);
-    for (const char* gone : {"Sprites/B", "Sprites/C", "Sprites/D", "Sprites/E", "Sprites/F"})
+    for (const char* gone : {"Sprites/B", "Sprites/C", "Sprites/D", "Sprites/E", "Sprites/F", "Sprites/H", "Sprites/I"})
         EXPECT_EQ(atlas.Find(gone), nullptr) << gone;
     ASSERT_NE(atlas.Find("Sprites/G"), nullptr);
     EXPECT_FLOAT_EQ(atlas.Find("Sprites/G")->hull[3], -1);
