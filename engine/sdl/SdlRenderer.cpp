@@ -715,6 +715,58 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
     Flush();
 }
 
+// In the copy mode a sprite that the opaque shapes after it hide altogether is not drawn.
+// What a shape hides is taken a pixel in from its edges, and what it must hide to be
+// left out a pixel out from its box: copies round their boxes to whole pixels.
+void SdlRenderer::FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy) {
+    hidden_.assign(list.commands.size(), false);
+    hiders_.clear();
+    for (size_t i = list.commands.size(); i-- > first;) {
+        if (list.commands[i].kind != DrawCmd::Kind::Sprite) continue;
+        const SpriteCmd& s = list.commands[i].sprite;
+        const float cx = s.center.x * scale + ox, cy = s.center.y * scale + oy;
+        const float w = s.size.x * scale, h = s.size.y * scale;
+        SDL_FPoint p[4];
+        Corners(cx - w / 2, cy - h / 2, w, h, cx, cy, s.rotation, p);
+        ShapeRect box{p[0].x, p[0].y, p[0].x, p[0].y};
+        for (const SDL_FPoint& q : p) {
+            box.x0 = std::min(box.x0, q.x - 1), box.x1 = std::max(box.x1, q.x + 1);
+            box.y0 = std::min(box.y0, q.y - 1), box.y1 = std::max(box.y1, q.y + 1);
+        }
+        for (const ShapeRect& r : hiders_)
+            if (box.x0 >= r.x0 && box.x1 <= r.x1 && box.y0 >= r.y0 && box.y1 <= r.y1) hidden_[i] = true;
+        const SDL_Color col = ToSdl(s.color);
+        if (hidden_[i] || s.rotation != 0 || col.a != 255 || hiders_.size() >= kMostHiders) continue;
+        const float fill = std::clamp(s.fill, 0.f, 1.f);
+        SDL_Rect hides{};
+        const AtlasRegion* a = s.sprite.empty() ? nullptr : atlas_.Find(s.sprite);
+        if (s.sprite.empty()) {
+            const float fw = s.fillMethod == FillMethod::Horizontal ? w * fill : w;
+            hides = PixelsInside(cx - w / 2, cy - h / 2, cx - w / 2 + fw, cy + h / 2);
+        } else if (a && s.slice > 0) {
+            // The largest one-colour opaque piece (a panel's middle).
+            ForEachSlice(s, a->w, a->h, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                const auto k = UniformPiece(s.sprite, src.x, src.y, src.w, src.h);
+                const SDL_Rect r = k && k->a == 255 ? PixelsInside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h) : SDL_Rect{};
+                if (r.w * r.h > hides.w * hides.h) hides = r;
+            });
+        } else if (a && a->ow > 2 && a->oh > 2 && (s.fillMethod != FillMethod::Radial360 || fill >= 1)) {
+            // The part of the box whose pixels come from the opaque rectangle alone.
+            const FilledPart part = Filled(s, a->w, a->h, cx, cy, w, h);
+            const float kx = part.dst.w / static_cast<float>(part.src.w), ky = part.dst.h / static_cast<float>(part.src.h);
+            const float u0 = static_cast<float>(std::max(part.src.x, a->ox + 1) - part.src.x);
+            const float u1 = static_cast<float>(std::min(part.src.x + part.src.w, a->ox + a->ow - 1) - part.src.x);
+            const float v0 = static_cast<float>(std::max(part.src.y, a->oy + 1) - part.src.y);
+            const float v1 = static_cast<float>(std::min(part.src.y + part.src.h, a->oy + a->oh - 1) - part.src.y);
+            if (u0 < u1 && v0 < v1)
+                hides = PixelsInside(part.dst.x + u0 * kx, part.dst.y + v0 * ky, part.dst.x + u1 * kx, part.dst.y + v1 * ky);
+        }
+        if ((hides.w - 2) * (hides.h - 2) >= kLeastHidden)
+            hiders_.push_back(ShapeRect{static_cast<float>(hides.x + 1), static_cast<float>(hides.y + 1),
+                                        static_cast<float>(hides.x + hides.w - 1), static_cast<float>(hides.y + hides.h - 1)});
+    }
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
     ++frame_;
     calls_ = 0;
@@ -753,6 +805,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     }
     shapes_.clear();
     shapePoints_.clear();
+    if (mode_ == Mode::Copies) FindHidden(list, first, scale, ox, oy);
     for (size_t i = first; i < list.commands.size(); ++i) {
         const DrawCmd& cmd = list.commands[i];
         if (mode_ == Mode::Batched) {
@@ -764,7 +817,7 @@ void SdlRenderer::Draw(const DrawList& list) {
                 shapes_.push_back(text);
             }
         } else if (cmd.kind == DrawCmd::Kind::Sprite) {
-            DrawSprite(cmd.sprite, scale, ox, oy);
+            if (mode_ == Mode::Reference || !hidden_[i]) DrawSprite(cmd.sprite, scale, ox, oy);
         } else {
             DrawText(cmd.text, scale, ox, oy);
         }

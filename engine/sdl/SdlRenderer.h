@@ -135,6 +135,7 @@ private:
     // to the sprite's outline.
     void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
     void Occlude();
+    void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
     void Emit(const DrawList& list, float scale, float ox, float oy);
     void Use(SDL_Texture* texture, int page, bool opaque);
     void Flush();
@@ -153,6 +154,7 @@ private:
     std::vector<Shape> shapes_, kept_;
     std::vector<ShapePoint> shapePoints_, keptPoints_;
     std::vector<ShapeRect> hiders_;
+    std::vector<bool> hidden_;  // by command, in the copy mode
     std::vector<ShapePoint> polygon_, clipped_, pieces_, nextPieces_;  // scratch
     std::vector<int> pieceCounts_, nextCounts_;
     // The run being gathered: one texture (nullptr: untextured), opaque or blended, and its triangles.

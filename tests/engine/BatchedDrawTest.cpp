@@ -1,8 +1,9 @@
 // The batched renderer draws what the one-copy-per-sprite renderer draws: a frame with
 // sprites of two atlas pages, turned, filled three ways, nine-sliced, plain rectangles in
 // and out of a run, text between runs, transparent corners, a one-colour middle and a
-// background over the canvas, read back from both and compared pixel by pixel, in a
-// window of the canvas's shape and in a letter-boxed one; with far fewer SDL calls.
+// background over the canvas, and a dialog hiding much of it, read back from both and
+// compared pixel by pixel, in a window of the canvas's shape and in a letter-boxed one;
+// with far fewer SDL calls.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,9 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
         EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
         if (c.mode == SdlRenderer::Mode::Batched) {
             EXPECT_LT(fast.calls * 3, one.calls);
+        } else {
+            // The dice and sparks under the dialog are not copied at all.
+            EXPECT_LE(fast.calls + 8, one.calls);
         }
         // The letter-box bars keep their colour: nothing drawn beyond the canvas.
         if (c.w == 700) {
