@@ -417,7 +417,6 @@ const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resourc
         t.texture = page;
         t.region = SDL_Rect{r->x, r->y, r->w, r->h};
         t.page = r->page;
-        t.cut = r->cut;
         t.uniform = SDL_Rect{r->ux, r->uy, r->uw, r->uh};
         t.uniformColor = SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
         t.opaque = SDL_Rect{r->ox, r->oy, r->ow, r->oh};

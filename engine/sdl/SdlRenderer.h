@@ -6,7 +6,8 @@
 // Sprites come from the texture atlases built with the assets (else from their own
 // files). A run of adjacent commands on one texture (sprites of one page, plain
 // rectangles drawn with the page's white block) goes to SDL as one SDL_RenderGeometry
-// call, so the draw order is exactly the list's. Text lines are cached as textures.
+// call, so the draw order is exactly the list's; each sprite is drawn to its outline, and
+// what opaque shapes drawn later hide is left out. Text lines are cached as textures.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -100,7 +101,6 @@ private:
         SDL_Rect region{};
         int width = 0, height = 0;  // of the whole texture
         int page = -1;              // atlas page, or -1 for the sprite's own file
-        int cut = 0;                // transparent corner triangles, sprite pixels
         SDL_Rect uniform{};         // sprite pixels all of one colour
         SDL_Color uniformColor{};
         SDL_Rect opaque{};          // sprite pixels all fully opaque

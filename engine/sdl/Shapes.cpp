@@ -69,9 +69,7 @@ void SubtractRect(const std::vector<ShapePoint>& in, const ShapeRect& r, std::ve
     if (box.x0 >= r.x0 && box.x1 <= r.x1 && box.y0 >= r.y0 && box.y1 <= r.y1) return;
     // Left of r, right of it, then above and below what lies between.
     std::vector<ShapePoint> rest = in, piece, next;
-    const struct {
-        float a, b, c;
-    } cuts[4] = {{1, 0, r.x0}, {-1, 0, -r.x1}, {0, 1, r.y0}, {0, -1, -r.y1}};
+    const struct { float a, b, c; } cuts[4] = {{1, 0, r.x0}, {-1, 0, -r.x1}, {0, 1, r.y0}, {0, -1, -r.y1}};
     for (const auto& cut : cuts) {
         ClipPolygon(rest, cut.a, cut.b, cut.c, piece);
         keep(piece);
