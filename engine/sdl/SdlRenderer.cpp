@@ -643,7 +643,13 @@ void SdlRenderer::Occlude() {
         }
         pieces_.assign(shapePoints_.begin() + s.first, shapePoints_.begin() + s.first + s.count);
         pieceCounts_.assign(1, s.count);
+        ShapeRect box{pieces_[0].x, pieces_[0].y, pieces_[0].x, pieces_[0].y};
+        for (const ShapePoint& q : pieces_) {
+            box.x0 = std::min(box.x0, q.x), box.x1 = std::max(box.x1, q.x);
+            box.y0 = std::min(box.y0, q.y), box.y1 = std::max(box.y1, q.y);
+        }
         for (const ShapeRect& r : hiders_) {
+            if (box.x1 <= r.x0 || box.x0 >= r.x1 || box.y1 <= r.y0 || box.y0 >= r.y1) continue;
             nextPieces_.clear();
             nextCounts_.clear();
             for (size_t k = 0, at = 0; k < pieceCounts_.size(); at += static_cast<size_t>(pieceCounts_[k]), ++k) {
