@@ -17,6 +17,41 @@ bool ParseCount(const std::string& text, int& out) {
     return ec == std::errc() && ptr == end && out >= 0;
 }
 
+// A decimal number ("-12.5"), nothing else; read the same whatever the locale.
+bool ParseNumber(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    double value = 0, scale = 1;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) scale /= 10;
+            value = value * 10 + (c - '0');
+        } else {
+            return false;
+        }
+        if (value > 1e9) return false;
+    }
+    out = static_cast<float>((text[0] == '-' ? -value : value) * scale);
+    return digits;
+}
+
+// The outline: exactly kHullSides numbers separated by commas.
+bool ParseHull(const std::string& text, AtlasRegion& r) {
+    size_t pos = 0;
+    for (int k = 0; k < AtlasRegion::kHullSides; ++k) {
+        const size_t comma = k + 1 < AtlasRegion::kHullSides ? text.find(',', pos) : text.size();
+        if (comma == std::string::npos || !ParseNumber(text.substr(pos, comma - pos), r.hull[k])) return false;
+        pos = comma + 1;
+    }
+    r.hullSides = AtlasRegion::kHullSides;
+    return true;
+}
+
 bool ParseColour(const std::string& hex, unsigned char (&out)[4]) {
     if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
     for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(std::stoi(hex.substr(static_cast<size_t>(i) * 2, 2), nullptr, 16));
@@ -49,11 +84,14 @@ SpriteAtlas SpriteAtlas::Parse(const std::string& text, std::vector<std::string>
         for (std::string word; fields >> word;) f.push_back(word);
         AtlasRegion r;
         int* numbers[] = {&r.x, &r.y, &r.w, &r.h, &r.cut, &r.ux, &r.uy, &r.uw, &r.uh};
-        bool ok = f.size() == 6 || f.size() == 12;
+        int* opaque[] = {&r.ox, &r.oy, &r.ow, &r.oh};
+        bool ok = f.size() == 6 || f.size() == 12 || f.size() == 17;
         for (size_t i = 2; ok && i < f.size() && i < 11; ++i) ok = ParseCount(f[i], *numbers[i - 2]);
-        if (ok && f.size() == 12)
+        if (ok && f.size() >= 12)
             ok = ParseColour(f[11], r.uniformColor) && 2 * r.cut <= std::min(r.w, r.h) && r.ux + r.uw <= r.w &&
                  r.uy + r.uh <= r.h;
+        for (size_t i = 12; ok && i < f.size() && i < 16; ++i) ok = ParseCount(f[i], *opaque[i - 12]);
+        if (ok && f.size() == 17) ok = r.ox + r.ow <= r.w && r.oy + r.oh <= r.h && ParseHull(f[16], r);
         ok = ok && r.w > 0 && r.h > 0 && f[1].find("..") == std::string::npos && f[1].find('/') == std::string::npos;
         const std::string sprite = ok ? f[0] : std::string(), page = ok ? f[1] : std::string();
         if (!ok) {

@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/engine/GameplayFrames.h"
 #include "bench/engine/RawSdlFrame.h"
@@ -157,6 +159,27 @@ SdlRenderer* RendererFor(const std::string& driver) {
     return r.get();
 }
 
+// How far two pictures of one size are apart: the largest difference of any channel, and
+// the share of pixels more than two levels apart in some channel.
+struct PictureDifference {
+    int worst = 0;
+    double shareOff = 0;
+};
+PictureDifference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    PictureDifference d;
+    if (a.size() != b.size() || a.empty()) return {255, 1};
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)));
+        d.worst = std::max(d.worst, most);
+        if (most > 2) ++off;
+    }
+    d.shareOff = static_cast<double>(off) / static_cast<double>(a.size());
+    return d;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -190,7 +213,27 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
         }
         bench::FinishFrame(sdl);
     };
-    for (int p = 0; p < 3; ++p) draw(p);  // everything loaded before timing
+    // Everything loaded before timing; the pictures kept to compare.
+    std::vector<std::uint32_t> pictures[3];
+    for (int p = 0; p < 3; ++p) {
+        draw(p);
+        int w = 0, h = 0;
+        if (!r->ReadPixels(pictures[p], w, h)) pictures[p].clear();
+    }
+    // The engine's frame must show what the reference mode and the plain program show,
+    // within the bound the renderer's picture test holds (at most 24 levels apart, fewer
+    // than 0.2 % of pixels more than 2 apart).
+    const PictureDifference same = Compare(pictures[kEngine], pictures[kReference]);
+    const PictureDifference plainSame = Compare(pictures[kEngine], pictures[kRaw]);
+    for (const auto& [d, other] : {std::pair{same, "the reference mode"}, std::pair{plainSame, "the plain program"}}) {
+        if (d.worst > 24 || d.shareOff >= 0.002) {
+            state.SkipWithError(("the engine's picture differs from " + std::string(other) + "'s: " +
+                                 std::to_string(d.worst) + " levels at most, " + std::to_string(d.shareOff * 100) +
+                                 " % of pixels more than 2")
+                                    .c_str());
+            return;
+        }
+    }
     std::vector<double> seconds[3];
     int turn = 0;
     for (auto _ : state) {
@@ -215,6 +258,10 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
     state.counters["engine_calls"] = calls[kEngine];
     state.counters["raw_calls"] = calls[kRaw];
+    state.counters["worst_vs_reference"] = same.worst;
+    state.counters["off_vs_reference_%"] = same.shareOff * 100;
+    state.counters["worst_vs_raw"] = plainSame.worst;
+    state.counters["off_vs_raw_%"] = plainSame.shareOff * 100;
 }
 BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
@@ -239,51 +286,93 @@ const std::string& KeyOf(std::int64_t i) {
     return keys[static_cast<size_t>(i % 64)];
 }
 
-void BM_PrefWrite(benchmark::State& state) {
-    const std::string path = TempDb("prefs");
+// Runs `loop` on a new store in a file of its own, removed afterwards.
+template <class Loop>
+void OnNewStore(benchmark::State& state, const char* name, Loop&& loop) {
+    const std::string path = TempDb(name);
     {
         auto store = OpenSqlitePrefStore(path);
         if (!store) {
             state.SkipWithError("cannot open the store");
             return;
         }
-        std::int64_t i = 0;
-        for (auto _ : state) {
-            store->SetInt(KeyOf(i), static_cast<int>(i));
-            ++i;
-        }
+        loop(*store);
     }
     RemoveDb(path);
 }
+
+void BM_PrefWrite(benchmark::State& state) {
+    OnNewStore(state, "prefs", [&](PrefStore& store) {
+        std::int64_t i = 0;
+        for (auto _ : state) {
+            store.SetInt(KeyOf(i), static_cast<int>(i));
+            ++i;
+        }
+    });
+}
 BENCHMARK(BM_PrefWrite);
 
-// The same upsert the store runs, prepared once, same table and pragmas: what SQLite
-// itself costs per write.
+// A bare SQLite file with the store's table and pragmas and its two upserts prepared once:
+// what SQLite itself costs per write. Removed when done.
+class BareDb {
+public:
+    BareDb(benchmark::State& state, const char* name) : state_(state), path_(TempDb(name)) {
+        sqlite3_open(path_.c_str(), &db_);
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
+                     nullptr, nullptr, nullptr);
+        setInt_ = Prepare("INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
+                          "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL");
+        setString_ = Prepare("INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
+                             "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval");
+    }
+    ~BareDb() {
+        for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+        sqlite3_close(db_);
+        RemoveDb(path_);
+    }
+    BareDb(const BareDb&) = delete;
+    BareDb& operator=(const BareDb&) = delete;
+
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        statements_.push_back(st);
+        return st;
+    }
+    void Run(sqlite3_stmt* st) {
+        if (sqlite3_step(st) != SQLITE_DONE) state_.SkipWithError("statement failed");
+        sqlite3_reset(st);
+    }
+    void SetInt(const std::string& key, std::int64_t value) {
+        sqlite3_bind_text(setInt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(setInt_, 2, value);
+        Run(setInt_);
+    }
+    void SetString(const std::string& key, const std::string& value) {
+        sqlite3_bind_text(setString_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(setString_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        Run(setString_);
+    }
+
+private:
+    benchmark::State& state_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    sqlite3_stmt* setInt_ = nullptr;
+    sqlite3_stmt* setString_ = nullptr;
+};
+
+// The same upsert the store runs, by bare SQLite.
 void BM_BareSqliteUpsert(benchmark::State& state) {
-    const std::string path = TempDb("bare");
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
-                       "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL",
-                       -1, &st, nullptr);
+    BareDb db(state, "bare");
     std::int64_t i = 0;
     for (auto _ : state) {
-        const std::string& key = KeyOf(i);
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 2, i);
-        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
-        sqlite3_reset(st);
+        db.SetInt(KeyOf(i), i);
         ++i;
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    RemoveDb(path);
 }
 BENCHMARK(BM_BareSqliteUpsert);
 
@@ -292,7 +381,8 @@ BENCHMARK(BM_BareSqliteUpsert);
 constexpr int kStepWrites = 8;
 const std::string kStepText = "1203400561230741052300120";
 
-void StepWrites(PrefStore& store, std::int64_t i) {
+template <class Store>
+void StepWrites(Store& store, std::int64_t i) {
     for (int k = 0; k < kStepWrites; ++k) {
         const std::string& key = KeyOf(i * kStepWrites + k);
         if (k % 2) store.SetString(key, kStepText);
@@ -302,82 +392,38 @@ void StepWrites(PrefStore& store, std::int64_t i) {
 
 // The step as the game stores it: one batch of the store.
 void BM_StepBatch(benchmark::State& state) {
-    const std::string path = TempDb("step");
-    {
-        auto store = OpenSqlitePrefStore(path);
-        if (!store) {
-            state.SkipWithError("cannot open the store");
-            return;
-        }
+    OnNewStore(state, "step", [&](PrefStore& store) {
         std::int64_t i = 0;
         for (auto _ : state) {
-            store->BeginBatch();
-            StepWrites(*store, i++);
-            if (!store->CommitBatch()) state.SkipWithError("commit failed");
+            store.BeginBatch();
+            StepWrites(store, i++);
+            if (!store.CommitBatch()) state.SkipWithError("commit failed");
         }
-    }
-    RemoveDb(path);
+    });
 }
 BENCHMARK(BM_StepBatch);
 
 // The same writes one transaction each, as before the batches.
 void BM_StepUnbatched(benchmark::State& state) {
-    const std::string path = TempDb("unbatched");
-    {
-        auto store = OpenSqlitePrefStore(path);
-        if (!store) {
-            state.SkipWithError("cannot open the store");
-            return;
-        }
+    OnNewStore(state, "unbatched", [&](PrefStore& store) {
         std::int64_t i = 0;
-        for (auto _ : state) StepWrites(*store, i++);
-    }
-    RemoveDb(path);
+        for (auto _ : state) StepWrites(store, i++);
+    });
 }
 BENCHMARK(BM_StepUnbatched);
 
-// The same writes by bare SQLite in one transaction: prepared upserts between a prepared
-// BEGIN and COMMIT, same table and pragmas.
+// The same writes by bare SQLite in one transaction: the upserts between a prepared BEGIN
+// and COMMIT.
 void BM_StepBareSqlite(benchmark::State& state) {
-    const std::string path = TempDb("barestep");
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *setInt = nullptr, *setStr = nullptr, *begin = nullptr, *commit = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
-                       "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL",
-                       -1, &setInt, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
-                       "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval",
-                       -1, &setStr, nullptr);
-    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-    auto run = [&](sqlite3_stmt* st) {
-        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("statement failed");
-        sqlite3_reset(st);
-    };
+    BareDb db(state, "barestep");
+    sqlite3_stmt* begin = db.Prepare("BEGIN");
+    sqlite3_stmt* commit = db.Prepare("COMMIT");
     std::int64_t i = 0;
     for (auto _ : state) {
-        run(begin);
-        for (int k = 0; k < kStepWrites; ++k) {
-            const std::string& key = KeyOf(i * kStepWrites + k);
-            sqlite3_stmt* st = k % 2 ? setStr : setInt;
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (k % 2) sqlite3_bind_text(st, 2, kStepText.data(), static_cast<int>(kStepText.size()), SQLITE_STATIC);
-            else sqlite3_bind_int64(st, 2, i);
-            run(st);
-        }
-        run(commit);
-        ++i;
+        db.Run(begin);
+        StepWrites(db, i++);
+        db.Run(commit);
     }
-    for (sqlite3_stmt* st : {setInt, setStr, begin, commit}) sqlite3_finalize(st);
-    sqlite3_close(db);
-    RemoveDb(path);
 }
 BENCHMARK(BM_StepBareSqlite);
 
@@ -428,6 +474,9 @@ public:
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
                     CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"), goal,
                     ratio <= goal ? "met" : "NOT met");
+        std::printf("%-40s %8.0f    levels at most, %.3f %% of pixels more than 2 apart (against raw SDL: %.0f, %.3f %%)\n",
+                    "  its picture against the reference", CounterOf(name, "worst_vs_reference"),
+                    CounterOf(name, "off_vs_reference_%"), CounterOf(name, "worst_vs_raw"), CounterOf(name, "off_vs_raw_%"));
     }
 
 private:

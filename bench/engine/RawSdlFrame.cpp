@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Resources.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace bench {
 namespace {
@@ -39,21 +41,42 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
     clear_ = ToSdl(list.clear);
     for (const auto& cmd : list.commands) {
         if (cmd.kind == engine::DrawCmd::Kind::Text) {
+            // A line as the engine sets it: the bold face when there is one, light
+            // hinting, centred in its box, its outline under it.
             const engine::TextCmd& t = cmd.text;
-            TTF_Font* font = nullptr;
-            if (auto file = engine::Resources::Resolve(t.font))
-                font = TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale))));
+            const bool bold = t.style == engine::FontStyle::Bold || t.style == engine::FontStyle::BoldItalic;
+            auto file = bold ? engine::Resources::Resolve(t.font + "-Bold") : std::nullopt;
+            const bool synthBold = bold && !file;
+            if (!file) file = engine::Resources::Resolve(t.font);
+            TTF_Font* font = file ? TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale)))) : nullptr;
             if (!font) continue;
-            SDL_Surface* surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+            TTF_SetFontStyle(font, synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            const float x = t.center.x * scale, y = t.center.y * scale - static_cast<float>(TTF_FontHeight(font)) / 2;
+            const int outline = static_cast<int>(std::lround(t.outlineWidth * scale));
+            const SDL_Color colour = ToSdl(t.color), outlineColour = ToSdl(t.outline);
+            auto line = [&](int width, SDL_Color c, float shift) {
+                TTF_SetFontOutline(font, width);
+                SDL_Surface* surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+                TTF_SetFontOutline(font, 0);
+                if (!surf) return;
+                SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surf);
+                const float w = static_cast<float>(surf->w), h = static_cast<float>(surf->h);
+                SDL_FreeSurface(surf);
+                if (!tex) return;
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                texts_.push_back(tex);
+                // The outline's width is set around the plain line's place.
+                const float lineW = width > 0 ? w - 2 * static_cast<float>(width) : w;
+                const SDL_FRect dst{x - lineW / 2 - shift, y - shift, w, h};
+                copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, c});
+            };
+            if (outline > 0 && outlineColour.a > 0)
+                line(outline, SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b,
+                                        static_cast<Uint8>(outlineColour.a * colour.a / 255)},
+                     static_cast<float>(outline));
+            line(0, colour, 0);
             TTF_CloseFont(font);
-            if (!surf) continue;
-            SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surf);
-            const float w = static_cast<float>(surf->w), h = static_cast<float>(surf->h);
-            SDL_FreeSurface(surf);
-            if (!tex) continue;
-            texts_.push_back(tex);
-            const SDL_FRect dst{t.center.x * scale - w / 2, t.center.y * scale - h / 2, w, h};
-            copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, ToSdl(t.color)});
             continue;
         }
         const engine::SpriteCmd& s = cmd.sprite;
@@ -63,22 +86,19 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
         int tw = 0, th = 0;
         if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         if (tex && s.slice > 0 && s.rotation == 0) {
-            const float b = std::min({s.slice, tw / 2.f, th / 2.f});
-            const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
-            const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
-            const float sy[4] = {0, b, th - b, static_cast<float>(th)};
-            const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
-            const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    const SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
-                                       static_cast<int>(sy[r + 1] - sy[r])};
-                    if (src.w <= 0 || src.h <= 0) continue;
-                    copies_.push_back({tex, src, {dx[c], dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]}, 0, ToSdl(s.color)});
-                }
+            // A copy for each of its nine pieces, cut as the engine cuts them.
+            engine::ForEachSlice(s, tw, th, w, h, x0, y0, std::clamp(s.fill, 0.f, 1.f), scale,
+                                 [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                                     copies_.push_back({tex, src, dst, 0, ToSdl(s.color)});
+                                 });
             continue;
         }
-        copies_.push_back({tex, {0, 0, tw, th}, {x0, y0, w, h}, s.rotation, ToSdl(s.color)});
+        // A horizontal or vertical fill shows part of the sprite, as the engine cuts it (a
+        // plain rectangle only fills horizontally).
+        const engine::FilledPart part = tex || s.fillMethod == engine::FillMethod::Horizontal
+                                            ? engine::Filled(s, tw, th, x0 + w / 2, y0 + h / 2, w, h)
+                                            : engine::FilledPart{{}, {x0, y0, w, h}};
+        copies_.push_back({tex, part.src, part.dst, s.rotation, ToSdl(s.color)});
     }
 }
 

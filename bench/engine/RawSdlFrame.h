@@ -1,8 +1,10 @@
 #pragma once
 // The baseline of the draw benchmark: a plain SDL program that draws a recorded frame the
 // straightforward way, every sprite from its own texture with SDL_RenderCopyExF (a
-// nine-sliced panel as its nine pieces, a plain rectangle with SDL_RenderFillRectF, a text
-// as one texture made beforehand), with everything loaded before the first frame.
+// nine-sliced panel as its nine pieces and a filled sprite as the part it shows, both cut
+// as the engine cuts them; a plain rectangle with SDL_RenderFillRectF; a text line, and
+// its outline, as one texture made beforehand in the engine's face and hinting), with
+// everything loaded before the first frame, so that it draws the engine's picture.
 #include <SDL2/SDL.h>
 
 #include <map>

@@ -22,6 +22,12 @@ SDL_Color ToSdl(Color c) {
     return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+// A colour times a tint, channel by channel.
+SDL_Color Times(SDL_Color a, SDL_Color m) {
+    auto mul = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x * y + 127) / 255); };
+    return SDL_Color{mul(a.r, m.r), mul(a.g, m.g), mul(a.b, m.b), mul(a.a, m.a)};
+}
+
 SDL_Vertex Vertex(float x, float y, SDL_Color c, float u = 0, float v = 0) {
     SDL_Vertex out;
     out.position = SDL_FPoint{x, y};
@@ -94,6 +100,22 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& paragraph, int 
 }
 
 }  // namespace
+
+FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float w, float h) {
+    const float fill = std::clamp(s.fill, 0.f, 1.f);
+    FilledPart f{{0, 0, tw, th}, {cx - w / 2, cy - h / 2, w, h}};
+    if (fill < 1 && s.fillMethod == FillMethod::Horizontal) {
+        f.src.w = std::max(1, static_cast<int>(tw * fill));
+        f.dst.w = w * fill;
+    } else if (fill < 1 && s.fillMethod == FillMethod::Vertical) {
+        const int keep = std::max(1, static_cast<int>(th * fill));
+        f.src.y = th - keep;
+        f.src.h = keep;
+        f.dst.y = cy + h / 2 - h * fill;
+        f.dst.h = h * fill;
+    }
+    return f;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -262,51 +284,24 @@ void SdlRenderer::DrawSprite(const SpriteCmd& s, float scale, float ox, float oy
     }
 
     if (s.slice > 0 && s.rotation == 0) {
-        // Nine pieces: corners keep their size, edges and middle stretch.
-        const float b = std::min({s.slice, tw / 2.f, th / 2.f});
-        const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
-        const float x0 = cx - w / 2, y0 = cy - h / 2;
-        const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
-        const float sy[4] = {0, b, th - b, static_cast<float>(th)};
-        const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
-        const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
-        const float wFill = s.fillMethod == FillMethod::Horizontal ? x0 + w * fill : x0 + w;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
-                             static_cast<int>(sy[r + 1] - sy[r])};
-                float right = std::min(dx[c + 1], wFill);
-                if (right <= dx[c] || src.w <= 0 || src.h <= 0) continue;
-                if (right < dx[c + 1]) src.w = std::max(1, static_cast<int>(src.w * (right - dx[c]) / (dx[c + 1] - dx[c])));
-                SDL_FRect dst{dx[c], dy[r], right - dx[c], dy[r + 1] - dy[r]};
-                if (auto k = mode_ == Mode::Copies ? UniformPiece(s.sprite, src.x, src.y, src.w, src.h) : std::nullopt) {
-                    // A one-colour piece: a fill of that colour instead of a stretched copy.
-                    auto mul = [](Uint8 a, Uint8 m) { return static_cast<Uint8>((a * m + 127) / 255); };
-                    SDL_SetRenderDrawColor(renderer_, mul(k->r, col.r), mul(k->g, col.g), mul(k->b, col.b), mul(k->a, col.a));
-                    SDL_RenderFillRectF(renderer_, &dst);
-                } else {
-                    SDL_RenderCopyF(renderer_, tex, &src, &dst);
-                }
-                ++calls_;
+        ForEachSlice(s, tw, th, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+            if (auto k = mode_ == Mode::Copies ? UniformPiece(s.sprite, src.x, src.y, src.w, src.h) : std::nullopt) {
+                // A one-colour piece: a fill of that colour instead of a stretched copy.
+                const SDL_Color f = Times(*k, col);
+                SDL_SetRenderDrawColor(renderer_, f.r, f.g, f.b, f.a);
+                SDL_RenderFillRectF(renderer_, &dst);
+            } else {
+                SDL_RenderCopyF(renderer_, tex, &src, &dst);
             }
+            ++calls_;
+        });
         return;
     }
 
-    SDL_Rect src{0, 0, tw, th};
-    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    if (fill < 1 && s.fillMethod == FillMethod::Horizontal) {
-        src.w = std::max(1, static_cast<int>(tw * fill));
-        dst.w = w * fill;
-    } else if (fill < 1 && s.fillMethod == FillMethod::Vertical) {
-        const int keep = std::max(1, static_cast<int>(th * fill));
-        src.y = th - keep;
-        src.h = keep;
-        dst.y = cy + h / 2 - h * fill;
-        dst.h = h * fill;
-    }
+    FilledPart part = Filled(s, tw, th, cx, cy, w, h);
     // Rotation about the sprite's own centre, whatever part of it is filled.
-    SDL_FPoint pivot{cx - dst.x, cy - dst.y};
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, s.rotation, &pivot, SDL_FLIP_NONE);
+    SDL_FPoint pivot{cx - part.dst.x, cy - part.dst.y};
+    SDL_RenderCopyExF(renderer_, tex, &part.src, &part.dst, s.rotation, &pivot, SDL_FLIP_NONE);
     ++calls_;
 }
 
@@ -426,99 +421,25 @@ const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resourc
         t.texture = page;
         t.region = SDL_Rect{r->x, r->y, r->w, r->h};
         t.page = r->page;
-        t.cut = r->cut;
         t.uniform = SDL_Rect{r->ux, r->uy, r->uw, r->uh};
         t.uniformColor = SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
+        t.opaque = SDL_Rect{r->ox, r->oy, r->ow, r->oh};
+        for (int k = 0; k < r->hullSides; ++k) {
+            const float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(r->hullSides);
+            float c = std::cos(a), sn = std::sin(a);
+            // Along the axes exactly, so that a side on the sprite's box stays on it.
+            if (4 * k % r->hullSides == 0) {
+                constexpr float kAxis[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+                c = kAxis[4 * k / r->hullSides][0];
+                sn = kAxis[4 * k / r->hullSides][1];
+            }
+            t.outline.push_back({c, sn, r->hull[k]});
+        }
     } else if ((t.texture = Texture(resource))) {
         SDL_QueryTexture(t.texture, nullptr, nullptr, &t.region.w, &t.region.h);
     }
     if (t.texture) SDL_QueryTexture(t.texture, nullptr, nullptr, &t.width, &t.height);
     return sprites_.emplace(resource, t).first->second;
-}
-
-void SdlRenderer::Flush() {
-    if (!indices_.empty()) {
-        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
-        ++calls_;
-    }
-    vertices_.clear();
-    indices_.clear();
-}
-
-void SdlRenderer::Use(SDL_Texture* texture, int page) {
-    if (texture == batchTexture_ && !indices_.empty()) return;
-    Flush();
-    batchTexture_ = texture;
-    batchPage_ = page;
-}
-
-void SdlRenderer::Quad(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c) {
-    Use(t.texture, t.page);
-    const int base = static_cast<int>(vertices_.size());
-    const float iw = 1.f / static_cast<float>(t.width), ih = 1.f / static_cast<float>(t.height);
-    const float su0 = (static_cast<float>(t.region.x) + u0) * iw, su1 = (static_cast<float>(t.region.x) + u1) * iw;
-    const float sv0 = (static_cast<float>(t.region.y) + v0) * ih, sv1 = (static_cast<float>(t.region.y) + v1) * ih;
-    vertices_.push_back(Vertex(p[0].x, p[0].y, c, su0, sv0));
-    vertices_.push_back(Vertex(p[1].x, p[1].y, c, su1, sv0));
-    vertices_.push_back(Vertex(p[2].x, p[2].y, c, su1, sv1));
-    vertices_.push_back(Vertex(p[3].x, p[3].y, c, su0, sv1));
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-void SdlRenderer::Piece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1,
-                        SDL_Color c) {
-    const SDL_Rect& b = t.uniform;
-    if (b.w > 0 && u0 - 1 >= static_cast<float>(b.x) && v0 - 1 >= static_cast<float>(b.y) &&
-        u1 + 1 <= static_cast<float>(b.x + b.w) && v1 + 1 <= static_cast<float>(b.y + b.h)) {
-        auto mul = [](Uint8 a, Uint8 m) { return static_cast<Uint8>((a * m + 127) / 255); };
-        const SDL_Color k{mul(t.uniformColor.r, c.r), mul(t.uniformColor.g, c.g), mul(t.uniformColor.b, c.b),
-                          mul(t.uniformColor.a, c.a)};
-        Use(nullptr, -1);
-        const int base = static_cast<int>(vertices_.size());
-        for (const SDL_FPoint& q : p) vertices_.push_back(Vertex(q.x, q.y, k));
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        return;
-    }
-    Quad(t, p, u0, v0, u1, v1, c);
-}
-
-void SdlRenderer::Octagon(const SpriteTexture& t, const SDL_FPoint (&p)[4], SDL_Color c) {
-    Use(t.texture, t.page);
-    const float tw = static_cast<float>(t.region.w), th = static_cast<float>(t.region.h);
-    const float kx = static_cast<float>(t.cut) / tw, ky = static_cast<float>(t.cut) / th;
-    const float iw = 1.f / static_cast<float>(t.width), ih = 1.f / static_cast<float>(t.height);
-    const int base = static_cast<int>(vertices_.size());
-    // Along the box's edges p0->p1 (u) and p0->p3 (v), two points per corner.
-    auto at = [&](float u, float v) {
-        const SDL_FPoint q{p[0].x + (p[1].x - p[0].x) * u + (p[3].x - p[0].x) * v,
-                           p[0].y + (p[1].y - p[0].y) * u + (p[3].y - p[0].y) * v};
-        vertices_.push_back(Vertex(q.x, q.y, c, (static_cast<float>(t.region.x) + u * tw) * iw,
-                                   (static_cast<float>(t.region.y) + v * th) * ih));
-    };
-    at(kx, 0), at(1 - kx, 0), at(1, ky), at(1, 1 - ky), at(1 - kx, 1), at(kx, 1), at(0, 1 - ky), at(0, ky);
-    for (int i = 1; i < 7; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
-}
-
-// A plain rectangle joins the run when its page has a white block (white times the
-// colour is the colour); otherwise it goes with other untextured shapes.
-void SdlRenderer::BatchPlain(const SDL_FPoint (&p)[4], SDL_Color c) {
-    if (batchTexture_ && !indices_.empty()) {
-        if (const AtlasRegion* w = atlas_.White(batchPage_)) {
-            SpriteTexture t;
-            t.texture = batchTexture_;
-            t.page = batchPage_;
-            t.region = SDL_Rect{w->x, w->y, w->w, w->h};
-            SDL_QueryTexture(t.texture, nullptr, nullptr, &t.width, &t.height);
-            const float mid = static_cast<float>(w->w) / 2;
-            Quad(t, p, mid, mid, mid, mid, c);
-            return;
-        }
-    }
-    Use(nullptr, -1);
-    const int base = static_cast<int>(vertices_.size());
-    for (const SDL_FPoint& q : p) vertices_.push_back(Vertex(q.x, q.y, c));
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 namespace {
@@ -538,9 +459,120 @@ void Corners(float x0, float y0, float w, float h, float cx, float cy, float deg
     if (deg != 0)
         for (auto& q : p) q = Turn(q.x, q.y, cx, cy, deg);
 }
+
+bool Unturned(const SDL_FPoint (&p)[4]) { return p[0].y == p[1].y && p[0].x == p[3].x && p[0].x < p[1].x && p[0].y < p[3].y; }
+
+// The whole pixels whose centres lie inside [x0, x1] x [y0, y1] (a hair inside, so that
+// rounding never claims a pixel the shape does not cover).
+SDL_Rect PixelsInside(float x0, float y0, float x1, float y1) {
+    constexpr float kHair = 1e-3f;
+    const int px0 = static_cast<int>(std::ceil(x0 - 0.5f + kHair)), py0 = static_cast<int>(std::ceil(y0 - 0.5f + kHair));
+    const int px1 = static_cast<int>(std::floor(x1 - 0.5f - kHair)) + 1, py1 = static_cast<int>(std::floor(y1 - 0.5f - kHair)) + 1;
+    if (px1 <= px0 || py1 <= py0) return SDL_Rect{};
+    return SDL_Rect{px0, py0, px1 - px0, py1 - py0};
+}
+
+// Shapes that hide fewer pixels than this are not worth cutting others by.
+constexpr int kLeastHidden = 32 * 32;
+constexpr size_t kMostHiders = 24;
+// A plain shape larger than this is drawn without a texture even inside a run of one:
+// a textured pixel costs llvmpipe more than twice a plain one, which outweighs a draw call.
+constexpr float kLargestWhite = 128 * 128;
 }  // namespace
 
-// The same pieces as DrawSprite, as triangles of the batch.
+void SdlRenderer::Flush() {
+    if (!indices_.empty()) {
+        // Opaque shapes need no blending: the same pixels, and cheaper ones.
+        if (batchOpaque_) {
+            if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_NONE);
+            else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        }
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        if (batchOpaque_) {
+            if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+            else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        ++calls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::Use(SDL_Texture* texture, int page, bool opaque) {
+    if (texture == batchTexture_ && opaque == batchOpaque_ && !indices_.empty()) return;
+    Flush();
+    batchTexture_ = texture;
+    batchPage_ = page;
+    batchOpaque_ = opaque;
+}
+
+void SdlRenderer::AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon,
+                           SDL_Rect hides) {
+    if (polygon.size() < 3) return;
+    Shape s;
+    s.texture = texture;
+    s.page = page;
+    s.color = color;
+    s.first = static_cast<int>(shapePoints_.size());
+    s.count = static_cast<int>(polygon.size());
+    s.hides = hides;
+    shapePoints_.insert(shapePoints_.end(), polygon.begin(), polygon.end());
+    shapes_.push_back(s);
+}
+
+void SdlRenderer::AddPlain(const SDL_FPoint (&p)[4], SDL_Color c) {
+    polygon_.clear();
+    for (const SDL_FPoint& q : p) polygon_.push_back(ShapePoint{q.x, q.y, 0, 0});
+    const SDL_Rect hides = c.a == 255 && Unturned(p) ? PixelsInside(p[0].x, p[0].y, p[2].x, p[2].y) : SDL_Rect{};
+    AddShape(nullptr, -1, c, polygon_, hides);
+}
+
+void SdlRenderer::AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1,
+                           SDL_Color c) {
+    const SDL_Rect& b = t.uniform;
+    if (b.w > 0 && u0 - 1 >= static_cast<float>(b.x) && v0 - 1 >= static_cast<float>(b.y) &&
+        u1 + 1 <= static_cast<float>(b.x + b.w) && v1 + 1 <= static_cast<float>(b.y + b.h)) {
+        // One colour, and so are the pixels next to it, which filtering reads.
+        return AddPlain(p, Times(t.uniformColor, c));
+    }
+    if (u1 <= u0 || v1 <= v0) return;
+    // The piece's sprite pixels, cut to the sprite's outline, carried onto p.
+    polygon_ = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (const auto& [a, bb, k] : t.outline) {
+        bool inside = true;
+        for (const ShapePoint& q : polygon_) inside = inside && a * q.x + bb * q.y <= k;
+        if (inside) continue;
+        ClipPolygon(polygon_, a, bb, k, clipped_);
+        std::swap(polygon_, clipped_);
+        if (polygon_.empty()) return;
+    }
+    const float iw = 1.f / static_cast<float>(t.width), ih = 1.f / static_cast<float>(t.height);
+    const float su = 1.f / (u1 - u0), sv = 1.f / (v1 - v0);
+    for (ShapePoint& q : polygon_) {
+        const float fu = (q.x - u0) * su, fv = (q.y - v0) * sv;
+        const float sx = q.x, sy = q.y;
+        q.x = p[0].x + (p[1].x - p[0].x) * fu + (p[3].x - p[0].x) * fv;
+        q.y = p[0].y + (p[1].y - p[0].y) * fu + (p[3].y - p[0].y) * fv;
+        q.u = (static_cast<float>(t.region.x) + sx) * iw;
+        q.v = (static_cast<float>(t.region.y) + sy) * ih;
+    }
+    // What it hides: screen pixels whose filtered texture reads only fully opaque pixels.
+    SDL_Rect hides{};
+    const SDL_Rect& o = t.opaque;
+    if (c.a == 255 && o.w > 2 && o.h > 2 && Unturned(p)) {
+        const float ou0 = std::max(u0, static_cast<float>(o.x + 1)), ou1 = std::min(u1, static_cast<float>(o.x + o.w - 1));
+        const float ov0 = std::max(v0, static_cast<float>(o.y + 1)), ov1 = std::min(v1, static_cast<float>(o.y + o.h - 1));
+        if (ou0 < ou1 && ov0 < ov1) {
+            const float kx = (p[1].x - p[0].x) * su, ky = (p[3].y - p[0].y) * sv;
+            hides = PixelsInside(p[0].x + (ou0 - u0) * kx, p[0].y + (ov0 - v0) * ky, p[0].x + (ou1 - u0) * kx,
+                                 p[0].y + (ov1 - v0) * ky);
+        }
+    }
+    AddShape(t.texture, t.page, c, polygon_, hides);
+}
+
+// The same pieces as DrawSprite, as shapes of the batch.
 void SdlRenderer::BatchSprite(const SpriteCmd& s, float scale, float ox, float oy) {
     const float cx = s.center.x * scale + ox, cy = s.center.y * scale + oy;
     const float w = s.size.x * scale, h = s.size.y * scale;
@@ -555,78 +587,193 @@ void SdlRenderer::BatchSprite(const SpriteCmd& s, float scale, float ox, float o
         } else {
             Corners(cx - w / 2, cy - h / 2, w, h, cx, cy, s.rotation, p);
         }
-        BatchPlain(p, col);
+        AddPlain(p, col);
         return;
     }
     const int tw = t.region.w, th = t.region.h;
 
     if (s.fillMethod == FillMethod::Radial360 && fill < 1) {
-        // A fan from the centre, starting at the top and running clockwise.
-        Use(t.texture, t.page);
+        // A fan from the centre, starting at the top and running clockwise, a triangle a step.
         const float iw = 1.f / static_cast<float>(t.width), ih = 1.f / static_cast<float>(t.height);
-        auto uv = [&](float u, float v) {
-            return SDL_FPoint{(static_cast<float>(t.region.x) + u * static_cast<float>(tw)) * iw,
+        auto at = [&](float u, float v) {
+            const SDL_FPoint q = Turn(cx + (u - 0.5f) * w, cy + (v - 0.5f) * h, cx, cy, s.rotation);
+            return ShapePoint{q.x, q.y, (static_cast<float>(t.region.x) + u * static_cast<float>(tw)) * iw,
                               (static_cast<float>(t.region.y) + v * static_cast<float>(th)) * ih};
         };
         const int steps = std::max(2, static_cast<int>(std::ceil(64 * fill)));
-        const int base = static_cast<int>(vertices_.size());
-        const SDL_FPoint c0 = uv(0.5f, 0.5f);
-        vertices_.push_back(Vertex(cx, cy, col, c0.x, c0.y));
+        const ShapePoint centre = at(0.5f, 0.5f);
+        ShapePoint last{};
         for (int i = 0; i <= steps; ++i) {
             const float a = (-90.f + 360.f * fill * static_cast<float>(i) / static_cast<float>(steps)) * kPi / 180.f;
             const float dx = std::cos(a), dy = std::sin(a);
             const float k = 0.5f / std::max(std::abs(dx), std::abs(dy));
-            const float u = 0.5f + dx * k, v = 0.5f + dy * k;
-            const SDL_FPoint q = Turn(cx + (u - 0.5f) * w, cy + (v - 0.5f) * h, cx, cy, s.rotation);
-            const SDL_FPoint tc = uv(u, v);
-            vertices_.push_back(Vertex(q.x, q.y, col, tc.x, tc.y));
+            const ShapePoint next = at(0.5f + dx * k, 0.5f + dy * k);
+            if (i > 0) {
+                polygon_ = {centre, last, next};
+                AddShape(t.texture, t.page, col, polygon_, SDL_Rect{});
+            }
+            last = next;
         }
-        for (int i = 1; i <= steps; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
         return;
     }
 
     if (s.slice > 0 && s.rotation == 0) {
-        // Nine pieces: corners keep their size, edges and middle stretch.
-        const float b = std::min({s.slice, tw / 2.f, th / 2.f});
-        const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
-        const float x0 = cx - w / 2, y0 = cy - h / 2;
-        const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
-        const float sy[4] = {0, b, th - b, static_cast<float>(th)};
-        const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
-        const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
-        const float wFill = s.fillMethod == FillMethod::Horizontal ? x0 + w * fill : x0 + w;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                // Whole source pixels, as a copy of a source rectangle takes them.
-                const int srcX = static_cast<int>(sx[c]), srcY = static_cast<int>(sy[r]);
-                int srcW = static_cast<int>(sx[c + 1] - sx[c]);
-                const int srcH = static_cast<int>(sy[r + 1] - sy[r]);
-                const float right = std::min(dx[c + 1], wFill);
-                if (right <= dx[c] || srcW <= 0 || srcH <= 0) continue;
-                if (right < dx[c + 1]) srcW = std::max(1, static_cast<int>(srcW * (right - dx[c]) / (dx[c + 1] - dx[c])));
-                Corners(dx[c], dy[r], right - dx[c], dy[r + 1] - dy[r], 0, 0, 0, p);
-                Piece(t, p, static_cast<float>(srcX), static_cast<float>(srcY), static_cast<float>(srcX + srcW),
-                     static_cast<float>(srcY + srcH), col);
-            }
+        ForEachSlice(s, tw, th, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+            Corners(dst.x, dst.y, dst.w, dst.h, 0, 0, 0, p);
+            AddPiece(t, p, static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.x + src.w),
+                     static_cast<float>(src.y + src.h), col);
+        });
         return;
     }
 
-    int srcY = 0, srcW = tw, srcH = th;
-    float dstX = cx - w / 2, dstY = cy - h / 2, dstW = w, dstH = h;
-    if (fill < 1 && s.fillMethod == FillMethod::Horizontal) {
-        srcW = std::max(1, static_cast<int>(tw * fill));
-        dstW = w * fill;
-    } else if (fill < 1 && s.fillMethod == FillMethod::Vertical) {
-        const int keep = std::max(1, static_cast<int>(th * fill));
-        srcY = th - keep;
-        srcH = keep;
-        dstY = cy + h / 2 - h * fill;
-        dstH = h * fill;
-    }
+    const FilledPart part = Filled(s, tw, th, cx, cy, w, h);
     // Rotation about the sprite's own centre, whatever part of it is filled.
-    Corners(dstX, dstY, dstW, dstH, cx, cy, s.rotation, p);
-    if (t.cut > 0 && srcW == tw && srcH == th) return Octagon(t, p, col);
-    Piece(t, p, 0, static_cast<float>(srcY), static_cast<float>(srcW), static_cast<float>(srcY + srcH), col);
+    Corners(part.dst.x, part.dst.y, part.dst.w, part.dst.h, cx, cy, s.rotation, p);
+    AddPiece(t, p, static_cast<float>(part.src.x), static_cast<float>(part.src.y), static_cast<float>(part.src.x + part.src.w),
+             static_cast<float>(part.src.y + part.src.h), col);
+}
+
+// What a shape drawn later hides need not be drawn: each shape, from the last back, is
+// cut to what the opaque shapes after it leave showing.
+void SdlRenderer::Occlude() {
+    hiders_.clear();
+    kept_.clear();
+    keptPoints_.clear();
+    for (size_t i = shapes_.size(); i-- > 0;) {
+        const Shape& s = shapes_[i];
+        if (s.text >= 0) {
+            kept_.push_back(s);
+            continue;
+        }
+        pieces_.assign(shapePoints_.begin() + s.first, shapePoints_.begin() + s.first + s.count);
+        pieceCounts_.assign(1, s.count);
+        ShapeRect box{pieces_[0].x, pieces_[0].y, pieces_[0].x, pieces_[0].y};
+        for (const ShapePoint& q : pieces_) {
+            box.x0 = std::min(box.x0, q.x), box.x1 = std::max(box.x1, q.x);
+            box.y0 = std::min(box.y0, q.y), box.y1 = std::max(box.y1, q.y);
+        }
+        for (const ShapeRect& r : hiders_) {
+            if (box.x1 <= r.x0 || box.x0 >= r.x1 || box.y1 <= r.y0 || box.y0 >= r.y1) continue;
+            nextPieces_.clear();
+            nextCounts_.clear();
+            for (size_t k = 0, at = 0; k < pieceCounts_.size(); at += static_cast<size_t>(pieceCounts_[k]), ++k) {
+                polygon_.assign(pieces_.begin() + static_cast<std::ptrdiff_t>(at),
+                                pieces_.begin() + static_cast<std::ptrdiff_t>(at) + pieceCounts_[k]);
+                SubtractRect(polygon_, r, nextPieces_, nextCounts_);
+            }
+            std::swap(pieces_, nextPieces_);
+            std::swap(pieceCounts_, nextCounts_);
+            if (pieceCounts_.empty()) break;
+        }
+        for (size_t k = 0, at = 0; k < pieceCounts_.size(); at += static_cast<size_t>(pieceCounts_[k]), ++k) {
+            Shape piece = s;
+            piece.first = static_cast<int>(keptPoints_.size());
+            piece.count = pieceCounts_[k];
+            keptPoints_.insert(keptPoints_.end(), pieces_.begin() + static_cast<std::ptrdiff_t>(at),
+                               pieces_.begin() + static_cast<std::ptrdiff_t>(at) + pieceCounts_[k]);
+            kept_.push_back(piece);
+        }
+        if (s.hides.w * s.hides.h >= kLeastHidden && hiders_.size() < kMostHiders)
+            hiders_.push_back(ShapeRect{static_cast<float>(s.hides.x), static_cast<float>(s.hides.y),
+                                        static_cast<float>(s.hides.x + s.hides.w), static_cast<float>(s.hides.y + s.hides.h)});
+    }
+    std::reverse(kept_.begin(), kept_.end());
+    std::swap(shapes_, kept_);
+    std::swap(shapePoints_, keptPoints_);
+}
+
+// The shapes in order, a run of one texture (and of opaque or blended ones) a call.
+void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
+    batchTexture_ = nullptr;
+    batchPage_ = -1;
+    batchOpaque_ = false;
+    for (const Shape& s : shapes_) {
+        if (s.text >= 0) {
+            Flush();
+            DrawText(list.commands[static_cast<size_t>(s.text)].text, scale, ox, oy);
+            continue;
+        }
+        const ShapePoint* q = shapePoints_.data() + s.first;
+        SDL_Texture* texture = s.texture;
+        int page = s.page;
+        bool opaque = false;
+        bool white = false;
+        SDL_FPoint whiteAt{};
+        if (!texture) {
+            // A small plain shape joins a run of textured ones through its page's white block.
+            const AtlasRegion* w = batchTexture_ && !indices_.empty() && !batchOpaque_ ? atlas_.White(batchPage_) : nullptr;
+            if (w && PolygonArea(q, s.count) <= kLargestWhite) {
+                int pw = 0, ph = 0;
+                SDL_QueryTexture(batchTexture_, nullptr, nullptr, &pw, &ph);
+                texture = batchTexture_;
+                page = batchPage_;
+                white = true;
+                whiteAt = {(static_cast<float>(w->x) + static_cast<float>(w->w) / 2) / static_cast<float>(pw),
+                           (static_cast<float>(w->y) + static_cast<float>(w->h) / 2) / static_cast<float>(ph)};
+            } else {
+                opaque = s.color.a == 255;
+            }
+        }
+        Use(texture, page, opaque);
+        const int base = static_cast<int>(vertices_.size());
+        for (int k = 0; k < s.count; ++k)
+            vertices_.push_back(white ? Vertex(q[k].x, q[k].y, s.color, whiteAt.x, whiteAt.y)
+                                      : Vertex(q[k].x, q[k].y, s.color, q[k].u, q[k].v));
+        for (int k = 1; k + 1 < s.count; ++k) indices_.insert(indices_.end(), {base, base + k, base + k + 1});
+    }
+    Flush();
+}
+
+// In the copy mode a sprite that the opaque shapes after it hide altogether is not drawn.
+// What a shape hides is taken a pixel in from its edges, and what it must hide to be
+// left out a pixel out from its box: copies round their boxes to whole pixels.
+void SdlRenderer::FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy) {
+    hidden_.assign(list.commands.size(), false);
+    hiders_.clear();
+    for (size_t i = list.commands.size(); i-- > first;) {
+        if (list.commands[i].kind != DrawCmd::Kind::Sprite) continue;
+        const SpriteCmd& s = list.commands[i].sprite;
+        const float cx = s.center.x * scale + ox, cy = s.center.y * scale + oy;
+        const float w = s.size.x * scale, h = s.size.y * scale;
+        SDL_FPoint p[4];
+        Corners(cx - w / 2, cy - h / 2, w, h, cx, cy, s.rotation, p);
+        ShapeRect box{p[0].x, p[0].y, p[0].x, p[0].y};
+        for (const SDL_FPoint& q : p) {
+            box.x0 = std::min(box.x0, q.x - 1), box.x1 = std::max(box.x1, q.x + 1);
+            box.y0 = std::min(box.y0, q.y - 1), box.y1 = std::max(box.y1, q.y + 1);
+        }
+        for (const ShapeRect& r : hiders_)
+            if (box.x0 >= r.x0 && box.x1 <= r.x1 && box.y0 >= r.y0 && box.y1 <= r.y1) hidden_[i] = true;
+        const SDL_Color col = ToSdl(s.color);
+        if (hidden_[i] || s.rotation != 0 || col.a != 255 || hiders_.size() >= kMostHiders) continue;
+        const float fill = std::clamp(s.fill, 0.f, 1.f);
+        SDL_Rect hides{};
+        const AtlasRegion* a = s.sprite.empty() ? nullptr : atlas_.Find(s.sprite);
+        if (s.sprite.empty()) {
+            const float fw = s.fillMethod == FillMethod::Horizontal ? w * fill : w;
+            hides = PixelsInside(cx - w / 2, cy - h / 2, cx - w / 2 + fw, cy + h / 2);
+        } else if (a && s.slice > 0) {
+            // The largest one-colour opaque piece (a panel's middle).
+            ForEachSlice(s, a->w, a->h, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                const auto k = UniformPiece(s.sprite, src.x, src.y, src.w, src.h);
+                const SDL_Rect r = k && k->a == 255 ? PixelsInside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h) : SDL_Rect{};
+                if (r.w * r.h > hides.w * hides.h) hides = r;
+            });
+        } else if (a && a->ow > 2 && a->oh > 2 && (s.fillMethod != FillMethod::Radial360 || fill >= 1)) {
+            // The part of the box whose pixels come from the opaque rectangle alone.
+            const FilledPart part = Filled(s, a->w, a->h, cx, cy, w, h);
+            const float kx = part.dst.w / static_cast<float>(part.src.w), ky = part.dst.h / static_cast<float>(part.src.h);
+            const float u0 = static_cast<float>(std::max(part.src.x, a->ox + 1) - part.src.x);
+            const float u1 = static_cast<float>(std::min(part.src.x + part.src.w, a->ox + a->ow - 1) - part.src.x);
+            const float v0 = static_cast<float>(std::max(part.src.y, a->oy + 1) - part.src.y);
+            const float v1 = static_cast<float>(std::min(part.src.y + part.src.h, a->oy + a->oh - 1) - part.src.y);
+            if (u0 < u1 && v0 < v1)
+                hides = PixelsInside(part.dst.x + u0 * kx, part.dst.y + v0 * ky, part.dst.x + u1 * kx, part.dst.y + v1 * ky);
+        }
+        if ((hides.w - 2) * (hides.h - 2) >= kLeastHidden)
+            hiders_.push_back(ShapeRect{static_cast<float>(hides.x + 1), static_cast<float>(hides.y + 1),
+                                        static_cast<float>(hides.x + hides.w - 1), static_cast<float>(hides.y + hides.h - 1)});
+    }
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
@@ -655,25 +802,39 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (letterboxed) {
         SDL_SetRenderDrawColor(renderer_, 8, 9, 16, 255);
         SDL_RenderClear(renderer_);
-        FillQuad(ow / 2.f, oh / 2.f, kCanvasWidth * scale, kCanvasHeight * scale, 0, clear);
+        // The whole clipped canvas, as a background drawn over it would cover it: not the
+        // canvas's exact edge, which would leave a column or row of bar colour inside the clip.
+        FillQuad(static_cast<float>(canvas.x) + static_cast<float>(canvas.w) / 2,
+                 static_cast<float>(canvas.y) + static_cast<float>(canvas.h) / 2, static_cast<float>(canvas.w),
+                 static_cast<float>(canvas.h), 0, clear);
         SDL_RenderSetClipRect(renderer_, &canvas);
     } else {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
     }
-    batchTexture_ = nullptr;
-    batchPage_ = -1;
+    shapes_.clear();
+    shapePoints_.clear();
+    if (mode_ == Mode::Copies) FindHidden(list, first, scale, ox, oy);
     for (size_t i = first; i < list.commands.size(); ++i) {
         const DrawCmd& cmd = list.commands[i];
-        if (cmd.kind == DrawCmd::Kind::Sprite) {
-            if (mode_ == Mode::Batched) BatchSprite(cmd.sprite, scale, ox, oy);
-            else DrawSprite(cmd.sprite, scale, ox, oy);
+        if (mode_ == Mode::Batched) {
+            if (cmd.kind == DrawCmd::Kind::Sprite) {
+                BatchSprite(cmd.sprite, scale, ox, oy);
+            } else {
+                Shape text;
+                text.text = static_cast<int>(i);
+                shapes_.push_back(text);
+            }
+        } else if (cmd.kind == DrawCmd::Kind::Sprite) {
+            if (mode_ == Mode::Reference || !hidden_[i]) DrawSprite(cmd.sprite, scale, ox, oy);
         } else {
-            Flush();
             DrawText(cmd.text, scale, ox, oy);
         }
     }
-    Flush();
+    if (mode_ == Mode::Batched) {
+        Occlude();
+        Emit(list, scale, ox, oy);
+    }
     if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
     // Text textures unused for a few seconds are let go.
     if (texts_.size() > 800) {

@@ -6,10 +6,13 @@
 // Sprites come from the texture atlases built with the assets (else from their own
 // files). A run of adjacent commands on one texture (sprites of one page, plain
 // rectangles drawn with the page's white block) goes to SDL as one SDL_RenderGeometry
-// call, so the draw order is exactly the list's. Text lines are cached as textures.
+// call, so the draw order is exactly the list's; each sprite is drawn to its outline, and
+// what opaque shapes drawn later hide is left out. Text lines are cached as textures.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -21,8 +24,42 @@
 
 #include "engine/DrawList.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/sdl/Shapes.h"
 
 namespace engine {
+
+// The part of a sprite of tw by th pixels that its horizontal or vertical fill shows: its
+// source pixels (whole ones) and the unturned box centred at (cx, cy), w by h when whole,
+// that they go to.
+struct FilledPart {
+    SDL_Rect src;
+    SDL_FRect dst;
+};
+FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float w, float h);
+
+// The nine pieces of a nine-sliced sprite of tw by th pixels drawn w by h at (x0, y0):
+// corners keep their size, edges and middle stretch; a horizontal fill cuts them at its
+// end. Each piece's source is whole pixels, as a copy of a source rectangle takes them.
+template <class Piece>
+void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0, float y0, float fill, float scale,
+                  Piece&& piece) {
+    const float b = std::min({s.slice, tw / 2.f, th / 2.f});
+    const float db = std::min({b * s.sliceScale * scale, w / 2, h / 2});
+    const float sx[4] = {0, b, tw - b, static_cast<float>(tw)};
+    const float sy[4] = {0, b, th - b, static_cast<float>(th)};
+    const float dx[4] = {x0, x0 + db, x0 + w - db, x0 + w};
+    const float dy[4] = {y0, y0 + db, y0 + h - db, y0 + h};
+    const float wFill = s.fillMethod == FillMethod::Horizontal ? x0 + w * fill : x0 + w;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            SDL_Rect src{static_cast<int>(sx[c]), static_cast<int>(sy[r]), static_cast<int>(sx[c + 1] - sx[c]),
+                         static_cast<int>(sy[r + 1] - sy[r])};
+            const float right = std::min(dx[c + 1], wFill);
+            if (right <= dx[c] || src.w <= 0 || src.h <= 0) continue;
+            if (right < dx[c + 1]) src.w = std::max(1, static_cast<int>(src.w * (right - dx[c]) / (dx[c + 1] - dx[c])));
+            piece(src, SDL_FRect{dx[c], dy[r], right - dx[c], dy[r + 1] - dy[r]});
+        }
+}
 
 class SdlRenderer {
 public:
@@ -64,9 +101,11 @@ private:
         SDL_Rect region{};
         int width = 0, height = 0;  // of the whole texture
         int page = -1;              // atlas page, or -1 for the sprite's own file
-        int cut = 0;                // transparent corner triangles, sprite pixels
         SDL_Rect uniform{};         // sprite pixels all of one colour
         SDL_Color uniformColor{};
+        SDL_Rect opaque{};          // sprite pixels all fully opaque
+        // The outline, as lines a*x + b*y <= c in sprite pixels; empty: the whole box.
+        std::vector<std::array<float, 3>> outline;
     };
     const SpriteTexture& Sprite(const std::string& resource);
     SDL_Texture* Page(int page);
@@ -75,16 +114,30 @@ private:
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
     // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
     std::optional<SDL_Color> UniformPiece(const std::string& sprite, int x, int y, int w, int h) const;
+
+    // The batched mode gathers the frame's shapes first (convex polygons in window pixels,
+    // and the texts between them), cuts away what opaque shapes drawn later hide, then
+    // draws runs of one texture.
+    struct Shape {
+        SDL_Texture* texture = nullptr;  // nullptr: one colour
+        int page = -1;
+        SDL_Color color{};
+        int first = 0, count = 0;  // its points in shapePoints_
+        int text = -1;             // a text command drawn at this place instead
+        SDL_Rect hides{};          // whole pixels it leaves fully opaque
+    };
     void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
-    void BatchPlain(const SDL_FPoint (&p)[4], SDL_Color c);
-    // Appends a textured quad (corners clockwise from the top left) to the batch of its texture.
-    void Quad(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
-    // A quad of sprite pixels [u0, u1) x [v0, v1): without the texture when they are all
-    // one colour (and so are the pixels next to them, which filtering reads).
-    void Piece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
-    // The whole sprite over the box p, its transparent corners left out.
-    void Octagon(const SpriteTexture& t, const SDL_FPoint (&p)[4], SDL_Color c);
-    void Use(SDL_Texture* texture, int page);
+    void AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon, SDL_Rect hides);
+    // A plain quad (corners clockwise from the top left).
+    void AddPlain(const SDL_FPoint (&p)[4], SDL_Color c);
+    // Sprite pixels [u0, u1) x [v0, v1) over the quad p: without the texture when they are
+    // all one colour (and so are the pixels next to them, which filtering reads), else cut
+    // to the sprite's outline.
+    void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
+    void Occlude();
+    void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
+    void Emit(const DrawList& list, float scale, float ox, float oy);
+    void Use(SDL_Texture* texture, int page, bool opaque);
     void Flush();
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
@@ -98,9 +151,16 @@ private:
     std::vector<SDL_Texture*> pages_;  // loaded on first use; nullptr when it failed
     std::vector<bool> pageTried_;
     std::unordered_map<std::string, SpriteTexture> sprites_;
-    // The run being gathered: one texture (nullptr: untextured) and its triangles.
+    std::vector<Shape> shapes_, kept_;
+    std::vector<ShapePoint> shapePoints_, keptPoints_;
+    std::vector<ShapeRect> hiders_;
+    std::vector<bool> hidden_;  // by command, in the copy mode
+    std::vector<ShapePoint> polygon_, clipped_, pieces_, nextPieces_;  // scratch
+    std::vector<int> pieceCounts_, nextCounts_;
+    // The run being gathered: one texture (nullptr: untextured), opaque or blended, and its triangles.
     SDL_Texture* batchTexture_ = nullptr;
     int batchPage_ = -1;
+    bool batchOpaque_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::string, SDL_Texture*> textures_;

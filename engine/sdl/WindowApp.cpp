@@ -6,7 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "engine/sdl/TtfTextMeasure.h"
+#include "engine/sdl/Display.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 
@@ -27,17 +27,7 @@ bool WindowApp::Init(const Options& options) {
     options_ = options;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    renderer_ = SdlRenderer::Create(options.width, options.height, true, options.title);
-    if (!renderer_) return false;
-    TtfTextMeasure::Install();
-    Log::Write(std::string("renderer: ") + renderer_->rendererName());
-    if (options.audio) {
-        audio_ = SdlAudio::Open();
-        Audio::SetBackend(audio_.get());
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(renderer_->window(), &w, &h);
-    Canvas::SetWindowSize(w, h);
+    if (!OpenDisplay(options.width, options.height, options.title, options.audio, renderer_, audio_)) return false;
     last_ = SDL_GetPerformanceCounter();
     return true;
 }

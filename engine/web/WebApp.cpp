@@ -18,8 +18,8 @@
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
-#include "engine/sdl/TtfTextMeasure.h"
 #include "engine/ui/Canvas.h"
+#include "engine/sdl/Display.h"
 #include "engine/ui/Graphic.h"
 #include "engine/web/WebStorage.h"
 #include "engine/web/WebTextInput.h"
@@ -134,17 +134,7 @@ bool WebApp::Init(const Options& options) {
     std::signal(SIGTERM, [](int) { g_quitRequested = 1; });
     int vw = 540, vh = 960;
     JsViewport(&vw, &vh);
-    renderer_ = SdlRenderer::Create(std::max(64, vw), std::max(64, vh), true, "Quorvel");
-    if (!renderer_) return false;
-    TtfTextMeasure::Install();
-    Log::Write(std::string("renderer: ") + renderer_->rendererName());
-    if (options.audio) {
-        audio_ = SdlAudio::Open();
-        Audio::SetBackend(audio_.get());
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(renderer_->window(), &w, &h);
-    Canvas::SetWindowSize(w, h);
+    if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", options.audio, renderer_, audio_)) return false;
     WebStorage::Mount(options.dataDir);
     SetPrefsCommitHook([] { WebStorage::MarkDirty(); });
     return true;

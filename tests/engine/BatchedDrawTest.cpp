@@ -1,8 +1,9 @@
 // The batched renderer draws what the one-copy-per-sprite renderer draws: a frame with
 // sprites of two atlas pages, turned, filled three ways, nine-sliced, plain rectangles in
 // and out of a run, text between runs, transparent corners, a one-colour middle and a
-// background over the canvas, read back from both and compared pixel by pixel, in a
-// window of the canvas's shape and in a letter-boxed one; with far fewer SDL calls.
+// background over the canvas, and a dialog hiding much of it, read back from both and
+// compared pixel by pixel, in a window of the canvas's shape and in a letter-boxed one;
+// with far fewer SDL calls.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -134,10 +135,24 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
         EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
         if (c.mode == SdlRenderer::Mode::Batched) {
             EXPECT_LT(fast.calls * 3, one.calls);
+        } else {
+            // The dice and sparks under the dialog are not copied at all.
+            EXPECT_LE(fast.calls + 8, one.calls);
         }
         // The letter-box bars keep their colour: nothing drawn beyond the canvas.
         if (c.w == 700) {
             EXPECT_EQ(fast.pixels[0] & 0xffffff, 0x080910u);
+            // The canvas's first column inside the clip, which its edge only partly
+            // covers, shows the canvas in both (not the bars' colour in one of them).
+            const int edge = static_cast<int>((c.w - c.h * 1080.0 / 1920) / 2);
+            int worstEdge = 0;
+            for (int y = 0; y < c.h; ++y) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(c.w) + static_cast<size_t>(edge);
+                for (int shift = 0; shift < 24; shift += 8)
+                    worstEdge = std::max(worstEdge, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
+                                                             static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
+            }
+            EXPECT_LE(worstEdge, 2) << "column " << edge;
         }
     }
 }

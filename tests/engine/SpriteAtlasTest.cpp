@@ -1,10 +1,12 @@
 // The atlas index: lines that parse give regions, damaged ones are skipped and reported;
 // and the built atlases hold every generated sprite exactly, with its edge pixels copied
-// around it, its transparent corners and one-colour rectangle true to its pixels.
+// around it, its transparent corners, one-colour and opaque rectangles and its outline true
+// to its pixels.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -63,6 +65,36 @@ TEST(SpriteAtlasIndex, GoodLinesGiveRegionsAndDamagedOnesAreSkipped) {
     EXPECT_TRUE(SpriteAtlas::Parse("").empty());
 }
 
+TEST(SpriteAtlasIndex, TheLongFormAddsAnOpaqueBoxAndAnOutline) {
+    const std::string outline = "64.51,79.3,84.15,79.3,64.51,54.81,38.9,20.02,0.51,-4.48,-7.07,-4.48,0.51,20.02,38.9,54.81";
+    const std::string text =
+        "Sprites/A ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline + "\n" +
+        "Sprites/B ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 60 52 " + outline + "\n" +   // opaque box outside
+        "Sprites/C ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 1,2,3\n" +              // too few sides
+        "Sprites/D ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline + ",1\n" +  // too many
+        "Sprites/E ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline.substr(1) + "x\n" +
+        "Sprites/H ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 -," + outline.substr(outline.find(',') + 1) + "\n" +
+        "Sprites/I ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 1.2.3," + outline.substr(outline.find(',') + 1) + "\n" +
+        "Sprites/F ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 " + outline + "\n" +      // a field short
+        "Sprites/G ui 0 0 8 8 0 0 0 0 0 00000000 0 0 0 0 -1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1\n";  // empty
+    std::vector<std::string> errors;
+    const SpriteAtlas atlas = SpriteAtlas::Parse(text, &errors);
+    EXPECT_EQ(errors.size(), 7u);
+    const auto* a = atlas.Find("Sprites/A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->ox, 5);
+    EXPECT_EQ(a->ow, 50);
+    EXPECT_EQ(a->oh, 52);
+    ASSERT_EQ(a->hullSides, engine::AtlasRegion::kHullSides);
+    EXPECT_FLOAT_EQ(a->hull[0], 64.51f);
+    EXPECT_FLOAT_EQ(a->hull[10], -7.07f);
+    EXPECT_FLOAT_EQ(a->hull[15], 54.81f);
+    for (const char* gone : {"Sprites/B", "Sprites/C", "Sprites/D", "Sprites/E", "Sprites/F", "Sprites/H", "Sprites/I"})
+        EXPECT_EQ(atlas.Find(gone), nullptr) << gone;
+    ASSERT_NE(atlas.Find("Sprites/G"), nullptr);
+    EXPECT_FLOAT_EQ(atlas.Find("Sprites/G")->hull[3], -1);
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -100,7 +132,7 @@ TEST(SpriteAtlasPages, HoldEverySpriteExactlyWithItsEdgesCopiedAround) {
         ASSERT_EQ(own->w, r->w) << sprite;
         ASSERT_EQ(own->h, r->h) << sprite;
         const SDL_Surface* page = pages[static_cast<size_t>(r->page)].get();
-        int wrong = 0, edges = 0, corners = 0, uniform = 0;
+        int wrong = 0, edges = 0, corners = 0, uniform = 0, opaque = 0, outside = 0;
         for (int y = -2; y < r->h + 2; ++y)
             for (int x = -2; x < r->w + 2; ++x) {
                 const int sx = std::clamp(x, 0, r->w - 1), sy = std::clamp(y, 0, r->h - 1);
@@ -114,11 +146,25 @@ TEST(SpriteAtlasPages, HoldEverySpriteExactlyWithItsEdgesCopiedAround) {
                 const Uint32 colour = Uint32{r->uniformColor[0]} | Uint32{r->uniformColor[1]} << 8 |
                                       Uint32{r->uniformColor[2]} << 16 | Uint32{r->uniformColor[3]} << 24;
                 if (inBox && want != colour) ++uniform;
+                const bool inOpaque = x >= r->ox && x < r->ox + r->ow && y >= r->oy && y < r->oy + r->oh;
+                if (inOpaque && (want >> 24) != 0xff) ++opaque;
+                // Filtering reads a pixel from up to one pixel away from its centre along
+                // each axis: all of that lies inside the outline.
+                if ((want >> 24) == 0) continue;
+                for (int k = 0; k < r->hullSides; ++k) {
+                    const double a = 2 * 3.14159265358979 * k / r->hullSides;
+                    for (const double dx : {-1.0, 1.0})
+                        for (const double dy : {-1.0, 1.0})
+                            if ((x + 0.5 + dx) * std::cos(a) + (y + 0.5 + dy) * std::sin(a) > r->hull[k] + 1e-3) ++outside;
+                }
             }
         EXPECT_EQ(wrong, 0) << sprite << ": pixels differ from its file";
         EXPECT_EQ(edges, 0) << sprite << ": the border is not its edge";
         EXPECT_EQ(corners, 0) << sprite << ": a cut corner is not transparent";
         EXPECT_EQ(uniform, 0) << sprite << ": the one-colour box is not one colour";
+        EXPECT_EQ(opaque, 0) << sprite << ": the opaque box is not opaque";
+        EXPECT_EQ(outside, 0) << sprite << ": a pixel that shows lies outside the outline";
+        EXPECT_EQ(r->hullSides, engine::AtlasRegion::kHullSides) << sprite;
         ++checked;
     }
     EXPECT_GE(checked, 100);

@@ -3,12 +3,16 @@
     gen_atlas.py ASSET_DIR
 
 Writes Atlas/<page>.png and the index Atlas/atlas.txt, one line per sprite:
-    <sprite path> <page> <x> <y> <w> <h> <cut> <ux> <uy> <uw> <uh> <rrggbbaa>
+    <sprite path> <page> <x> <y> <w> <h> <cut> <ux> <uy> <uw> <uh> <rrggbbaa> <ox> <oy> <ow> <oh> <s0>,...,<s15>
 where <cut> is how far (in pixels along each edge) the sprite's four corners are fully
-transparent, so the renderer may leave those triangles out, and <ux> <uy> <uw> <uh> a
+transparent, so the renderer may leave those triangles out, <ux> <uy> <uw> <uh> a
 rectangle of the sprite whose pixels are all the colour <rrggbbaa> (0 0 0 0 when there is
-none), so a piece drawn from inside it needs no texture; and one line "#white <page> <x> <y> <w> <h>" per page for a block of opaque white (plain
-rectangles drawn in the same batch as the sprites). Each sprite is surrounded by a copy
+none), so a piece drawn from inside it needs no texture, <ox> <oy> <ow> <oh> a rectangle
+of fully opaque pixels (what the sprite hides of what lies under it), and <s0>...<s15>
+its outline: the sixteen-sided polygon x cos(k 22.5 deg) + y sin(k 22.5 deg) <= s<k>
+outside which filtering reads only fully transparent pixels, so the renderer draws only
+that polygon; and one line "#white <page> <x> <y> <w> <h>" per page for a block of opaque
+white (plain rectangles drawn in the same batch as the sprites). Each sprite is surrounded by a copy
 of its own edge pixels, so filtering at its border reads what it would read from the
 sprite's own texture (clamped at the edge) and never a neighbour.
 """
@@ -53,27 +57,65 @@ def corner_cut(img):
     return best
 
 
-def uniform_box(img):
-    """A rectangle around the centre whose pixels all equal the centre pixel, grown one
-    side at a time while the new row or column keeps it so."""
-    px = np.asarray(img)
-    h, w = px.shape[:2]
-    same = (px == px[h // 2, w // 2]).all(axis=2)
+def grown_box(mask):
+    """A rectangle around the centre of which every pixel is in `mask`, grown one side at
+    a time while the new row or column keeps it so; None when it holds fewer than 16."""
+    h, w = mask.shape
     x0, y0, x1, y1 = w // 2, h // 2, w // 2 + 1, h // 2 + 1
+    if not mask[y0, x0]:
+        return None
     grown = True
     while grown:
         grown = False
-        if x0 > 0 and same[y0:y1, x0 - 1].all():
+        if x0 > 0 and mask[y0:y1, x0 - 1].all():
             x0, grown = x0 - 1, True
-        if x1 < w and same[y0:y1, x1].all():
+        if x1 < w and mask[y0:y1, x1].all():
             x1, grown = x1 + 1, True
-        if y0 > 0 and same[y0 - 1, x0:x1].all():
+        if y0 > 0 and mask[y0 - 1, x0:x1].all():
             y0, grown = y0 - 1, True
-        if y1 < h and same[y1, x0:x1].all():
+        if y1 < h and mask[y1, x0:x1].all():
             y1, grown = y1 + 1, True
     if (x1 - x0) * (y1 - y0) < 16:
+        return None
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
+def uniform_box(img):
+    """A rectangle around the centre whose pixels all equal the centre pixel, and its colour."""
+    px = np.asarray(img)
+    h, w = px.shape[:2]
+    box = grown_box((px == px[h // 2, w // 2]).all(axis=2))
+    if box is None:
         return (0, 0, 0, 0), "00000000"
-    return (x0, y0, x1 - x0, y1 - y0), "".join(f"{int(v):02x}" for v in px[h // 2, w // 2])
+    return box, "".join(f"{int(v):02x}" for v in px[h // 2, w // 2])
+
+
+def opaque_box(img):
+    """A rectangle around the centre whose pixels are all fully opaque."""
+    return grown_box(np.asarray(img.getchannel("A")) == 255) or (0, 0, 0, 0)
+
+
+HULL_SIDES = 16
+
+
+def hull(img):
+    """For each of sixteen directions d, the largest d . p over the points p at which
+    filtering reads a pixel that is not fully transparent (within one pixel of its centre
+    along each axis), rounded up to a hundredth; -1 everywhere for an empty sprite."""
+    a = np.asarray(img.getchannel("A"))
+    ys, xs = np.nonzero(a)
+    if len(xs) == 0:
+        return ["-1"] * HULL_SIDES
+    cx, cy = xs + 0.5, ys + 0.5
+    out = []
+    for k in range(HULL_SIDES):
+        t = 2 * np.pi * k / HULL_SIDES
+        c, s = np.cos(t), np.sin(t)
+        c = 0.0 if abs(c) < 1e-12 else c
+        s = 0.0 if abs(s) < 1e-12 else s
+        reach = float((c * cx + s * cy).max()) + abs(c) + abs(s)
+        out.append(f"{np.ceil(reach * 100 + 1e-6) / 100:.2f}")
+    return out
 
 
 def pack(sizes, width):
@@ -117,7 +159,9 @@ def main(asset_dir):
             img = Image.open(os.path.join(asset_dir, f)).convert("RGBA")
             box, colour = uniform_box(img)
             box = " ".join(str(v) for v in box)
-            lines.append(f"{f[:-len('.png')]} {name} {x} {y} {w} {h} {corner_cut(img)} {box} {colour}")
+            solid = " ".join(str(v) for v in opaque_box(img))
+            outline = ",".join(hull(img))
+            lines.append(f"{f[:-len('.png')]} {name} {x} {y} {w} {h} {corner_cut(img)} {box} {colour} {solid} {outline}")
         lines.append(f"#white {name} {white[0]} {white[1]} {white[2]} {white[3]}")
     # Written last, so an index never names a page that is not there yet.
     with open(os.path.join(out_dir, "atlas.txt"), "w", encoding="ascii") as f:
