@@ -6,11 +6,11 @@
 #include "engine/ui/Image.h"
 #include "game/persistence/Spp.h"
 
-namespace Content {
+namespace GamePlay {
 
 void ActiveThemeFace::OnEnable() {
     if (auto* img = gameObject().GetComponent<engine::Image>())
         img->sprite = "Sprites/Dice/t" + std::to_string(SPP::Spp::Instance().GetActiveTheme()) + "/7";
 }
 
-}  // namespace Content
+}  // namespace GamePlay

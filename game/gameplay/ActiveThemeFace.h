@@ -3,11 +3,11 @@
 // choice and of its bubble), taken each time the object is shown.
 #include "engine/Component.h"
 
-namespace Content {
+namespace GamePlay {
 
 class ActiveThemeFace : public engine::Component {
 public:
     void OnEnable() override;
 };
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 
-namespace Content {
+namespace GamePlay {
 
 void BlastFx::OnCreated() { StartCoroutine(Run()); }
 
@@ -31,4 +31,4 @@ engine::Task BlastFx::Run() {
     engine::Destroy(self);
 }
 
-}  // namespace Content
+}  // namespace GamePlay

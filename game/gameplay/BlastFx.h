@@ -4,7 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 
-namespace Content {
+namespace GamePlay {
 
 class BlastFx : public engine::Component {
 public:
@@ -16,4 +16,4 @@ private:
     engine::Task Run();
 };
 
-}  // namespace Content
+}  // namespace GamePlay

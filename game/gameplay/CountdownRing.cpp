@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/gameplay/LoseDialog.h"
 
-namespace Content {
+namespace GamePlay {
 
 void CountdownRing::OnEnable() {
     started_ = engine::Time::time();
@@ -20,4 +20,4 @@ void CountdownRing::Update() {
         img->fillAmount = static_cast<float>(std::clamp(1.0 - (engine::Time::time() - started_) / kSeconds, 0.0, 1.0));
 }
 
-}  // namespace Content
+}  // namespace GamePlay

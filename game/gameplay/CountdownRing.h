@@ -8,7 +8,7 @@ namespace GamePlay {
 class LoseDialog;
 }
 
-namespace Content {
+namespace GamePlay {
 
 class CountdownRing : public engine::Component {
 public:
@@ -22,4 +22,4 @@ private:
     double started_ = 0;
 };
 
-}  // namespace Content
+}  // namespace GamePlay

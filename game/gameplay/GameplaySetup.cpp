@@ -6,7 +6,7 @@
 namespace GamePlay {
 
 void RegisterGameplayScene(engine::SceneManager& scenes) {
-    scenes.Register(kGamePlaySceneIndex, "GamePlay", [] { Content::BuildGameplayScene(); });
+    scenes.Register(kGamePlaySceneIndex, "GamePlay", [] { GamePlay::BuildGameplayScene(); });
 }
 
 }  // namespace GamePlay

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ParticleSystem.h"
 
-namespace Content {
+namespace GamePlay {
 
 void RewardBoxPulse::Update() {
     engine::GameObject& o = gameObject();
@@ -27,4 +27,4 @@ void RewardBoxPulse::Update() {
     }
 }
 
-}  // namespace Content
+}  // namespace GamePlay

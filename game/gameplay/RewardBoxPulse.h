@@ -8,7 +8,7 @@ namespace engine {
 class ParticleSystem;
 }
 
-namespace Content {
+namespace GamePlay {
 
 class RewardBoxPulse : public engine::Component {
 public:
@@ -21,4 +21,4 @@ private:
     float _nextStars = 0;
 };
 
-}  // namespace Content
+}  // namespace GamePlay

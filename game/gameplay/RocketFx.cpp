@@ -9,7 +9,7 @@
 #include "engine/ui/ParticleSystem.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 
-namespace Content {
+namespace GamePlay {
 namespace {
 void SetAlpha(engine::GameObject* o, float a) {
     if (o)
@@ -58,4 +58,4 @@ engine::Task RocketFx::Run() {
     engine::Destroy(self);
 }
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -5,7 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 
-namespace Content {
+namespace GamePlay {
 
 class RocketFx : public engine::Component {
 public:
@@ -18,4 +18,4 @@ private:
     engine::Task Run();
 };
 
-}  // namespace Content
+}  // namespace GamePlay

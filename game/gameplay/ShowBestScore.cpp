@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/persistence/Spp.h"
 
-namespace Content {
+namespace GamePlay {
 namespace {
 void PlayAll(const std::vector<engine::Ref<engine::ParticleSystem>>& bursts) {
     for (const auto& b : bursts)
@@ -54,4 +54,4 @@ void ShowBestScore::Update() {
     }
 }
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -13,7 +13,7 @@ namespace engine {
 class ParticleSystem;
 }
 
-namespace Content {
+namespace GamePlay {
 
 class ShowBestScore : public engine::Component {
 public:
@@ -36,4 +36,4 @@ private:
     bool _landed = false;
 };
 
-}  // namespace Content
+}  // namespace GamePlay

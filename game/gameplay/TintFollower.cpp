@@ -4,7 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace Content {
+namespace GamePlay {
 
 void TintFollower::Update() {
     engine::GameObject* parent = gameObject().parent();
@@ -14,4 +14,4 @@ void TintFollower::Update() {
     if (auto* txt = gameObject().GetComponent<engine::Text>()) txt->tint = face->tint;
 }
 
-}  // namespace Content
+}  // namespace GamePlay

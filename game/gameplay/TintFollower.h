@@ -3,11 +3,11 @@
 // frame, so a disabled tool greys out as a whole.
 #include "engine/Component.h"
 
-namespace Content {
+namespace GamePlay {
 
 class TintFollower : public engine::Component {
 public:
     void Update() override;
 };
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -19,7 +19,7 @@ namespace Menu::Parts {
 namespace {
 using namespace Kit;
 using engine::Vec2;
-namespace Ui = Content::Ui;
+namespace Ui = Palette::Ui;
 
 constexpr float kCellW = 212, kCellH = 262, kGap = 20;
 
@@ -33,7 +33,7 @@ engine::AnimClip HeaderPulse() {
         const float s = 1 + 0.07f * wave;
         header.localScale = {s, s};
         if (auto* img = header.GetComponent<engine::Image>()) {
-            const Content::Rgba& g = Ui::coinGold;
+            const Palette::Rgba& g = Ui::coinGold;
             img->color = {1 + (g.r - 1) * wave, 1 + (g.g - 1) * wave, 1 + (g.b - 1) * wave, 1};
         }
     };

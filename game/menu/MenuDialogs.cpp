@@ -20,7 +20,7 @@ namespace Menu::Parts {
 namespace {
 using namespace Kit;
 using engine::Vec2;
-namespace Ui = Content::Ui;
+namespace Ui = Palette::Ui;
 
 std::function<void()> HideOf(engine::GameObject& dialog) {
     return [d = engine::ObjectRef(&dialog)] {
@@ -38,7 +38,7 @@ std::function<void()> WithSound(MenuManager& menu, std::function<void()> fn) {
 }
 
 // A coloured disc with a glyph, half above the panel's top edge.
-void TopBadge(engine::GameObject& panel, const std::string& icon, const Content::Rgba& colour, float panelHeight) {
+void TopBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight) {
     const Vec2 at{0, panelHeight / 2};
     MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.2f, 1.2f}, engine::Color(0, 0, 0, 0.3f));
     engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {1.2f, 1.2f}, ToColor(colour));
@@ -152,7 +152,7 @@ void BuildRateUsDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{4.8f, 4.7f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogRateUs", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/rate", Content::colors0[2], size.y);
+    TopBadge(panel, "Sprites/UI/rate", Palette::colors0[2], size.y);
     // One line under the badge: a longer title shrinks instead of wrapping into it.
     Title(panel, "enj", 1.45f, 52).size = {4.3f, 0.62f};
     for (int i = 0; i < 5; ++i)

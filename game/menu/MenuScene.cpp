@@ -21,7 +21,7 @@ namespace Menu {
 namespace {
 using namespace Kit;
 using engine::Vec2;
-namespace Ui = Content::Ui;
+namespace Ui = Palette::Ui;
 
 // Screen rows (reference pixels from the top).
 constexpr float kTopBarY = 110;
@@ -135,7 +135,7 @@ void PlayButton(engine::GameObject& root, MenuManager& menu) {
 
 // A square tile with an icon and a caption under it.
 engine::Button& Tile(engine::GameObject& row, const std::string& name, const std::string& icon, const std::string& key,
-                     float x, const Content::Rgba& face) {
+                     float x, const Palette::Rgba& face) {
     constexpr float kSide = 200;
     engine::GameObject& slot = MakeNode(row, name + "Slot", Offset(x, 0));
     MakeShadow(slot, "Shadow", {}, Size(kSide, kSide));
@@ -166,12 +166,12 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     menu.imgDailyRewardDue = &due.gameObject();
     daily.AddListener(Parts::OnMenu(menu, &MenuManager::BtnDailyReward));
 
-    engine::Button& free = Tile(row, "btnFreeCoin", "Sprites/UI/coin", "fcn", 125, Content::colors0[2]);
+    engine::Button& free = Tile(row, "btnFreeCoin", "Sprites/UI/coin", "fcn", 125, Palette::colors0[2]);
     if (auto* icon = free.gameObject().Find("Icon")) icon->localPosition = Offset(-14, 10);
     MakeDecor(free.gameObject(), "Video", "Sprites/UI/video", Offset(46, -46), Size(92, 92));
     free.AddListener(Parts::OnMenu(menu, &MenuManager::BtnFreeCoin));
 
-    engine::Button& cup = Tile(row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Content::colors0[5]);
+    engine::Button& cup = Tile(row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Palette::colors0[5]);
     cup.AddListener(Parts::OnMenu(menu, &MenuManager::ShowTournament));
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
     menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32,

@@ -25,7 +25,7 @@ void SetShown(const engine::ObjectRef& object, bool shown) {
 }
 
 engine::Color PriceColor(bool affordable) {
-    const Content::Rgba& c = affordable ? Content::Ui::text : Content::Ui::priceRed;
+    const Palette::Rgba& c = affordable ? Palette::Ui::text : Palette::Ui::priceRed;
     return {c.r, c.g, c.b, c.a};
 }
 

@@ -16,7 +16,7 @@ namespace Menu::Parts {
 namespace {
 using namespace Kit;
 using engine::Vec2;
-namespace Ui = Content::Ui;
+namespace Ui = Palette::Ui;
 
 constexpr float kCardW = 500, kCardH = 290;
 constexpr float kGridTop = 505, kRowPitch = 308;
@@ -35,7 +35,7 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeImage(card, "Body", "Sprites/UI/round", {}, Size(kCardW, kCardH), ToColor(Ui::panel), 24);
     MakeDecor(card, "PreviewGlow", "Sprites/UI/glow", Offset(-128, 6), Size(280, 280), engine::Color(1, 1, 1, 0.12f));
     MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
-    MakeWord(card, "txvThemeName", std::string(Content::themeKeys[static_cast<size_t>(theme)]), Offset(112, 86),
+    MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]), Offset(112, 86),
              Size(240, 84), 38, ToColor(Ui::text));
 
     auto& item = card.AddComponent<ThemeItem>();

@@ -85,9 +85,9 @@ engine::Text& MakeLabel(GameObject& parent, const std::string& name, const std::
 
 void MakeBackground(GameObject& root) {
     // Covers the letter-box borders too.
-    MakeImage(root, "Background", "", {0, 0}, Px(3240, 5760), ToColor(Content::Ui::background));
-    MakeImage(root, "Glow", "Sprites/UI/glow", Px(0, 330), Px(1500, 1500), ToColor(Content::Ui::backgroundTop, 0.9f));
-    MakeImage(root, "GlowGold", "Sprites/UI/glow", Px(0, 420), Px(700, 700), ToColor(Content::Ui::coinGold, 0.12f));
+    MakeImage(root, "Background", "", {0, 0}, Px(3240, 5760), ToColor(Palette::Ui::background));
+    MakeImage(root, "Glow", "Sprites/UI/glow", Px(0, 330), Px(1500, 1500), ToColor(Palette::Ui::backgroundTop, 0.9f));
+    MakeImage(root, "GlowGold", "Sprites/UI/glow", Px(0, 420), Px(700, 700), ToColor(Palette::Ui::coinGold, 0.12f));
 }
 
 void MakeDice(GameObject& root) {
@@ -111,11 +111,11 @@ void MakeDice(GameObject& root) {
 }
 
 void MakeTitle(GameObject& root) {
-    engine::Text& title = MakeLabel(root, "txvTitle", "Quorvel", Px(0, 150), 180, ToColor(Content::Ui::text));
-    title.outlineColor = ToColor(Content::Ui::coinDark, 0.55f);
+    engine::Text& title = MakeLabel(root, "txvTitle", "Quorvel", Px(0, 150), 180, ToColor(Palette::Ui::text));
+    title.outlineColor = ToColor(Palette::Ui::coinDark, 0.55f);
     title.outlineWidth = 6;
     // The menu's subtitle, in the player's language.
-    MakeLabel(root, "txvTagline", "solv", Px(0, 10), 50, ToColor(Content::Ui::textMuted), engine::FontStyle::Normal)
+    MakeLabel(root, "txvTagline", "solv", Px(0, 10), 50, ToColor(Palette::Ui::textMuted), engine::FontStyle::Normal)
         .gameObject()
         .AddComponent<Localisation::Word>();
 }
@@ -124,11 +124,11 @@ void MakeTitle(GameObject& root) {
 void MakeMergeHint(GameObject& root) {
     GameObject& hint = engine::CreateObject("MergeHint", &root);
     hint.localPosition = Px(0, -270);
-    MakeImage(hint, "HintPlate", "Sprites/UI/round", {0, 0}, Px(640, 170), ToColor(Content::Ui::panel, 0.55f), 24);
+    MakeImage(hint, "HintPlate", "Sprites/UI/round", {0, 0}, Px(640, 170), ToColor(Palette::Ui::panel, 0.55f), 24);
     for (int i = 0; i < 3; ++i)
         MakeImage(hint, "Hint3", "Sprites/Dice/t0/3", Px(-230.f + 100.f * static_cast<float>(i), 0), Px(92, 92),
                   Color::White());
-    MakeLabel(hint, "txvHintArrow", "\xE2\x86\x92", Px(90, 4), 72, ToColor(Content::Ui::coinGold));
+    MakeLabel(hint, "txvHintArrow", "\xE2\x86\x92", Px(90, 4), 72, ToColor(Palette::Ui::coinGold));
     engine::Image& four = MakeImage(hint, "Hint4", "Sprites/Dice/t0/4", Px(215, 0), Px(112, 112), Color::White());
     four.gameObject().AddComponent<SplashDie>().phase = 1.3f;
 }
@@ -137,12 +137,12 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
     GameObject& bar = engine::CreateObject("Progress", &root);
     bar.localPosition = Px(0, -640);
     const Vec2 size = Px(760, 46);
-    MakeImage(bar, "BarBack", "Sprites/UI/bar", {0, 0}, size + Px(16, 16), ToColor(Content::Ui::panel));
-    engine::Image& fill = MakeImage(bar, "imgSickBar", "Sprites/UI/bar", {0, 0}, size, ToColor(Content::Ui::fillBar));
+    MakeImage(bar, "BarBack", "Sprites/UI/bar", {0, 0}, size + Px(16, 16), ToColor(Palette::Ui::panel));
+    engine::Image& fill = MakeImage(bar, "imgSickBar", "Sprites/UI/bar", {0, 0}, size, ToColor(Palette::Ui::fillBar));
     fill.fillMethod = engine::FillMethod::Horizontal;
     fill.fillAmount = 0;
-    engine::Text& number = MakeLabel(bar, "txvSickBar", "0", Px(0, 92), 64, ToColor(Content::Ui::text));
-    MakeLabel(bar, "txvLoading", "lod", Px(0, -90), 38, ToColor(Content::Ui::textMuted), engine::FontStyle::Normal)
+    engine::Text& number = MakeLabel(bar, "txvSickBar", "0", Px(0, 92), 64, ToColor(Palette::Ui::text));
+    MakeLabel(bar, "txvLoading", "lod", Px(0, -90), 38, ToColor(Palette::Ui::textMuted), engine::FontStyle::Normal)
         .gameObject()
         .AddComponent<Localisation::Word>();
     splash.imgSickBar = engine::Ref<engine::Image>(&fill);

@@ -18,7 +18,7 @@ void TournamentItem::SetParams(const std::string& nme, int number, std::int64_t 
     if (auto* t = txvNumber.Get()) {
         t->text = std::to_string(number);
         // Dark digits read better on the light medals.
-        t->color = number >= 1 && number <= 3 ? ToColor(Content::Ui::textDark) : ToColor(Content::Ui::text);
+        t->color = number >= 1 && number <= 3 ? ToColor(Palette::Ui::textDark) : ToColor(Palette::Ui::text);
     }
     if (auto* t = txvPoint.Get()) t->text = std::to_string(points);
     if (auto* medal = imgMedal.Get()) medal->color = ToColor(Look::MedalColour(number));

@@ -5,16 +5,16 @@
 
 namespace Tournament::Look {
 
-inline constexpr Content::Rgba gold = Content::Ui::coinGold;
-inline constexpr Content::Rgba silver{0.780f, 0.808f, 0.875f, 1.0f};
-inline constexpr Content::Rgba bronze{0.855f, 0.525f, 0.278f, 1.0f};
+inline constexpr Palette::Rgba gold = Palette::Ui::coinGold;
+inline constexpr Palette::Rgba silver{0.780f, 0.808f, 0.875f, 1.0f};
+inline constexpr Palette::Rgba bronze{0.855f, 0.525f, 0.278f, 1.0f};
 // Row bodies: the others on the board plate, the player's own in a lifted accent.
-inline constexpr Content::Rgba row = Content::Ui::panel;
-inline constexpr Content::Rgba myRow{0.145f, 0.471f, 0.404f, 1.0f};
-inline constexpr Content::Rgba plainMedal = Content::Ui::fillBarBack;
+inline constexpr Palette::Rgba row = Palette::Ui::panel;
+inline constexpr Palette::Rgba myRow{0.145f, 0.471f, 0.404f, 1.0f};
+inline constexpr Palette::Rgba plainMedal = Palette::Ui::fillBarBack;
 
 // The medal colour of a position (1 to 3), else the plain disc.
-constexpr Content::Rgba MedalColour(int position) {
+constexpr Palette::Rgba MedalColour(int position) {
     switch (position) {
         case 1: return gold;
         case 2: return silver;

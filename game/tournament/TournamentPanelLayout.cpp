@@ -16,7 +16,7 @@ namespace Tournament {
 namespace {
 using namespace Kit;
 using engine::Vec2;
-namespace Ui = Content::Ui;
+namespace Ui = Palette::Ui;
 
 // Rows of the reference canvas (pixels from the top).
 constexpr float kTitleY = 282;
@@ -34,7 +34,7 @@ void PlayClick() { Services::SoundManager::Instance().PlayBtn(); }
 
 // A medal: a darker ring and the coloured disc, with the place on it.
 engine::Image& Medal(engine::GameObject& parent, const std::string& name, Vec2 at, float side,
-                     const Content::Rgba& colour, int place, float fontPx) {
+                     const Palette::Rgba& colour, int place, float fontPx) {
     MakeDecor(parent, name + "Ring", "Sprites/UI/circle", at, Size(side + 10, side + 10), engine::Color(0, 0, 0, 0.28f));
     engine::Image& disc = MakeDecor(parent, name, "Sprites/UI/circle", at, Size(side, side), ToColor(colour));
     if (place > 0)
@@ -45,7 +45,7 @@ engine::Image& Medal(engine::GameObject& parent, const std::string& name, Vec2 a
 
 // One podium card with the prize of a place.
 engine::Text& PrizeCard(engine::GameObject& panel, int place, float x, float w, float h, float rise) {
-    const Content::Rgba colour = Look::MedalColour(place);
+    const Palette::Rgba colour = Look::MedalColour(place);
     engine::GameObject& card = MakeNode(panel, "Prize" + std::to_string(place), CanvasPoint(x, kPodiumY - rise));
     MakeShadow(card, "Shadow", {}, Size(w, h));
     MakeDecor(card, "Rim", "Sprites/UI/round", {}, Size(w + 8, h + 8), ToColor(colour, 0.9f), 24);

@@ -24,7 +24,7 @@ namespace Tournament {
 namespace {
 using namespace Kit;
 using engine::Vec2;
-namespace Ui = Content::Ui;
+namespace Ui = Palette::Ui;
 
 constexpr Vec2 kWaitingSize{4.4f, 3.5f};
 constexpr Vec2 kNameSize{4.9f, 4.5f};
@@ -37,7 +37,7 @@ std::function<void()> WithSound(std::function<void()> fn) {
 }
 
 // A coloured disc with a glyph, half above the panel's top edge.
-void TopBadge(engine::GameObject& panel, const std::string& icon, const Content::Rgba& colour, float panelHeight) {
+void TopBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight) {
     const Vec2 at{0, panelHeight / 2};
     MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.25f, 1.25f},
               engine::Color(0, 0, 0, 0.3f));
@@ -155,7 +155,7 @@ public:
 engine::GameObject& BuildTournamentDialog(engine::GameObject& parent) {
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "gobTournament", kWaitingSize);
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/tournament", Content::colors0[5], kWaitingSize.y);
+    TopBadge(panel, "Sprites/UI/tournament", Palette::colors0[5], kWaitingSize.y);
     MakeWord(panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
     Spinner(panel, {0, -0.52f});

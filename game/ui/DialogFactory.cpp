@@ -112,12 +112,12 @@ engine::GameObject& MakeDialogShell(engine::GameObject& parent, const std::strin
     // no pointer handler: taps on it stop here.
     engine::GameObject& backdrop = engine::CreateObject("Backdrop", &dialog);
     auto& dim = backdrop.AddComponent<engine::Image>("", engine::Vec2{engine::Px(engine::kCanvasWidth) * 3, 30});
-    dim.color = ToColor(Content::Ui::overlay);
+    dim.color = ToColor(Palette::Ui::overlay);
     backdrop.SetPosition({0, 0});
 
     engine::GameObject& panel = engine::CreateObject("Panel", &dialog);
     auto& body = panel.AddComponent<engine::Image>("Sprites/UI/round", panelSize);
-    body.color = ToColor(Content::Ui::panel);
+    body.color = ToColor(Palette::Ui::panel);
     body.sliceBorder = 24;
 
     AddDialogBehaviour(dialog);
@@ -132,7 +132,7 @@ engine::GameObject& AddDialogTitle(engine::GameObject& panel, const std::string&
     auto& label = title.AddComponent<engine::Text>(text, 60);
     label.size = {4.6f, 0.7f};
     label.fontStyle = engine::FontStyle::Bold;
-    label.color = ToColor(Content::Ui::text);
+    label.color = ToColor(Palette::Ui::text);
     return title;
 }
 
@@ -148,7 +148,7 @@ engine::GameObject& MakeDialogButton(engine::GameObject& parent, const std::stri
     auto& t = text.AddComponent<engine::Text>(label, 48);
     t.size = size;
     t.fontStyle = engine::FontStyle::Bold;
-    t.color = ToColor(Content::Ui::text);
+    t.color = ToColor(Palette::Ui::text);
     return button;
 }
 
@@ -157,12 +157,12 @@ ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& na
     engine::GameObject& sw = engine::CreateObject(name, &parent);
     sw.localPosition = localPos;
     auto& back = sw.AddComponent<engine::Image>("Sprites/UI/round", size);
-    back.color = ToColor(Content::Ui::fillBarBack);
+    back.color = ToColor(Palette::Ui::fillBarBack);
     back.sliceBorder = 24;
     back.sliceScale = 0.5f;
     sw.AddComponent<engine::Button>();
 
-    auto knob = [&](const char* knobName, float x, const Content::Rgba& colour) -> engine::GameObject& {
+    auto knob = [&](const char* knobName, float x, const Palette::Rgba& colour) -> engine::GameObject& {
         engine::GameObject& k = engine::CreateObject(knobName, &sw);
         k.localPosition = {x, 0};
         auto& img = k.AddComponent<engine::Image>("Sprites/UI/circle", engine::Vec2{0.46f, 0.46f});
@@ -170,8 +170,8 @@ ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& na
         img.raycastTarget = false;
         return k;
     };
-    engine::GameObject& off = knob("Circle Off", -0.29f, Content::Ui::disabled);
-    engine::GameObject& on = knob("Circle On", 0.29f, Content::Ui::accent);
+    engine::GameObject& off = knob("Circle Off", -0.29f, Palette::Ui::disabled);
+    engine::GameObject& on = knob("Circle On", 0.29f, Palette::Ui::accent);
 
     auto& toggle = sw.AddComponent<ToggleButton>();
     toggle.circleOff = engine::ObjectRef(&off);
@@ -188,7 +188,7 @@ SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLay
                    const std::string& switchName, float y) -> ToggleButton& {
         MakeDecor(panel, labelName + "Icon", icon, {layout.iconX, y}, {layout.iconSide, layout.iconSide});
         engine::Text& t = MakeWord(panel, labelName, key, {layout.labelX, y}, layout.labelBox, 40,
-                                   ToColor(Content::Ui::text), layout.labelStyle);
+                                   ToColor(Palette::Ui::text), layout.labelStyle);
         t.alignment = engine::TextAlign::Left;
         return MakeToggleSwitch(panel, switchName, {layout.switchX, y});
     };
@@ -203,10 +203,10 @@ SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLay
 engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name) {
     engine::GameObject& dialog = MakeDialogShell(parent, name, {4.4f, 2.0f});
     engine::GameObject& panel = DialogPanel(dialog);
-    MakeWord(panel, "Text", "wad", {0, -0.35f}, {4.0f, 1.0f}, 46, ToColor(Content::Ui::text));
+    MakeWord(panel, "Text", "wad", {0, -0.35f}, {4.0f, 1.0f}, 46, ToColor(Palette::Ui::text));
     // A turning video badge while the video loads.
     engine::Image& spinner = MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
-                                       ToColor(Content::Ui::accentPink));
+                                       ToColor(Palette::Ui::accentPink));
     engine::AnimClip spin;
     spin.duration = 1.0f;
     spin.loop = true;

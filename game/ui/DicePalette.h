@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace Content {
+namespace Palette {
 
 // Straight (not premultiplied) RGBA, each component 0..1.
 struct Rgba {
@@ -122,4 +122,4 @@ static_assert(detail::AllInUnitRange(colors01));
 static_assert(detail::AllInUnitRange(colors1));
 static_assert(ThemeIndex("ennu") == 0 && ThemeIndex("dic") == 9 && ThemeIndex("x") == -1);
 
-}  // namespace Content
+}  // namespace Palette

@@ -9,7 +9,7 @@
 
 namespace Kit {
 
-engine::Color ToColor(const Content::Rgba& c, float alphaScale) { return {c.r, c.g, c.b, c.a * alphaScale}; }
+engine::Color ToColor(const Palette::Rgba& c, float alphaScale) { return {c.r, c.g, c.b, c.a * alphaScale}; }
 
 engine::Vec2 CanvasPoint(float x, float y) { return engine::CanvasToWorld({x, y}); }
 

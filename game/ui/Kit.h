@@ -17,7 +17,7 @@ class Button;
 
 namespace Kit {
 
-engine::Color ToColor(const Content::Rgba& c, float alphaScale = 1);
+engine::Color ToColor(const Palette::Rgba& c, float alphaScale = 1);
 
 // A point of the 1080 by 1920 reference canvas (origin top-left, y down) in world units.
 engine::Vec2 CanvasPoint(float x, float y);

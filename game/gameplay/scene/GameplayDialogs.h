@@ -7,7 +7,7 @@ namespace GamePlay {
 class GameManager;
 }
 
-namespace Content {
+namespace GamePlay {
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent);
 engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
@@ -18,4 +18,4 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
 // The choice of power after the reward box's video (a RewardDialog; buttons btnPower0..3).
 engine::GameObject& MakeRewardDialog(engine::GameObject& parent);
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -13,7 +13,7 @@
 #include "game/ui/DialogEvent.h"
 #include "game/ui/Kit.h"
 
-namespace Content {
+namespace GamePlay {
 using namespace Kit;
 namespace {
 using namespace Layout;
@@ -27,7 +27,7 @@ Vec2 TrayAt() { return CanvasPoint(540, kTrayY); }
 // A soft green light that breathes on a target square.
 void Marker(engine::GameObject& hint, Vec2 at) {
     engine::Image& glow = MakeImage(hint, "Glow", "Sprites/UI/round", at, Size(kSquare, kSquare),
-                                    ToColor(Ui::accent, 0.5f), 24);
+                                    ToColor(Palette::Ui::accent, 0.5f), 24);
     glow.raycastTarget = false;
     auto& anim = glow.gameObject().AddComponent<engine::Animator>();
     engine::AnimClip pulse;
@@ -118,9 +118,9 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     // the tools it hides are not pressed by mistake.
     constexpr float kLineY = kToolsY + 10;
     MakeImage(dialog, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
-              ToColor(Ui::panel), 24);
+              ToColor(Palette::Ui::panel), 24);
     engine::Text& line = MakeWord(dialog, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180), GamePlay::HelpPanel::kLinePx,
-                                  ToColor(Ui::text));
+                                  ToColor(Palette::Ui::text));
     Embolden(line);
     panel.txvHelpLine = line.gameObject().GetComponent<Localisation::Word>();
 
@@ -139,4 +139,4 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     return dialog;
 }
 
-}  // namespace Content
+}  // namespace GamePlay

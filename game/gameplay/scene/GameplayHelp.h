@@ -3,8 +3,8 @@
 // and a hand that shows the gesture. It takes no taps, so the board stays playable.
 #include "engine/GameObject.h"
 
-namespace Content {
+namespace GamePlay {
 
 engine::GameObject& MakeHelpDialog(engine::GameObject& parent);
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -3,7 +3,7 @@
 // 1080 by 1920 canvas (origin top-left, y down) unless a name says world units.
 #include "engine/Math.h"
 
-namespace Content::Layout {
+namespace GamePlay::Layout {
 
 // Top bar: buttons and the coin counter.
 inline constexpr float kTopBarY = 88;
@@ -29,4 +29,4 @@ inline constexpr float kTrayY = 1706;
 // World units.
 inline constexpr float kPitchWorld = engine::Px(kPitch);
 
-}  // namespace Content::Layout
+}  // namespace GamePlay::Layout

@@ -20,7 +20,7 @@
 #include "game/ui/DicePalette.h"
 #include "game/ui/Kit.h"
 
-namespace Content {
+namespace GamePlay {
 using namespace Kit;
 namespace {
 using namespace Layout;
@@ -38,7 +38,7 @@ engine::ParticleSystem& Emitter(engine::GameObject& parent, const std::string& n
     return ps;
 }
 
-GamePlay::DestroyParticle::Colors ToColors(const std::array<Rgba, kDiceNumbers>& in) {
+GamePlay::DestroyParticle::Colors ToColors(const std::array<Palette::Rgba, Palette::kDiceNumbers>& in) {
     GamePlay::DestroyParticle::Colors out{};
     for (size_t k = 0; k < out.size(); ++k) out[k] = ToColor(in[k]);
     return out;
@@ -72,7 +72,7 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
         puff.sizeMax = 0.8f;
         puff.gravity = -0.4f;  // smoke rises
         engine::ParticleSystem& spark = Emitter(smoke, "Spark" + std::to_string(k), at, "Sprites/UI/particle",
-                                                ToColor(Ui::coinGold), 7);
+                                                ToColor(Palette::Ui::coinGold), 7);
         spark.lifetime = 0.6f;
         spark.speedMin = 1.5f;
         spark.speedMax = 4.f;
@@ -122,9 +122,9 @@ engine::GameObject& MakeHammerHit(engine::GameObject& parent) {
     hit.p0 = &flash;
     hit.p1 = &chunks;
     hit.p2 = &dust;
-    hit.colors0 = ToColors(colors0);
-    hit.colors01 = ToColors(colors01);
-    hit.colors1 = ToColors(colors1);
+    hit.colors0 = ToColors(Palette::colors0);
+    hit.colors01 = ToColors(Palette::colors01);
+    hit.colors1 = ToColors(Palette::colors1);
     o.AddComponent<Services::DestroyAfter>(1.5f);
     return o;
 }
@@ -236,4 +236,4 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
     };
 }
 
-}  // namespace Content
+}  // namespace GamePlay

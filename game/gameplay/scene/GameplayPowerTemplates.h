@@ -3,7 +3,7 @@
 // blow and hit, the rockets' launch, and the five bubbles.
 #include "engine/GameObject.h"
 
-namespace Content {
+namespace GamePlay {
 
 // A rocket's blast effect with its JetBomb (smoke trail along the line).
 engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical);
@@ -19,4 +19,4 @@ void AddRocketLaunch(engine::GameObject& die, bool vertical);
 inline constexpr float kBubbleSeconds = 14.f;
 engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex);
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -21,7 +21,7 @@
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
 
-namespace Content {
+namespace GamePlay {
 using namespace Kit;
 namespace {
 using namespace Layout;
@@ -51,18 +51,18 @@ void WireThemes(GameManager& gm) {
 
 void Background(engine::GameObject& root) {
     // Wider and taller than the canvas so letter-box borders share the colour.
-    MakeImage(root, "Background", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, ToColor(Ui::background));
+    MakeImage(root, "Background", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, ToColor(Palette::Ui::background));
     MakeImage(root, "BackgroundGlow", "Sprites/UI/glow", CanvasPoint(540, 300), Size(2000, 1300),
-              ToColor(Ui::backgroundTop, 0.9f))
+              ToColor(Palette::Ui::backgroundTop, 0.9f))
         .raycastTarget = false;
     MakeImage(root, "BoardGlow", "Sprites/UI/glow", CanvasPoint(540, kBoardCentreY), Size(1500, 1500),
-              ToColor(Ui::accentBlue, 0.10f))
+              ToColor(Palette::Ui::accentBlue, 0.10f))
         .raycastTarget = false;
 }
 
 engine::Button& TopButton(engine::GameObject& bar, const char* name, const char* icon, float x) {
     engine::Button& b = MakeFlatRoundButton(bar, name, icon, {engine::Px(x - 540), 0}, engine::Px(kTopButton),
-                                        ToColor(Ui::panel), 0.56f);
+                                        ToColor(Palette::Ui::panel), 0.56f);
     return b;
 }
 
@@ -80,33 +80,33 @@ void TopBar(engine::GameObject& root, GameManager& gm) {
 
     // The coin counter: a pill with the coin and the balance.
     engine::Image& pill = MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, Size(300, 88),
-                                    ToColor(Ui::fillBarBack), 24);
+                                    ToColor(Palette::Ui::fillBarBack), 24);
     pill.raycastTarget = false;
     MakeImage(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, Size(84, 84),
               engine::Color::White())
         .raycastTarget = false;
     engine::Text& coins = MakeLabel(pill.gameObject(), "txvCoinCount", "0", {engine::Px(30), 0}, Size(200, 80), 50,
-                                    ToColor(Ui::coinGold));
+                                    ToColor(Palette::Ui::coinGold));
     gm.txvCoinCount = &coins;
 }
 
 void ScoreBlock(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& block = MakeNode(root, "ScoreBlock", CanvasPoint(540, kScoreY));
     MakeWord(block, "lblScore", "yrsc", {0, engine::Px(kScoreY - kScoreLabelY)}, Size(600, 50), 34,
-             ToColor(Ui::textMuted));
-    engine::Text& score = MakeLabel(block, "txvScoreCount", "0", {}, Size(700, 120), 108, ToColor(Ui::text));
+             ToColor(Palette::Ui::textMuted));
+    engine::Text& score = MakeLabel(block, "txvScoreCount", "0", {}, Size(700, 120), 108, ToColor(Palette::Ui::text));
     score.outlineColor = engine::Color(0, 0, 0, 0.25f);
     score.outlineWidth = 3;
     gm.txvScoreCount = &score;
 
     engine::Image& best = MakeImage(block, "BestPill", "Sprites/UI/round", {0, -engine::Px(kBestY - kScoreY)},
-                                    Size(300, 66), ToColor(Ui::fillBarBack), 24);
+                                    Size(300, 66), ToColor(Palette::Ui::fillBarBack), 24);
     best.raycastTarget = false;
     MakeImage(best.gameObject(), "BestIcon", "Sprites/UI/star", {engine::Px(-112), 0}, Size(58, 58),
               engine::Color::White())
         .raycastTarget = false;
     engine::Text& top = MakeLabel(best.gameObject(), "txvTopScoreCount", "0", {engine::Px(26), 0}, Size(220, 60), 42,
-                                  ToColor(Ui::coinGold));
+                                  ToColor(Palette::Ui::coinGold));
     gm.txvTopScoreCount = &top;
 }
 
@@ -115,7 +115,7 @@ void Board(engine::GameObject& root, GameManager& gm) {
     MakeImage(board, "BoardShadow", "Sprites/UI/round", {0, -0.05f}, Size(kPlate + 8, kPlate + 8),
               engine::Color(0, 0, 0, 0.28f), 24)
         .raycastTarget = false;
-    MakeImage(board, "BoardPlate", "Sprites/UI/round", {}, Size(kPlate, kPlate), ToColor(Ui::board), 24)
+    MakeImage(board, "BoardPlate", "Sprites/UI/round", {}, Size(kPlate, kPlate), ToColor(Palette::Ui::board), 24)
         .raycastTarget = false;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
@@ -145,7 +145,7 @@ void Board(engine::GameObject& root, GameManager& gm) {
 // A price tag under a tool: a pill with a coin and the price.
 void PriceTag(engine::GameObject& tool, int price) {
     engine::Image& tag = MakeImage(tool, "Price", "Sprites/UI/round", {0, -engine::Px(kToolTile / 2 + 4)},
-                                   Size(136, 50), ToColor(Ui::fillBarBack), 24);
+                                   Size(136, 50), ToColor(Palette::Ui::fillBarBack), 24);
     tag.raycastTarget = false;
     tag.sliceScale = 0.8f;
     tag.gameObject().AddComponent<TintFollower>();
@@ -153,7 +153,7 @@ void PriceTag(engine::GameObject& tool, int price) {
                                     engine::Color::White());
     coin.raycastTarget = false;
     engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(18), 0}, Size(84, 44),
-                                34, ToColor(Ui::coinGold));
+                                34, ToColor(Palette::Ui::coinGold));
     (void)t;
 }
 
@@ -161,17 +161,17 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& row = MakeNode(root, "Tools", CanvasPoint(540, kToolsY));
     // Hammer mode lights the button: a glow behind it (drawn first) and brackets around it.
     engine::Image& glow = MakeImage(row, "gobHammerGlow", "Sprites/UI/glow", {engine::Px(-390), 0},
-                                    Size(kToolTile * 2.2f, kToolTile * 2.2f), ToColor(Ui::coinGold, 0.f));
+                                    Size(kToolTile * 2.2f, kToolTile * 2.2f), ToColor(Palette::Ui::coinGold, 0.f));
     glow.raycastTarget = false;
     engine::Button& hammer = MakeTileButton(row, "btnChakosh", "Sprites/UI/hammer", {engine::Px(-390), 0},
-                                            Size(kToolTile, kToolTile), ToColor(Ui::panel));
+                                            Size(kToolTile, kToolTile), ToColor(Palette::Ui::panel));
     // Under the price tag, so the price stays readable while the frame shows.
     MakeImage(hammer.gameObject(), "gobHammerFrame", "Sprites/UI/target", {}, Size(kToolTile + 22, kToolTile + 22),
-              ToColor(Ui::coinGold, 0.f))
+              ToColor(Palette::Ui::coinGold, 0.f))
         .raycastTarget = false;
     PriceTag(hammer.gameObject(), GamePlay::Power::kHammerPrice);
     engine::Button& bin = MakeTileButton(row, "btnRecycleBin", "Sprites/UI/recycle", {engine::Px(-210), 0},
-                                         Size(kToolTile, kToolTile), ToColor(Ui::panel));
+                                         Size(kToolTile, kToolTile), ToColor(Palette::Ui::panel));
     PriceTag(bin.gameObject(), GamePlay::Power::kRecyclePrice);
     for (engine::Button* b : {&hammer, &bin})
         if (engine::GameObject* icon = b->gameObject().Find("Icon")) icon->AddComponent<TintFollower>();
@@ -183,7 +183,7 @@ void Tools(engine::GameObject& root, GameManager& gm) {
 
     // The reward box: the box button, its counter and fill bar, and the video badge.
     engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, Size(400, kToolTile),
-                                    ToColor(Ui::panel), 24);
+                                    ToColor(Palette::Ui::panel), 24);
     card.raycastTarget = false;
     engine::GameObject& c = card.gameObject();
     engine::Button& box = MakeTileButton(c, "btnRewardBox", "Sprites/UI/gift", {engine::Px(-122), 0}, Size(130, 130),
@@ -194,7 +194,7 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& starsObj = MakeNode(box.gameObject(), "starsInRewardBox", {});
     auto& stars = starsObj.AddComponent<engine::ParticleSystem>();
     stars.sprite = "Sprites/UI/star";
-    stars.startColor = ToColor(Ui::coinGold);
+    stars.startColor = ToColor(Palette::Ui::coinGold);
     stars.burstCount = 12;
     stars.lifetime = 0.9f;
     stars.speedMin = 1.2f;
@@ -210,13 +210,13 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     badge.gameObject().SetActive(false);
     gm.gobRewardBoxVideoIcon = engine::ObjectRef(&badge.gameObject());
     engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, Size(220, 60),
-                                    46, ToColor(Ui::text));
+                                    46, ToColor(Palette::Ui::text));
     gm.txvRewardBoxCount = &count;
     MakeImage(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, Size(210, 28),
-              ToColor(Ui::fillBarBack))
+              ToColor(Palette::Ui::fillBarBack))
         .raycastTarget = false;
     engine::Image& fill = MakeImage(c, "imgRewardBoxSikBar", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)},
-                                    Size(210, 28), ToColor(Ui::fillBar));
+                                    Size(210, 28), ToColor(Palette::Ui::fillBar));
     fill.raycastTarget = false;
     fill.fillAmount = 0;
     gm.imgRewardBoxSikBar = &fill;
@@ -224,7 +224,7 @@ void Tools(engine::GameObject& root, GameManager& gm) {
 
 void Tray(engine::GameObject& root, GameManager& gm) {
     MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), Size(420, 376),
-              ToColor(Ui::board, 0.55f), 24)
+              ToColor(Palette::Ui::board, 0.55f), 24)
         .raycastTarget = false;
     engine::GameObject& tray = MakeNode(root, "createPositionTransform", CanvasPoint(540, kTrayY));
     gm.createPositionTransform = engine::ObjectRef(&tray);
@@ -235,13 +235,13 @@ void Tray(engine::GameObject& root, GameManager& gm) {
 void HammerHint(engine::GameObject& root, GameManager& gm) {
     constexpr float kY = kBoardCentreY + kPlate / 2 + 8;
     engine::Image& pill = MakeImage(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
-                                    ToColor(Ui::fillBarBack, 0.94f), 24);
+                                    ToColor(Palette::Ui::fillBarBack, 0.94f), 24);
     pill.raycastTarget = false;
     MakeImage(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
               engine::Color::White())
         .raycastTarget = false;
     MakeWord(pill.gameObject(), "txvHammerHint", "hmrt", {engine::Px(22), 0}, Size(480, 50), 36,
-             ToColor(Ui::coinGold));
+             ToColor(Palette::Ui::coinGold));
     pill.gameObject().SetActive(false);
     auto& look = root.AddComponent<GamePlay::HammerModeLook>();
     look.game = &gm;
@@ -302,4 +302,4 @@ void BuildGameplayScene() {
     Dialogs(gm);
 }
 
-}  // namespace Content
+}  // namespace GamePlay

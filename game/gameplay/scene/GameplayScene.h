@@ -1,8 +1,8 @@
 #pragma once
 // The gameplay scene: layout, templates and dialogs, wired into its GameManager.
 
-namespace Content {
+namespace GamePlay {
 
 void BuildGameplayScene();
 
-}  // namespace Content
+}  // namespace GamePlay

@@ -19,7 +19,7 @@
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/ui/Kit.h"
 
-namespace Content {
+namespace GamePlay {
 using namespace Kit;
 namespace {
 using namespace Layout;
@@ -35,7 +35,7 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     auto& dice = o.AddComponent<GamePlay::Dice>();
     // The target brackets of hammer mode, under the hammer; unseen until the die is armed.
     engine::Image& brackets = MakeImage(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
-                                        ToColor(Ui::coinGold, 0.f));
+                                        ToColor(Palette::Ui::coinGold, 0.f));
     brackets.raycastTarget = false;
     o.AddComponent<GamePlay::HammerTargetMark>().brackets = &brackets;
     // In the die's upper right corner, so the number stays readable under it.
@@ -100,7 +100,7 @@ engine::GameObject& MakeCoinText(engine::GameObject& parent) {
     auto& t = o.AddComponent<engine::Text>("+0", 54);
     t.size = Size(320, 90);
     t.fontStyle = engine::FontStyle::Bold;
-    t.color = ToColor(Ui::coinGold);
+    t.color = ToColor(Palette::Ui::coinGold);
     t.outlineColor = engine::Color(0.20f, 0.10f, 0.02f, 0.9f);
     t.outlineWidth = 3;
     o.AddComponent<GamePlay::CoinTextEffect>();
@@ -140,7 +140,7 @@ engine::GameObject& MakeBlast(engine::GameObject& parent) {
         ps.sizeMax = sizeMax;
         ps.gravity = 3.f;
     };
-    sparks("Sparks", ToColor(Ui::coinGold), 46, 7.5f, 0.22f);
+    sparks("Sparks", ToColor(Palette::Ui::coinGold), 46, 7.5f, 0.22f);
     sparks("Embers", engine::Color(1.f, 0.45f, 0.25f, 1.f), 30, 5.f, 0.16f);
     o.AddComponent<BlastFx>();
     return o;
@@ -160,4 +160,4 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
     };
 }
 
-}  // namespace Content
+}  // namespace GamePlay

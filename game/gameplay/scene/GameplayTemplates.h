@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 
-namespace Content {
+namespace GamePlay {
 
 engine::GameObject& MakeSingleDie(engine::GameObject& parent);
 // Two dice side by side; the pair starts turned by 180 degrees (dice1 shown on the
@@ -20,4 +20,4 @@ engine::GameObject& MakeBlast(engine::GameObject& parent);
 
 engine::ObjectTemplate MakePraiseTemplate(const char* sprite);
 
-}  // namespace Content
+}  // namespace GamePlay
