@@ -16,8 +16,8 @@ void WallClock::SetFake(TimePoint t) { Fake() = t; }
 
 void WallClock::AdvanceFake(double seconds) {
     if (Fake()) {
-        *Fake() += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(seconds));
+        *Fake() +=
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
     }
 }
 

@@ -85,10 +85,10 @@ private:
     ComponentKind kind_ = ComponentKind::Plain;
     bool enabled_ = true;
     bool started_ = false;
-    bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
-    bool updates_ = false;         // its class overrides Update
-    bool starts_ = false;          // its class overrides Start
-    bool listed_ = false;          // in the lists of the phases that step it (object active)
+    bool enableNotified_ = false;   // OnEnable delivered and OnDisable not yet
+    bool updates_ = false;          // its class overrides Update
+    bool starts_ = false;           // its class overrides Start
+    bool listed_ = false;           // in the lists of the phases that step it (object active)
     std::int32_t updateSlot_ = -1;  // place in the world's update list, or -1
     std::int32_t kindSlot_ = -1;    // place in its kind's list, or -1
 };

@@ -19,21 +19,21 @@ struct SpriteCmd {
     Vec2 size;           // reference pixels, before rotation
     float rotation = 0;  // degrees, clockwise on screen
     Color color;
-    float fill = 1;      // 0..1 fill amount
+    float fill = 1;  // 0..1 fill amount
     FillMethod fillMethod = FillMethod::Horizontal;
-    float slice = 0;     // 9-slice border in source pixels (0 = stretch)
+    float slice = 0;       // 9-slice border in source pixels (0 = stretch)
     float sliceScale = 1;  // border size on screen relative to source pixels
 };
 
 struct TextCmd {
     std::string text;
-    std::string font;   // resource path, e.g. "Fonts/en"
-    float size = 30;    // reference pixels
+    std::string font;  // resource path, e.g. "Fonts/en"
+    float size = 30;   // reference pixels
     FontStyle style = FontStyle::Normal;
     float lineSpacing = 1;
     Color color;
-    Vec2 center;        // box centre, reference pixels
-    Vec2 box;           // reference pixels; text wraps at the box width
+    Vec2 center;  // box centre, reference pixels
+    Vec2 box;     // reference pixels; text wraps at the box width
     float rotation = 0;
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;

@@ -70,7 +70,10 @@ GameObject* GameObject::Find(const std::string& path) const {
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const GameObject* next = nullptr;
         for (auto* c : node->children_)
-            if (!c->destroyed_ && c->name_ == part) { next = c; break; }
+            if (!c->destroyed_ && c->name_ == part) {
+                next = c;
+                break;
+            }
         node = next;
         if (slash == std::string::npos) break;
         start = slash + 1;

@@ -84,9 +84,7 @@ void InputSystem::ProcessFrame() {
         const Raw raw = queue_.front();
         queue_.pop_front();
         switch (raw.kind) {
-            case Raw::Kind::Back:
-                backDown_ = true;
-                break;
+            case Raw::Kind::Back: backDown_ = true; break;
             case Raw::Kind::Down: {
                 if (held_) break;
                 held_ = true;
@@ -99,7 +97,10 @@ void InputSystem::ProcessFrame() {
                 break;
             }
             case Raw::Kind::Move: {
-                if (!held_) { last_ = raw.pos; break; }
+                if (!held_) {
+                    last_ = raw.pos;
+                    break;
+                }
                 const PointerEvent e = MakeEvent(raw.pos);
                 if (!dragging_ && (raw.pos - pressPos_).Length() >= kDragThreshold) {
                     dragging_ = true;

@@ -21,7 +21,8 @@ void Log::Write(std::string_view line) {
     std::lock_guard lock(s.mutex);
     s.lines.emplace_back(line);
     if (s.lines.size() > 10000) s.lines.erase(s.lines.begin(), s.lines.begin() + 5000);
-    if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());  // NOLINT(cert-err33-c): a failed echo has nowhere to go
+    // NOLINTNEXTLINE(cert-err33-c): a failed echo has nowhere to go
+    if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void Log::Warn(std::string_view line) { Write("warning: " + std::string(line)); }

@@ -49,8 +49,8 @@ public:
 
 class PhysicsSystem {
 public:
-    void ProcessTriggers();          // called by the world in the trigger phase
-    void Integrate(float dt);        // bodies
+    void ProcessTriggers();    // called by the world in the trigger phase
+    void Integrate(float dt);  // bodies
     // Reports leave for every contact of an object that is being reclaimed.
     void Forget(GameObject& removed);
     int contactCount() const { return static_cast<int>(contacts_.size()); }

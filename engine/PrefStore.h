@@ -104,10 +104,10 @@ struct PrefStoreOpening {
     };
     std::unique_ptr<PrefStore> store;  // never null
     Outcome outcome = Outcome::Opened;
-    std::string path;        // the store's file
-    std::string keptAside;   // Healed and MovedAside: where the damaged file now lies
-    int rowsRecovered = 0;   // Healed and MemoryOnly: rows read from the old file
-    std::string reason;      // what was wrong, for the log
+    std::string path;       // the store's file
+    std::string keptAside;  // Healed and MovedAside: where the damaged file now lies
+    int rowsRecovered = 0;  // Healed and MemoryOnly: rows read from the old file
+    std::string reason;     // what was wrong, for the log
     // The player should be told (anything but Opened).
     bool NeedsNotice() const { return outcome != Outcome::Opened; }
 };

@@ -21,8 +21,6 @@ float Random::Range(float min, float max) {
     return static_cast<float>(min + (max - min) * u);
 }
 
-double Random::Value() {
-    return static_cast<double>(Generator()()) / static_cast<double>(std::mt19937_64::max());
-}
+double Random::Value() { return static_cast<double>(Generator()()) / static_cast<double>(std::mt19937_64::max()); }
 
 }  // namespace engine

@@ -42,7 +42,10 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     GameObject* gameObject() const { return object_.Get(); }
-    void Reset() { object_.Reset(); ptr_ = nullptr; }
+    void Reset() {
+        object_.Reset();
+        ptr_ = nullptr;
+    }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
 
 private:

@@ -52,7 +52,8 @@ public:
     static decltype(auto) Instance() {
         if constexpr (Policy == AfterDestroy::Refuse) {
             if (_shut) {
-                Log::Warn(std::string("[Singleton] Instance '") + T::kTypeName + "' already destroyed. Returning null.");
+                Log::Warn(std::string("[Singleton] Instance '") + T::kTypeName +
+                          "' already destroyed. Returning null.");
                 return static_cast<T*>(nullptr);
             }
             if (T* live = Current()) return live;
@@ -115,13 +116,13 @@ private:
     }
 
     static std::string ObjectName() {
-        if constexpr (requires { T::kObjectName; })
-            return T::kObjectName;
-        else
-            return std::string(T::kTypeName) + " (Singleton)";
+        if constexpr (requires { T::kObjectName; }) return T::kObjectName;
+        else return std::string(T::kTypeName) + " (Singleton)";
     }
 
-    static void RegisterReset() { RegisterTestReset(T::kTypeName, [] { ResetForTests(); }); }
+    static void RegisterReset() {
+        RegisterTestReset(T::kTypeName, [] { ResetForTests(); });
+    }
 
     // Also runs from the destructor, when the T part is gone: compared as the base only.
     void Release() {

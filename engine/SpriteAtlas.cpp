@@ -54,7 +54,8 @@ bool ParseHull(const std::string& text, AtlasRegion& r) {
 
 bool ParseColour(const std::string& hex, unsigned char (&out)[4]) {
     if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(std::stoi(hex.substr(static_cast<size_t>(i) * 2, 2), nullptr, 16));
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(std::stoi(hex.substr(static_cast<size_t>(i) * 2, 2), nullptr, 16));
     return true;
 }
 }  // namespace

@@ -44,10 +44,12 @@ public:
     explicit SqlitePrefStore(sqlite3* db)
         : db_(db),
           get_(db, "SELECT ival, sval FROM prefs WHERE key = ?1"),
-          setInt_(db, "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
-                      "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL"),
-          setStr_(db, "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
-                      "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval"),
+          setInt_(db,
+                  "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
+                  "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL"),
+          setStr_(db,
+                  "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
+                  "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval"),
           delete_(db, "DELETE FROM prefs WHERE key = ?1"),
           all_(db, "SELECT key, ival, sval FROM prefs ORDER BY key"),
           savepoint_(db, "SAVEPOINT batch"),
@@ -269,7 +271,7 @@ Checked Check(const std::string& path) {
         const int code = sqlite3_extended_errcode(raw) & 0xff;
         // Only a file SQLite knows to be foreign or damaged is rebuilt; any other failure
         // (I/O, permissions) leaves the file alone.
-        c.problem = code == SQLITE_NOTADB ? Problem::NotAStore
+        c.problem = code == SQLITE_NOTADB    ? Problem::NotAStore
                     : code == SQLITE_CORRUPT ? Problem::Damaged
                                              : Problem::ReadOnly;
         c.reason = text;
@@ -288,7 +290,7 @@ Checked Check(const std::string& path) {
             !Exec(raw, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
                   &err)) {
             const int code = sqlite3_extended_errcode(raw) & 0xff;
-            c.problem = code == SQLITE_CORRUPT ? Problem::Damaged
+            c.problem = code == SQLITE_CORRUPT  ? Problem::Damaged
                         : code == SQLITE_NOTADB ? Problem::NotAStore
                                                 : Problem::ReadOnly;
             c.reason = err;
@@ -362,7 +364,8 @@ std::string CopyWithPageCountOfFile(const std::string& path) {
     const auto pages = static_cast<std::uint32_t>(bytes.size() / pageSize);
     for (int k = 0; k < 4; ++k) bytes[28 + static_cast<std::size_t>(k)] = static_cast<char>(pages >> (24 - 8 * k));
     const std::string copy = path + ".salvage";
-    std::ofstream(copy, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(copy, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return copy;
 }
 
@@ -399,8 +402,9 @@ bool WriteNewStore(const std::string& path, const std::map<std::string, PrefValu
 std::string Stamp() {
     const std::tm t = WallClock::Local(std::chrono::system_clock::now());
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,  // NOLINT(cert-err33-c): a cut stamp still names the file apart
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    // NOLINTNEXTLINE(cert-err33-c): a cut stamp still names the file apart
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
     return buf;
 }
 
@@ -470,8 +474,8 @@ PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path) {
         c.problem == Problem::CannotOpen ? std::map<std::string, PrefValue>{} : Salvage(path, complete);
     out.rowsRecovered = static_cast<int>(rows.size());
 
-    const bool rebuild = c.problem == Problem::Damaged || c.problem == Problem::NotAStore ||
-                         c.problem == Problem::OtherLayout;
+    const bool rebuild =
+        c.problem == Problem::Damaged || c.problem == Problem::NotAStore || c.problem == Problem::OtherLayout;
     if (rebuild && WriteNewStore(rebuilt, rows)) {
         out.keptAside = MoveAside(path);
         if (!out.keptAside.empty()) {
@@ -490,8 +494,8 @@ PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path) {
     RemoveStoreFiles(rebuilt);
     out.store = std::make_unique<MemoryPrefStore>(std::move(rows));
     out.outcome = PrefStoreOpening::Outcome::MemoryOnly;
-    Log::Warn("preferences kept in memory only (" + std::to_string(out.rowsRecovered) + " rows read): " + path +
-              " " + out.reason);
+    Log::Warn("preferences kept in memory only (" + std::to_string(out.rowsRecovered) + " rows read): " + path + " " +
+              out.reason);
     return out;
 }
 

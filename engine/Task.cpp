@@ -106,9 +106,9 @@ void TaskScheduler::Finish(TaskState& state) {
         root.promise().state.reset();
         root.destroy();
     }
-    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
-                                  [&](const Waiting& w) { return w.state.get() == &state; }),
-                   waiting_.end());
+    waiting_.erase(
+        std::remove_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.state.get() == &state; }),
+        waiting_.end());
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
                                 [&](const std::shared_ptr<TaskState>& t) { return t.get() == &state; }),
                  tasks_.end());
@@ -184,7 +184,8 @@ void TaskScheduler::Run(double now, std::int64_t frame) {
     std::vector<std::shared_ptr<Invocation>> due;
     for (auto& inv : invokes_)
         if (!inv->cancelled && inv->frame < frame && now + kTimeTolerance >= inv->due) due.push_back(inv);
-    std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+    std::sort(due.begin(), due.end(),
+              [](auto& a, auto& b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
     for (auto& inv : due) {
         if (inv->cancelled) continue;
         if (!ResolveObject(inv->object)) {  // scheduled on an object already gone
@@ -217,7 +218,8 @@ void TaskScheduler::Run(double now, std::int64_t frame) {
 }
 
 int TaskScheduler::runningCount() const {
-    return static_cast<int>(std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t->done && !t->stopped; }));
+    return static_cast<int>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t->done && !t->stopped; }));
 }
 
 }  // namespace engine

@@ -14,10 +14,10 @@ namespace engine {
 class Component;
 
 struct TaskState {
-    ObjectId owner;              // the object of the component that started it
+    ObjectId owner;  // the object of the component that started it
     const Component* component = nullptr;
-    Task::Handle root;           // owned; destroyed when the task ends
-    bool running = false;        // inside a resume right now
+    Task::Handle root;     // owned; destroyed when the task ends
+    bool running = false;  // inside a resume right now
     bool stopped = false;
     bool done = false;
 };

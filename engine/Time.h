@@ -6,8 +6,8 @@ namespace engine {
 
 class Time {
 public:
-    static double time();       // seconds of game time at the current frame
-    static float deltaTime();   // seconds since the previous frame
+    static double time();      // seconds of game time at the current frame
+    static float deltaTime();  // seconds since the previous frame
     static std::int64_t frameCount();
 };
 

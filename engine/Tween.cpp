@@ -17,7 +17,7 @@ struct TweenData {
     Ease ease = Ease::OutQuad;
     bool began = false;
     bool finished = false;
-    std::function<void(GameObject&)> begin;     // captures the start value
+    std::function<void(GameObject&)> begin;         // captures the start value
     std::function<void(GameObject&, float)> apply;  // eased t in [0, 1] (may overshoot)
     std::function<void()> complete;
 };
@@ -31,28 +31,54 @@ float Evaluate(Ease ease, float t) {
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
         case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: { const float u = t - 1; return u * u * u + 1; }
+        case Ease::OutCubic: {
+            const float u = t - 1;
+            return u * u * u + 1;
+        }
         case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-        case Ease::OutBack: { const float c1 = 1.70158f, c3 = c1 + 1; const float u = t - 1; return 1 + c3 * u * u * u + c1 * u * u; }
-        case Ease::InBack: { const float c1 = 1.70158f, c3 = c1 + 1; return c3 * t * t * t - c1 * t * t; }
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1;
+            const float u = t - 1;
+            return 1 + c3 * u * u * u + c1 * u * u;
+        }
+        case Ease::InBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1;
+            return c3 * t * t * t - c1 * t * t;
+        }
         case Ease::OutElastic:
             if (t == 0 || t == 1) return t;
             return std::pow(2.f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
         case Ease::OutBounce: {
             const float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
-            t -= 2.625f / d1; return n1 * t * t + 0.984375f;
+            if (t < 2 / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
+            t -= 2.625f / d1;
+            return n1 * t * t + 0.984375f;
         }
         case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
     }
     return t;
 }
 
-TweenRef& TweenRef::SetEase(Ease ease) { if (data_) data_->ease = ease; return *this; }
-TweenRef& TweenRef::SetDelay(float seconds) { if (data_) data_->delay = seconds; return *this; }
-TweenRef& TweenRef::OnComplete(std::function<void()> fn) { if (data_) data_->complete = std::move(fn); return *this; }
+TweenRef& TweenRef::SetEase(Ease ease) {
+    if (data_) data_->ease = ease;
+    return *this;
+}
+TweenRef& TweenRef::SetDelay(float seconds) {
+    if (data_) data_->delay = seconds;
+    return *this;
+}
+TweenRef& TweenRef::OnComplete(std::function<void()> fn) {
+    if (data_) data_->complete = std::move(fn);
+    return *this;
+}
 bool TweenRef::IsActive() const { return data_ && !data_->finished; }
 
 void TweenRef::Kill(bool complete) {
@@ -83,38 +109,44 @@ TweenRef Make(GameObject& obj, float duration, std::function<void(GameObject&)> 
 
 TweenRef MoveTo(GameObject& obj, Vec2 worldTarget, float duration) {
     auto from = std::make_shared<Vec2>();
-    return Make(obj, duration, [from](GameObject& o) { *from = o.position(); },
-                [from, worldTarget](GameObject& o, float t) { o.SetPosition(Vec2::Lerp(*from, worldTarget, t)); });
+    return Make(
+        obj, duration, [from](GameObject& o) { *from = o.position(); },
+        [from, worldTarget](GameObject& o, float t) { o.SetPosition(Vec2::Lerp(*from, worldTarget, t)); });
 }
 
 TweenRef MoveLocalTo(GameObject& obj, Vec2 localTarget, float duration) {
     auto from = std::make_shared<Vec2>();
-    return Make(obj, duration, [from](GameObject& o) { *from = o.localPosition; },
-                [from, localTarget](GameObject& o, float t) { o.localPosition = Vec2::Lerp(*from, localTarget, t); });
+    return Make(
+        obj, duration, [from](GameObject& o) { *from = o.localPosition; },
+        [from, localTarget](GameObject& o, float t) { o.localPosition = Vec2::Lerp(*from, localTarget, t); });
 }
 
 TweenRef MoveBy(GameObject& obj, Vec2 delta, float duration) {
     auto from = std::make_shared<Vec2>();
-    return Make(obj, duration, [from](GameObject& o) { *from = o.position(); },
-                [from, delta](GameObject& o, float t) { o.SetPosition(*from + delta * t); });
+    return Make(
+        obj, duration, [from](GameObject& o) { *from = o.position(); },
+        [from, delta](GameObject& o, float t) { o.SetPosition(*from + delta * t); });
 }
 
 TweenRef ScaleTo(GameObject& obj, Vec2 target, float duration) {
     auto from = std::make_shared<Vec2>();
-    return Make(obj, duration, [from](GameObject& o) { *from = o.localScale; },
-                [from, target](GameObject& o, float t) { o.localScale = Vec2::Lerp(*from, target, t); });
+    return Make(
+        obj, duration, [from](GameObject& o) { *from = o.localScale; },
+        [from, target](GameObject& o, float t) { o.localScale = Vec2::Lerp(*from, target, t); });
 }
 
 TweenRef RotateBy(GameObject& obj, float degrees, float duration) {
     auto from = std::make_shared<float>();
-    return Make(obj, duration, [from](GameObject& o) { *from = o.localRotation; },
-                [from, degrees](GameObject& o, float t) { o.localRotation = *from + degrees * t; });
+    return Make(
+        obj, duration, [from](GameObject& o) { *from = o.localRotation; },
+        [from, degrees](GameObject& o, float t) { o.localRotation = *from + degrees * t; });
 }
 
 TweenRef RotateTo(GameObject& obj, float localDegrees, float duration) {
     auto from = std::make_shared<float>();
-    return Make(obj, duration, [from](GameObject& o) { *from = o.localRotation; },
-                [from, localDegrees](GameObject& o, float t) { o.localRotation = *from + (localDegrees - *from) * t; });
+    return Make(
+        obj, duration, [from](GameObject& o) { *from = o.localRotation; },
+        [from, localDegrees](GameObject& o, float t) { o.localRotation = *from + (localDegrees - *from) * t; });
 }
 
 namespace {
@@ -145,8 +177,9 @@ Vec2 SamplePath(const ShakePath& p, float t) {
 TweenRef ShakePosition(GameObject& obj, float duration, float strength, int vibrato) {
     auto from = std::make_shared<Vec2>();
     auto path = MakeShake(duration, vibrato);
-    auto t = Make(obj, duration, [from](GameObject& o) { *from = o.localPosition; },
-                  [from, path, strength](GameObject& o, float k) { o.localPosition = *from + SamplePath(*path, k) * strength; });
+    auto t = Make(
+        obj, duration, [from](GameObject& o) { *from = o.localPosition; },
+        [from, path, strength](GameObject& o, float k) { o.localPosition = *from + SamplePath(*path, k) * strength; });
     t.SetEase(Ease::Linear);
     return t;
 }
@@ -154,8 +187,9 @@ TweenRef ShakePosition(GameObject& obj, float duration, float strength, int vibr
 TweenRef ShakeRotation(GameObject& obj, float duration, float degrees, int vibrato) {
     auto from = std::make_shared<float>();
     auto path = MakeShake(duration, vibrato);
-    auto t = Make(obj, duration, [from](GameObject& o) { *from = o.localRotation; },
-                  [from, path, degrees](GameObject& o, float k) { o.localRotation = *from + SamplePath(*path, k).x * degrees; });
+    auto t = Make(
+        obj, duration, [from](GameObject& o) { *from = o.localRotation; },
+        [from, path, degrees](GameObject& o, float k) { o.localRotation = *from + SamplePath(*path, k).x * degrees; });
     t.SetEase(Ease::Linear);
     return t;
 }
@@ -172,7 +206,10 @@ void TweenSystem::Advance(double now) {
     for (auto& d : list) {
         if (d->finished) continue;
         GameObject* o = ResolveObject(d->target);
-        if (!o) { d->finished = true; continue; }
+        if (!o) {
+            d->finished = true;
+            continue;
+        }
         const double local = now - d->start - d->delay;
         if (local < 0) continue;
         if (!d->began) {

@@ -16,7 +16,20 @@ namespace engine {
 
 class GameObject;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, OutBack, InBack, OutElastic, OutBounce, InOutSine };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    OutBack,
+    InBack,
+    OutElastic,
+    OutBounce,
+    InOutSine
+};
 float Evaluate(Ease ease, float t);
 
 struct TweenData;
@@ -39,7 +52,9 @@ TweenRef MoveTo(GameObject& obj, Vec2 worldTarget, float duration);
 TweenRef MoveBy(GameObject& obj, Vec2 delta, float duration);
 TweenRef MoveLocalTo(GameObject& obj, Vec2 localTarget, float duration);
 TweenRef ScaleTo(GameObject& obj, Vec2 target, float duration);
-inline TweenRef ScaleTo(GameObject& obj, float uniform, float duration) { return ScaleTo(obj, Vec2{uniform, uniform}, duration); }
+inline TweenRef ScaleTo(GameObject& obj, float uniform, float duration) {
+    return ScaleTo(obj, Vec2{uniform, uniform}, duration);
+}
 TweenRef RotateBy(GameObject& obj, float degrees, float duration);
 TweenRef RotateTo(GameObject& obj, float localDegrees, float duration);
 // Shakes around the current local position / rotation and returns to it at the end.

@@ -91,16 +91,75 @@ private:
 
 // Pieces that parsers of this project branch on: separators, JSON and form syntax,
 // date and number shapes, and UTF-8 that is odd in each way a decoder must handle.
-constexpr std::string_view kTokens[] = {
-    "|", "=", "&", "%", "%2", "%zz", "+", "#", "\n", "\r\n", " ", "\t", "{", "}", "[", "]", "\"",
-    ":", ",", "/", "\\", "\\u0000", "\\ud800", "null", "true", "false", "\"message\"", "\"data\"",
-    "\"users\"", "\"name\"", "\"score\"", "\"status\"", "0", "1", "7", "9", "-1", "2147483647",
-    "-2147483648", "2147483648", "9223372036854775807", "18446744073709551616", "1e309", "-0",
-    "00/00/0000 00:00:00", "02/29/2024 23:59:59", "12/31/2200 23:59:59", "03/29/2026 02:30:00",
-    std::string_view("\0", 1), "\x7F", "\xFF", "\x80", "\xC0\x80", "\xC3\xA9", "\xE0\xA4\x95",
-    "\xE0\xA4\xBF", "\xE0\xA5\x8D", "\xE0\xA4\xB0\xE0\xA5\x8D", "\xD8\xA7", "\xD9\x84\xD8\xA7",
-    "\xE2\x80\xAE", "\xE2\x80\x8F", "\xEF\xBB\xBF", "\xED\xA0\x80", "\xF4\x8F\xBF\xBF",
-    "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80", "\xE0\x80\xAF", "\xF8\x88\x80\x80\x80"};
+constexpr std::string_view kTokens[] = {"|",
+                                        "=",
+                                        "&",
+                                        "%",
+                                        "%2",
+                                        "%zz",
+                                        "+",
+                                        "#",
+                                        "\n",
+                                        "\r\n",
+                                        " ",
+                                        "\t",
+                                        "{",
+                                        "}",
+                                        "[",
+                                        "]",
+                                        "\"",
+                                        ":",
+                                        ",",
+                                        "/",
+                                        "\\",
+                                        "\\u0000",
+                                        "\\ud800",
+                                        "null",
+                                        "true",
+                                        "false",
+                                        "\"message\"",
+                                        "\"data\"",
+                                        "\"users\"",
+                                        "\"name\"",
+                                        "\"score\"",
+                                        "\"status\"",
+                                        "0",
+                                        "1",
+                                        "7",
+                                        "9",
+                                        "-1",
+                                        "2147483647",
+                                        "-2147483648",
+                                        "2147483648",
+                                        "9223372036854775807",
+                                        "18446744073709551616",
+                                        "1e309",
+                                        "-0",
+                                        "00/00/0000 00:00:00",
+                                        "02/29/2024 23:59:59",
+                                        "12/31/2200 23:59:59",
+                                        "03/29/2026 02:30:00",
+                                        std::string_view("\0", 1),
+                                        "\x7F",
+                                        "\xFF",
+                                        "\x80",
+                                        "\xC0\x80",
+                                        "\xC3\xA9",
+                                        "\xE0\xA4\x95",
+                                        "\xE0\xA4\xBF",
+                                        "\xE0\xA5\x8D",
+                                        "\xE0\xA4\xB0\xE0\xA5\x8D",
+                                        "\xD8\xA7",
+                                        "\xD9\x84\xD8\xA7",
+                                        "\xE2\x80\xAE",
+                                        "\xE2\x80\x8F",
+                                        "\xEF\xBB\xBF",
+                                        "\xED\xA0\x80",
+                                        "\xF4\x8F\xBF\xBF",
+                                        "\xF4\x90\x80\x80",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xE0\x80\xAF",
+                                        "\xF8\x88\x80\x80\x80"};
 
 std::uint8_t RandomByte(Rng& rng) {
     // Mostly printable ASCII, since most inputs here are texts.
@@ -121,9 +180,7 @@ void Mutate(Bytes& b, const std::vector<Bytes>& corpus, Rng& rng) {
         case 1:
             if (!b.empty()) b[rng.Below(b.size())] = RandomByte(rng);
             break;
-        case 2:
-            b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), RandomByte(rng));
-            break;
+        case 2: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), RandomByte(rng)); break;
         case 3:
         case 4: {
             const std::string_view token = kTokens[rng.Below(std::size(kTokens))];
@@ -159,7 +216,8 @@ void Mutate(Bytes& b, const std::vector<Bytes>& corpus, Rng& rng) {
                 if (!other.empty()) {
                     const std::size_t from = rng.Below(other.size());
                     const std::size_t len = 1 + rng.Below(other.size() - from);
-                    b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), other.begin() + static_cast<std::ptrdiff_t>(from),
+                    b.insert(b.begin() + static_cast<std::ptrdiff_t>(at),
+                             other.begin() + static_cast<std::ptrdiff_t>(from),
                              other.begin() + static_cast<std::ptrdiff_t>(from + len));
                 }
             }
@@ -274,7 +332,8 @@ int main(int argc, char** argv) {
     long done = 0;
     for (; done < runs; ++done) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) break;
-        RunOne(Generate(corpus, rng), "generated input " + std::to_string(done) + " (seed " + std::to_string(seed) + ")");
+        RunOne(Generate(corpus, rng),
+               "generated input " + std::to_string(done) + " (seed " + std::to_string(seed) + ")");
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %zu corpus inputs and %ld generated inputs, no failure (%.2f s)\n", self.c_str(), seeds.size(),

@@ -22,9 +22,9 @@ using SPP::DateText;
 using SPP::Keys;
 using SPP::Spp;
 
-constexpr const char* kKeys[] = {Keys::DateOfComment, Keys::CommentCount, Keys::LastDailyRewardDate,
-                                 Keys::LastDailyRewardIndex, Keys::SLastDailyRewardIndex, Keys::TournamentDate,
-                                 Keys::WeekScore, Keys::WeekSScore};
+constexpr const char* kKeys[] = {
+    Keys::DateOfComment,         Keys::CommentCount,   Keys::LastDailyRewardDate, Keys::LastDailyRewardIndex,
+    Keys::SLastDailyRewardIndex, Keys::TournamentDate, Keys::WeekScore,           Keys::WeekSScore};
 
 void CheckText(std::string_view text) {
     const std::optional<DateText::TimePoint> t = DateText::Parse(text);

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t limit = size == 0 ? 0 : data[0] % 30;
     field.characterLimit = static_cast<int>(limit);
     field.Focus();
-    const std::string_view rest = size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view rest =
+        size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::size_t start = 0;
     while (start <= rest.size()) {
         const std::size_t end = std::min(rest.find('\x01', start), rest.size());

@@ -22,8 +22,8 @@ using quorvel::server::ValidatePost;
 constexpr std::int64_t kMaxPoints = 1'000'000;  // the server's default limit
 
 constexpr std::string_view kContentTypes[] = {"", p::kFormContentType,
-                                              "application/x-www-form-urlencoded; charset=UTF-8",
-                                              "text/plain", "multipart/form-data; boundary=x"};
+                                              "application/x-www-form-urlencoded; charset=UTF-8", "text/plain",
+                                              "multipart/form-data; boundary=x"};
 
 }  // namespace
 
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return low + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(high - low));
     };
-    const std::string again = p::BuildTournamentFormBody(p::MakeTournamentForm(post.id, post.points, post.name, random));
+    const std::string again =
+        p::BuildTournamentFormBody(p::MakeTournamentForm(post.id, post.points, post.name, random));
     const quorvel::server::PostCheck recheck = ValidatePost(again, p::kFormContentType, kMaxPoints);
     FUZZ_CHECK(recheck.post && recheck.post->id == post.id && recheck.post->name == post.name &&
                    recheck.post->points == post.points,

@@ -18,12 +18,28 @@ using SPP::Keys;
 using SPP::Scramble;
 using SPP::Spp;
 
-constexpr const char* kKeys[] = {
-    Keys::Coin, Keys::SCoin, Keys::Score, Keys::SScore, Keys::GameScore, Keys::GameSScore,
-    Keys::WeekScore, Keys::WeekSScore, Keys::RewardBoxCount, Keys::SRewardBoxCount,
-    Keys::GameSavedHeart, Keys::SGameSavedHeart, Keys::IsFirstInstall, Keys::SIsFirstInstall,
-    Keys::SoundEffects, Keys::Music, Keys::HasNewRecord, Keys::IsFirstGame, Keys::Language,
-    Keys::LastDailyRewardIndex, Keys::SLastDailyRewardIndex, Keys::CommentCount};
+constexpr const char* kKeys[] = {Keys::Coin,
+                                 Keys::SCoin,
+                                 Keys::Score,
+                                 Keys::SScore,
+                                 Keys::GameScore,
+                                 Keys::GameSScore,
+                                 Keys::WeekScore,
+                                 Keys::WeekSScore,
+                                 Keys::RewardBoxCount,
+                                 Keys::SRewardBoxCount,
+                                 Keys::GameSavedHeart,
+                                 Keys::SGameSavedHeart,
+                                 Keys::IsFirstInstall,
+                                 Keys::SIsFirstInstall,
+                                 Keys::SoundEffects,
+                                 Keys::Music,
+                                 Keys::HasNewRecord,
+                                 Keys::IsFirstGame,
+                                 Keys::Language,
+                                 Keys::LastDailyRewardIndex,
+                                 Keys::SLastDailyRewardIndex,
+                                 Keys::CommentCount};
 
 struct Pair {
     const char* name;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need.
 # Idempotent: packages already present are left alone and apt is not run at all.
 # --tests adds what only the tests need (a PostgreSQL server for the server's tests,
-# clang-tidy for the bug checks).
+# clang-tidy for the bug checks, clang-format for the layout check).
 set -eu
 PKGS="build-essential cmake pkg-config git
 libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
@@ -12,7 +12,7 @@ nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
 python3-pil python3-numpy sox wrk curl xclip
 libgl1-mesa-dri libegl-mesa0 libglx-mesa0"
-if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14"; fi
+if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14 clang-format-14"; fi
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

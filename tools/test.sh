@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: first the normal
-# build (warnings are errors), its clang-tidy bug checks, then the whole suite again
-# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer.
+# build (warnings are errors), its clang-tidy bug checks and the .clang-format layout
+# check, then the whole suite again under AddressSanitizer (with leak detection) and
+# UndefinedBehaviorSanitizer.
 # QUORVEL_NO_SANITIZE=1 skips the second pass and QUORVEL_NO_TIDY=1 the checks when
 # iterating locally.
 set -eu
@@ -32,6 +33,8 @@ ctest --test-dir "$ROOT/build" --output-on-failure -j"$JOBS"
 if [ "${QUORVEL_NO_TIDY:-0}" != "1" ]; then
   step "clang-tidy"
   "$ROOT/tools/tidy.sh" "$ROOT/build" "$JOBS"
+  step "layout"
+  "$ROOT/tools/format.sh" --check
 fi
 
 if [ "${QUORVEL_NO_SANITIZE:-0}" != "1" ]; then

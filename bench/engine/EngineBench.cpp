@@ -108,7 +108,6 @@ void BM_BoardDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardDrawList);
 
-
 // The headless frames of the full board during its blast: every frame from the drop until
 // the board settles, timed without the scene's building (the summary gives one frame).
 void BM_BlastStep(benchmark::State& state) {
@@ -172,7 +171,8 @@ PictureDifference Compare(const std::vector<std::uint32_t>& a, const std::vector
     for (size_t i = 0; i < a.size(); ++i) {
         int most = 0;
         for (int shift = 0; shift < 32; shift += 8)
-            most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)));
+            most = std::max(
+                most, std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff)));
         d.worst = std::max(d.worst, most);
         if (most > 2) ++off;
     }
@@ -227,9 +227,9 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     const PictureDifference plainSame = Compare(pictures[kEngine], pictures[kRaw]);
     for (const auto& [d, other] : {std::pair{same, "the reference mode"}, std::pair{plainSame, "the plain program"}}) {
         if (d.worst > 24 || d.shareOff >= 0.002) {
-            state.SkipWithError(("the engine's picture differs from " + std::string(other) + "'s: " +
-                                 std::to_string(d.worst) + " levels at most, " + std::to_string(d.shareOff * 100) +
-                                 " % of pixels more than 2")
+            state.SkipWithError(("the engine's picture differs from " + std::string(other) +
+                                 "'s: " + std::to_string(d.worst) + " levels at most, " +
+                                 std::to_string(d.shareOff * 100) + " % of pixels more than 2")
                                     .c_str());
             return;
         }
@@ -250,7 +250,8 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
         state.SetIterationTime(total);
     }
     r->SetMode(usual);
-    const double engine = Median(seconds[kEngine]), reference = Median(seconds[kReference]), plain = Median(seconds[kRaw]);
+    const double engine = Median(seconds[kEngine]), reference = Median(seconds[kReference]),
+                 plain = Median(seconds[kRaw]);
     state.counters["engine_ms"] = engine * 1e3;
     state.counters["reference_ms"] = reference * 1e3;
     state.counters["raw_ms"] = plain * 1e3;
@@ -263,12 +264,18 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     state.counters["worst_vs_raw"] = plainSame.worst;
     state.counters["off_vs_raw_%"] = plainSame.shareOff * 100;
 }
-BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
 
 std::string TempDb(const char* name) {
-    const auto p = std::filesystem::temp_directory_path() /
-                   ("quorvel-bench-" + std::to_string(::getpid()) + "-" + name + ".db");
+    const auto p =
+        std::filesystem::temp_directory_path() / ("quorvel-bench-" + std::to_string(::getpid()) + "-" + name + ".db");
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(p.string() + suffix);
     return p.string();
 }
@@ -322,10 +329,12 @@ public:
                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)",
                      nullptr, nullptr, nullptr);
-        setInt_ = Prepare("INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
-                          "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL");
-        setString_ = Prepare("INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
-                             "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval");
+        setInt_ = Prepare(
+            "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, NULL) "
+            "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = NULL");
+        setString_ = Prepare(
+            "INSERT INTO prefs(key, ival, sval) VALUES(?1, NULL, ?2) "
+            "ON CONFLICT(key) DO UPDATE SET ival = NULL, sval = excluded.sval");
     }
     ~BareDb() {
         for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
@@ -437,7 +446,8 @@ public:
             auto& [sum, n] = seconds_[r.run_name.function_name];
             sum += r.real_accumulated_time / static_cast<double>(r.iterations);
             ++n;
-            for (const auto& [key, counter] : r.counters) counters_[r.run_name.function_name][key].push_back(counter.value);
+            for (const auto& [key, counter] : r.counters)
+                counters_[r.run_name.function_name][key].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -472,11 +482,12 @@ public:
         if (ratio < 0) return;
         std::printf("%-40s %8.2f    (%.1f ms / %.1f ms; reference mode %.2f; %.0f calls / %.0f)   (goal <= %.2f: %s)\n",
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
-                    CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"), goal,
-                    ratio <= goal ? "met" : "NOT met");
-        std::printf("%-40s %8.0f    levels at most, %.3f %% of pixels more than 2 apart (against raw SDL: %.0f, %.3f %%)\n",
-                    "  its picture against the reference", CounterOf(name, "worst_vs_reference"),
-                    CounterOf(name, "off_vs_reference_%"), CounterOf(name, "worst_vs_raw"), CounterOf(name, "off_vs_raw_%"));
+                    CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"),
+                    goal, ratio <= goal ? "met" : "NOT met");
+        std::printf(
+            "%-40s %8.0f    levels at most, %.3f %% of pixels more than 2 apart (against raw SDL: %.0f, %.3f %%)\n",
+            "  its picture against the reference", CounterOf(name, "worst_vs_reference"),
+            CounterOf(name, "off_vs_reference_%"), CounterOf(name, "worst_vs_raw"), CounterOf(name, "off_vs_raw_%"));
     }
 
 private:

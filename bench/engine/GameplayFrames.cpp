@@ -19,7 +19,12 @@
 namespace bench {
 namespace {
 // No two equal neighbours; the centre is free and touches two 7s.
-constexpr const char* kBoard = "12345" "34751" "56072" "21364" "45123";
+constexpr const char* kBoard =
+    "12345"
+    "34751"
+    "56072"
+    "21364"
+    "45123";
 
 void Steps(int frames) {
     for (int i = 0; i < frames; ++i) engine::World::Get().Step(kDt);

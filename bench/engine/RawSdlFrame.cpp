@@ -37,7 +37,8 @@ SDL_Texture* RawSdlFrame::Load(const std::string& sprite) {
 RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) : renderer_(renderer) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    const float scale = std::min(static_cast<float>(ow) / engine::kCanvasWidth, static_cast<float>(oh) / engine::kCanvasHeight);
+    const float scale =
+        std::min(static_cast<float>(ow) / engine::kCanvasWidth, static_cast<float>(oh) / engine::kCanvasHeight);
     clear_ = ToSdl(list.clear);
     for (const auto& cmd : list.commands) {
         if (cmd.kind == engine::DrawCmd::Kind::Text) {
@@ -48,7 +49,9 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
             auto file = bold ? engine::Resources::Resolve(t.font + "-Bold") : std::nullopt;
             const bool synthBold = bold && !file;
             if (!file) file = engine::Resources::Resolve(t.font);
-            TTF_Font* font = file ? TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale)))) : nullptr;
+            TTF_Font* font =
+                file ? TTF_OpenFont(file->c_str(), std::max(1, static_cast<int>(std::lround(t.size * scale))))
+                     : nullptr;
             if (!font) continue;
             TTF_SetFontStyle(font, synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -72,8 +75,9 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
                 copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, c});
             };
             if (outline > 0 && outlineColour.a > 0)
-                line(outline, SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b,
-                                        static_cast<Uint8>(outlineColour.a * colour.a / 255)},
+                line(outline,
+                     SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b,
+                               static_cast<Uint8>(outlineColour.a * colour.a / 255)},
                      static_cast<float>(outline));
             line(0, colour, 0);
             TTF_CloseFont(font);

@@ -29,9 +29,7 @@ void HeadlessApp::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) World::Get().Step(frame_);
 }
 
-void HeadlessApp::Wait(double seconds) {
-    StepFrames(static_cast<int>(std::lround(seconds / frame_)));
-}
+void HeadlessApp::Wait(double seconds) { StepFrames(static_cast<int>(std::lround(seconds / frame_))); }
 
 bool HeadlessApp::Screenshot(const std::string& path, std::string* error) {
     if (!renderer_) {

@@ -91,7 +91,8 @@ void SdlAudio::Stop(int channel) {
 }
 
 void SdlAudio::SetVolume(int channel, float volume) {
-    if (channel >= 0 && channel < kChannels) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    if (channel >= 0 && channel < kChannels)
+        Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
 void SdlAudio::SetPaused(bool paused) {
@@ -101,8 +102,6 @@ void SdlAudio::SetPaused(bool paused) {
     else Mix_Resume(-1);
 }
 
-bool SdlAudio::IsPlaying(int channel) const {
-    return channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
-}
+bool SdlAudio::IsPlaying(int channel) const { return channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0; }
 
 }  // namespace engine

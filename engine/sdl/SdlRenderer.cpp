@@ -18,7 +18,8 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 constexpr float kPi = 3.14159265358979f;
 
 SDL_Color ToSdl(Color c) {
-    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };  // NOLINT(bugprone-incorrect-roundings): clamped, never negative
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): clamped, never negative
+    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
@@ -122,8 +123,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
         // No display: keep running on SDL's offscreen driver (screenshots still work),
         // unless the user chose a driver on purpose.
         const std::string reason = SDL_GetError();
-        if (SDL_getenv("SDL_VIDEODRIVER") || (SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE),
-                                              SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
+        if (SDL_getenv("SDL_VIDEODRIVER") ||
+            (SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE),
+             SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
             Log::Warn("SDL video: " + reason);
             return nullptr;
         }
@@ -254,8 +256,7 @@ void SdlRenderer::DrawSprite(const SpriteCmd& s, float scale, float ox, float oy
     if (!tex) {
         if (s.fillMethod == FillMethod::Horizontal && fill < 1)
             FillQuad(cx - w / 2 + w * fill / 2, cy, w * fill, h, s.rotation, col);
-        else
-            FillQuad(cx, cy, w, h, s.rotation, col);
+        else FillQuad(cx, cy, w, h, s.rotation, col);
         return;
     }
     int tw = 0, th = 0;
@@ -278,23 +279,26 @@ void SdlRenderer::DrawSprite(const SpriteCmd& s, float scale, float ox, float oy
         }
         std::vector<int> idx;
         for (int i = 1; i < static_cast<int>(v.size()) - 1; ++i) idx.insert(idx.end(), {0, i, i + 1});
-        SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
         ++calls_;
         return;
     }
 
     if (s.slice > 0 && s.rotation == 0) {
-        ForEachSlice(s, tw, th, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
-            if (auto k = mode_ == Mode::Copies ? UniformPiece(s.sprite, src.x, src.y, src.w, src.h) : std::nullopt) {
-                // A one-colour piece: a fill of that colour instead of a stretched copy.
-                const SDL_Color f = Times(*k, col);
-                SDL_SetRenderDrawColor(renderer_, f.r, f.g, f.b, f.a);
-                SDL_RenderFillRectF(renderer_, &dst);
-            } else {
-                SDL_RenderCopyF(renderer_, tex, &src, &dst);
-            }
-            ++calls_;
-        });
+        ForEachSlice(
+            s, tw, th, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                if (auto k =
+                        mode_ == Mode::Copies ? UniformPiece(s.sprite, src.x, src.y, src.w, src.h) : std::nullopt) {
+                    // A one-colour piece: a fill of that colour instead of a stretched copy.
+                    const SDL_Color f = Times(*k, col);
+                    SDL_SetRenderDrawColor(renderer_, f.r, f.g, f.b, f.a);
+                    SDL_RenderFillRectF(renderer_, &dst);
+                } else {
+                    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+                }
+                ++calls_;
+            });
         return;
     }
 
@@ -313,7 +317,8 @@ std::optional<SDL_Color> SdlRenderer::UniformPiece(const std::string& sprite, in
 }
 
 SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h) {
-    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(outline) + "|" + line;
+    const std::string key =
+        std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(outline) + "|" + line;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUse = frame_;
@@ -379,8 +384,8 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
                     if (SDL_Texture* otex = TextTexture(font, line, outline, ow, oh)) {
                         SDL_SetTextureColorMod(otex, ocol.r, ocol.g, ocol.b);
                         SDL_SetTextureAlphaMod(otex, static_cast<Uint8>(ocol.a * col.a / 255));
-                        SDL_FRect od{x - static_cast<float>(outline), y - static_cast<float>(outline), static_cast<float>(ow),
-                                     static_cast<float>(oh)};
+                        SDL_FRect od{x - static_cast<float>(outline), y - static_cast<float>(outline),
+                                     static_cast<float>(ow), static_cast<float>(oh)};
                         SDL_FPoint opivot{cx - od.x, cy - od.y};
                         SDL_RenderCopyExF(renderer_, otex, nullptr, &od, t.rotation, &opivot, SDL_FLIP_NONE);
                         ++calls_;
@@ -460,14 +465,18 @@ void Corners(float x0, float y0, float w, float h, float cx, float cy, float deg
         for (auto& q : p) q = Turn(q.x, q.y, cx, cy, deg);
 }
 
-bool Unturned(const SDL_FPoint (&p)[4]) { return p[0].y == p[1].y && p[0].x == p[3].x && p[0].x < p[1].x && p[0].y < p[3].y; }
+bool Unturned(const SDL_FPoint (&p)[4]) {
+    return p[0].y == p[1].y && p[0].x == p[3].x && p[0].x < p[1].x && p[0].y < p[3].y;
+}
 
 // The whole pixels whose centres lie inside [x0, x1] x [y0, y1] (a hair inside, so that
 // rounding never claims a pixel the shape does not cover).
 SDL_Rect PixelsInside(float x0, float y0, float x1, float y1) {
     constexpr float kHair = 1e-3f;
-    const int px0 = static_cast<int>(std::ceil(x0 - 0.5f + kHair)), py0 = static_cast<int>(std::ceil(y0 - 0.5f + kHair));
-    const int px1 = static_cast<int>(std::floor(x1 - 0.5f - kHair)) + 1, py1 = static_cast<int>(std::floor(y1 - 0.5f - kHair)) + 1;
+    const int px0 = static_cast<int>(std::ceil(x0 - 0.5f + kHair)),
+              py0 = static_cast<int>(std::ceil(y0 - 0.5f + kHair));
+    const int px1 = static_cast<int>(std::floor(x1 - 0.5f - kHair)) + 1,
+              py1 = static_cast<int>(std::floor(y1 - 0.5f - kHair)) + 1;
     if (px1 <= px0 || py1 <= py0) return SDL_Rect{};
     return SDL_Rect{px0, py0, px1 - px0, py1 - py0};
 }
@@ -487,8 +496,8 @@ void SdlRenderer::Flush() {
             if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_NONE);
             else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         }
-        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
         if (batchOpaque_) {
             if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
             else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -561,8 +570,10 @@ void SdlRenderer::AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], flo
     SDL_Rect hides{};
     const SDL_Rect& o = t.opaque;
     if (c.a == 255 && o.w > 2 && o.h > 2 && Unturned(p)) {
-        const float ou0 = std::max(u0, static_cast<float>(o.x + 1)), ou1 = std::min(u1, static_cast<float>(o.x + o.w - 1));
-        const float ov0 = std::max(v0, static_cast<float>(o.y + 1)), ov1 = std::min(v1, static_cast<float>(o.y + o.h - 1));
+        const float ou0 = std::max(u0, static_cast<float>(o.x + 1)),
+                    ou1 = std::min(u1, static_cast<float>(o.x + o.w - 1));
+        const float ov0 = std::max(v0, static_cast<float>(o.y + 1)),
+                    ov1 = std::min(v1, static_cast<float>(o.y + o.h - 1));
         if (ou0 < ou1 && ov0 < ov1) {
             const float kx = (p[1].x - p[0].x) * su, ky = (p[3].y - p[0].y) * sv;
             hides = PixelsInside(p[0].x + (ou0 - u0) * kx, p[0].y + (ov0 - v0) * ky, p[0].x + (ou1 - u0) * kx,
@@ -618,19 +629,20 @@ void SdlRenderer::BatchSprite(const SpriteCmd& s, float scale, float ox, float o
     }
 
     if (s.slice > 0 && s.rotation == 0) {
-        ForEachSlice(s, tw, th, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
-            Corners(dst.x, dst.y, dst.w, dst.h, 0, 0, 0, p);
-            AddPiece(t, p, static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.x + src.w),
-                     static_cast<float>(src.y + src.h), col);
-        });
+        ForEachSlice(s, tw, th, w, h, cx - w / 2, cy - h / 2, fill, scale,
+                     [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                         Corners(dst.x, dst.y, dst.w, dst.h, 0, 0, 0, p);
+                         AddPiece(t, p, static_cast<float>(src.x), static_cast<float>(src.y),
+                                  static_cast<float>(src.x + src.w), static_cast<float>(src.y + src.h), col);
+                     });
         return;
     }
 
     const FilledPart part = Filled(s, tw, th, cx, cy, w, h);
     // Rotation about the sprite's own centre, whatever part of it is filled.
     Corners(part.dst.x, part.dst.y, part.dst.w, part.dst.h, cx, cy, s.rotation, p);
-    AddPiece(t, p, static_cast<float>(part.src.x), static_cast<float>(part.src.y), static_cast<float>(part.src.x + part.src.w),
-             static_cast<float>(part.src.y + part.src.h), col);
+    AddPiece(t, p, static_cast<float>(part.src.x), static_cast<float>(part.src.y),
+             static_cast<float>(part.src.x + part.src.w), static_cast<float>(part.src.y + part.src.h), col);
 }
 
 // What a shape drawn later hides need not be drawn: each shape, from the last back, is
@@ -675,7 +687,8 @@ void SdlRenderer::Occlude() {
         }
         if (s.hides.w * s.hides.h >= kLeastHidden && hiders_.size() < kMostHiders)
             hiders_.push_back(ShapeRect{static_cast<float>(s.hides.x), static_cast<float>(s.hides.y),
-                                        static_cast<float>(s.hides.x + s.hides.w), static_cast<float>(s.hides.y + s.hides.h)});
+                                        static_cast<float>(s.hides.x + s.hides.w),
+                                        static_cast<float>(s.hides.y + s.hides.h)});
     }
     std::reverse(kept_.begin(), kept_.end());
     std::swap(shapes_, kept_);
@@ -701,7 +714,8 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
         SDL_FPoint whiteAt{};
         if (!texture) {
             // A small plain shape joins a run of textured ones through its page's white block.
-            const AtlasRegion* w = batchTexture_ && !indices_.empty() && !batchOpaque_ ? atlas_.White(batchPage_) : nullptr;
+            const AtlasRegion* w =
+                batchTexture_ && !indices_.empty() && !batchOpaque_ ? atlas_.White(batchPage_) : nullptr;
             if (w && PolygonArea(q, s.count) <= kLargestWhite) {
                 int pw = 0, ph = 0;
                 SDL_QueryTexture(batchTexture_, nullptr, nullptr, &pw, &ph);
@@ -754,25 +768,31 @@ void SdlRenderer::FindHidden(const DrawList& list, size_t first, float scale, fl
             hides = PixelsInside(cx - w / 2, cy - h / 2, cx - w / 2 + fw, cy + h / 2);
         } else if (a && s.slice > 0) {
             // The largest one-colour opaque piece (a panel's middle).
-            ForEachSlice(s, a->w, a->h, w, h, cx - w / 2, cy - h / 2, fill, scale, [&](const SDL_Rect& src, const SDL_FRect& dst) {
-                const auto k = UniformPiece(s.sprite, src.x, src.y, src.w, src.h);
-                const SDL_Rect r = k && k->a == 255 ? PixelsInside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h) : SDL_Rect{};
-                if (r.w * r.h > hides.w * hides.h) hides = r;
-            });
+            ForEachSlice(s, a->w, a->h, w, h, cx - w / 2, cy - h / 2, fill, scale,
+                         [&](const SDL_Rect& src, const SDL_FRect& dst) {
+                             const auto k = UniformPiece(s.sprite, src.x, src.y, src.w, src.h);
+                             const SDL_Rect r = k && k->a == 255
+                                                    ? PixelsInside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)
+                                                    : SDL_Rect{};
+                             if (r.w * r.h > hides.w * hides.h) hides = r;
+                         });
         } else if (a && a->ow > 2 && a->oh > 2 && (s.fillMethod != FillMethod::Radial360 || fill >= 1)) {
             // The part of the box whose pixels come from the opaque rectangle alone.
             const FilledPart part = Filled(s, a->w, a->h, cx, cy, w, h);
-            const float kx = part.dst.w / static_cast<float>(part.src.w), ky = part.dst.h / static_cast<float>(part.src.h);
+            const float kx = part.dst.w / static_cast<float>(part.src.w),
+                        ky = part.dst.h / static_cast<float>(part.src.h);
             const float u0 = static_cast<float>(std::max(part.src.x, a->ox + 1) - part.src.x);
             const float u1 = static_cast<float>(std::min(part.src.x + part.src.w, a->ox + a->ow - 1) - part.src.x);
             const float v0 = static_cast<float>(std::max(part.src.y, a->oy + 1) - part.src.y);
             const float v1 = static_cast<float>(std::min(part.src.y + part.src.h, a->oy + a->oh - 1) - part.src.y);
             if (u0 < u1 && v0 < v1)
-                hides = PixelsInside(part.dst.x + u0 * kx, part.dst.y + v0 * ky, part.dst.x + u1 * kx, part.dst.y + v1 * ky);
+                hides = PixelsInside(part.dst.x + u0 * kx, part.dst.y + v0 * ky, part.dst.x + u1 * kx,
+                                     part.dst.y + v1 * ky);
         }
         if ((hides.w - 2) * (hides.h - 2) >= kLeastHidden)
             hiders_.push_back(ShapeRect{static_cast<float>(hides.x + 1), static_cast<float>(hides.y + 1),
-                                        static_cast<float>(hides.x + hides.w - 1), static_cast<float>(hides.y + hides.h - 1)});
+                                        static_cast<float>(hides.x + hides.w - 1),
+                                        static_cast<float>(hides.y + hides.h - 1)});
     }
 }
 

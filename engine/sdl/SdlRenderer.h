@@ -103,7 +103,7 @@ private:
         int page = -1;              // atlas page, or -1 for the sprite's own file
         SDL_Rect uniform{};         // sprite pixels all of one colour
         SDL_Color uniformColor{};
-        SDL_Rect opaque{};          // sprite pixels all fully opaque
+        SDL_Rect opaque{};  // sprite pixels all fully opaque
         // The outline, as lines a*x + b*y <= c in sprite pixels; empty: the whole box.
         std::vector<std::array<float, 3>> outline;
     };
@@ -127,13 +127,15 @@ private:
         SDL_Rect hides{};          // whole pixels it leaves fully opaque
     };
     void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
-    void AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon, SDL_Rect hides);
+    void AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon,
+                  SDL_Rect hides);
     // A plain quad (corners clockwise from the top left).
     void AddPlain(const SDL_FPoint (&p)[4], SDL_Color c);
     // Sprite pixels [u0, u1) x [v0, v1) over the quad p: without the texture when they are
     // all one colour (and so are the pixels next to them, which filtering reads), else cut
     // to the sprite's outline.
-    void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1, SDL_Color c);
+    void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1,
+                  SDL_Color c);
     void Occlude();
     void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
     void Emit(const DrawList& list, float scale, float ox, float oy);
@@ -154,7 +156,7 @@ private:
     std::vector<Shape> shapes_, kept_;
     std::vector<ShapePoint> shapePoints_, keptPoints_;
     std::vector<ShapeRect> hiders_;
-    std::vector<bool> hidden_;  // by command, in the copy mode
+    std::vector<bool> hidden_;                                         // by command, in the copy mode
     std::vector<ShapePoint> polygon_, clipped_, pieces_, nextPieces_;  // scratch
     std::vector<int> pieceCounts_, nextCounts_;
     // The run being gathered: one texture (nullptr: untextured), opaque or blended, and its triangles.

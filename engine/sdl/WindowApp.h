@@ -55,7 +55,7 @@ private:
     Options options_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
-    Uint64 last_ = 0;     // performance counter at the last step
+    Uint64 last_ = 0;  // performance counter at the last step
     bool quit_ = false;
     bool paused_ = false;
     bool minimised_ = false;

@@ -38,7 +38,10 @@ void Animator::OnDisable() { current_.clear(); }
 void Animator::Advance(float dt) {
     if (current_.empty()) return;
     auto it = clips_.find(current_);
-    if (it == clips_.end()) { current_.clear(); return; }
+    if (it == clips_.end()) {
+        current_.clear();
+        return;
+    }
     const AnimClip& clip = it->second;
     elapsed_ += dt;
     const float d = std::max(clip.duration, 1e-4f);

@@ -22,7 +22,8 @@ int Canvas::windowHeight() { return g_height; }
 
 Vec2 Canvas::offset() {
     const float s = scaleFactor();
-    return {(static_cast<float>(g_width) - kCanvasWidth * s) / 2, (static_cast<float>(g_height) - kCanvasHeight * s) / 2};
+    return {(static_cast<float>(g_width) - kCanvasWidth * s) / 2,
+            (static_cast<float>(g_height) - kCanvasHeight * s) / 2};
 }
 
 Vec2 Canvas::WindowToCanvas(Vec2 window) { return (window - offset()) / scaleFactor(); }

@@ -10,7 +10,9 @@ namespace engine {
 class Image : public Graphic {
 public:
     Image() = default;
-    explicit Image(std::string spritePath, Vec2 worldSize = {1, 1}) : sprite(std::move(spritePath)) { size = worldSize; }
+    explicit Image(std::string spritePath, Vec2 worldSize = {1, 1}) : sprite(std::move(spritePath)) {
+        size = worldSize;
+    }
 
     std::string sprite;  // resource path such as "Sprites/Dice/t0/3"
     float fillAmount = 1;

@@ -20,7 +20,10 @@ std::string CleanText(const std::string& in) {
     for (size_t i = 0; i < in.size();) {
         const unsigned char c = static_cast<unsigned char>(in[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > in.size()) { ++i; continue; }
+        if (len == 0 || i + len > in.size()) {
+            ++i;
+            continue;
+        }
         bool ok = true;
         char32_t cp = len == 1 ? c : c & (0x7F >> len);
         for (size_t k = 1; k < len; ++k) {

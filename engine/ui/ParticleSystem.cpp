@@ -36,8 +36,9 @@ void ParticleSystem::Advance(float dt) {
         p.pos += p.vel * dt;
         p.angle += p.spin * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+        particles_.end());
 }
 
 void ParticleSystem::Emit(DrawList& out) const {

@@ -46,8 +46,9 @@ float Text::shownFontSize() const {
     const float floor = kReadableFloor * kCanvasHeight * scale / std::max(std::abs(s.y), 1e-3F);
     const int floorPx = static_cast<int>(std::ceil(std::min(floor, 1e6F)));
     if (fit_.measure == measure && fit_.floorPx == floorPx && fit_.text == text && fit_.font == font &&
-        fit_.style == fontStyle && fit_.fontSize == fontSize && fit_.lineSpacing == lineSpacing && fit_.boxWidth == boxWidth &&
-        fit_.boxHeight == boxHeight && fit_.scale == scale && fit_.rightToLeft == rightToLeft)
+        fit_.style == fontStyle && fit_.fontSize == fontSize && fit_.lineSpacing == lineSpacing &&
+        fit_.boxWidth == boxWidth && fit_.boxHeight == boxHeight && fit_.scale == scale &&
+        fit_.rightToLeft == rightToLeft)
         return fit_.shown;
     FitRequest request;
     request.text = text;
@@ -60,8 +61,9 @@ float Text::shownFontSize() const {
     request.boxWidth = std::max(0, static_cast<int>(boxWidth * scale));
     request.boxHeight = std::max(0, static_cast<int>(boxHeight * scale));
     const int px = FitTextPx(*measure, request);
-    fit_ = Fit{text, font, fontStyle, fontSize, lineSpacing, boxWidth, boxHeight, scale, rightToLeft, floorPx, measure,
-               px == request.startPx ? fontSize : static_cast<float>(px) / scale};
+    fit_ = Fit{text,        font,     fontStyle, fontSize,
+               lineSpacing, boxWidth, boxHeight, scale,
+               rightToLeft, floorPx,  measure,   px == request.startPx ? fontSize : static_cast<float>(px) / scale};
     return fit_.shown;
 }
 

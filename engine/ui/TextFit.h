@@ -42,10 +42,10 @@ struct FitRequest {
     FontStyle style = FontStyle::Normal;
     float lineSpacing = 1;
     bool rightToLeft = false;
-    int startPx = 0;   // the label's own size in real pixels
-    int floorPx = 0;   // the smallest size it may shrink to
-    int boxWidth = 0;  // real pixels; 0: no width limit
-    int boxHeight = 0; // real pixels; 0: no height limit
+    int startPx = 0;    // the label's own size in real pixels
+    int floorPx = 0;    // the smallest size it may shrink to
+    int boxWidth = 0;   // real pixels; 0: no width limit
+    int boxHeight = 0;  // real pixels; 0: no height limit
 };
 
 // Whether the text fits the box at `px`: every line within the width, and the lines

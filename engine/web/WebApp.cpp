@@ -32,8 +32,8 @@ constexpr double kFlushPatienceMs = 3000;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
 EM_JS(void, JsOrigin, (char* out, int size), {
-    var p = typeof location !== "undefined" ? location.protocol : "";
-    var o = (p === "http:" || p === "https:") ? location.origin : "";
+    var p = typeof location != = "undefined" ? location.protocol : "";
+    var o = (p == = "http:" || p == = "https:") ? location.origin : "";
     stringToUTF8(o, out, size);
 });
 
@@ -54,8 +54,8 @@ EM_JS(void, JsClosed, (), {
 // Frame figures for the page and its tests: frames drawn, the mean cost of a frame's
 // work in milliseconds (step and draw, not the wait for the display).
 EM_JS(void, JsFrameStats, (double costMs), {
-    var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0});
-    if (s.count === 0) s.firstFrameAt = performance.now();
+    var s = Module.quorvelFrames || (Module.quorvelFrames = {count : 0, costMs : 0, firstFrameAt : 0});
+    if (s.count == = 0) s.firstFrameAt = performance.now();
     s.count++;
     s.costMs += costMs;
 });
@@ -155,7 +155,8 @@ void WebApp::HandleEvents() {
         switch (e.type) {
             case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Canvas::SetWindowSize(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    Canvas::SetWindowSize(e.window.data1, e.window.data2);
                 break;
             // A finger arrives here as the mouse (SDL turns touches into mouse events).
             case SDL_MOUSEBUTTONDOWN:

@@ -56,9 +56,7 @@ void Finish(emscripten_fetch_t* fetch, bool reached) {
     });
 }
 
-bool IsWebAddress(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool IsWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -67,9 +65,9 @@ std::string Http::EncodeForm(const FormFields& fields) {
     auto encode = [](const std::string& s) {
         std::string out;
         for (unsigned char c : s) {
-            const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                              c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' ||
-                              c == '\'' || c == '(' || c == ')';
+            const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                              c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' ||
+                              c == ')';
             if (keep) {
                 out += static_cast<char>(c);
             } else {

@@ -34,22 +34,31 @@ EM_JS(void, JsTextFocus, (int on), {
             if (box.value) queue.push(box.value);
             box.value = "";
         }
-        box.addEventListener("compositionstart", function() { composing = true; });
-        box.addEventListener("compositionend", function() { composing = false; take(); });
-        box.addEventListener("input", function() { if (!composing) take(); });
-        box.addEventListener("keydown", function(e) {
-            // (no backslash escapes in this code: it travels inside a JSON text)
-            var key = {Backspace: 8, Enter: 10, Escape: 27}[e.key];
-            if (key && !composing && !box.value) {
-                queue.push(String.fromCharCode(key));
-                e.preventDefault();
-            }
-        });
+        box.addEventListener(
+            "compositionstart", function() { composing = true; });
+        box.addEventListener(
+            "compositionend", function() {
+                composing = false;
+                take();
+            });
+        box.addEventListener(
+            "input", function() {
+                if (!composing) take();
+            });
+        box.addEventListener(
+            "keydown", function(e) {
+                // (no backslash escapes in this code: it travels inside a JSON text)
+                var key = {Backspace : 8, Enter : 10, Escape : 27}[e.key];
+                if (key && !composing && !box.value) {
+                    queue.push(String.fromCharCode(key));
+                    e.preventDefault();
+                }
+            });
         document.body.appendChild(box);
     }
     if (on) {
-        if (document.activeElement !== box) box.focus();
-    } else if (document.activeElement === box) {
+        if (document.activeElement != = box) box.focus();
+    } else if (document.activeElement == = box) {
         box.blur();
         if (Module.canvas) Module.canvas.focus();
     }

@@ -32,10 +32,13 @@ void RewardedPlacement::RequestVideo() {
     const platform::AdRequest request = platform::AdRequest::Builder().Build();
     // Assigning replaces any earlier handler: each is attached once.
     _rewardedAd->OnAdLoaded = While<>(alive_, &RewardedPlacement::HandleRewardedAdLoaded);
-    _rewardedAd->OnAdFailedToLoad = While<const platform::AdError&>(alive_, &RewardedPlacement::HandleRewardedAdFailedToLoad);
+    _rewardedAd->OnAdFailedToLoad =
+        While<const platform::AdError&>(alive_, &RewardedPlacement::HandleRewardedAdFailedToLoad);
     _rewardedAd->OnAdOpening = While<>(alive_, &RewardedPlacement::HandleRewardedAdOpening);
-    _rewardedAd->OnAdFailedToShow = While<const platform::AdError&>(alive_, &RewardedPlacement::HandleRewardedAdFailedToShow);
-    _rewardedAd->OnUserEarnedReward = While<const platform::Reward&>(alive_, &RewardedPlacement::HandleUserEarnedReward);
+    _rewardedAd->OnAdFailedToShow =
+        While<const platform::AdError&>(alive_, &RewardedPlacement::HandleRewardedAdFailedToShow);
+    _rewardedAd->OnUserEarnedReward =
+        While<const platform::Reward&>(alive_, &RewardedPlacement::HandleUserEarnedReward);
     _rewardedAd->OnAdClosed = While<>(alive_, &RewardedPlacement::HandleRewardedAdClosed);
     _rewardedAd->LoadAd(request);
     if (config_.loading.show) config_.loading.show();

@@ -83,7 +83,8 @@ void BuildDialog(GameObject& root) {
     bg.sliceBorder = 24;
     bg.color = Color::Hex(0xf5f1e8);
     Label(panel, "txvDemoTitle", "Engine demo", 64, Px(0, 150)).GetComponent<Text>()->color = Color::Hex(0x2a2340);
-    Label(panel, "txvDemoBody", "Drag the die onto a target.", 40, Px(0, 40)).GetComponent<Text>()->color = Color::Hex(0x4a4460);
+    Label(panel, "txvDemoBody", "Drag the die onto a target.", 40, Px(0, 40)).GetComponent<Text>()->color =
+        Color::Hex(0x4a4460);
     GameObject& ok = CreateObject("btnDemoOk", &panel);
     ok.localPosition = Px(0, -150);
     auto& okImg = ok.AddComponent<Image>("Sprites/UI/round", Px(360, 120));
@@ -91,12 +92,18 @@ void BuildDialog(GameObject& root) {
     okImg.color = Color::Hex(0x3fb37f);
     Label(ok, "txvDemoOk", "OK", 52, {}).GetComponent<Text>()->fontStyle = FontStyle::Bold;
     auto& anim = dialog.AddComponent<Animator>();
-    anim.AddClip("show", AnimClip{0.25f, false, [](GameObject& d, float t) {
-                                      if (auto* p = d.Find("pnlDemo")) p->localScale = Vec2{1, 1} * (0.6f + 0.4f * Evaluate(Ease::OutBack, t));
-                                  }, nullptr});
-    anim.AddClip("hide", AnimClip{0.2f, false, [](GameObject& d, float t) {
-                                      if (auto* p = d.Find("pnlDemo")) p->localScale = Vec2{1, 1} * (1.f - 0.9f * Evaluate(Ease::InQuad, t));
-                                  }, [](GameObject& d) { d.SetActive(false); }});
+    anim.AddClip("show", AnimClip{0.25f, false,
+                                  [](GameObject& d, float t) {
+                                      if (auto* p = d.Find("pnlDemo"))
+                                          p->localScale = Vec2{1, 1} * (0.6f + 0.4f * Evaluate(Ease::OutBack, t));
+                                  },
+                                  nullptr});
+    anim.AddClip("hide", AnimClip{0.2f, false,
+                                  [](GameObject& d, float t) {
+                                      if (auto* p = d.Find("pnlDemo"))
+                                          p->localScale = Vec2{1, 1} * (1.f - 0.9f * Evaluate(Ease::InQuad, t));
+                                  },
+                                  [](GameObject& d) { d.SetActive(false); }});
     anim.SetDefaultClip("show");
     anim.Play("show");
     auto& button = ok.AddComponent<Button>();

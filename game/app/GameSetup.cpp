@@ -77,7 +77,8 @@ void RegisterScenes() {
 void ComposeGame(const Stores& stores) {
     if (stores.playerFiles) OpenPlayerFiles();
     // The window backend turns SIGTERM into its ordinary close.
-    if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });  // NOLINT(cert-err33-c): fails only for a bad signal
+    // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
+    if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });
     GiveOverlaysTheLanguage();
     RegisterScenes();
     // The menu's tournament tile opens these screens.

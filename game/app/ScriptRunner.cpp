@@ -26,8 +26,8 @@
 namespace App {
 namespace {
 
-using nlohmann::json;
 using engine::CommandArgs;
+using nlohmann::json;
 
 std::vector<std::string> Split(const std::string& s) {
     std::istringstream in(s);
@@ -126,147 +126,188 @@ void RegisterPrefs() {
 
 void RegisterBuiltinCommands(engine::ScriptHost& app) {
     using engine::CommandRegistry;
-    CommandRegistry::Register("seed", [](const CommandArgs& a, json&) -> std::string {
-        long long v = 0;
-        if (a.words.size() != 1 || !ParseInt(a.words[0], v)) return "usage: seed N";
-        engine::Random::Seed(static_cast<std::uint64_t>(v));
-        return "";
-    }, "seed N: seeds the random source");
+    CommandRegistry::Register(
+        "seed",
+        [](const CommandArgs& a, json&) -> std::string {
+            long long v = 0;
+            if (a.words.size() != 1 || !ParseInt(a.words[0], v)) return "usage: seed N";
+            engine::Random::Seed(static_cast<std::uint64_t>(v));
+            return "";
+        },
+        "seed N: seeds the random source");
 
-    CommandRegistry::Register("now", [](const CommandArgs& a, json& out) -> std::string {
-        std::tm tm{};
-        if (a.words.size() != 1) return "usage: now YYYY-MM-DDTHH:MM:SS";
-        std::istringstream in(a.words[0]);
-        in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
-        if (in.fail()) return "usage: now YYYY-MM-DDTHH:MM:SS";
-        tm.tm_isdst = -1;
-        const std::time_t t = std::mktime(&tm);
-        if (t == static_cast<std::time_t>(-1)) return "date out of range";
-        engine::WallClock::SetFake(std::chrono::system_clock::from_time_t(t));
-        out["now"] = a.words[0];
-        return "";
-    }, "now YYYY-MM-DDTHH:MM:SS: sets the wall clock (local time); it then runs with game time");
+    CommandRegistry::Register(
+        "now",
+        [](const CommandArgs& a, json& out) -> std::string {
+            std::tm tm{};
+            if (a.words.size() != 1) return "usage: now YYYY-MM-DDTHH:MM:SS";
+            std::istringstream in(a.words[0]);
+            in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+            if (in.fail()) return "usage: now YYYY-MM-DDTHH:MM:SS";
+            tm.tm_isdst = -1;
+            const std::time_t t = std::mktime(&tm);
+            if (t == static_cast<std::time_t>(-1)) return "date out of range";
+            engine::WallClock::SetFake(std::chrono::system_clock::from_time_t(t));
+            out["now"] = a.words[0];
+            return "";
+        },
+        "now YYYY-MM-DDTHH:MM:SS: sets the wall clock (local time); it then runs with game time");
 
     RegisterPrefs();
 
-    CommandRegistry::Register("scene", [](const CommandArgs& a, json& out) -> std::string {
-        long long v = 0;
-        if (a.words.size() != 1 || !ParseInt(a.words[0], v)) return "usage: scene N";
-        auto& scenes = engine::World::Get().scenes();
-        if (!scenes.HasScene(static_cast<int>(v))) return "no scene " + a.words[0];
-        scenes.LoadSceneNow(static_cast<int>(v));
-        out["scene"] = v;
-        return "";
-    }, "scene N: loads scene N now");
+    CommandRegistry::Register(
+        "scene",
+        [](const CommandArgs& a, json& out) -> std::string {
+            long long v = 0;
+            if (a.words.size() != 1 || !ParseInt(a.words[0], v)) return "usage: scene N";
+            auto& scenes = engine::World::Get().scenes();
+            if (!scenes.HasScene(static_cast<int>(v))) return "no scene " + a.words[0];
+            scenes.LoadSceneNow(static_cast<int>(v));
+            out["scene"] = v;
+            return "";
+        },
+        "scene N: loads scene N now");
 
-    CommandRegistry::Register("wait", [&app](const CommandArgs& a, json& out) -> std::string {
-        double s = 0;
-        if (a.words.size() != 1 || !ParseDouble(a.words[0], s) || s < 0 || s > 24 * 3600) return "usage: wait SECONDS";
-        app.Wait(s);
-        out["time"] = engine::World::Get().time();
-        return "";
-    }, "wait SECONDS: runs frames until that much time has passed (1/60 s frames of game time headless, real frames in the window)");
+    CommandRegistry::Register(
+        "wait",
+        [&app](const CommandArgs& a, json& out) -> std::string {
+            double s = 0;
+            if (a.words.size() != 1 || !ParseDouble(a.words[0], s) || s < 0 || s > 24 * 3600)
+                return "usage: wait SECONDS";
+            app.Wait(s);
+            out["time"] = engine::World::Get().time();
+            return "";
+        },
+        "wait SECONDS: runs frames until that much time has passed (1/60 s frames of game time headless, real frames "
+        "in the window)");
 
-    CommandRegistry::Register("press", [&app](const CommandArgs& a, json&) -> std::string {
-        if (a.words.size() != 1) return "usage: press NAME";
-        engine::GameObject* o = FindButtonObject(a.words[0]);
-        if (!o) return "no active button named " + a.words[0];
-        auto* b = o->GetComponent<engine::Button>();
-        if (!b->interactable() || !b->enabled()) return "button " + a.words[0] + " is not interactable";
-        b->Click();
-        app.StepFrames(1);
-        return "";
-    }, "press NAME: clicks the active button on the object named NAME, then runs one frame");
+    CommandRegistry::Register(
+        "press",
+        [&app](const CommandArgs& a, json&) -> std::string {
+            if (a.words.size() != 1) return "usage: press NAME";
+            engine::GameObject* o = FindButtonObject(a.words[0]);
+            if (!o) return "no active button named " + a.words[0];
+            auto* b = o->GetComponent<engine::Button>();
+            if (!b->interactable() || !b->enabled()) return "button " + a.words[0] + " is not interactable";
+            b->Click();
+            app.StepFrames(1);
+            return "";
+        },
+        "press NAME: clicks the active button on the object named NAME, then runs one frame");
 
-    CommandRegistry::Register("tap", [&app](const CommandArgs& a, json&) -> std::string {
-        if (a.words.size() != 1) return "usage: tap NAME";
-        engine::GameObject* o = engine::World::Get().FindActive(a.words[0]);
-        if (!o) return "no active object named " + a.words[0];
-        const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
-        auto& input = engine::World::Get().input();
-        input.PointerDown(w);
-        app.StepFrames(1);
-        input.PointerUp(w);
-        app.StepFrames(1);
-        return "";
-    }, "tap NAME: presses and releases the pointer over the object named NAME (two frames)");
+    CommandRegistry::Register(
+        "tap",
+        [&app](const CommandArgs& a, json&) -> std::string {
+            if (a.words.size() != 1) return "usage: tap NAME";
+            engine::GameObject* o = engine::World::Get().FindActive(a.words[0]);
+            if (!o) return "no active object named " + a.words[0];
+            const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
+            auto& input = engine::World::Get().input();
+            input.PointerDown(w);
+            app.StepFrames(1);
+            input.PointerUp(w);
+            app.StepFrames(1);
+            return "";
+        },
+        "tap NAME: presses and releases the pointer over the object named NAME (two frames)");
 
-    CommandRegistry::Register("type", [&app](const CommandArgs& a, json& out) -> std::string {
-        // type NAME TEXT: focuses the input field on NAME, replaces its text by typing TEXT.
-        if (a.words.empty()) return "usage: type NAME TEXT";
-        engine::GameObject* o = engine::World::Get().FindActive(a.words[0]);
-        auto* field = o ? o->GetComponent<engine::InputField>() : nullptr;
-        if (!field) return "no active input field named " + a.words[0];
-        std::string text = a.rest.size() > a.words[0].size() ? a.rest.substr(a.words[0].size() + 1) : "";
-        field->Focus();
-        while (!field->text().empty()) field->Backspace();
-        field->Append(text);
-        app.StepFrames(1);
-        out["text"] = field->text();
-        return "";
-    }, "type NAME TEXT: types TEXT into the input field on the object named NAME (replacing its text)");
+    CommandRegistry::Register(
+        "type",
+        [&app](const CommandArgs& a, json& out) -> std::string {
+            // type NAME TEXT: focuses the input field on NAME, replaces its text by typing TEXT.
+            if (a.words.empty()) return "usage: type NAME TEXT";
+            engine::GameObject* o = engine::World::Get().FindActive(a.words[0]);
+            auto* field = o ? o->GetComponent<engine::InputField>() : nullptr;
+            if (!field) return "no active input field named " + a.words[0];
+            std::string text = a.rest.size() > a.words[0].size() ? a.rest.substr(a.words[0].size() + 1) : "";
+            field->Focus();
+            while (!field->text().empty()) field->Backspace();
+            field->Append(text);
+            app.StepFrames(1);
+            out["text"] = field->text();
+            return "";
+        },
+        "type NAME TEXT: types TEXT into the input field on the object named NAME (replacing its text)");
 
-    CommandRegistry::Register("enter", [&app](const CommandArgs&, json&) -> std::string {
-        auto* field = engine::InputField::Focused();
-        if (!field) return "no input field has focus";
-        field->Submit();
-        app.StepFrames(1);
-        return "";
-    }, "enter: the enter key in the focused input field");
+    CommandRegistry::Register(
+        "enter",
+        [&app](const CommandArgs&, json&) -> std::string {
+            auto* field = engine::InputField::Focused();
+            if (!field) return "no input field has focus";
+            field->Submit();
+            app.StepFrames(1);
+            return "";
+        },
+        "enter: the enter key in the focused input field");
 
-    CommandRegistry::Register("back", [&app](const CommandArgs&, json&) -> std::string {
-        engine::World::Get().input().BackKey();
-        app.StepFrames(1);
-        return "";
-    }, "back: the back key, then one frame");
+    CommandRegistry::Register(
+        "back",
+        [&app](const CommandArgs&, json&) -> std::string {
+            engine::World::Get().input().BackKey();
+            app.StepFrames(1);
+            return "";
+        },
+        "back: the back key, then one frame");
 
-    CommandRegistry::Register("state", [](const CommandArgs&, json& out) -> std::string {
-        auto& w = engine::World::Get();
-        out["scene"] = w.scenes().activeScene();
-        json active = json::array();
-        json texts = json::object();
-        json byPath = json::object();  // labels that share a name stay apart here
-        w.ForEach([&](engine::GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (IsDialogName(o.name())) active.push_back(o.name());
-            auto* t = o.GetComponent<engine::Text>();
-            if (!t || !t->enabled() || o.name().empty()) return;
-            if (!texts.contains(o.name())) texts[o.name()] = t->text;
-            std::string path = o.name();
-            for (engine::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
-            if (!byPath.contains(path)) byPath[path] = t->text;
-        });
-        out["active"] = active;
-        out["texts"] = texts;
-        out["textPaths"] = byPath;
-        out["toast"] = engine::ToastOverlay::current();
-        out["toastFont"] = engine::ToastOverlay::current().empty() ? "" : engine::ToastOverlay::currentLook().font;
-        out["time"] = w.time();
-        // The gameplay screen's hammer: bought or granted and waiting for its die.
-        const GamePlay::GameManager* gm = GamePlay::GameManager::Find();
-        out["hammerMode"] = gm && gm->HammerArmed();
-        return "";
-    }, "state: scene, active dialogs and panels, texts of active named labels, hammer mode");
+    CommandRegistry::Register(
+        "state",
+        [](const CommandArgs&, json& out) -> std::string {
+            auto& w = engine::World::Get();
+            out["scene"] = w.scenes().activeScene();
+            json active = json::array();
+            json texts = json::object();
+            json byPath = json::object();  // labels that share a name stay apart here
+            w.ForEach([&](engine::GameObject& o) {
+                if (!o.activeInHierarchy()) return;
+                if (IsDialogName(o.name())) active.push_back(o.name());
+                auto* t = o.GetComponent<engine::Text>();
+                if (!t || !t->enabled() || o.name().empty()) return;
+                if (!texts.contains(o.name())) texts[o.name()] = t->text;
+                std::string path = o.name();
+                for (engine::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+                if (!byPath.contains(path)) byPath[path] = t->text;
+            });
+            out["active"] = active;
+            out["texts"] = texts;
+            out["textPaths"] = byPath;
+            out["toast"] = engine::ToastOverlay::current();
+            out["toastFont"] = engine::ToastOverlay::current().empty() ? "" : engine::ToastOverlay::currentLook().font;
+            out["time"] = w.time();
+            // The gameplay screen's hammer: bought or granted and waiting for its die.
+            const GamePlay::GameManager* gm = GamePlay::GameManager::Find();
+            out["hammerMode"] = gm && gm->HammerArmed();
+            return "";
+        },
+        "state: scene, active dialogs and panels, texts of active named labels, hammer mode");
 
-    CommandRegistry::Register("log", [](const CommandArgs&, json& out) -> std::string {
-        out["lines"] = engine::Log::TakeLines();
-        return "";
-    }, "log: the log lines written since the last log");
+    CommandRegistry::Register(
+        "log",
+        [](const CommandArgs&, json& out) -> std::string {
+            out["lines"] = engine::Log::TakeLines();
+            return "";
+        },
+        "log: the log lines written since the last log");
 
-    CommandRegistry::Register("screenshot", [&app](const CommandArgs& a, json& out) -> std::string {
-        if (a.words.size() != 1) return "usage: screenshot FILE.png";
-        std::string error;
-        if (!app.Screenshot(a.words[0], &error)) return error;
-        out["file"] = a.words[0];
-        return "";
-    }, "screenshot FILE.png: draws the frame (offscreen, or the window's) and saves it");
+    CommandRegistry::Register(
+        "screenshot",
+        [&app](const CommandArgs& a, json& out) -> std::string {
+            if (a.words.size() != 1) return "usage: screenshot FILE.png";
+            std::string error;
+            if (!app.Screenshot(a.words[0], &error)) return error;
+            out["file"] = a.words[0];
+            return "";
+        },
+        "screenshot FILE.png: draws the frame (offscreen, or the window's) and saves it");
 
-    CommandRegistry::Register("help", [](const CommandArgs&, json& out) -> std::string {
-        json list = json::object();
-        for (auto& [name, help] : engine::CommandRegistry::List()) list[name] = help;
-        out["commands"] = list;
-        return "";
-    }, "help: every command");
+    CommandRegistry::Register(
+        "help",
+        [](const CommandArgs&, json& out) -> std::string {
+            json list = json::object();
+            for (auto& [name, help] : engine::CommandRegistry::List()) list[name] = help;
+            out["commands"] = list;
+            return "";
+        },
+        "help: every command");
 }
 
 std::string ScriptRunner::Dispatch(const std::string& name, const std::string& rest, json& reply, bool& quit) {

@@ -101,9 +101,13 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         };
-        if (a == "--help" || a == "-h") { Usage(); return 0; }
-        else if (a == "--version") { std::cout << "quorvel " << QUORVEL_VERSION << "\n"; return 0; }
-        else if (a == "--scene") {
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "quorvel " << QUORVEL_VERSION << "\n";
+            return 0;
+        } else if (a == "--scene") {
             const auto n = Number(next(), 0, 99);
             if (!n) return bad("a scene number from 0 to 99");
             scene = *n;
@@ -132,7 +136,11 @@ int main(int argc, char** argv) {
             if (prefsFile.empty()) return bad("a preference file");
         } else if (a == "--mute") {
             options.audio = false;
-        } else { std::cerr << "unknown option " << a << "\n"; Usage(); return 2; }
+        } else {
+            std::cerr << "unknown option " << a << "\n";
+            Usage();
+            return 2;
+        }
     }
     if (!script.empty() && (options.maxFrames >= 0 || options.screenshotAtEnd)) {
         std::cerr << "quorvel: --script runs until the script ends; --frames and --screenshot do not apply\n";

@@ -53,7 +53,8 @@ std::vector<BoardPos> BoardModel::BlastArea(BoardPos centre) {
 std::vector<BoardPos> BoardModel::PowerArea(int power, BoardPos at) {
     if (power == Power::kDynamite) return BlastArea(at);
     std::vector<BoardPos> line;
-    for (int k = 0; k < kBoardSide; ++k) line.push_back(power == Power::kRocketRow ? BoardPos{at.i, k} : BoardPos{k, at.j});
+    for (int k = 0; k < kBoardSide; ++k)
+        line.push_back(power == Power::kRocketRow ? BoardPos{at.i, k} : BoardPos{k, at.j});
     return line;
 }
 

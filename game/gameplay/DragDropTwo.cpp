@@ -55,9 +55,11 @@ void DragDropTwo::RotateDices() {
     if (!_isFinishedRotate) return;
     Services::SoundManager::Instance().PlayBtn();
     _isFinishedRotate = false;
-    engine::RotateBy(gameObject(), -90.f, kTurnSeconds).SetEase(engine::Ease::Linear).OnComplete([self = engine::Ref<DragDropTwo>(this)] {
-        if (self) self->OnTweenCompleteRotate();
-    });
+    engine::RotateBy(gameObject(), -90.f, kTurnSeconds)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([self = engine::Ref<DragDropTwo>(this)] {
+            if (self) self->OnTweenCompleteRotate();
+        });
     for (Dice* d : {dice1.Get(), dice2.Get()})
         if (d) engine::RotateBy(d->gameObject(), 90.f, kTurnSeconds).SetEase(engine::Ease::Linear);
 }

@@ -169,7 +169,8 @@ void GameManager::LoadGame() {
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {
-            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
+            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
             if (e != 0) {
                 Dice* die = MakeBoardDie(e, {i, j});
                 die->gameObject().localScale = {0, 0};
@@ -231,7 +232,8 @@ Dice* GameManager::DiceAt(int i, int j) const {
 
 Cell* GameManager::CellAt(int i, int j) const {
     if (!BoardPos{i, j}.OnBoard()) return nullptr;
-    return cells[static_cast<size_t>(i * kBoardSide + j)].Get();  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
+    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
+    return cells[static_cast<size_t>(i * kBoardSide + j)].Get();
 }
 
 void GameManager::SetFullCells(int cell1, int cell2) {
@@ -291,7 +293,8 @@ Cell* GameManager::CellUnder(const engine::GameObject& die) const {
         if (!theirs || !mine->Overlaps(*theirs)) continue;
         engine::Vec2 b0, b1;
         theirs->Bounds(b0, b1);
-        const float area = (std::min(a1.x, b1.x) - std::max(a0.x, b0.x)) * (std::min(a1.y, b1.y) - std::max(a0.y, b0.y));
+        const float area =
+            (std::min(a1.x, b1.x) - std::max(a0.x, b0.x)) * (std::min(a1.y, b1.y) - std::max(a0.y, b0.y));
         if (area > bestArea) {
             bestArea = area;
             best = c;

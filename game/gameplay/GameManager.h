@@ -46,7 +46,7 @@ public:
     SpriteSet diceSprites;                              // the active set, chosen at start
     SpriteSet diceSprites0, diceSprites1, diceSprites2, diceSprites3, diceSprites4;
     SpriteSet diceSprites5, diceSprites6, diceSprites7, diceSprites8, diceSprites9;
-    engine::ObjectRef createPositionTransform;          // the tray container
+    engine::ObjectRef createPositionTransform;  // the tray container
     engine::ObjectTemplate diceTemplate;
     engine::ObjectTemplate twoDicesTemplate;
     engine::Ref<engine::Text> txvCoinCount;
@@ -73,8 +73,8 @@ public:
     engine::Ref<engine::Button> btnRewardBox;
     engine::ObjectRef gobRewardBoxVideoIcon;
     engine::ObjectRef dialogRewardBox;
-    engine::ObjectRef gobRewardBoxPosAndScale;       // resting place and scale of the centre icon
-    std::string rewardBoxOff;                        // sprites of the centre icon
+    engine::ObjectRef gobRewardBoxPosAndScale;  // resting place and scale of the centre icon
+    std::string rewardBoxOff;                   // sprites of the centre icon
     std::string rewardBoxOn;
     engine::Ref<engine::Image> imgRewardBoxInCell22;  // the icon on the centre square
     engine::Ref<engine::ParticleSystem> starsInRewardBox;
@@ -237,8 +237,7 @@ private:
     // game began meanwhile, so the rest of its timeline must not run.
     bool NewGameBegan(Resolution& r) const;
     // One merge step: the group is absorbed into the anchor, scored and counted.
-    void AbsorbGroup(Resolution& r, BoardPos anchor, int number, const std::vector<BoardPos>& group,
-                     bool secondOfPair);
+    void AbsorbGroup(Resolution& r, BoardPos anchor, int number, const std::vector<BoardPos>& group, bool secondOfPair);
     void MakePiece(int a);
     void MakePiece(int a, int c);
     // Saves the board as it stands once the removals in flight are done (dice on their way
@@ -269,7 +268,7 @@ private:
     int _stepHelp = 5;
     engine::ObjectRef _diceObg2;
     std::vector<BoardPos> _listOfNears;  // the group of the latest merge search
-    engine::TaskHandle _resolution;  // the running merge resolution or power
+    engine::TaskHandle _resolution;      // the running merge resolution or power
     // Raised by every new game: tasks of an earlier game stop at their next step instead
     // of acting on the new board.
     int _gameSerial = 0;

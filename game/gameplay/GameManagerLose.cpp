@@ -103,7 +103,8 @@ void GameManager::LoadContinueGame() {
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {
-            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
+            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
             if (e == 0) {
                 ClearSquare(i, j);
                 continue;

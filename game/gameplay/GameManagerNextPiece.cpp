@@ -118,7 +118,8 @@ void GameManager::SaveWithTray(const std::vector<int>& tray) {
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j)
             if (const Dice* d = _dices[i][j].Get(); d && !d->IsLeaving() && d->Number() >= 1 && d->Number() <= 7)
-                grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
+                // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
+                grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();
     SPP::Spp::Instance().SaveGame(grid, tray);
 }
 

@@ -54,7 +54,7 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
     po.SetAsLastSibling();
     if (po.parent()) po.parent()->SetAsLastSibling();
     const bool dynamite = powerIndex == Power::kDynamite;
-    const engine::ObjectTemplate& effect = dynamite                             ? diceParticleTemplate
+    const engine::ObjectTemplate& effect = dynamite                          ? diceParticleTemplate
                                            : powerIndex == Power::kRocketRow ? diceParticleTemplateHorizontal
                                                                              : diceParticleTemplateVertical;
     if (effect && EffectsParent()) {

@@ -81,15 +81,31 @@ std::string SetGuarded(const CommandArgs& a, json& out) {
         return "usage: spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE";
     SPP::Spp& spp = SPP::Spp::Instance();
     const std::string& name = a.words[0];
-    if (name == "coin") { spp.SetCoin(v); out[name] = spp.GetCoin(); }
-    else if (name == "score") { spp.SetScore(v); out[name] = spp.GetScore(); }
-    else if (name == "gamescore") { spp.SetGameScore(v); out[name] = spp.GetGameScore(); }
-    else if (name == "weekscore") { spp.SetWeekScore(v); out[name] = spp.GetWeekScore(); }
-    else if (name == "rewardbox") { spp.SetRewardBoxCount(v); out[name] = spp.GetRewardBoxCount(); }
-    else if (name == "heart") { spp.SetGameHeart(v); out[name] = spp.GetGameHeart(); }
-    else if (name == "firstinstall") { spp.SetIsFirstInstall(v != 0 ? 1 : 0); out[name] = spp.GetIsFirstInstall(); }
-    else if (name == "firstgame") { spp.SetIsFirstGame(v != 0); out[name] = spp.GetIsFirstGame() ? 1 : 0; }
-    else return "unknown store value " + name;
+    if (name == "coin") {
+        spp.SetCoin(v);
+        out[name] = spp.GetCoin();
+    } else if (name == "score") {
+        spp.SetScore(v);
+        out[name] = spp.GetScore();
+    } else if (name == "gamescore") {
+        spp.SetGameScore(v);
+        out[name] = spp.GetGameScore();
+    } else if (name == "weekscore") {
+        spp.SetWeekScore(v);
+        out[name] = spp.GetWeekScore();
+    } else if (name == "rewardbox") {
+        spp.SetRewardBoxCount(v);
+        out[name] = spp.GetRewardBoxCount();
+    } else if (name == "heart") {
+        spp.SetGameHeart(v);
+        out[name] = spp.GetGameHeart();
+    } else if (name == "firstinstall") {
+        spp.SetIsFirstInstall(v != 0 ? 1 : 0);
+        out[name] = spp.GetIsFirstInstall();
+    } else if (name == "firstgame") {
+        spp.SetIsFirstGame(v != 0);
+        out[name] = spp.GetIsFirstGame() ? 1 : 0;
+    } else return "unknown store value " + name;
     return "";
 }
 
@@ -225,12 +241,14 @@ void RegisterGameplayCommands() {
     using engine::CommandRegistry;
     CommandRegistry::Register("board", Board,
                               "board: grid, tray, score, best, coins, level, stepHelp, buttons, resolving");
-    CommandRegistry::Register("theme", Theme, "theme N: makes theme N (0..9) active; faces change at the next scene start");
+    CommandRegistry::Register("theme", Theme,
+                              "theme N: makes theme N (0..9) active; faces change at the next scene start");
     CommandRegistry::Register("spp", SetGuarded,
                               "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
     CommandRegistry::Register("drop", Drop, "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
     CommandRegistry::Register("turn", Turn, "turn: taps the tray piece (a pair turns a quarter)");
-    CommandRegistry::Register("tapdie", TapDie, "tapdie I J: taps the die on square (I, J) (strikes it in hammer mode)");
+    CommandRegistry::Register("tapdie", TapDie,
+                              "tapdie I J: taps the die on square (I, J) (strikes it in hammer mode)");
     CommandRegistry::Register("power", Power, "power N: presses the reward dialog's choice of power N (0..3)");
     CommandRegistry::Register("bubble", Bubble, "bubble N: makes bubble N (0..4) appear now");
 }

@@ -31,10 +31,10 @@ private:
 class HammerModeLook : public engine::Component {
 public:
     engine::Ref<GameManager> game;
-    engine::Ref<engine::Button> button;     // the hammer button; its face stays lit while on
-    engine::Ref<engine::Image> glow;        // behind the button
-    engine::Ref<engine::Image> brackets;    // around the button
-    engine::ObjectRef hint;                 // the hint line by the board
+    engine::Ref<engine::Button> button;   // the hammer button; its face stays lit while on
+    engine::Ref<engine::Image> glow;      // behind the button
+    engine::Ref<engine::Image> brackets;  // around the button
+    engine::ObjectRef hint;               // the hint line by the board
 
     void Update() override;
     bool IsOn() const { return _on; }

@@ -53,9 +53,7 @@ void HelpPanel::Update() {
             PlayHand(PairClip());
             gm->SetFullCells(7, 12);
             break;
-        default:
-            gm->OnEndHelp();
-            break;
+        default: gm->OnEndHelp(); break;
     }
 }
 

@@ -24,8 +24,7 @@ struct Row {
 // nukta letters the legacy font draws like their plain letter (ज़, ख़, फ़).
 constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"lod", "Loading", "جارِ التحميل", "chargement", "लोडिंग"},
-    {"solv", "solve puzzle with dices", "حل اللغز بالنرد", "résous le puzzle avec les dés",
-     "पासों से पहेली हल करें"},
+    {"solv", "solve puzzle with dices", "حل اللغز بالنرد", "résous le puzzle avec les dés", "पासों से पहेली हल करें"},
     {"prpo", "Privacy Policy", "سياسة الخصوصية", "Politique de confidentialité", "गोपनीयता नीति"},
     {"4x", "reward", "مكافأة", "récompense", "इनाम"},
     {"cl", "claim", "استلام", "récupérer", "प्राप्त करें"},
@@ -33,8 +32,7 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"enj", "Are you Enjoing Quorvel?", "هل تستمتع بلعبة Quorvel؟", "Vous aimez Quorvel ?",
      "क्या आपको Quorvel पसंद आ रहा है?"},
     {"eno", "you do not have enough coins to buy this item", "ليس لديك عملات كافية لشراء هذا العنصر",
-     "vous n'avez pas assez de pièces pour acheter cet article",
-     "इस आइटम को खरीदने के लिए आपके पास पर्याप्त सिक्के नहीं हैं"},
+     "vous n'avez pas assez de pièces pour acheter cet article", "इस आइटम को खरीदने के लिए आपके पास पर्याप्त सिक्के नहीं हैं"},
     {"exit", "are you sure you want to exit the Quorvel?", "هل أنت متأكد أنك تريد الخروج من Quorvel؟",
      "voulez-vous vraiment quitter Quorvel ?", "क्या आप वाकई Quorvel से बाहर निकलना चाहते हैं?"},
     {"yrrew", "your reward is :", "مكافأتك هي :", "votre récompense :", "आपका इनाम है :"},
@@ -82,8 +80,7 @@ constexpr std::array<Row, LanguageManager::kKeyCount> kRows = {{
     {"lml", "last merge level", "آخر مستوى دمج", "dernier niveau de fusion", "अंतिम मर्ज स्तर"},
     {"vr", "vertical rocket", "صاروخ عمودي", "fusée verticale", "लंबवत रॉकेट"},
     {"hr", "horizontal rocket", "صاروخ أفقي", "fusée horizontale", "क्षैतिज रॉकेट"},
-    {"sad", "Square area Dynamite", "ديناميت المنطقة المربعة", "Dynamite zone carrée",
-     "वर्गाकार क्षेत्र डायनामाइट"},
+    {"sad", "Square area Dynamite", "ديناميت المنطقة المربعة", "Dynamite zone carrée", "वर्गाकार क्षेत्र डायनामाइट"},
     {"cntg", "you can watch ad for coninue game", "يمكنك مشاهدة إعلان لمواصلة اللعب",
      "vous pouvez regarder une pub pour continuer la partie", "गेम जारी रखने के लिए आप विज्ञापन देख सकते हैं"},
     {"cnt", "Continue ?", "الاستمرار؟", "continuer?", "जारी रखें ?"},
@@ -127,8 +124,7 @@ constexpr Row kOwnRows[] = {
      "त्रुटि!! कृपया फिर से प्रयास करें!!!"},
     {"cner", "connection error!!! retry again.", "خطأ في الاتصال!!! حاول مرة أخرى.",
      "erreur de connexion !!! réessayez.", "कनेक्शन में त्रुटि!!! फिर से प्रयास करें।"},
-    {"err", "error!!! retry again.", "خطأ!!! حاول مرة أخرى.", "erreur !!! réessayez.",
-     "त्रुटि!!! फिर से प्रयास करें।"},
+    {"err", "error!!! retry again.", "خطأ!!! حاول مرة أخرى.", "erreur !!! réessayez.", "त्रुटि!!! फिर से प्रयास करें।"},
     {"nmsh", "name is short!!!", "الاسم قصير!!!", "le nom est trop court !!!", "नाम छोटा है!!!"},
     {"nmbad", "This name has characters that are not allowed", "يحتوي هذا الاسم على أحرف غير مسموح بها",
      "Ce nom contient des caractères non autorisés", "इस नाम में ऐसे अक्षर हैं जिनकी अनुमति नहीं है"},
@@ -137,8 +133,7 @@ constexpr Row kOwnRows[] = {
     {"trna", "The tournament is not available yet", "البطولة غير متاحة بعد", "Le tournoi n'est pas encore disponible",
      "टूर्नामेंट अभी उपलब्ध नहीं है"},
     {"cpok", "Copied to the clipboard: paste it to share", "تم النسخ إلى الحافظة: الصقه لمشاركته",
-     "Copié dans le presse-papiers : collez-le pour le partager",
-     "कॉपी हो गया: पेस्ट करके साझा करें"},
+     "Copié dans le presse-papiers : collez-le pour le partager", "कॉपी हो गया: पेस्ट करके साझा करें"},
     {"cpno", "Could not copy to the clipboard", "تعذّر النسخ إلى الحافظة", "Impossible de copier dans le presse-papiers",
      "क्लिपबोर्ड पर कॉपी नहीं हो सका"},
     // The leaderboard screen.
@@ -169,8 +164,7 @@ constexpr Row kOwnRows[] = {
     {"hlp5", "Now drag it onto the two glowing squares", "الآن اسحبهما إلى المربعين المضيئين",
      "Faites-la maintenant glisser sur les deux cases lumineuses", "अब इसे दोनों चमकते खानों पर खींचें"},
     // The gameplay screen's line while the hammer is ready.
-    {"hmrt", "Tap a die to smash it", "المس حجر نرد لتحطيمه", "Touchez un dé pour le briser",
-     "पासे को छूकर हटाएँ"},
+    {"hmrt", "Tap a die to smash it", "المس حجر نرد لتحطيمه", "Touchez un dé pour le briser", "पासे को छूकर हटाएँ"},
 };
 
 std::string OwnRowText(const std::string& key, LanguageTypes language) {

@@ -36,8 +36,7 @@ public:
     static constexpr char32_t kLatinBase = 0xE000;
     static std::string ToLegacyFont(std::string_view unicodeText);
 
-    static std::string ReplaceFirstOccurrence(std::string_view Source, std::string_view Find,
-                                              std::string_view Replace);
+    static std::string ReplaceFirstOccurrence(std::string_view Source, std::string_view Find, std::string_view Replace);
 
     // What DetectLanguage puts on a label: the text and the font resource.
     struct Detected {

@@ -113,8 +113,7 @@ void Word::Translate() {
     label->font = font;
     // Arabic and Hindi are drawn in real bold faces; an outline on top would fill the
     // gaps between a dot and its letter (ف ت ي, the anusvara) and close the counters.
-    if (_firstThickening > 0)
-        label->outlineWidth = label->fontStyle == engine::FontStyle::Bold ? 0 : _firstThickening;
+    if (_firstThickening > 0) label->outlineWidth = label->fontStyle == engine::FontStyle::Bold ? 0 : _firstThickening;
 }
 
 }  // namespace Localisation

@@ -27,7 +27,8 @@ void DailyReward::UpdateUi() {
         for (engine::Button* b : {claim.Get(), x4Reward.Get()})
             if (b) b->SetInteractable(false);
         for (int k = 0; k < kDays; ++k)
-            if (auto* cell = dailyRewardItems[static_cast<size_t>(k)].Get()) k < i ? cell->SetDeActive() : cell->SetDefault();
+            if (auto* cell = dailyRewardItems[static_cast<size_t>(k)].Get())
+                k < i ? cell->SetDeActive() : cell->SetDefault();
         return;
     }
     for (engine::Button* b : {claim.Get(), x4Reward.Get()}) {
@@ -46,8 +47,14 @@ void DailyReward::UpdateUi() {
         if (k == i) {
             if (cell) cell->SetActive();
             _activeIndex = i;
-            if (claim) claim->AddListener([self] { if (self) self->BtnClaim(); });
-            if (x4Reward) x4Reward->AddListener([self] { if (self) self->RequestVideo(); });
+            if (claim)
+                claim->AddListener([self] {
+                    if (self) self->BtnClaim();
+                });
+            if (x4Reward)
+                x4Reward->AddListener([self] {
+                    if (self) self->RequestVideo();
+                });
         } else if (cell) {
             k > i ? cell->SetDefault() : cell->SetDeActive();
         }
@@ -91,17 +98,24 @@ void DailyReward::RequestVideo() {
     if (!_rewardedAd) {
         const engine::Ref<DailyReward> self(this);
         Ads::LoadingDialog loading;
-        loading.show = [] { if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->ShowLoadingAdDialog(); };
-        loading.hide = [] { if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->HideLoadingAdDialog(); };
+        loading.show = [] {
+            if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->ShowLoadingAdDialog();
+        };
+        loading.hide = [] {
+            if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->HideLoadingAdDialog();
+        };
         loading.isShown = [] {
             auto* m = engine::World::Get().FindObjectOfType<MenuManager>();
             return m && m->IsShown(m->dialogLoadingAd);
         };
-        _rewardedAd = std::make_unique<Ads::RewardedPlacement>(Ads::RewardedPlacement::Config{
-            .loading = std::move(loading),
-            .requestEvent = Services::AnalyticsEvents::Menu_Video,
-            .reward = [self] { if (self) self->HandleUserEarnedReward(); },
-            .closedHidesOnlyWhenShown = false});
+        _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
+            Ads::RewardedPlacement::Config{.loading = std::move(loading),
+                                           .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                           .reward =
+                                               [self] {
+                                                   if (self) self->HandleUserEarnedReward();
+                                               },
+                                           .closedHidesOnlyWhenShown = false});
     }
     _rewardedAd->RequestVideo();
 }

@@ -58,8 +58,8 @@ DailyRewardItem& Cell(engine::GameObject& grid, int day) {
     header.sliceScale = 0.7f;
     auto& anim = header.gameObject().AddComponent<engine::Animator>();
     anim.AddClip(DailyRewardItem::kHeaderClip, HeaderPulse());
-    engine::Text& dayWord = MakeWord(header.gameObject(), "txvDay", "day", Offset(-44, 0), Size(120, 56), 36,
-                                     ToColor(Ui::textDark));
+    engine::Text& dayWord =
+        MakeWord(header.gameObject(), "txvDay", "day", Offset(-44, 0), Size(120, 56), 36, ToColor(Ui::textDark));
     dayWord.alignment = engine::TextAlign::Right;
     engine::Text& number = MakeLabel(header.gameObject(), "txvDayNumber", std::to_string(day + 1), Offset(58, 0),
                                      Size(64, 56), 38, ToColor(Ui::textDark));
@@ -67,12 +67,14 @@ DailyRewardItem& Cell(engine::GameObject& grid, int day) {
     item.imgHeader = &header;
 
     const bool last = day == DailyReward::kDays - 1;
-    MakeDecor(cell, "Icon", last ? "Sprites/UI/gift" : "Sprites/UI/coin", Offset(0, -10), Size(last ? 120 : 100, last ? 120 : 100));
+    MakeDecor(cell, "Icon", last ? "Sprites/UI/gift" : "Sprites/UI/coin", Offset(0, -10),
+              Size(last ? 120 : 100, last ? 120 : 100));
     MakeLabel(cell, "txvCoins", std::to_string(DailyReward::kCoinCounts[static_cast<size_t>(day)]), Offset(0, -96),
               Size(kCellW, 56), 44, ToColor(Ui::coinGold));
 
     engine::GameObject& claimed = MakeNode(cell, "gobDeActive", {});
-    MakeDecor(claimed, "Dim", "Sprites/UI/round", {}, Size(kCellW, kCellH), engine::Color(0.05f, 0.06f, 0.14f, 0.62f), 24);
+    MakeDecor(claimed, "Dim", "Sprites/UI/round", {}, Size(kCellW, kCellH), engine::Color(0.05f, 0.06f, 0.14f, 0.62f),
+              24);
     MakeDecor(claimed, "Disc", "Sprites/UI/circle", Offset(0, -20), Size(110, 110), ToColor(Ui::accent));
     MakeDecor(claimed, "Tick", "Sprites/UI/tick", Offset(0, -20), Size(68, 68));
     claimed.SetActive(false);
@@ -87,9 +89,10 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
     const Vec2 size{engine::Px(4 * kCellW + 3 * kGap + 70), 5.5f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogDailyReward", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {0, size.y / 2 - 0.04f}, {1.2f, 1.2f}, engine::Color(0, 0, 0, 0.3f));
-    engine::Image& badge = MakeDecor(panel, "Badge", "Sprites/UI/circle", {0, size.y / 2}, {1.2f, 1.2f},
-                                     ToColor(Ui::accentPink));
+    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {0, size.y / 2 - 0.04f}, {1.2f, 1.2f},
+              engine::Color(0, 0, 0, 0.3f));
+    engine::Image& badge =
+        MakeDecor(panel, "Badge", "Sprites/UI/circle", {0, size.y / 2}, {1.2f, 1.2f}, ToColor(Ui::accentPink));
     MakeDecor(badge.gameObject(), "Icon", "Sprites/UI/calendar", {}, {0.74f, 0.74f});
     Embolden(MakeWord(panel, "Title", "drew", {0, size.y / 2 - 0.92f}, {4.6f, 0.7f}, 58, ToColor(Ui::text)));
 
@@ -97,8 +100,8 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
     engine::GameObject& grid = MakeNode(panel, "Days", {0, -0.06f});
     for (int d = 0; d < DailyReward::kDays; ++d) reward.dailyRewardItems[static_cast<size_t>(d)] = &Cell(grid, d);
 
-    engine::Button& claim = MakePillButton(panel, "claim", "cl", "Sprites/UI/coin", {-1.22f, -2.2f}, {2.3f, 0.82f},
-                                           ToColor(Ui::accent));
+    engine::Button& claim =
+        MakePillButton(panel, "claim", "cl", "Sprites/UI/coin", {-1.22f, -2.2f}, {2.3f, 0.82f}, ToColor(Ui::accent));
     engine::Button& x4 = MakePillButton(panel, "x4Reward", "", "Sprites/UI/video", {1.22f, -2.2f}, {2.3f, 0.82f},
                                         ToColor(Ui::accentPink));
     if (auto* icon = x4.gameObject().Find("Icon")) icon->localPosition = {-0.5f, 0};

@@ -40,7 +40,8 @@ std::function<void()> WithSound(MenuManager& menu, std::function<void()> fn) {
 // A coloured disc with a glyph, half above the panel's top edge.
 void TopBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight) {
     const Vec2 at{0, panelHeight / 2};
-    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.2f, 1.2f}, engine::Color(0, 0, 0, 0.3f));
+    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.2f, 1.2f},
+              engine::Color(0, 0, 0, 0.3f));
     engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {1.2f, 1.2f}, ToColor(colour));
     MakeDecor(disc.gameObject(), "Icon", icon, {}, {0.68f, 0.68f});
 }
@@ -74,15 +75,16 @@ void AddCloseButton(engine::GameObject& panel, const std::string& name, Vec2 pan
         .AddListener(std::move(onClose));
 }
 
-engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name, const std::string& entryPrefix,
-                                      Vec2 local, std::function<void(int)> select, std::function<void()> close) {
+engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name,
+                                      const std::string& entryPrefix, Vec2 local, std::function<void(int)> select,
+                                      std::function<void()> close) {
     engine::GameObject& drop = MakeNode(parent, name, local);
     drop.SetActive(false);
     auto& list = drop.AddComponent<LanguageDrop>();
 
     // A tap anywhere beside the list closes it.
-    engine::Image& catcher = MakeImage(drop, "Catcher", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30},
-                                       engine::Color(0, 0, 0, 0.25f));
+    engine::Image& catcher =
+        MakeImage(drop, "Catcher", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, engine::Color(0, 0, 0, 0.25f));
     catcher.gameObject().SetPosition({0, 0});
     catcher.gameObject().AddComponent<engine::Button>().AddListener(std::move(close));
 
@@ -95,15 +97,17 @@ engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::str
         const float y = engine::Px((1.5f - static_cast<float>(i)) * kEntryH);
         engine::Button& entry = MakePillButton(drop, entryPrefix + std::to_string(i), "", "", {0, y},
                                                Size(kEntryW, kEntryH - 12), ToColor(Ui::panel));
-        engine::Text& label = MakeLabel(entry.gameObject(), "Name",
-                                        Localisation::Word::ShownText(type, LanguageOwnName(type)), Offset(-20, 0),
-                                        Size(kEntryW - 110, kEntryH - 12), type == Localisation::LanguageTypes::hi ? 50 : 40,
-                                        ToColor(Ui::text), engine::FontStyle::Bold);
+        engine::Text& label =
+            MakeLabel(entry.gameObject(), "Name", Localisation::Word::ShownText(type, LanguageOwnName(type)),
+                      Offset(-20, 0), Size(kEntryW - 110, kEntryH - 12),
+                      type == Localisation::LanguageTypes::hi ? 50 : 40, ToColor(Ui::text), engine::FontStyle::Bold);
         label.font = "Fonts/" + std::string(Localisation::LanguageName(type));
         engine::Image& tick = MakeDecor(entry.gameObject(), "Tick", "Sprites/UI/tick", Offset(kEntryW / 2 - 46, 0),
                                         Size(52, 52), ToColor(Ui::accent));
         list.ticks[static_cast<size_t>(i)] = &tick.gameObject();
-        entry.AddListener([select, i] { if (select) select(i); });
+        entry.AddListener([select, i] {
+            if (select) select(i);
+        });
     }
     return drop;
 }
@@ -122,18 +126,26 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
                                                                .switchX = 1.55f,
                                                                .musicY = 1.4f,
                                                                .soundY = 0.5f});
-    switches.music.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteMusic(); });
-    switches.music.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteMusic(); });
-    switches.sound.onClickPos = WithSound(menu, [m] { if (m) m->BtnUnMuteSoundEffects(); });
-    switches.sound.onClickNeg = WithSound(menu, [m] { if (m) m->BtnMuteSoundEffects(); });
+    switches.music.onClickPos = WithSound(menu, [m] {
+        if (m) m->BtnUnMuteMusic();
+    });
+    switches.music.onClickNeg = WithSound(menu, [m] {
+        if (m) m->BtnMuteMusic();
+    });
+    switches.sound.onClickPos = WithSound(menu, [m] {
+        if (m) m->BtnUnMuteSoundEffects();
+    });
+    switches.sound.onClickNeg = WithSound(menu, [m] {
+        if (m) m->BtnMuteSoundEffects();
+    });
     MakeDecor(panel, "lblLanguageIcon", "Sprites/UI/language", {-1.85f, -0.4f}, {0.56f, 0.56f});
     MakeWord(panel, "lblLanguage", "wlang", {-0.5f, -0.4f}, {2.0f, 0.6f}, 40, ToColor(Ui::text)).alignment =
         engine::TextAlign::Left;
 
-    engine::Button& lang = MakePillButton(panel, "btnLanguageSetting", "", "", {1.3f, -0.4f}, {1.75f, 0.66f},
-                                          ToColor(Ui::board));
-    menu.txvLanguageSelectedSetting = &MakeWord(lang.gameObject(), "txvLanguageSelectedSetting", "slang", {}, {1.6f, 0.6f},
-                                                40, ToColor(Ui::text));
+    engine::Button& lang =
+        MakePillButton(panel, "btnLanguageSetting", "", "", {1.3f, -0.4f}, {1.75f, 0.66f}, ToColor(Ui::board));
+    menu.txvLanguageSelectedSetting =
+        &MakeWord(lang.gameObject(), "txvLanguageSelectedSetting", "slang", {}, {1.6f, 0.6f}, 40, ToColor(Ui::text));
     lang.AddListener(OnMenu(menu, &MenuManager::BtnLanguageSetting));
 
     MakePillButton(panel, "btnSettingsPrivacy", "prpo", "Sprites/UI/privacy", {0, -1.65f}, {3.8f, 0.8f},
@@ -143,8 +155,15 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
 
     menu.gobLanguagesSetting = &BuildLanguageDrop(
         panel, "gobLanguagesSetting", "btnLangSetting", {1.3f, -0.4f - 1.42f},
-        [m](int i) { if (m) { m->BtnSoundPlay(); m->SelectLanguageSetting(i); } },
-        [m] { if (m) m->HideLanguageDrops(); });
+        [m](int i) {
+            if (m) {
+                m->BtnSoundPlay();
+                m->SelectLanguageSetting(i);
+            }
+        },
+        [m] {
+            if (m) m->HideLanguageDrops();
+        });
     menu.dialogSettings = &dialog;
 }
 
@@ -231,7 +250,9 @@ void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu) {
     coin.txvCoinCount = &amount;
     const engine::Ref<CoinDialog> c(&coin);
     MakePillButton(panel, "btnCoinClaim", "cl", "Sprites/UI/tick", {0, -1.6f}, {2.9f, 0.84f}, ToColor(Ui::accent))
-        .AddListener(WithSound(menu, [c] { if (c) c->OnBackPress(); }));
+        .AddListener(WithSound(menu, [c] {
+            if (c) c->OnBackPress();
+        }));
     menu.dialogCoin = &dialog;
 }
 

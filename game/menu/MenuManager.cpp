@@ -81,7 +81,8 @@ void MenuManager::OnEnable() {
         RequestInterstitial();
         if (engine::Random::Range(0, 3) == 1 && spp.IsDateOfComment())
             Invoke(kShowRatingUsDialog, kRatingDelay, [this] { ShowRatingUsDialog(); });
-        if (spp.IsDailyRewardDate()) Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OpenDailyRewardDialog(); });
+        if (spp.IsDailyRewardDate())
+            Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OpenDailyRewardDialog(); });
     } else if (spp.GetIsFirstGame()) {
         ShowDialog(dialogPrivacy);
     }
@@ -413,10 +414,12 @@ void MenuManager::BtnFreeCoin() { RequestVideo(); }
 void MenuManager::RequestVideo() {
     if (!_rewardedAd) {
         const engine::Ref<MenuManager> self(this);
-        _rewardedAd = std::make_unique<Ads::RewardedPlacement>(Ads::RewardedPlacement::Config{
-            .loading = Ads::LoadingDialog::Of(dialogLoadingAd),
-            .requestEvent = Services::AnalyticsEvents::Menu_Video,
-            .reward = [self] { if (self) self->HandleUserEarnedReward(); }});
+        _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
+            Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
+                                           .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                           .reward = [self] {
+                                               if (self) self->HandleUserEarnedReward();
+                                           }});
     }
     _rewardedAd->RequestVideo();
 }

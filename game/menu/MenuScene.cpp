@@ -71,11 +71,11 @@ void Background(engine::GameObject& root) {
 
 void TopBar(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& bar = MakeNode(root, "TopBar", CanvasPoint(540, kTopBarY));
-    engine::Image& pill = MakeDecor(bar, "CoinPill", "Sprites/UI/round", Offset(-330, 0), Size(330, 96),
-                                    ToColor(Ui::fillBarBack), 24);
+    engine::Image& pill =
+        MakeDecor(bar, "CoinPill", "Sprites/UI/round", Offset(-330, 0), Size(330, 96), ToColor(Ui::fillBarBack), 24);
     MakeDecor(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", Offset(-118, 0), Size(88, 88));
-    menu.txvCoinCount = &MakeLabel(pill.gameObject(), "txvCoinCount", "0", Offset(32, 0), Size(220, 80), 52,
-                                   ToColor(Ui::coinGold));
+    menu.txvCoinCount =
+        &MakeLabel(pill.gameObject(), "txvCoinCount", "0", Offset(32, 0), Size(220, 80), 52, ToColor(Ui::coinGold));
 
     engine::Button& lang = MakePillButton(bar, "btnLanguage", "", "", Offset(40, 0), Size(300, 96), ToColor(Ui::panel));
     MakeDecor(lang.gameObject(), "Icon", "Sprites/UI/language", Offset(-104, 0), Size(62, 62));
@@ -90,7 +90,10 @@ void TopBar(engine::GameObject& root, MenuManager& menu) {
 
 void Title(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& title = MakeNode(root, "Title", CanvasPoint(540, kTitleY));
-    struct Die { int face; float x, y, size, angle; };
+    struct Die {
+        int face;
+        float x, y, size, angle;
+    };
     const Die dice[] = {{2, -250, 185, 132, 16}, {7, 0, 225, 176, 0}, {5, 250, 185, 132, -16}};
     const int theme = SPP::Spp::Instance().GetActiveTheme();
     for (const Die& d : dice) {
@@ -101,8 +104,8 @@ void Title(engine::GameObject& root, MenuManager& menu) {
         Float(img.gameObject(), static_cast<float>(d.face) * 0.17f);
         menu.imgTitleDice.emplace_back(&img, d.face);
     }
-    engine::Text& shadow = MakeLabel(title, "TitleShadow", "Quorvel", Offset(0, -8), Size(1000, 190), 168,
-                                     engine::Color(0, 0, 0, 0.35f));
+    engine::Text& shadow =
+        MakeLabel(title, "TitleShadow", "Quorvel", Offset(0, -8), Size(1000, 190), 168, engine::Color(0, 0, 0, 0.35f));
     shadow.font = "Fonts/en";
     engine::Text& name = MakeLabel(title, "txvTitle", "Quorvel", {}, Size(1000, 190), 168, ToColor(Ui::text));
     name.outlineColor = ToColor(Ui::accentBlue, 0.55f);
@@ -117,16 +120,16 @@ void ScoreCard(engine::GameObject& root, MenuManager& menu) {
     MakeDecor(card, "Body", "Sprites/UI/round", {}, Size(560, 150), ToColor(Ui::board), 24);
     MakeDecor(card, "Star", "Sprites/UI/star", Offset(-200, 0), Size(100, 100));
     MakeWord(card, "txvTopScoreLabel", "tscr", Offset(40, 36), Size(400, 50), 38, ToColor(Ui::textMuted));
-    menu.txvTopScoreCount = &MakeLabel(card, "txvTopScoreCount", "0", Offset(40, -22), Size(400, 80), 72,
-                                       ToColor(Ui::coinGold));
+    menu.txvTopScoreCount =
+        &MakeLabel(card, "txvTopScoreCount", "0", Offset(40, -22), Size(400, 80), 72, ToColor(Ui::coinGold));
     PopIn(card, 0.05f);
 }
 
 void PlayButton(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& group = MakeNode(root, "PlayGroup", CanvasPoint(540, kPlayY));
     MakeDecor(group, "PlayGlow", "Sprites/UI/glow", {}, Size(560, 560), ToColor(Ui::accent, 0.45f));
-    engine::Button& play = MakeRoundButton(group, "btnPlay", "Sprites/UI/play", {}, engine::Px(300), ToColor(Ui::accent),
-                                           0.5f);
+    engine::Button& play =
+        MakeRoundButton(group, "btnPlay", "Sprites/UI/play", {}, engine::Px(300), ToColor(Ui::accent), 0.5f);
     if (auto* icon = play.gameObject().Find("Icon")) icon->localPosition = Offset(10, 0);
     play.gameObject().AddComponent<Pulse>();
     play.AddListener(Parts::OnMenu(menu, &MenuManager::StartGame));
@@ -145,8 +148,8 @@ engine::Button& Tile(engine::GameObject& row, const std::string& name, const std
     if (!icon.empty()) MakeDecor(tile.gameObject(), "Icon", icon, {}, Size(136, 136));
     // Captions that wrap grow downwards, away from the tile. The tiles stand 250 apart:
     // a caption keeps clear of its neighbours' and shrinks rather than touch them.
-    engine::Text& caption = MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(232, 84), 36,
-                                     ToColor(Ui::text));
+    engine::Text& caption =
+        MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(232, 84), 36, ToColor(Ui::text));
     caption.verticalAlignment = engine::TextVAlign::Top;
     return tile;
 }
@@ -154,8 +157,8 @@ engine::Button& Tile(engine::GameObject& row, const std::string& name, const std
 void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& row = MakeNode(root, "Tiles", CanvasPoint(540, kTilesY));
     engine::Button& themes = Tile(row, "btnThemes", "", "thm", -375, Ui::accentBlue);
-    engine::Image& preview = MakeDecor(themes.gameObject(), "imgThemePreview", "Sprites/Dice/shop/t0", Offset(0, 4),
-                                       Size(176, 176));
+    engine::Image& preview =
+        MakeDecor(themes.gameObject(), "imgThemePreview", "Sprites/Dice/shop/t0", Offset(0, 4), Size(176, 176));
     menu.imgThemePreview = &preview;
     themes.AddListener(Parts::OnMenu(menu, &MenuManager::ShowThemes));
 
@@ -174,10 +177,10 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
     engine::Button& cup = Tile(row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Palette::colors0[5]);
     cup.AddListener(Parts::OnMenu(menu, &MenuManager::ShowTournament));
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
-    menu.txvTournamentTimer = &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32,
-                                         ToColor(Ui::coinGold));
-    engine::Text& finished = MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(232, 44), 34,
-                                      ToColor(Ui::textMuted));
+    menu.txvTournamentTimer =
+        &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32, ToColor(Ui::coinGold));
+    engine::Text& finished =
+        MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(232, 44), 34, ToColor(Ui::textMuted));
     menu.txvTournamentFinished = &finished;
     PopIn(row, 0.15f);
 }
@@ -185,10 +188,11 @@ void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
 void BottomRow(engine::GameObject& root, MenuManager& menu) {
     engine::GameObject& row = MakeNode(root, "BottomRow", CanvasPoint(540, kBottomRowY));
     const float d = engine::Px(124);
-    engine::Button& share = MakeRoundButton(row, "btnShare", "Sprites/UI/share", Offset(-270, 0), d, ToColor(Ui::panel));
+    engine::Button& share =
+        MakeRoundButton(row, "btnShare", "Sprites/UI/share", Offset(-270, 0), d, ToColor(Ui::panel));
     share.AddListener(Parts::OnMenu(menu, &MenuManager::BtnShare));
-    engine::Image& badge = MakeDecor(share.gameObject(), "imgCoinInShare", "Sprites/UI/coin", Offset(44, 44),
-                                     Size(64, 64));
+    engine::Image& badge =
+        MakeDecor(share.gameObject(), "imgCoinInShare", "Sprites/UI/coin", Offset(44, 44), Size(64, 64));
     badge.gameObject().SetActive(false);
     menu.imgCoinInShare = &badge.gameObject();
     MakeRoundButton(row, "btnRate", "Sprites/UI/rate", Offset(-90, 0), d, ToColor(Ui::panel))
@@ -209,7 +213,8 @@ engine::AnimClip SlideClip(engine::ObjectRef panel, bool in) {
         engine::GameObject* p = panel.Get();
         if (!p) return;
         if (in && t <= 0) p->SetActive(true);
-        const float k = in ? 1 - engine::Evaluate(engine::Ease::OutCubic, t) : engine::Evaluate(engine::Ease::InCubic, t);
+        const float k =
+            in ? 1 - engine::Evaluate(engine::Ease::OutCubic, t) : engine::Evaluate(engine::Ease::InCubic, t);
         p->localPosition = {width * k, 0};
     };
     if (!in) {
@@ -284,8 +289,15 @@ void BuildMenuScene() {
     const engine::Ref<MenuManager> m(&menu);
     menu.gobLanguages = &Parts::BuildLanguageDrop(
         root, "gobLanguages", "btnLang", CanvasPoint(580, kTopBarY + 290),
-        [m](int i) { if (m) { m->BtnSoundPlay(); m->SelectLanguage(i); } },
-        [m] { if (m) m->HideLanguageDrops(); });
+        [m](int i) {
+            if (m) {
+                m->BtnSoundPlay();
+                m->SelectLanguage(i);
+            }
+        },
+        [m] {
+            if (m) m->HideLanguageDrops();
+        });
 
     root.SetActive(true);
 }

@@ -47,8 +47,8 @@ std::string MenuCommand(const engine::CommandArgs&, json& out) {
     out["themes"] = themes;
     out["activeTheme"] = spp.GetActiveTheme();
     json scheduled = json::array();
-    for (const char* name : {MenuManager::kShowRatingUsDialog, MenuManager::kOpenDailyRewardDialog,
-                             MenuManager::kCheckTournamentTime})
+    for (const char* name :
+         {MenuManager::kShowRatingUsDialog, MenuManager::kOpenDailyRewardDialog, MenuManager::kCheckTournamentTime})
         if (menu->IsInvoking(name)) scheduled.push_back(name);
     out["scheduled"] = scheduled;
     return "";

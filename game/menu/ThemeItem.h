@@ -19,10 +19,10 @@ public:
     static constexpr int kInUse = 3;
     static constexpr int kCaptionSize = 28;
 
-    engine::ObjectRef btnSelect;               // the action button
-    engine::ObjectRef gobTick;                 // shown on the theme in use
-    engine::Ref<engine::Text> txvCoinCount;    // the price; its text is read back as the price
-    engine::Ref<engine::Text> txvButton;       // the button's caption, with a Word
+    engine::ObjectRef btnSelect;             // the action button
+    engine::ObjectRef gobTick;               // shown on the theme in use
+    engine::Ref<engine::Text> txvCoinCount;  // the price; its text is read back as the price
+    engine::Ref<engine::Text> txvButton;     // the button's caption, with a Word
     int themeIndex = 0;
 
     // Recomputes the state and the look from the store.

@@ -28,7 +28,8 @@ constexpr float kCaptionWidth = 200;
 
 ThemeItem& Card(engine::GameObject& grid, int theme) {
     const float x = kColumnX[theme % 2];
-    const float y = kGridTop + kRowPitch * static_cast<float>(theme / 2);  // NOLINT(bugprone-integer-division): the row, a whole number
+    // NOLINTNEXTLINE(bugprone-integer-division): the row, a whole number
+    const float y = kGridTop + kRowPitch * static_cast<float>(theme / 2);
     const std::string n = std::to_string(theme);
     engine::GameObject& card = MakeNode(grid, "ThemeItem" + n, CanvasPoint(x, y));
     MakeShadow(card, "Shadow", {}, Size(kCardW, kCardH));
@@ -47,11 +48,11 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeDecor(price.gameObject(), "Coin", "Sprites/UI/coin", Offset(-114, 0), Size(52, 52));
     item.txvCoinCount = &price;
 
-    engine::Button& button = MakePillButton(card, "btnSelect" + n, "", "", Offset(112, -80), Size(250, 88),
-                                            ToColor(Ui::accent));
-    engine::Text& caption = MakeLabel(button.gameObject(), "txvButton", "buyt", {},
-                                      Size(kCaptionWidth / kCaptionScale, 84 / kCaptionScale), ThemeItem::kCaptionSize,
-                                      ToColor(Ui::text));
+    engine::Button& button =
+        MakePillButton(card, "btnSelect" + n, "", "", Offset(112, -80), Size(250, 88), ToColor(Ui::accent));
+    engine::Text& caption =
+        MakeLabel(button.gameObject(), "txvButton", "buyt", {}, Size(kCaptionWidth / kCaptionScale, 84 / kCaptionScale),
+                  ThemeItem::kCaptionSize, ToColor(Ui::text));
     caption.gameObject().localScale = {kCaptionScale, kCaptionScale};
     Embolden(caption, 0.5f);
     Translate(caption);

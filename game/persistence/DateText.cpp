@@ -34,8 +34,9 @@ int DaysInMonth(int year, int month) {
 std::string DateText::Format(TimePoint t) {
     const std::tm tm = engine::WallClock::Local(t);
     char buf[80];  // room for any int fields, so nothing is ever cut
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", tm.tm_mon + 1, tm.tm_mday,  // NOLINT(cert-err33-c): the buffer holds any six ints
-                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    // NOLINTNEXTLINE(cert-err33-c): the buffer holds any six ints
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 

@@ -42,13 +42,38 @@ public:
     static constexpr const char* TournamentImei = "TournamentImei";
 
     // Every key above, in table order; for diagnostics and for tests that touch them all.
-    static constexpr std::array<const char*, 32> All = {
-        Coin, SCoin, Score, SScore, GameScore, GameSScore, WeekScore, WeekSScore,
-        RewardBoxCount, SRewardBoxCount, GameSaved, GameSavedDice, GameSavedHeart,
-        SGameSavedHeart, IsFirstInstall, SIsFirstInstall, SoundEffects, Music, HasNewRecord,
-        IsFirstGame, Themes, ActiveTheme, DateOfComment, CommentCount, LastDailyRewardDate,
-        LastDailyRewardIndex, SLastDailyRewardIndex, MobileAdsKeysConfigs, Language,
-        TournamentDate, TournamentName, TournamentImei};
+    static constexpr std::array<const char*, 32> All = {Coin,
+                                                        SCoin,
+                                                        Score,
+                                                        SScore,
+                                                        GameScore,
+                                                        GameSScore,
+                                                        WeekScore,
+                                                        WeekSScore,
+                                                        RewardBoxCount,
+                                                        SRewardBoxCount,
+                                                        GameSaved,
+                                                        GameSavedDice,
+                                                        GameSavedHeart,
+                                                        SGameSavedHeart,
+                                                        IsFirstInstall,
+                                                        SIsFirstInstall,
+                                                        SoundEffects,
+                                                        Music,
+                                                        HasNewRecord,
+                                                        IsFirstGame,
+                                                        Themes,
+                                                        ActiveTheme,
+                                                        DateOfComment,
+                                                        CommentCount,
+                                                        LastDailyRewardDate,
+                                                        LastDailyRewardIndex,
+                                                        SLastDailyRewardIndex,
+                                                        MobileAdsKeysConfigs,
+                                                        Language,
+                                                        TournamentDate,
+                                                        TournamentName,
+                                                        TournamentImei};
 
     // Added later, outside the original table: what a saved game holds beyond its board
     // and tray piece (a bought or granted hammer, a power waiting in the tray, grants

@@ -8,8 +8,8 @@
 namespace SPP {
 
 MyAdKeys MyAdKeys::Defaults() {
-    return MyAdKeys{QUORVEL_AD_ID_APP, QUORVEL_AD_ID_REWARDED, QUORVEL_AD_ID_BANNER,
-                    QUORVEL_AD_ID_INTERSTITIAL, QUORVEL_AD_ID_FIFTH};
+    return MyAdKeys{QUORVEL_AD_ID_APP, QUORVEL_AD_ID_REWARDED, QUORVEL_AD_ID_BANNER, QUORVEL_AD_ID_INTERSTITIAL,
+                    QUORVEL_AD_ID_FIFTH};
 }
 
 }  // namespace SPP

@@ -22,7 +22,8 @@ int Scramble::PositionOf(char chr) {
 std::string Scramble::GetCharFromList(int number) {
     if (number < 0 || number > 9) return {};
     const int row = engine::Random::Range(0, kDigitRows);
-    return std::string(1, Alphabet[static_cast<std::size_t>(number + 10 * row)]);  // NOLINT(bugprone-misplaced-widening-cast): below 10 * kDigitRows
+    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): below 10 * kDigitRows
+    return std::string(1, Alphabet[static_cast<std::size_t>(number + 10 * row)]);
 }
 
 int Scramble::GetIntFromListNegative(char chr) {
@@ -45,8 +46,8 @@ int Scramble::GetIntFromString(std::string_view st) {
     const int signPos = PositionOf(st.front());
     if (signPos < 0) return 0;
     const bool negative = signPos % 2 == 1;
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
-                                        : std::numeric_limits<int>::max();
+    const std::int64_t limit =
+        negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
     std::int64_t magnitude = 0;
     for (const char c : st.substr(1)) {
         const int digit = GetIntFromListNegative(c);

@@ -51,8 +51,8 @@ std::optional<std::string> ReadString(const char* key) {
 // Adding in 64 bits and clamping keeps a huge balance from wrapping into a negative one.
 int SaturatingAdd(int a, int b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 constexpr PairKeys kCoin{Keys::Coin, Keys::SCoin, 0};
@@ -97,7 +97,9 @@ constexpr int kCommentPromptsAfterFirst = 5;
 
 // ------------------------------------------------------------------------- value pairs
 
-int Spp::GetCoin() { return ReadPair(kCoin, [this](int v) { SetCoin(v); }); }
+int Spp::GetCoin() {
+    return ReadPair(kCoin, [this](int v) { SetCoin(v); });
+}
 void Spp::SetCoin(int value) { WritePair(kCoin, value); }
 void Spp::AddCoin(int value) {
     Step step;  // the read and the write: a default written back by the read goes with it
@@ -105,13 +107,19 @@ void Spp::AddCoin(int value) {
     step.Commit();
 }
 
-int Spp::GetScore() { return ReadPair(kScore, [this](int v) { SetScore(v); }); }
+int Spp::GetScore() {
+    return ReadPair(kScore, [this](int v) { SetScore(v); });
+}
 void Spp::SetScore(int value) { WritePair(kScore, value); }
 
-int Spp::GetGameScore() { return ReadPair(kGameScore, [this](int v) { SetGameScore(v); }); }
+int Spp::GetGameScore() {
+    return ReadPair(kGameScore, [this](int v) { SetGameScore(v); });
+}
 void Spp::SetGameScore(int value) { WritePair(kGameScore, value); }
 
-int Spp::GetWeekScore() { return ReadPair(kWeekScore, [this](int v) { SetWeekScore(v); }); }
+int Spp::GetWeekScore() {
+    return ReadPair(kWeekScore, [this](int v) { SetWeekScore(v); });
+}
 void Spp::SetWeekScore(int value) { WritePair(kWeekScore, value); }
 void Spp::SetBestWeekScore(int value) {
     Step step;
@@ -119,7 +127,9 @@ void Spp::SetBestWeekScore(int value) {
     step.Commit();
 }
 
-int Spp::GetRewardBoxCount() { return ReadPair(kRewardBox, [this](int v) { SetRewardBoxCount(v); }); }
+int Spp::GetRewardBoxCount() {
+    return ReadPair(kRewardBox, [this](int v) { SetRewardBoxCount(v); });
+}
 void Spp::SetRewardBoxCount(int value) { WritePair(kRewardBox, value); }
 void Spp::AddRewardBoxCount() {
     Step step;
@@ -133,7 +143,9 @@ int Spp::GetSavedGrants() {
 }
 void Spp::SetSavedGrants(int value) { WritePair(kSavedGrants, value < 0 ? 0 : value); }
 
-int Spp::GetGameHeart() { return ReadPair(kHeart, [this](int v) { SetGameHeart(v); }); }
+int Spp::GetGameHeart() {
+    return ReadPair(kHeart, [this](int v) { SetGameHeart(v); });
+}
 void Spp::SetGameHeart(int value) {
     Step step;
     WritePair(kHeart, value);
@@ -145,7 +157,9 @@ void Spp::SetGameHeart(int value) {
     step.Commit();
 }
 
-int Spp::GetIsFirstInstall() { return ReadPair(kFirstInstall, [this](int v) { SetIsFirstInstall(v); }); }
+int Spp::GetIsFirstInstall() {
+    return ReadPair(kFirstInstall, [this](int v) { SetIsFirstInstall(v); });
+}
 void Spp::SetIsFirstInstall(int value) { WritePair(kFirstInstall, value); }
 
 // ----------------------------------------------------------------------- running score
@@ -247,8 +261,8 @@ void Spp::SaveGame(std::span<const int> arrOfDices, std::span<const int> dices) 
     Step step;  // board, tray and score: one saved game, never a mix of two
     if (arrOfDices.empty() || arrOfDices.size() > BoardSize) {
         // Discards the saved game as a whole.
-        for (const char* key : {Keys::GameSaved, Keys::GameSavedDice, Keys::GameScore,
-                                Keys::GameSScore, Keys::SGameSavedHeart, Keys::GameSavedHeart}) {
+        for (const char* key : {Keys::GameSaved, Keys::GameSavedDice, Keys::GameScore, Keys::GameSScore,
+                                Keys::SGameSavedHeart, Keys::GameSavedHeart}) {
             Store().DeleteKey(key);
         }
         step.Commit();
@@ -410,8 +424,7 @@ int Spp::GetLastDailyRewardIndex() {
     Step step;  // a damaged index and its repair
     if (Store().HasKey(Keys::LastDailyRewardIndex) && Store().HasKey(Keys::SLastDailyRewardIndex)) {
         const std::optional<int> plain = ReadInt(Keys::LastDailyRewardIndex);
-        const int decoded =
-            Scramble::GetIntFromString(ReadString(Keys::SLastDailyRewardIndex).value_or(""));
+        const int decoded = Scramble::GetIntFromString(ReadString(Keys::SLastDailyRewardIndex).value_or(""));
         if (plain && decoded == *plain && decoded >= 0 && decoded <= kLastDailyRewardIndex) {
             step.Commit();
             return decoded;
@@ -483,13 +496,9 @@ bool UsableId(const std::string& id) {
 
 }  // namespace
 
-std::string Spp::ConvertCodeIntToNormalIntAd(const std::string& st) {
-    return quorvel::protocol::UnpermuteDigits(st);
-}
+std::string Spp::ConvertCodeIntToNormalIntAd(const std::string& st) { return quorvel::protocol::UnpermuteDigits(st); }
 
-std::string Spp::ConvertNormalIntToCodeIntAd(const std::string& st) {
-    return quorvel::protocol::PermuteDigits(st);
-}
+std::string Spp::ConvertNormalIntToCodeIntAd(const std::string& st) { return quorvel::protocol::PermuteDigits(st); }
 
 void Spp::SetAdKeys(const std::optional<MyAdKeys>& adKeys) {
     bool usable = adKeys.has_value();

@@ -49,22 +49,22 @@ public:
     std::function<void(int newBestScore)> OnNewBestScore;
 
     // --- Value pairs ----------------------------------------------------------------------
-    int GetCoin();                          // default 0
+    int GetCoin();  // default 0
     void SetCoin(int value);
-    void AddCoin(int value);                // stores value + GetCoin(), saturating
-    int GetScore();                         // best score ever, default 0
+    void AddCoin(int value);  // stores value + GetCoin(), saturating
+    int GetScore();           // best score ever, default 0
     void SetScore(int value);
-    int GetGameScore();                     // score of the saved game, default 0
+    int GetGameScore();  // score of the saved game, default 0
     void SetGameScore(int value);
-    int GetWeekScore();                     // best game score of this tournament week, default 0
+    int GetWeekScore();  // best game score of this tournament week, default 0
     void SetWeekScore(int value);
-    void SetBestWeekScore(int value);       // writes only when value > GetWeekScore()
-    int GetRewardBoxCount();                // default 0
+    void SetBestWeekScore(int value);  // writes only when value > GetWeekScore()
+    int GetRewardBoxCount();           // default 0
     void SetRewardBoxCount(int value);
     void AddRewardBoxCount();
-    int GetGameHeart();                     // continues left, default 3
-    void SetGameHeart(int value);           // 3 also re-arms the new-record flag
-    int GetIsFirstInstall();                // 1 or 0, default 1
+    int GetGameHeart();            // continues left, default 3
+    void SetGameHeart(int value);  // 3 also re-arms the new-record flag
+    int GetIsFirstInstall();       // 1 or 0, default 1
     void SetIsFirstInstall(int value);
     // The saved game's tools and grants in one code (the gameplay scene's encoding),
     // default 0 (none); a negative stored code reads 0.
@@ -72,11 +72,11 @@ public:
     void SetSavedGrants(int value);
 
     // --- Score of the game in progress (memory only, with a scrambled twin) --------------
-    void SetLocalScore(int value);          // also raises the week score
+    void SetLocalScore(int value);  // also raises the week score
     // Adds to the running score, raising the best and week scores; true when the new best
     // score is to be announced (once per game, never in the guided first game).
     bool AddLocalScore(int value);
-    int GetLocalScore() const;              // 0 when the two copies disagree
+    int GetLocalScore() const;  // 0 when the two copies disagree
 
     // --- Flags with memory mirrors (absent or damaged reads as true and stores 1) --------
     bool GetHasNewRecord();
@@ -85,11 +85,11 @@ public:
     void SetIsFirstGame(bool flag);
 
     // --- Settings (plain integers; getters write nothing) --------------------------------
-    int GetMusic() const;                   // 1 on, 0 off; default 1
+    int GetMusic() const;  // 1 on, 0 off; default 1
     void SetMusic(bool isOn);
-    int GetSoundEffects() const;            // 1 on, 0 off; default 1
+    int GetSoundEffects() const;  // 1 on, 0 off; default 1
     void SetSoundEffects(bool isOn);
-    int GetLanguage() const;                // LanguageTypes 0..3; default 0
+    int GetLanguage() const;  // LanguageTypes 0..3; default 0
     void SetLanguage(int languageTypes);
 
     // --- Saved game -------------------------------------------------------------------------
@@ -102,18 +102,18 @@ public:
     std::optional<Board> LoadGame(std::optional<std::vector<int>>& dices);
 
     // --- Themes -----------------------------------------------------------------------------
-    Themes GetThemes();                     // fresh or unreadable: theme 0 owned only
-    void ShopTheme(int themeIndex);         // marks owned and makes active; 0..9 only
+    Themes GetThemes();              // fresh or unreadable: theme 0 owned only
+    void ShopTheme(int themeIndex);  // marks owned and makes active; 0..9 only
     void SetActiveTheme(int themeIndex);
-    int GetActiveTheme();                   // an owned index 0..9, else 0
+    int GetActiveTheme();  // an owned index 0..9, else 0
 
     // --- Dated records ----------------------------------------------------------------------
-    bool IsDateOfComment();                 // a rating prompt is due
-    bool IsDailyRewardDate();               // a daily reward can be claimed
-    int GetLastDailyRewardIndex();          // 0..8
-    void AddLastDailyRewardIndex();         // next day of the cycle, stamped now
-    int GetTournamentDate();                // whole seconds left, or -1 (clears week score)
-    void SetTournamentDate(int seconds);    // end = now + seconds; clears week score
+    bool IsDateOfComment();               // a rating prompt is due
+    bool IsDailyRewardDate();             // a daily reward can be claimed
+    int GetLastDailyRewardIndex();        // 0..8
+    void AddLastDailyRewardIndex();       // next day of the cycle, stamped now
+    int GetTournamentDate();              // whole seconds left, or -1 (clears week score)
+    void SetTournamentDate(int seconds);  // end = now + seconds; clears week score
     std::string GetTournamentName() const;
     void SetTournamentName(const std::string& name);
     std::string GetTournamentImei() const;
@@ -122,7 +122,7 @@ public:
     // --- Advertising ids --------------------------------------------------------------------
     // The ids in use; filled by GetAdKeys/SetAdKeys.
     std::optional<MyAdKeys> AdKeys;
-    void GetAdKeys();                       // from storage, else the defaults (stored)
+    void GetAdKeys();  // from storage, else the defaults (stored)
     // Stores the record (defaults when absent or any id is unusable), then GetAdKeys().
     void SetAdKeys(const std::optional<MyAdKeys>& adKeys);
     // Permuted digits (as sent by the web server) back to the plain id.
@@ -143,7 +143,7 @@ private:
     static std::string ConvertNormalIntToCodeIntAd(const std::string& st);
 
     int _localScore = 0;
-    std::string _location;                  // scrambled copy of _localScore
+    std::string _location;  // scrambled copy of _localScore
     bool _hasNewRecord = false;
     bool _isFirstGame = false;
 };

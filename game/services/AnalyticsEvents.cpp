@@ -5,11 +5,10 @@
 namespace Services {
 namespace {
 constexpr std::array<std::string_view, AnalyticsEventCount> kNames = {
-    "New_Install",     "Daily_Open",      "Open_Leaderboard", "Open_Themes",    "Menu_Video",
-    "Continue_Video",  "Bubble_Video",    "Reward_Box_Video", "Menu_Banner",    "Lose_Banner",
-    "CliCk_Share",     "Click_Rate_Us",   "New_Game",         "Load_Game",      "Go_To_Game",
-    "Buy_Themes",      "Buy_Theme",       "Use_Recycle_Bin",  "Use_Hammer",     "Open_Tournament",
-    "Select_English",  "Select_Arabic",   "Select_French",    "Select_Hindi",
+    "New_Install",  "Daily_Open",       "Open_Leaderboard", "Open_Themes",   "Menu_Video",    "Continue_Video",
+    "Bubble_Video", "Reward_Box_Video", "Menu_Banner",      "Lose_Banner",   "CliCk_Share",   "Click_Rate_Us",
+    "New_Game",     "Load_Game",        "Go_To_Game",       "Buy_Themes",    "Buy_Theme",     "Use_Recycle_Bin",
+    "Use_Hammer",   "Open_Tournament",  "Select_English",   "Select_Arabic", "Select_French", "Select_Hindi",
 };
 }  // namespace
 

@@ -34,12 +34,12 @@ class Leader : public engine::Singleton<Leader> {
 public:
     static constexpr const char* kTypeName = "Leader";
 
-    void LogIn();            // start-up sign-in; a failure only writes a log line
-    void LogInAfterBtn();    // sign-in on demand, then the leaderboard screen
+    void LogIn();          // start-up sign-in; a failure only writes a log line
+    void LogInAfterBtn();  // sign-in on demand, then the leaderboard screen
     void OnShowLeaderBoard();
-    void SubmitNewRecord();  // reports the best score, only while signed in
-    void SubmitTodayRecord();// reports the saved game's score, only while signed in
-    void GetTopScore();      // asks for the player's entry (needs the network)
+    void SubmitNewRecord();    // reports the best score, only while signed in
+    void SubmitTodayRecord();  // reports the saved game's score, only while signed in
+    void GetTopScore();        // asks for the player's entry (needs the network)
     void LoadTopScoreFromLeaderBoard(const platform::LeaderboardScoreData& data);
     bool IsInternetDisconnected() const;
     void OnLogOut();

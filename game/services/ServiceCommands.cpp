@@ -48,8 +48,11 @@ double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1
 std::string Sounds(const CommandArgs&, json& out) {
     json list = json::array();
     for (const auto& s : engine::Audio::TakePlayed())
-        list.push_back({{"channel", s.object}, {"clip", s.clip}, {"pitch", Rounded(s.pitch)},
-                        {"volume", Rounded(s.volume)}, {"muted", s.muted}});
+        list.push_back({{"channel", s.object},
+                        {"clip", s.clip},
+                        {"pitch", Rounded(s.pitch)},
+                        {"volume", Rounded(s.volume)},
+                        {"muted", s.muted}});
     out["sounds"] = std::move(list);
     return "";
 }

@@ -58,7 +58,8 @@ Values Load() {
     v.storeWeb = Pick("QUORVEL_STORE_URL", QUORVEL_DEFAULT_STORE_URL,
                       [](const std::string& s) { return IsPlainWebAddress(s) && s.ends_with("details?id="); });
     v.storeMarket = "market://details?id=";
-    v.appId = Pick("QUORVEL_APP_ID", QUORVEL_DEFAULT_APP_ID, [](const std::string& s) { return G::IsApplicationId(s); });
+    v.appId =
+        Pick("QUORVEL_APP_ID", QUORVEL_DEFAULT_APP_ID, [](const std::string& s) { return G::IsApplicationId(s); });
     return v;
 }
 

@@ -42,8 +42,8 @@ public:
     void OnCreated() override;
 
 private:
-    engine::Ref<engine::AudioSource> MakeChannel(const std::string& objectName, const std::string& clip,
-                                                 float volume, bool loop);
+    engine::Ref<engine::AudioSource> MakeChannel(const std::string& objectName, const std::string& clip, float volume,
+                                                 bool loop);
     static void PlayOn(const engine::Ref<engine::AudioSource>& channel);
 
     engine::Ref<engine::AudioSource> _music;

@@ -61,8 +61,8 @@ private:
     float baseY_ = 0;
 };
 
-engine::Image& MakeImage(GameObject& parent, const std::string& name, const std::string& sprite, Vec2 pos,
-                         Vec2 size, Color color, float slice = 0) {
+engine::Image& MakeImage(GameObject& parent, const std::string& name, const std::string& sprite, Vec2 pos, Vec2 size,
+                         Color color, float slice = 0) {
     GameObject& o = engine::CreateObject(name, &parent);
     o.localPosition = pos;
     auto& img = o.AddComponent<engine::Image>(sprite, size);
@@ -95,7 +95,8 @@ void MakeDice(GameObject& root) {
     row.localPosition = Px(0, 430);
     constexpr int kFaces = 7;
     for (int i = 0; i < kFaces; ++i) {
-        const float k = static_cast<float>(i - kFaces / 2);  // NOLINT(bugprone-integer-division): steps from the middle face
+        // NOLINTNEXTLINE(bugprone-integer-division): steps from the middle face
+        const float k = static_cast<float>(i - kFaces / 2);
         // An arch of the seven faces, the gold 7 in the middle and largest.
         const int number = i == kFaces / 2 ? 7 : (i < kFaces / 2 ? i + 1 : i);
         const float side = number == 7 ? 164.f : 112.f;

@@ -97,8 +97,9 @@ std::string AdKeys(const CommandArgs& args, json& out) {
 
 void RegisterStartupCommands() {
     using engine::CommandRegistry;
-    CommandRegistry::Register("leader", LeaderState,
-                              "leader: sign-in state, online best, scores reported and screens opened since the last call");
+    CommandRegistry::Register(
+        "leader", LeaderState,
+        "leader: sign-in state, online best, scores reported and screens opened since the last call");
     CommandRegistry::Register("leader-fail", SignInOutcome(false), "leader-fail: sign-ins fail from now on");
     CommandRegistry::Register("leader-ok", SignInOutcome(true), "leader-ok: sign-ins succeed from now on");
     CommandRegistry::Register("leader-best", LeaderBest, "leader-best N|none: the player's online leaderboard entry");

@@ -135,10 +135,8 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
         // In the window the frames go on at real time while the request is on the wire.
         // Headless, only a completion can move the exchange on; stepping without one
         // would just run the game's clock ahead.
-        if ((host && host->RealTime()) || engine::MainThread::HasPending())
-            engine::StepFrames(1);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if ((host && host->RealTime()) || engine::MainThread::HasPending()) engine::StepFrames(1);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

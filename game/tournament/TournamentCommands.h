@@ -1,7 +1,8 @@
 #pragma once
 // The runner's tournament commands and the helpers behind them:
 //   server [URL]          sets the game's web server address; {"server": address}
-//   tournament            runs the exchange to its end (one already running is awaited); {"toast"} on failure, {"nameDialog": true}
+//   tournament            runs the exchange to its end (one already running is awaited); {"toast"} on failure,
+//   {"nameDialog": true}
 //                         without a usable name, else the panel's {"users": [{name, score}],
 //                         "rank", "points", "reward", "seconds", "prizes", "rows", "myRow", "pages"}
 //   tournament-name TEXT  stores the tournament name (any text, blanks kept)

@@ -36,7 +36,8 @@ std::chrono::steady_clock::time_point g_lastPost;
 constexpr std::chrono::seconds kPostTimeout{10};
 
 bool EarlierPostUnanswered() {
-    return g_postsInFlight > 0 && std::chrono::steady_clock::now() - g_lastPost < kPostTimeout + std::chrono::seconds(2);
+    return g_postsInFlight > 0 &&
+           std::chrono::steady_clock::now() - g_lastPost < kPostTimeout + std::chrono::seconds(2);
 }
 
 int EngineRandom(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
@@ -168,10 +169,8 @@ engine::Task TournamentManager::SendToTournament() {
     const auto& users = *reply.users;
     const TournamentOtherDate& otherData = reply.otherData;
 
-    if (auto* panel = tournamentPanel.Get())
-        panel->UpdateUi(users, otherData);
-    else
-        engine::Log::Warn("Tournament panel missing: the reply is not shown");
+    if (auto* panel = tournamentPanel.Get()) panel->UpdateUi(users, otherData);
+    else engine::Log::Warn("Tournament panel missing: the reply is not shown");
     if (auto* animator = mainAnimator.Get()) animator->SetTrigger(Show);
     _lastResult = ExchangeResult::Shown;
     HideWaitingDialog();
@@ -187,10 +186,8 @@ void TournamentManager::Fail(const ReadReply& reply) {
 }
 
 void TournamentManager::HideWaitingDialog() {
-    if (auto* dialog = gameObject().GetComponent<Kit::DialogEvent>())
-        dialog->OnBackPress();
-    else
-        gameObject().SetActive(false);
+    if (auto* dialog = gameObject().GetComponent<Kit::DialogEvent>()) dialog->OnBackPress();
+    else gameObject().SetActive(false);
 }
 
 void TournamentManager::ShowNameDialog() {

@@ -16,13 +16,13 @@ public:
 
     const std::vector<std::string>& Fields() const { return _arr.Fields(); }
 
-    int GetReward() const;            // field 1; 0 when not an integer
-    std::string GetL1Coins() const;   // field 2, as sent
-    std::string GetL2Coins() const;   // field 3
-    std::string GetL3Coins() const;   // field 4
-    std::string GetMyRank() const;    // field 5 plus one; "51" when not an integer
-    std::string GetPoints() const;    // field 6, as sent
-    int GetTournamentTime() const;    // field 7; 0 when not an integer
+    int GetReward() const;           // field 1; 0 when not an integer
+    std::string GetL1Coins() const;  // field 2, as sent
+    std::string GetL2Coins() const;  // field 3
+    std::string GetL3Coins() const;  // field 4
+    std::string GetMyRank() const;   // field 5 plus one; "51" when not an integer
+    std::string GetPoints() const;   // field 6, as sent
+    int GetTournamentTime() const;   // field 7; 0 when not an integer
 
 private:
     // The readers' rules are shared with the server's payload builder.

@@ -42,10 +42,8 @@ void TournamentPanel::UpdateUi(const TournamentUsersList& uList, const Tournamen
 
     const int reward = SettleInStore(oData);
     if (reward > 0) {
-        if (onReward)
-            onReward(reward);
-        else if (auto* menu = FindMenu())
-            menu->ShowDialogCoin(reward);
+        if (onReward) onReward(reward);
+        else if (auto* menu = FindMenu()) menu->ShowDialogCoin(reward);
     }
 }
 

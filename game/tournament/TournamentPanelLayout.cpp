@@ -35,7 +35,8 @@ void PlayClick() { Services::SoundManager::Instance().PlayBtn(); }
 // A medal: a darker ring and the coloured disc, with the place on it.
 engine::Image& Medal(engine::GameObject& parent, const std::string& name, Vec2 at, float side,
                      const Palette::Rgba& colour, int place, float fontPx) {
-    MakeDecor(parent, name + "Ring", "Sprites/UI/circle", at, Size(side + 10, side + 10), engine::Color(0, 0, 0, 0.28f));
+    MakeDecor(parent, name + "Ring", "Sprites/UI/circle", at, Size(side + 10, side + 10),
+              engine::Color(0, 0, 0, 0.28f));
     engine::Image& disc = MakeDecor(parent, name, "Sprites/UI/circle", at, Size(side, side), ToColor(colour));
     if (place > 0)
         MakeLabel(disc.gameObject(), "Place", std::to_string(place), {}, Size(side, side), fontPx,
@@ -73,15 +74,16 @@ void Podium(engine::GameObject& panel, TournamentPanel& tp) {
 }
 
 void TimeLeft(engine::GameObject& panel, TournamentPanel& tp) {
-    engine::GameObject& pill = MakeImage(panel, "TimeLeft", "Sprites/UI/round", CanvasPoint(540, kTimeY),
-                                         Size(620, 84), ToColor(Ui::board), 24).gameObject();
+    engine::GameObject& pill = MakeImage(panel, "TimeLeft", "Sprites/UI/round", CanvasPoint(540, kTimeY), Size(620, 84),
+                                         ToColor(Ui::board), 24)
+                                   .gameObject();
     MakeDecor(pill, "Icon", "Sprites/UI/calendar", Offset(-262, 0), Size(60, 60));
     tp.txvTime = &MakeLabel(pill, "txvTime", "", Offset(30, 0), Size(520, 76), 42, ToColor(Ui::coinGold));
 }
 
 void PageButton(engine::GameObject& pager, const std::string& name, float x, bool next, TournamentPanel& tp) {
-    engine::Button& b = MakeRoundButton(pager, name, "Sprites/UI/arrow_back", Offset(x, 0), engine::Px(92),
-                                        ToColor(Ui::accentBlue));
+    engine::Button& b =
+        MakeRoundButton(pager, name, "Sprites/UI/arrow_back", Offset(x, 0), engine::Px(92), ToColor(Ui::accentBlue));
     // The back arrow turned round points to the next page.
     if (next)
         if (auto* icon = b.gameObject().Find("Icon")) icon->localRotation = 180;
@@ -101,8 +103,8 @@ void Ranking(engine::GameObject& panel, TournamentPanel& tp) {
 
     engine::GameObject& header = MakeNode(panel, "RankingHeader", CanvasPoint(540, kListHeaderY));
     MakeDecor(header, "Icon", "Sprites/UI/leaderboard", Offset(-432, 0), Size(56, 56), ToColor(Ui::textMuted));
-    engine::Text& title = MakeWord(header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40,
-                                   ToColor(Ui::textMuted));
+    engine::Text& title =
+        MakeWord(header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40, ToColor(Ui::textMuted));
     title.alignment = engine::TextAlign::Left;
     MakeDecor(header, "PointsIcon", "Sprites/UI/star", Offset(448, 0), Size(48, 48));
 
@@ -135,19 +137,19 @@ void Mine(engine::GameObject& panel, TournamentPanel& tp) {
     MakeDecor(card, "Rim", "Sprites/UI/round", {}, Size(1018, 184), ToColor(Ui::accent), 24);
     MakeDecor(card, "Body", "Sprites/UI/round", {}, Size(1010, 176), ToColor(Look::myRow), 24);
 
-    engine::Image& rank = MakeDecor(card, "RankPill", "Sprites/UI/round", Offset(-380, 0), Size(200, 124),
-                                    ToColor(Ui::coinGold), 24);
+    engine::Image& rank =
+        MakeDecor(card, "RankPill", "Sprites/UI/round", Offset(-380, 0), Size(200, 124), ToColor(Ui::coinGold), 24);
     MakeLabel(rank.gameObject(), "Hash", "#", Offset(-62, 2), Size(50, 90), 44, ToColor(Ui::textDark));
-    tp.txvMyRank = &MakeLabel(rank.gameObject(), "txvMyRank", "", Offset(16, 0), Size(140, 110), 56,
-                              ToColor(Ui::textDark));
+    tp.txvMyRank =
+        &MakeLabel(rank.gameObject(), "txvMyRank", "", Offset(16, 0), Size(140, 110), 56, ToColor(Ui::textDark));
 
     engine::Text& name = MakeLabel(card, "txvMyName", "", Offset(0, 0), Size(480, 130), 46, ToColor(Ui::text));
     name.alignment = engine::TextAlign::Left;
     tp.txvMyName = &name;
 
     MakeDecor(card, "PointsIcon", "Sprites/UI/star", Offset(440, 0), Size(70, 70));
-    engine::Text& points = MakeLabel(card, "txvMyPoints", "", Offset(300, 0), Size(200, 110), 50,
-                                     ToColor(Ui::coinGold));
+    engine::Text& points =
+        MakeLabel(card, "txvMyPoints", "", Offset(300, 0), Size(200, 110), 50, ToColor(Ui::coinGold));
     points.alignment = engine::TextAlign::Right;
     tp.txvMyPoints = &points;
 }
@@ -159,14 +161,12 @@ engine::GameObject& MakeTournamentItem(engine::GameObject& parent) {
     auto& item = row.AddComponent<TournamentItem>();
     item.imgBody = &MakeDecor(row, "Body", "Sprites/UI/round", {}, Size(kRowW, kRowH), ToColor(Look::row), 24);
     item.imgMedal = &Medal(row, "imgMedal", Offset(-kRowW / 2 + 40, 0), 56, Look::plainMedal, 0, 0);
-    item.txvNumber = &MakeLabel(item.imgMedal->gameObject(), "txvNumber", "", {}, Size(64, 56), 30,
-                                ToColor(Ui::text));
-    engine::Text& name = MakeLabel(row, "txvName", "", Offset(-88, 0), Size(600, kRowH), TournamentItem::kNamePx,
-                                   ToColor(Ui::text));
+    item.txvNumber = &MakeLabel(item.imgMedal->gameObject(), "txvNumber", "", {}, Size(64, 56), 30, ToColor(Ui::text));
+    engine::Text& name =
+        MakeLabel(row, "txvName", "", Offset(-88, 0), Size(600, kRowH), TournamentItem::kNamePx, ToColor(Ui::text));
     name.alignment = engine::TextAlign::Left;
     item.txvName = &name;
-    engine::Text& points = MakeLabel(row, "txvPoint", "", Offset(322, 0), Size(200, kRowH), 38,
-                                     ToColor(Ui::coinGold));
+    engine::Text& points = MakeLabel(row, "txvPoint", "", Offset(322, 0), Size(200, kRowH), 38, ToColor(Ui::coinGold));
     points.alignment = engine::TextAlign::Right;
     item.txvPoint = &points;
     MakeDecor(row, "Star", "Sprites/UI/star", Offset(448, 0), Size(42, 42));

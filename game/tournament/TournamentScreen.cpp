@@ -91,19 +91,19 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
     engine::GameObject& nameDialog = MakeNode(dialog, "gobNameDialog", {});
     nameDialog.SetActive(false);
     MakeShadow(nameDialog, "Shadow", {}, kNameSize);
-    engine::GameObject& panel = MakeImage(nameDialog, "Panel", "Sprites/UI/round", {}, kNameSize,
-                                          ToColor(Ui::panel), 24).gameObject();
+    engine::GameObject& panel =
+        MakeImage(nameDialog, "Panel", "Sprites/UI/round", {}, kNameSize, ToColor(Ui::panel), 24).gameObject();
     NamePopIn(nameDialog, panel);
     TopBadge(panel, "Sprites/UI/tournament", Ui::accentBlue, kNameSize.y);
     MakeWord(panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
 
     // The entry box; a tap anywhere on it gives the field the keyboard.
-    engine::Image& box = MakeImage(panel, "NameBox", "Sprites/UI/round", {0, 0.2f}, {4.1f, 1.0f},
-                                   ToColor(Ui::fillBarBack), 24);
+    engine::Image& box =
+        MakeImage(panel, "NameBox", "Sprites/UI/round", {0, 0.2f}, {4.1f, 1.0f}, ToColor(Ui::fillBarBack), 24);
     MakeDecor(box.gameObject(), "Icon", "Sprites/UI/star", {-1.7f, 0}, {0.5f, 0.5f}, ToColor(Ui::coinGold));
-    engine::Text& shown = MakeLabel(box.gameObject(), "inpName", "", {0.25f, 0}, {3.3f, 0.9f}, 48,
-                                    ToColor(Ui::text), engine::FontStyle::Bold);
+    engine::Text& shown = MakeLabel(box.gameObject(), "inpName", "", {0.25f, 0}, {3.3f, 0.9f}, 48, ToColor(Ui::text),
+                                    engine::FontStyle::Bold);
     shown.raycastTarget = true;
     shown.alignment = engine::TextAlign::Left;
     auto& field = shown.gameObject().AddComponent<engine::InputField>();
@@ -125,9 +125,15 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
 
     const engine::Ref<TournamentManager> m(&manager);
     MakePillButton(panel, "BtnSetName", "acc", "Sprites/UI/tick", {0, -1.35f}, {3.4f, 0.9f}, ToColor(Ui::accent))
-        .AddListener(WithSound([m] { if (m) m->BtnSetName(); }));
-    field.onSubmit = [m](const std::string&) { if (m) m->BtnSetName(); };
-    CloseButton(panel, "btnNameClose", kNameSize, [m] { if (m) m->OnBackPress(); });
+        .AddListener(WithSound([m] {
+            if (m) m->BtnSetName();
+        }));
+    field.onSubmit = [m](const std::string&) {
+        if (m) m->BtnSetName();
+    };
+    CloseButton(panel, "btnNameClose", kNameSize, [m] {
+        if (m) m->OnBackPress();
+    });
 
     manager.gobNameDialog = &nameDialog;
     manager.inpName = &field;
@@ -162,8 +168,9 @@ engine::GameObject& BuildTournamentDialog(engine::GameObject& parent) {
 
     auto& manager = dialog.AddComponent<TournamentManager>();
     manager.gobWaiting = &panel;
-    CloseButton(panel, "btnTournamentClose", kWaitingSize,
-                [m = engine::Ref<TournamentManager>(&manager)] { if (m) m->OnBackPress(); });
+    CloseButton(panel, "btnTournamentClose", kWaitingSize, [m = engine::Ref<TournamentManager>(&manager)] {
+        if (m) m->OnBackPress();
+    });
     BuildNameDialog(dialog, manager);
     return dialog;
 }
@@ -177,11 +184,17 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) 
 
     const engine::Ref<Menu::MenuManager> m(&menu);
     panel.menuManager = &menu;
-    panel.onReward = [m](int coins) { if (m) m->ShowDialogCoin(coins); };
+    panel.onReward = [m](int coins) {
+        if (m) m->ShowDialogCoin(coins);
+    };
     menu.gobTournament = &dialog;
     menu.pnlTournamentAnimated = &panelObject;
-    menu.onTournamentBack = [t = engine::Ref<TournamentManager>(&manager)] { if (t) t->OnBackPress(); };
-    menu.onTournamentPanelBack = [p = engine::Ref<TournamentPanel>(&panel)] { if (p) p->OnBackPress(); };
+    menu.onTournamentBack = [t = engine::Ref<TournamentManager>(&manager)] {
+        if (t) t->OnBackPress();
+    };
+    menu.onTournamentPanelBack = [p = engine::Ref<TournamentPanel>(&panel)] {
+        if (p) p->OnBackPress();
+    };
 
     MakeNode(parent, "TournamentLayer", {}).AddComponent<DialogLayer>().dialog = &dialog;
 }

@@ -205,8 +205,8 @@ engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::s
     engine::GameObject& panel = DialogPanel(dialog);
     MakeWord(panel, "Text", "wad", {0, -0.35f}, {4.0f, 1.0f}, 46, ToColor(Palette::Ui::text));
     // A turning video badge while the video loads.
-    engine::Image& spinner = MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f},
-                                       ToColor(Palette::Ui::accentPink));
+    engine::Image& spinner =
+        MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f}, ToColor(Palette::Ui::accentPink));
     engine::AnimClip spin;
     spin.duration = 1.0f;
     spin.loop = true;

@@ -81,25 +81,25 @@ constexpr int ThemeIndex(std::string_view key) {
 
 // Named colours of the screens. The square colours are tints for Sprites/UI/cell.
 namespace Ui {
-inline constexpr Rgba background{0.102f, 0.110f, 0.247f, 1.0f};      // deep indigo
-inline constexpr Rgba backgroundTop{0.180f, 0.161f, 0.365f, 1.0f};   // top of the gradient
-inline constexpr Rgba board{0.161f, 0.176f, 0.373f, 1.0f};           // board plate
-inline constexpr Rgba panel{0.208f, 0.224f, 0.447f, 1.0f};           // dialog body
-inline constexpr Rgba panelLight{0.957f, 0.961f, 0.988f, 1.0f};      // light card
-inline constexpr Rgba overlay{0.0f, 0.0f, 0.0f, 0.6f};               // behind dialogs
+inline constexpr Rgba background{0.102f, 0.110f, 0.247f, 1.0f};     // deep indigo
+inline constexpr Rgba backgroundTop{0.180f, 0.161f, 0.365f, 1.0f};  // top of the gradient
+inline constexpr Rgba board{0.161f, 0.176f, 0.373f, 1.0f};          // board plate
+inline constexpr Rgba panel{0.208f, 0.224f, 0.447f, 1.0f};          // dialog body
+inline constexpr Rgba panelLight{0.957f, 0.961f, 0.988f, 1.0f};     // light card
+inline constexpr Rgba overlay{0.0f, 0.0f, 0.0f, 0.6f};              // behind dialogs
 inline constexpr Rgba squareNormal{0.6886792f, 0.6886792f, 0.6886792f, 1.0f};
 inline constexpr Rgba squareHighlight{1.0f, 0.0f, 0.9f, 0.698f};
 inline constexpr Rgba text{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr Rgba textMuted{0.690f, 0.710f, 0.860f, 1.0f};
 inline constexpr Rgba textDark{0.157f, 0.165f, 0.306f, 1.0f};
-inline constexpr Rgba accent{0.180f, 0.800f, 0.596f, 1.0f};          // play, claim, select
-inline constexpr Rgba accentBlue{0.231f, 0.553f, 0.937f, 1.0f};      // secondary buttons
-inline constexpr Rgba accentPink{0.937f, 0.290f, 0.553f, 1.0f};      // video and reward
+inline constexpr Rgba accent{0.180f, 0.800f, 0.596f, 1.0f};      // play, claim, select
+inline constexpr Rgba accentBlue{0.231f, 0.553f, 0.937f, 1.0f};  // secondary buttons
+inline constexpr Rgba accentPink{0.937f, 0.290f, 0.553f, 1.0f};  // video and reward
 inline constexpr Rgba coinGold{1.000f, 0.784f, 0.200f, 1.0f};
 inline constexpr Rgba coinDark{0.769f, 0.490f, 0.059f, 1.0f};
-inline constexpr Rgba priceRed{0.92f, 0.25f, 0.25f, 1.0f};           // price above the coins
+inline constexpr Rgba priceRed{0.92f, 0.25f, 0.25f, 1.0f};  // price above the coins
 inline constexpr Rgba disabled{0.430f, 0.440f, 0.560f, 1.0f};
-inline constexpr Rgba fillBar{1.000f, 0.784f, 0.200f, 1.0f};         // reward box bar
+inline constexpr Rgba fillBar{1.000f, 0.784f, 0.200f, 1.0f};  // reward box bar
 inline constexpr Rgba fillBarBack{0.110f, 0.118f, 0.267f, 1.0f};
 }  // namespace Ui
 

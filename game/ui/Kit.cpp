@@ -60,9 +60,8 @@ void Translate(engine::Text& label) {
     if (!label.gameObject().GetComponent<Localisation::Word>()) label.gameObject().AddComponent<Localisation::Word>();
 }
 
-engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key,
-                       engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
-                       engine::FontStyle style) {
+engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, engine::Vec2 local,
+                       engine::Vec2 box, float fontPx, engine::Color color, engine::FontStyle style) {
     engine::Text& t = MakeLabel(parent, name, key, local, box, fontPx, color, style);
     Translate(t);
     return t;

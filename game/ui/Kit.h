@@ -38,8 +38,8 @@ engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name, con
                         engine::TextAlign align = engine::TextAlign::Center);
 // A label whose text is a translation key; it shows the key's text in the current
 // language and follows every language switch (which also sets its style).
-engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key,
-                       engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
+engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, engine::Vec2 local,
+                       engine::Vec2 box, float fontPx, engine::Color color,
                        engine::FontStyle style = engine::FontStyle::Normal);
 // Thickens a label's strokes with an outline of its own colour: translated labels take
 // their style from the language, and Latin captions read better a little heavier.

@@ -28,11 +28,11 @@ public:
 
     // Simulated times in game seconds.
     struct Timing {
-        double load = 0.5;        // request to loaded (or failed to load)
-        double watch = 2.5;       // a video's countdown until the reward is earned
-        double afterReward = 0.5; // reward earned to the overlay closing itself
-        double closeEarly = 1.0;  // a scripted early close happens this long after opening
-        double interstitial = 2.0;// an interstitial closes itself after this long
+        double load = 0.5;          // request to loaded (or failed to load)
+        double watch = 2.5;         // a video's countdown until the reward is earned
+        double afterReward = 0.5;   // reward earned to the overlay closing itself
+        double closeEarly = 1.0;    // a scripted early close happens this long after opening
+        double interstitial = 2.0;  // an interstitial closes itself after this long
     };
     static void SetTiming(const Timing& timing);
     static const Timing& timing();

@@ -52,8 +52,8 @@ AdOverlay& AdOverlay::Open(Spec spec) {
     if (spec.rewarded) ShowOverlayWord(body, "adrw", "Watch to the end for your reward", kBodyPx);
     else ShowOverlayWord(body, "adsp", "A word from our sponsors", kBodyPx);
     AddText(root, "Countdown", "", kCountdownPx, {0, -0.4f}, engine::Color::Hex(0xffd86b), true);
-    engine::GameObject& close = AddImage(root, "Close", "Sprites/UI/close", {2.25f, 4.3f}, {0.6f, 0.6f},
-                                         engine::Color::White());
+    engine::GameObject& close =
+        AddImage(root, "Close", "Sprites/UI/close", {2.25f, 4.3f}, {0.6f, 0.6f}, engine::Color::White());
     auto& overlay = root.AddComponent<AdOverlay>();
     overlay.spec_ = std::move(spec);
     overlay.started_ = engine::Time::time();

@@ -13,9 +13,9 @@ class AdOverlay : public engine::Component {
 public:
     struct Spec {
         bool rewarded = true;
-        double countdown = 2.5;     // seconds shown on the counter
-        double closeEarlyAt = -1;   // >= 0: closes itself early at this time (no reward)
-        double autoCloseAfter = 0.5;// after the countdown, closes itself after this long
+        double countdown = 2.5;       // seconds shown on the counter
+        double closeEarlyAt = -1;     // >= 0: closes itself early at this time (no reward)
+        double autoCloseAfter = 0.5;  // after the countdown, closes itself after this long
         // watchedToEnd is true when the countdown reached zero before closing.
         std::function<void(bool watchedToEnd)> onFinished;
         std::function<void()> onCountdownDone;  // the moment a rewarded video pays

@@ -34,7 +34,8 @@ struct State {
 
 State& S() {
     static State s;
-    static const bool resettable = (engine::RegisterTestReset("GameServices", [] { GameServices::ResetForTests(); }), true);
+    static const bool resettable =
+        (engine::RegisterTestReset("GameServices", [] { GameServices::ResetForTests(); }), true);
     (void)resettable;
     return s;
 }
@@ -83,9 +84,7 @@ void WriteBest() {
     if (ec) engine::Log::Warn("cannot write the leaderboard file " + s.file + ": " + ec.message());
 }
 
-LeaderboardEntry PlayerEntry(long long value) {
-    return LeaderboardEntry{kPlayerName, value, std::to_string(value), 1};
-}
+LeaderboardEntry PlayerEntry(long long value) { return LeaderboardEntry{kPlayerName, value, std::to_string(value), 1}; }
 
 }  // namespace
 
@@ -104,7 +103,8 @@ void GameServices::Authenticate(std::function<void(bool success)> done) {
 bool GameServices::IsAuthenticated() { return S().authenticated; }
 void GameServices::SignOut() { S().authenticated = false; }
 
-void GameServices::ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool success)> done) {
+void GameServices::ReportScore(long long score, const std::string& leaderboardId,
+                               std::function<void(bool success)> done) {
     Later(S().timing.report, [score, leaderboardId, done = std::move(done)] {
         State& s = S();
         const bool ok = s.authenticated && s.reportsSucceed && s.networkReachable;

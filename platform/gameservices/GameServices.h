@@ -27,7 +27,7 @@ struct LeaderboardEntry {
 
 // What a score load delivers.
 struct LeaderboardScoreData {
-    bool valid = false;                          // false: the load failed
+    bool valid = false;  // false: the load failed
     std::string leaderboardId;
     std::optional<LeaderboardEntry> playerScore;  // the local player's own entry, if any
     std::vector<LeaderboardEntry> scores;         // the rows asked for

@@ -56,9 +56,9 @@ constexpr float kHeader = 250, kRowStep = 150, kFooter = 230;  // reference pixe
 
 void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEntry& entry) {
     const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
-    engine::GameObject& row = AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y},
-                                       engine::Px(760, 120), kRow, 24)
-                                  .gameObject();
+    engine::GameObject& row =
+        AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(760, 120), kRow, 24)
+            .gameObject();
     AddText(row, "Rank", std::to_string(entry.rank), 54, engine::Px(-300, 0), engine::Px(120, 100), kGold, true);
     AddText(row, "Name", entry.userName, 48, engine::Px(-60, 0), engine::Px(340, 100), engine::Color::White(), true,
             engine::TextAlign::Left);
@@ -84,11 +84,11 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
         AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
     AddWord(card, "Title", "lbtl", "Leaderboard", 76, engine::Px(0, top - 95), engine::Px(800, 110),
             engine::Color::White(), true);
-    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 38, engine::Px(0, top - 170),
-            engine::Px(800, 60), kMuted);
+    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 38, engine::Px(0, top - 170), engine::Px(800, 60),
+            kMuted);
     if (shown == 0)
-        AddWord(card, "Empty", "lbno", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2), engine::Px(760, 100),
-                kMuted);
+        AddWord(card, "Empty", "lbno", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2),
+                engine::Px(760, 100), kMuted);
     for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)]);
     engine::GameObject& close =
         AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),

@@ -17,7 +17,8 @@ namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
+// NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a constant
+constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxKeys = 64;
 constexpr int kMaxFilesPerPoll = 16;
 constexpr const char* kPollName = "push-inbox";
@@ -35,7 +36,8 @@ struct PushState {
 };
 PushState& State() {
     static PushState s;
-    static const bool resettable = (engine::RegisterTestReset("PushService", [] { PushService::ResetForTests(); }), true);
+    static const bool resettable =
+        (engine::RegisterTestReset("PushService", [] { PushService::ResetForTests(); }), true);
     (void)resettable;
     return s;
 }
@@ -149,9 +151,9 @@ int PushService::PollInbox() {
             continue;
         }
         std::error_code sizeEc, timeEc;
-        const std::string identity = file.filename().string() + "|" +
-                                     std::to_string(fs::file_size(file, sizeEc)) + "|" +
-                                     std::to_string(static_cast<long long>(fs::last_write_time(file, timeEc).time_since_epoch().count()));
+        const std::string identity =
+            file.filename().string() + "|" + std::to_string(fs::file_size(file, sizeEc)) + "|" +
+            std::to_string(static_cast<long long>(fs::last_write_time(file, timeEc).time_since_epoch().count()));
         auto& st = State();
         if (st.undeletable.count(identity)) continue;
         const bool removed = st.remove ? st.remove(file) : (fs::remove(file, ec) && !ec);

@@ -42,7 +42,8 @@ void CloseQuietly(int& fd) {
 bool WriteAll(int fd, const std::string& input, std::chrono::steady_clock::time_point deadline) {
     std::size_t done = 0;
     while (done < input.size()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, POLLOUT, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

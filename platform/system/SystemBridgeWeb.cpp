@@ -41,9 +41,11 @@ EM_JS(int, JsCopy, (const char* utf8), {
         }
     }
     if (navigator.clipboard && window.isSecureContext) {
-        navigator.clipboard.writeText(text).then(function() { Module.quorvelLastCopy = text; }, function(e) {
-            if (!fallback()) console.warn("quorvel: the clipboard refused the text: " + e);
-        });
+        navigator.clipboard.writeText(text).then(
+            function() { Module.quorvelLastCopy = text; },
+            function(e) {
+                if (!fallback()) console.warn("quorvel: the clipboard refused the text: " + e);
+            });
         return 1;
     }
     return fallback() ? 1 : 0;

@@ -7,14 +7,14 @@
 #include "quorvel/protocol/TournamentReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view body(reinterpret_cast<const char*>(data), size);
-  const auto result = quorvel::protocol::ParseTournamentReply(body);
-  if (result.Ok()) {
-    if (result.reply.other.Fields().size() < 7) std::abort();
-    (void)result.reply.other.MyRank();
-    (void)result.reply.other.Reward();
-    (void)result.reply.other.TournamentTime();
-  }
-  (void)quorvel::protocol::ParseUsers(body);
-  return 0;
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    const auto result = quorvel::protocol::ParseTournamentReply(body);
+    if (result.Ok()) {
+        if (result.reply.other.Fields().size() < 7) std::abort();
+        (void)result.reply.other.MyRank();
+        (void)result.reply.other.Reward();
+        (void)result.reply.other.TournamentTime();
+    }
+    (void)quorvel::protocol::ParseUsers(body);
+    return 0;
 }

@@ -7,45 +7,44 @@ namespace quorvel::protocol {
 
 TournamentForm MakeTournamentForm(std::string_view id, std::int64_t points, std::string_view name,
                                   const RandomInt& random) {
-  TournamentForm form;
-  form.imi = std::string(id);
-  form.eim = MakeCheckValue(id, kEimPositions, random);
-  form.iem = MakeCheckValue(id, kIemPositions, random);
-  form.pnt = std::to_string(points);
-  form.nme = std::string(TrimWhite(name));
-  return form;
+    TournamentForm form;
+    form.imi = std::string(id);
+    form.eim = MakeCheckValue(id, kEimPositions, random);
+    form.iem = MakeCheckValue(id, kIemPositions, random);
+    form.pnt = std::to_string(points);
+    form.nme = std::string(TrimWhite(name));
+    return form;
 }
 
 std::vector<FormField> ToFormFields(const TournamentForm& form) {
-  return {{"imi", form.imi}, {"eim", form.eim}, {"iem", form.iem}, {"pnt", form.pnt}, {"nme", form.nme}};
+    return {{"imi", form.imi}, {"eim", form.eim}, {"iem", form.iem}, {"pnt", form.pnt}, {"nme", form.nme}};
 }
 
 std::string BuildTournamentFormBody(const TournamentForm& form) {
-  const std::vector<FormField> fields = ToFormFields(form);
-  return BuildForm(fields);
+    const std::vector<FormField> fields = ToFormFields(form);
+    return BuildForm(fields);
 }
 
 std::optional<TournamentForm> ExtractTournamentForm(std::span<const FormField> fields) {
-  TournamentForm form;
-  struct Slot {
-    std::string_view name;
-    std::string* target;
-    bool seen = false;
-  };
-  Slot slots[] = {{"imi", &form.imi}, {"eim", &form.eim}, {"iem", &form.iem}, {"pnt", &form.pnt},
-                  {"nme", &form.nme}};
-  for (const FormField& field : fields) {
-    for (Slot& slot : slots) {
-      if (field.name != slot.name) continue;
-      if (slot.seen) return std::nullopt;  // a repeated field is ambiguous: refuse it
-      slot.seen = true;
-      *slot.target = field.value;
+    TournamentForm form;
+    struct Slot {
+        std::string_view name;
+        std::string* target;
+        bool seen = false;
+    };
+    Slot slots[] = {{"imi", &form.imi}, {"eim", &form.eim}, {"iem", &form.iem}, {"pnt", &form.pnt}, {"nme", &form.nme}};
+    for (const FormField& field : fields) {
+        for (Slot& slot : slots) {
+            if (field.name != slot.name) continue;
+            if (slot.seen) return std::nullopt;  // a repeated field is ambiguous: refuse it
+            slot.seen = true;
+            *slot.target = field.value;
+        }
     }
-  }
-  for (const Slot& slot : slots) {
-    if (!slot.seen) return std::nullopt;
-  }
-  return form;
+    for (const Slot& slot : slots) {
+        if (!slot.seen) return std::nullopt;
+    }
+    return form;
 }
 
 }  // namespace quorvel::protocol

@@ -35,10 +35,12 @@ using asio::use_awaitable;
 constexpr std::size_t kKeptBuffer = 4096;
 constexpr std::size_t kFirstRead = 1024;
 // Files go out in pieces of this size.
-constexpr std::size_t kFileChunk = 32 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
+// NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a constant
+constexpr std::size_t kFileChunk = 32 * 1024;
 // After an error reply, what the client still sends is read and dropped for a
 // while, so that closing does not reset the connection before the reply is read.
-constexpr std::size_t kLingerBytes = 64 * 1024;  // NOLINT(bugprone-implicit-widening-of-multiplication-result): a constant
+// NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a constant
+constexpr std::size_t kLingerBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kLinger{1000};
 
 constexpr std::string_view kBusy =
@@ -46,109 +48,109 @@ constexpr std::string_view kBusy =
     "Retry-After: 5\r\nConnection: close\r\n\r\nBusy\n";
 
 std::string PeerText(const tcp::endpoint& endpoint) {
-  asio::ip::address address = endpoint.address();
-  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-  }
-  return address.to_string();
+    asio::ip::address address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address.to_string();
 }
 
 bool IsHttpError(const beast::error_code& ec) {
-  return ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
-         ec != http::error::end_of_stream && ec != http::error::partial_message;
+    return ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
 std::string Head(const HttpResponse& response, bool keepAlive, unsigned version) {
-  std::string head;
-  head.reserve(160 + response.contentType.size());
-  head += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
-  head += std::to_string(response.status);
-  head += ' ';
-  const auto reason = http::obsolete_reason(static_cast<http::status>(response.status));
-  head.append(reason.data(), reason.size());
-  head += "\r\n";
-  if (!response.contentType.empty()) {
-    head += "Content-Type: ";
-    head += response.contentType;
+    std::string head;
+    head.reserve(160 + response.contentType.size());
+    head += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    head += std::to_string(response.status);
+    head += ' ';
+    const auto reason = http::obsolete_reason(static_cast<http::status>(response.status));
+    head.append(reason.data(), reason.size());
     head += "\r\n";
-  }
-  if (response.status != 304 && response.status != 204) {
-    head += "Content-Length: ";
-    head += std::to_string(response.file ? response.file->length : response.body.size());
+    if (!response.contentType.empty()) {
+        head += "Content-Type: ";
+        head += response.contentType;
+        head += "\r\n";
+    }
+    if (response.status != 304 && response.status != 204) {
+        head += "Content-Length: ";
+        head += std::to_string(response.file ? response.file->length : response.body.size());
+        head += "\r\n";
+    }
+    for (const auto& [name, value] : response.headers) {
+        head += name;
+        head += ": ";
+        head += value;
+        head += "\r\n";
+    }
+    if (!keepAlive) {
+        head += "Connection: close\r\n";
+    } else if (version == 10) {
+        head += "Connection: keep-alive\r\n";
+    }
     head += "\r\n";
-  }
-  for (const auto& [name, value] : response.headers) {
-    head += name;
-    head += ": ";
-    head += value;
-    head += "\r\n";
-  }
-  if (!keepAlive) {
-    head += "Connection: close\r\n";
-  } else if (version == 10) {
-    head += "Connection: keep-alive\r\n";
-  }
-  head += "\r\n";
-  return head;
+    return head;
 }
 
 awaitable<void> SendFile(beast::tcp_stream& stream, FileBody& file, std::chrono::milliseconds timeout,
                          beast::error_code& ec) {
-  // One bounded piece at a time; each piece must go out within the write timeout.
-  const auto chunk = std::make_unique<char[]>(kFileChunk);
-  std::uint64_t offset = file.offset;
-  std::uint64_t remaining = file.length;
-  while (remaining > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kFileChunk));
-    const ssize_t got = ::pread(file.fd, chunk.get(), want, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      // The file shrank or cannot be read: the length is promised, so the
-      // connection must end here.
-      ec = asio::error::eof;
-      co_return;
+    // One bounded piece at a time; each piece must go out within the write timeout.
+    const auto chunk = std::make_unique<char[]>(kFileChunk);
+    std::uint64_t offset = file.offset;
+    std::uint64_t remaining = file.length;
+    while (remaining > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kFileChunk));
+        const ssize_t got = ::pread(file.fd, chunk.get(), want, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            // The file shrank or cannot be read: the length is promised, so the
+            // connection must end here.
+            ec = asio::error::eof;
+            co_return;
+        }
+        stream.expires_after(timeout);
+        co_await asio::async_write(stream, asio::buffer(chunk.get(), static_cast<std::size_t>(got)),
+                                   redirect_error(use_awaitable, ec));
+        if (ec) co_return;
+        offset += static_cast<std::uint64_t>(got);
+        remaining -= static_cast<std::uint64_t>(got);
     }
-    stream.expires_after(timeout);
-    co_await asio::async_write(stream, asio::buffer(chunk.get(), static_cast<std::size_t>(got)),
-                               redirect_error(use_awaitable, ec));
-    if (ec) co_return;
-    offset += static_cast<std::uint64_t>(got);
-    remaining -= static_cast<std::uint64_t>(got);
-  }
 }
 
 awaitable<void> LingeringClose(beast::tcp_stream& stream) {
-  beast::error_code ec;
-  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-  if (ec) co_return;
-  stream.expires_after(kLinger);
-  std::array<char, 2048> scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled by each read
-  for (std::size_t dropped = 0; dropped < kLingerBytes;) {
-    const std::size_t n = co_await stream.async_read_some(asio::buffer(scratch), redirect_error(use_awaitable, ec));
-    if (ec) break;
-    dropped += n;
-  }
+    beast::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec) co_return;
+    stream.expires_after(kLinger);
+    std::array<char, 2048> scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled by each read
+    for (std::size_t dropped = 0; dropped < kLingerBytes;) {
+        const std::size_t n = co_await stream.async_read_some(asio::buffer(scratch), redirect_error(use_awaitable, ec));
+        if (ec) break;
+        dropped += n;
+    }
 }
 
 }  // namespace
 
 FileBody& FileBody::operator=(FileBody&& other) noexcept {
-  if (this != &other) {
-    if (fd >= 0) ::close(fd);
-    fd = std::exchange(other.fd, -1);
-    offset = other.offset;
-    length = other.length;
-  }
-  return *this;
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = std::exchange(other.fd, -1);
+        offset = other.offset;
+        length = other.length;
+    }
+    return *this;
 }
 
 FileBody::~FileBody() {
-  if (fd >= 0) ::close(fd);
+    if (fd >= 0) ::close(fd);
 }
 
 struct HttpCore::Session {
-  beast::tcp_stream* stream = nullptr;
-  bool idle = false;
+    beast::tcp_stream* stream = nullptr;
+    bool idle = false;
 };
 
 HttpCore::HttpCore(HttpSettings settings, Handler handler, Notice notice)
@@ -158,207 +160,209 @@ HttpCore::HttpCore(HttpSettings settings, Handler handler, Notice notice)
       exempt_(settings_.exemptAddresses.begin(), settings_.exemptAddresses.end()) {}
 
 HttpCore::~HttpCore() {
-  Stop();
-  // The acceptor belongs to the first loop and goes before it; coroutines that never
-  // ran are destroyed with their loops.
-  acceptor_.reset();
-  loops_.clear();
+    Stop();
+    // The acceptor belongs to the first loop and goes before it; coroutines that never
+    // ran are destroyed with their loops.
+    acceptor_.reset();
+    loops_.clear();
 }
 
 std::optional<int> HttpCore::Listen(const std::string& host, int port, std::string& error) {
-  const int threads = std::max(1, settings_.threads);
-  for (int i = 0; i < threads; ++i) {
-    auto loop = std::make_unique<Loop>();
-    loop->work.emplace(loop->context.get_executor());
-    loops_.push_back(std::move(loop));
-  }
-  const std::string where = host + ":" + std::to_string(port);
-  beast::error_code ec;
-  tcp::resolver resolver(loops_[0]->context);
-  const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
-  if (ec || found.empty()) {
-    error = "cannot listen on " + where + ": " + (ec ? ec.message() : "no address");
-    return std::nullopt;
-  }
-  const tcp::endpoint endpoint = found.begin()->endpoint();
-  acceptor_.emplace(loops_[0]->context);
-  // SO_REUSEADDR lets a restart bind at once; never SO_REUSEPORT, which would let a
-  // second server share the port (and the players) with this one.
-  acceptor_->open(endpoint.protocol(), ec);
-  if (!ec) acceptor_->set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) acceptor_->bind(endpoint, ec);
-  if (!ec) acceptor_->listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
-    error = "cannot listen on " + where + ": " + ec.message();
-    acceptor_.reset();
-    return std::nullopt;
-  }
-  const int bound = acceptor_->local_endpoint().port();
-  asio::co_spawn(loops_[0]->context, AcceptLoop(), asio::detached);
-  listening_ = true;
-  if (stopRequested_) IssueStop();
-  return bound;
+    const int threads = std::max(1, settings_.threads);
+    for (int i = 0; i < threads; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->work.emplace(loop->context.get_executor());
+        loops_.push_back(std::move(loop));
+    }
+    const std::string where = host + ":" + std::to_string(port);
+    beast::error_code ec;
+    tcp::resolver resolver(loops_[0]->context);
+    const auto found =
+        resolver.resolve(host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    if (ec || found.empty()) {
+        error = "cannot listen on " + where + ": " + (ec ? ec.message() : "no address");
+        return std::nullopt;
+    }
+    const tcp::endpoint endpoint = found.begin()->endpoint();
+    acceptor_.emplace(loops_[0]->context);
+    // SO_REUSEADDR lets a restart bind at once; never SO_REUSEPORT, which would let a
+    // second server share the port (and the players) with this one.
+    acceptor_->open(endpoint.protocol(), ec);
+    if (!ec) acceptor_->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_->bind(endpoint, ec);
+    if (!ec) acceptor_->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = "cannot listen on " + where + ": " + ec.message();
+        acceptor_.reset();
+        return std::nullopt;
+    }
+    const int bound = acceptor_->local_endpoint().port();
+    asio::co_spawn(loops_[0]->context, AcceptLoop(), asio::detached);
+    listening_ = true;
+    if (stopRequested_) IssueStop();
+    return bound;
 }
 
 std::vector<asio::io_context*> HttpCore::Contexts() const {
-  std::vector<asio::io_context*> contexts;
-  for (const auto& loop : loops_) contexts.push_back(&loop->context);
-  return contexts;
+    std::vector<asio::io_context*> contexts;
+    for (const auto& loop : loops_) contexts.push_back(&loop->context);
+    return contexts;
 }
 
 void HttpCore::Run() {
-  if (loops_.empty()) return;
-  if (stopRequested_) IssueStop();
-  std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < loops_.size(); ++i) {
-    threads.emplace_back([this, i] {
-      pthread_setname_np(pthread_self(), ("quorvel-http-" + std::to_string(i)).substr(0, 15).c_str());
-      loops_[i]->context.run();
-    });
-  }
-  loops_[0]->context.run();
-  for (std::thread& thread : threads) thread.join();
+    if (loops_.empty()) return;
+    if (stopRequested_) IssueStop();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        threads.emplace_back([this, i] {
+            pthread_setname_np(pthread_self(), ("quorvel-http-" + std::to_string(i)).substr(0, 15).c_str());
+            loops_[i]->context.run();
+        });
+    }
+    loops_[0]->context.run();
+    for (std::thread& thread : threads) thread.join();
 }
 
 void HttpCore::Stop() {
-  stopRequested_ = true;
-  if (listening_) IssueStop();
+    stopRequested_ = true;
+    if (listening_) IssueStop();
 }
 
 void HttpCore::IssueStop() {
-  if (stopIssued_.exchange(true)) return;
-  stopping_ = true;
-  asio::post(loops_[0]->context, [this] {
-    beast::error_code ignored;
-    if (acceptor_) acceptor_->close(ignored);
-  });
-  for (const auto& owned : loops_) {
-    Loop* loop = owned.get();
-    // Idle connections end now; busy ones after their answer.
-    asio::post(loop->context, [loop] {
-      for (Session* session : loop->sessions) {
-        if (session->idle) session->stream->cancel();
-      }
-      loop->work.reset();
+    if (stopIssued_.exchange(true)) return;
+    stopping_ = true;
+    asio::post(loops_[0]->context, [this] {
+        beast::error_code ignored;
+        if (acceptor_) acceptor_->close(ignored);
     });
-  }
+    for (const auto& owned : loops_) {
+        Loop* loop = owned.get();
+        // Idle connections end now; busy ones after their answer.
+        asio::post(loop->context, [loop] {
+            for (Session* session : loop->sessions) {
+                if (session->idle) session->stream->cancel();
+            }
+            loop->work.reset();
+        });
+    }
 }
 
 bool HttpCore::Admit(const std::string& peer) {
-  if (open_.load() >= settings_.maxConnections) return false;
-  if (!exempt_.contains(peer)) {
-    const std::lock_guard lock(perAddressMutex_);
-    std::size_t& count = perAddress_[peer];
-    if (count >= settings_.maxConnectionsPerAddress) {
-      if (count == 0) perAddress_.erase(peer);
-      return false;
+    if (open_.load() >= settings_.maxConnections) return false;
+    if (!exempt_.contains(peer)) {
+        const std::lock_guard lock(perAddressMutex_);
+        std::size_t& count = perAddress_[peer];
+        if (count >= settings_.maxConnectionsPerAddress) {
+            if (count == 0) perAddress_.erase(peer);
+            return false;
+        }
+        ++count;
     }
-    ++count;
-  }
-  ++open_;
-  return true;
+    ++open_;
+    return true;
 }
 
 void HttpCore::Release(const std::string& peer) {
-  --open_;
-  if (exempt_.contains(peer)) return;
-  const std::lock_guard lock(perAddressMutex_);
-  const auto it = perAddress_.find(peer);
-  if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
+    --open_;
+    if (exempt_.contains(peer)) return;
+    const std::lock_guard lock(perAddressMutex_);
+    const auto it = perAddress_.find(peer);
+    if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
 }
 
 awaitable<void> HttpCore::AcceptLoop() {
-  for (std::size_t turn = 0;; ++turn) {
-    Loop& loop = *loops_[turn % loops_.size()];
-    beast::error_code ec;
-    tcp::socket socket = co_await acceptor_->async_accept(loop.context, redirect_error(use_awaitable, ec));
-    if (ec) {
-      if (ec == asio::error::operation_aborted || !acceptor_->is_open()) co_return;
-      // Out of descriptors or memory: wait a little rather than spin.
-      asio::steady_timer pause(co_await asio::this_coro::executor, std::chrono::milliseconds(20));
-      co_await pause.async_wait(redirect_error(use_awaitable, ec));
-      continue;
+    for (std::size_t turn = 0;; ++turn) {
+        Loop& loop = *loops_[turn % loops_.size()];
+        beast::error_code ec;
+        tcp::socket socket = co_await acceptor_->async_accept(loop.context, redirect_error(use_awaitable, ec));
+        if (ec) {
+            if (ec == asio::error::operation_aborted || !acceptor_->is_open()) co_return;
+            // Out of descriptors or memory: wait a little rather than spin.
+            asio::steady_timer pause(co_await asio::this_coro::executor, std::chrono::milliseconds(20));
+            co_await pause.async_wait(redirect_error(use_awaitable, ec));
+            continue;
+        }
+        tcp::endpoint remote = socket.remote_endpoint(ec);
+        if (ec) continue;
+        std::string peer = PeerText(remote);
+        if (stopping_ || !Admit(peer)) {
+            // Refused at once, never queued: a short answer if the socket takes it, then closed.
+            (void)::send(socket.native_handle(), kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            socket.close(ec);
+            if (notice_) notice_(peer, "connections");
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        asio::co_spawn(loop.context, Serve(std::move(socket), std::move(peer), loop), asio::detached);
     }
-    tcp::endpoint remote = socket.remote_endpoint(ec);
-    if (ec) continue;
-    std::string peer = PeerText(remote);
-    if (stopping_ || !Admit(peer)) {
-      // Refused at once, never queued: a short answer if the socket takes it, then closed.
-      (void)::send(socket.native_handle(), kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      socket.close(ec);
-      if (notice_) notice_(peer, "connections");
-      continue;
-    }
-    socket.set_option(tcp::no_delay(true), ec);
-    asio::co_spawn(loop.context, Serve(std::move(socket), std::move(peer), loop), asio::detached);
-  }
 }
 
 awaitable<void> HttpCore::Serve(tcp::socket socket, std::string peer, Loop& loop) {
-  beast::tcp_stream stream(std::move(socket));
-  Session session{&stream};
-  loop.sessions.insert(&session);
-  struct Leave {
-    HttpCore& core;
-    Loop& loop;
-    Session& session;
-    const std::string& peer;
-    ~Leave() {
-      loop.sessions.erase(&session);
-      core.Release(peer);
-    }
-  } leave{*this, loop, session, peer};
+    beast::tcp_stream stream(std::move(socket));
+    Session session{&stream};
+    loop.sessions.insert(&session);
+    struct Leave {
+        HttpCore& core;
+        Loop& loop;
+        Session& session;
+        const std::string& peer;
+        ~Leave() {
+            loop.sessions.erase(&session);
+            core.Release(peer);
+        }
+    } leave{*this, loop, session, peer};
 
-  const HttpLimits& limits = settings_.limits;
-  // Header and body of one request, and what a client sent ahead of its next one.
-  beast::flat_buffer buffer(limits.maxHeaderBytes + limits.maxBodyBytes + kFirstRead);
-  beast::error_code ec;
-  for (std::size_t served = 0;;) {
-    if (buffer.size() == 0) {
-      if (stopping_) break;
-      if (buffer.capacity() > kKeptBuffer) buffer.shrink_to_fit();
-      stream.expires_after(settings_.idleTimeout);
-      session.idle = true;
-      const std::size_t n =
-          co_await stream.async_read_some(buffer.prepare(kFirstRead), redirect_error(use_awaitable, ec));
-      session.idle = false;
-      if (ec) break;
-      buffer.commit(n);
-    }
-    // The request's deadline runs from its first byte to its last, whatever the pace.
-    stream.expires_after(settings_.requestTimeout);
-    RequestParser parser(limits);
-    co_await http::async_read(stream, buffer, parser, redirect_error(use_awaitable, ec));
-    if (ec == beast::error::timeout) {
-      if (notice_) notice_(peer, "timeout");
-      break;
-    }
-    if (ec && !IsHttpError(ec)) break;  // the client went away
-    HttpRequest& request = parser.Request();
-    request.error = parser.Classify(
-        ec, std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
-    stream.expires_never();
-    HttpResponse response = co_await handler_(request, peer);
+    const HttpLimits& limits = settings_.limits;
+    // Header and body of one request, and what a client sent ahead of its next one.
+    beast::flat_buffer buffer(limits.maxHeaderBytes + limits.maxBodyBytes + kFirstRead);
+    beast::error_code ec;
+    for (std::size_t served = 0;;) {
+        if (buffer.size() == 0) {
+            if (stopping_) break;
+            if (buffer.capacity() > kKeptBuffer) buffer.shrink_to_fit();
+            stream.expires_after(settings_.idleTimeout);
+            session.idle = true;
+            const std::size_t n =
+                co_await stream.async_read_some(buffer.prepare(kFirstRead), redirect_error(use_awaitable, ec));
+            session.idle = false;
+            if (ec) break;
+            buffer.commit(n);
+        }
+        // The request's deadline runs from its first byte to its last, whatever the pace.
+        stream.expires_after(settings_.requestTimeout);
+        RequestParser parser(limits);
+        co_await http::async_read(stream, buffer, parser, redirect_error(use_awaitable, ec));
+        if (ec == beast::error::timeout) {
+            if (notice_) notice_(peer, "timeout");
+            break;
+        }
+        if (ec && !IsHttpError(ec)) break;  // the client went away
+        HttpRequest& request = parser.Request();
+        request.error =
+            parser.Classify(ec, std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
+        stream.expires_never();
+        HttpResponse response = co_await handler_(request, peer);
 
-    const bool keep = !ec && request.keepAlive && !response.close && !stopping_ && ++served < settings_.keepAliveMax;
-    const std::string head = Head(response, keep, request.version);
-    stream.expires_after(settings_.writeTimeout);
-    if (response.file && !response.headOnly) {
-      co_await asio::async_write(stream, asio::buffer(head), redirect_error(use_awaitable, ec));
-      if (!ec) co_await SendFile(stream, *response.file, settings_.writeTimeout, ec);
-    } else {
-      const std::array<asio::const_buffer, 2> pieces{
-          asio::buffer(head), response.headOnly ? asio::const_buffer() : asio::buffer(response.body)};
-      co_await asio::async_write(stream, pieces, redirect_error(use_awaitable, ec));
+        const bool keep =
+            !ec && request.keepAlive && !response.close && !stopping_ && ++served < settings_.keepAliveMax;
+        const std::string head = Head(response, keep, request.version);
+        stream.expires_after(settings_.writeTimeout);
+        if (response.file && !response.headOnly) {
+            co_await asio::async_write(stream, asio::buffer(head), redirect_error(use_awaitable, ec));
+            if (!ec) co_await SendFile(stream, *response.file, settings_.writeTimeout, ec);
+        } else {
+            const std::array<asio::const_buffer, 2> pieces{
+                asio::buffer(head), response.headOnly ? asio::const_buffer() : asio::buffer(response.body)};
+            co_await asio::async_write(stream, pieces, redirect_error(use_awaitable, ec));
+        }
+        if (ec) break;
+        if (!keep) {
+            if (!stopping_) co_await LingeringClose(stream);
+            break;
+        }
     }
-    if (ec) break;
-    if (!keep) {
-      if (!stopping_) co_await LingeringClose(stream);
-      break;
-    }
-  }
-  stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-  stream.close();
+    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+    stream.close();
 }
 
 }  // namespace quorvel::server

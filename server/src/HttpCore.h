@@ -35,92 +35,92 @@ namespace quorvel::server {
 // An open file sent after the head of a response (with sendfile, so no copy of it
 // is held in memory).
 struct FileBody {
-  int fd = -1;
-  std::uint64_t offset = 0;
-  std::uint64_t length = 0;
-  FileBody() = default;
-  FileBody(const FileBody&) = delete;
-  FileBody& operator=(const FileBody&) = delete;
-  FileBody(FileBody&& other) noexcept { *this = std::move(other); }
-  FileBody& operator=(FileBody&& other) noexcept;
-  ~FileBody();
+    int fd = -1;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    FileBody() = default;
+    FileBody(const FileBody&) = delete;
+    FileBody& operator=(const FileBody&) = delete;
+    FileBody(FileBody&& other) noexcept { *this = std::move(other); }
+    FileBody& operator=(FileBody&& other) noexcept;
+    ~FileBody();
 };
 
 struct HttpResponse {
-  int status = 200;
-  std::string contentType;
-  std::string body;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::optional<FileBody> file;  // sent instead of `body`
-  bool headOnly = false;         // a HEAD: the head as for GET, no body
-  bool close = false;            // close the connection after this response
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<FileBody> file;  // sent instead of `body`
+    bool headOnly = false;         // a HEAD: the head as for GET, no body
+    bool close = false;            // close the connection after this response
 };
 
 struct HttpSettings {
-  HttpLimits limits;
-  std::chrono::milliseconds requestTimeout{5000};  // first byte to last of one request
-  std::chrono::milliseconds idleTimeout{5000};     // between requests of a keep-alive connection
-  std::chrono::milliseconds writeTimeout{5000};    // for each write of a response to make progress
-  std::size_t keepAliveMax = 1000;                 // requests per connection
-  std::size_t maxConnections = 4096;
-  std::size_t maxConnectionsPerAddress = 64;
-  std::vector<std::string> exemptAddresses;  // not held to the per-address share
-  int threads = 2;
+    HttpLimits limits;
+    std::chrono::milliseconds requestTimeout{5000};  // first byte to last of one request
+    std::chrono::milliseconds idleTimeout{5000};     // between requests of a keep-alive connection
+    std::chrono::milliseconds writeTimeout{5000};    // for each write of a response to make progress
+    std::size_t keepAliveMax = 1000;                 // requests per connection
+    std::size_t maxConnections = 4096;
+    std::size_t maxConnectionsPerAddress = 64;
+    std::vector<std::string> exemptAddresses;  // not held to the per-address share
+    int threads = 2;
 };
 
 class HttpCore {
- public:
-  using Handler = std::function<boost::asio::awaitable<HttpResponse>(HttpRequest&, const std::string& peer)>;
-  // Told of what never reached the handler: a refused connection or an expired request.
-  using Notice = std::function<void(const std::string& peer, std::string_view what)>;
+public:
+    using Handler = std::function<boost::asio::awaitable<HttpResponse>(HttpRequest&, const std::string& peer)>;
+    // Told of what never reached the handler: a refused connection or an expired request.
+    using Notice = std::function<void(const std::string& peer, std::string_view what)>;
 
-  HttpCore(HttpSettings settings, Handler handler, Notice notice);
-  ~HttpCore();
-  HttpCore(const HttpCore&) = delete;
-  HttpCore& operator=(const HttpCore&) = delete;
+    HttpCore(HttpSettings settings, Handler handler, Notice notice);
+    ~HttpCore();
+    HttpCore(const HttpCore&) = delete;
+    HttpCore& operator=(const HttpCore&) = delete;
 
-  // Binds and listens; the bound port or nullopt with a message.
-  std::optional<int> Listen(const std::string& host, int port, std::string& error);
-  // Serves on `threads` threads (this one among them) until Stop() and until the
-  // requests in progress are answered.
-  void Run();
-  // Safe from any thread, also before Run().
-  void Stop();
+    // Binds and listens; the bound port or nullopt with a message.
+    std::optional<int> Listen(const std::string& host, int port, std::string& error);
+    // Serves on `threads` threads (this one among them) until Stop() and until the
+    // requests in progress are answered.
+    void Run();
+    // Safe from any thread, also before Run().
+    void Stop();
 
-  std::size_t OpenConnections() const { return open_.load(); }
-  // The event loops (after Listen), e.g. to hand work back to the loop of a request.
-  std::vector<boost::asio::io_context*> Contexts() const;
+    std::size_t OpenConnections() const { return open_.load(); }
+    // The event loops (after Listen), e.g. to hand work back to the loop of a request.
+    std::vector<boost::asio::io_context*> Contexts() const;
 
- private:
-  struct Session;
-  struct Loop {
-    boost::asio::io_context context{1};
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
-    std::unordered_set<Session*> sessions;  // touched only on this loop's thread
-  };
+private:
+    struct Session;
+    struct Loop {
+        boost::asio::io_context context{1};
+        std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
+        std::unordered_set<Session*> sessions;  // touched only on this loop's thread
+    };
 
-  boost::asio::awaitable<void> AcceptLoop();
-  boost::asio::awaitable<void> Serve(boost::asio::ip::tcp::socket socket, std::string peer, Loop& loop);
-  bool Admit(const std::string& peer);
-  void Release(const std::string& peer);
-  void IssueStop();
+    boost::asio::awaitable<void> AcceptLoop();
+    boost::asio::awaitable<void> Serve(boost::asio::ip::tcp::socket socket, std::string peer, Loop& loop);
+    bool Admit(const std::string& peer);
+    void Release(const std::string& peer);
+    void IssueStop();
 
-  HttpSettings settings_;
-  Handler handler_;
-  Notice notice_;
-  std::vector<std::unique_ptr<Loop>> loops_;
-  std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
-  std::size_t nextLoop_ = 0;
-  std::unordered_set<std::string> exempt_;
+    HttpSettings settings_;
+    Handler handler_;
+    Notice notice_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::size_t nextLoop_ = 0;
+    std::unordered_set<std::string> exempt_;
 
-  std::atomic<std::size_t> open_{0};
-  std::mutex perAddressMutex_;
-  std::unordered_map<std::string, std::size_t> perAddress_;
+    std::atomic<std::size_t> open_{0};
+    std::mutex perAddressMutex_;
+    std::unordered_map<std::string, std::size_t> perAddress_;
 
-  std::atomic<bool> listening_{false};
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> stopIssued_{false};
-  std::atomic<bool> stopping_{false};
+    std::atomic<bool> listening_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> stopIssued_{false};
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace quorvel::server

@@ -31,8 +31,8 @@ const std::vector<std::string_view> kMigrations = {
 };
 
 struct Statement {
-  const char* name;
-  const char* sql;
+    const char* name;
+    const char* sql;
 };
 
 // Every statement after migration; $n are bound parameters, sent as text.
@@ -40,8 +40,9 @@ constexpr Statement kStatements[] = {
     // Posts hold the settlement lock shared and their player's lock alone; a post
     // into a tournament that is being settled waits for the settlement, and two
     // posts of one player through two servers run one after the other.
-    {"lock_post", "SELECT pg_advisory_xact_lock_shared($1::integer, $2::integer),"
-                  " pg_advisory_xact_lock(hashtextextended($3, 0))"},
+    {"lock_post",
+     "SELECT pg_advisory_xact_lock_shared($1::integer, $2::integer),"
+     " pg_advisory_xact_lock(hashtextextended($3, 0))"},
     {"lock", "SELECT pg_advisory_xact_lock($1::integer, $2::integer)"},
     {"read_score",
      "SELECT (SELECT s.points FROM scores s WHERE s.tournament = $1 AND s.player = $2),"
@@ -77,9 +78,9 @@ constexpr Statement kStatements[] = {
 };
 
 std::int64_t ToInt(const char* text) {
-  std::int64_t value = 0;
-  std::from_chars(text, text + std::char_traits<char>::length(text), value);
-  return value;
+    std::int64_t value = 0;
+    std::from_chars(text, text + std::char_traits<char>::length(text), value);
+    return value;
 }
 
 std::string Text(std::int64_t value) { return std::to_string(value); }
@@ -87,204 +88,206 @@ std::string Text(std::int64_t value) { return std::to_string(value); }
 }  // namespace
 
 std::unique_ptr<PgTournamentDb> PgTournamentDb::Open(const std::string& url, bool lazy, std::string& error) {
-  std::unique_ptr<PgTournamentDb> db(new PgTournamentDb(url));
-  if (!lazy && !db->Connect()) {
-    error = db->error_;
-    return nullptr;
-  }
-  return db;
+    std::unique_ptr<PgTournamentDb> db(new PgTournamentDb(url));
+    if (!lazy && !db->Connect()) {
+        error = db->error_;
+        return nullptr;
+    }
+    return db;
 }
 
 PgTournamentDb::~PgTournamentDb() {
-  if (conn_) PQfinish(conn_);
+    if (conn_) PQfinish(conn_);
 }
 
 bool PgTournamentDb::Connect() {
-  if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
-  if (conn_) PQfinish(conn_);
-  prepared_ = false;
-  // The URL's own settings win over these defaults (expand_dbname, later wins).
-  const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"5", "quorvel-server", url_.c_str(), nullptr};
-  conn_ = PQconnectdbParams(keys, values, 1);
-  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    error_ = conn_ ? PQerrorMessage(conn_) : "out of memory";
-    while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
-    return false;
-  }
-  // Notices (e.g. "relation already exists, skipping") are not errors.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-  return true;
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
+    if (conn_) PQfinish(conn_);
+    prepared_ = false;
+    // The URL's own settings win over these defaults (expand_dbname, later wins).
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"5", "quorvel-server", url_.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        error_ = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
+        return false;
+    }
+    // Notices (e.g. "relation already exists, skipping") are not errors.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+    return true;
 }
 
 bool PgTournamentDb::PrepareAll() {
-  if (prepared_) return true;
-  for (const Statement& statement : kStatements) {
-    if (!Check(PQprepare(conn_, statement.name, statement.sql, 0, nullptr))) return false;
-  }
-  prepared_ = true;
-  return true;
+    if (prepared_) return true;
+    for (const Statement& statement : kStatements) {
+        if (!Check(PQprepare(conn_, statement.name, statement.sql, 0, nullptr))) return false;
+    }
+    prepared_ = true;
+    return true;
 }
 
 PgTournamentDb::Result PgTournamentDb::Check(PGresult* raw) {
-  Result result(raw);
-  const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-  error_ = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
-  while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
-  return nullptr;
+    Result result(raw);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+    error_ = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
+    while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
+    return nullptr;
 }
 
 namespace {
 std::vector<const char*> Values(std::initializer_list<std::string> params) {
-  std::vector<const char*> values;
-  values.reserve(params.size());
-  for (const std::string& param : params) values.push_back(param.c_str());
-  return values;
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const std::string& param : params) values.push_back(param.c_str());
+    return values;
 }
 }  // namespace
 
 PgTournamentDb::Result PgTournamentDb::Run(const char* name, std::initializer_list<std::string> params) {
-  const std::vector<const char*> values = Values(params);
-  return Check(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
+    const std::vector<const char*> values = Values(params);
+    return Check(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
 }
 
 PgTournamentDb::Result PgTournamentDb::RunFixed(std::string_view sql, std::initializer_list<std::string> params) {
-  const std::string text(sql);
-  const std::vector<const char*> values = Values(params);
-  return Check(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                            nullptr, 0));
+    const std::string text(sql);
+    const std::vector<const char*> values = Values(params);
+    return Check(PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                              nullptr, 0));
 }
 
 const std::vector<std::string_view>& PgTournamentDb::Migrations() const { return kMigrations; }
 
 bool PgTournamentDb::BeginMigration() {
-  // Servers starting together migrate one after the other.
-  return Connect() && RunFixed("BEGIN") &&
-         RunFixed("SELECT pg_advisory_xact_lock($1::integer, $2::integer)", {Text(kLockSpace), Text(kMigrationLock)}) &&
-         RunFixed("CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)");
+    // Servers starting together migrate one after the other.
+    return Connect() && RunFixed("BEGIN") &&
+           RunFixed("SELECT pg_advisory_xact_lock($1::integer, $2::integer)",
+                    {Text(kLockSpace), Text(kMigrationLock)}) &&
+           RunFixed("CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)");
 }
 
 std::optional<std::int64_t> PgTournamentDb::SchemaVersion() {
-  Result result = RunFixed("SELECT COALESCE(MAX(version), 0) FROM schema_version");
-  if (!result || PQntuples(result.get()) != 1) return std::nullopt;
-  return ToInt(PQgetvalue(result.get(), 0, 0));
+    Result result = RunFixed("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!result || PQntuples(result.get()) != 1) return std::nullopt;
+    return ToInt(PQgetvalue(result.get(), 0, 0));
 }
 
 bool PgTournamentDb::RunScript(std::string_view script) {
-  while (!script.empty()) {
-    const std::size_t end = script.find(';');
-    const std::string_view one = script.substr(0, end == std::string_view::npos ? script.size() : end);
-    if (!RunFixed(one)) return false;
-    script.remove_prefix(std::min(script.size(), one.size() + 1));
-  }
-  return true;
+    while (!script.empty()) {
+        const std::size_t end = script.find(';');
+        const std::string_view one = script.substr(0, end == std::string_view::npos ? script.size() : end);
+        if (!RunFixed(one)) return false;
+        script.remove_prefix(std::min(script.size(), one.size() + 1));
+    }
+    return true;
 }
 
 bool PgTournamentDb::SetSchemaVersion(std::int64_t version) {
-  if (!RunFixed("DELETE FROM schema_version")) return false;
-  return static_cast<bool>(RunFixed("INSERT INTO schema_version(version) VALUES($1)", {Text(version)}));
+    if (!RunFixed("DELETE FROM schema_version")) return false;
+    return static_cast<bool>(RunFixed("INSERT INTO schema_version(version) VALUES($1)", {Text(version)}));
 }
 
 bool PgTournamentDb::BeginPost(std::int64_t, const std::string& player) {
-  return Connect() && PrepareAll() && RunFixed("BEGIN") &&
-         Run("lock_post", {Text(kLockSpace), Text(kSettleLock), player});
+    return Connect() && PrepareAll() && RunFixed("BEGIN") &&
+           Run("lock_post", {Text(kLockSpace), Text(kSettleLock), player});
 }
 
 bool PgTournamentDb::BeginSettle() {
-  return Connect() && PrepareAll() && RunFixed("BEGIN") && Run("lock", {Text(kLockSpace), Text(kSettleLock)});
+    return Connect() && PrepareAll() && RunFixed("BEGIN") && Run("lock", {Text(kLockSpace), Text(kSettleLock)});
 }
 
 bool PgTournamentDb::Commit() { return static_cast<bool>(RunFixed("COMMIT")); }
 
 void PgTournamentDb::Rollback() {
-  if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-    Result(PQexec(conn_, "ROLLBACK"));
-  }
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+        Result(PQexec(conn_, "ROLLBACK"));
+    }
 }
 
 std::optional<std::vector<std::int64_t>> PgTournamentDb::Unsettled(std::int64_t before) {
-  Result result = Run("unsettled", {Text(before)});
-  if (!result) return std::nullopt;
-  std::vector<std::int64_t> tournaments;
-  for (int row = 0; row < PQntuples(result.get()); ++row) tournaments.push_back(ToInt(PQgetvalue(result.get(), row, 0)));
-  return tournaments;
+    Result result = Run("unsettled", {Text(before)});
+    if (!result) return std::nullopt;
+    std::vector<std::int64_t> tournaments;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        tournaments.push_back(ToInt(PQgetvalue(result.get(), row, 0)));
+    return tournaments;
 }
 
 std::optional<std::vector<std::string>> PgTournamentDb::Leaders(std::int64_t tournament, std::size_t count) {
-  Result result = Run("leaders", {Text(tournament), Text(static_cast<std::int64_t>(count))});
-  if (!result) return std::nullopt;
-  std::vector<std::string> top;
-  for (int row = 0; row < PQntuples(result.get()); ++row) top.emplace_back(PQgetvalue(result.get(), row, 0));
-  return top;
+    Result result = Run("leaders", {Text(tournament), Text(static_cast<std::int64_t>(count))});
+    if (!result) return std::nullopt;
+    std::vector<std::string> top;
+    for (int row = 0; row < PQntuples(result.get()); ++row) top.emplace_back(PQgetvalue(result.get(), row, 0));
+    return top;
 }
 
-bool PgTournamentDb::Award(std::int64_t tournament, const std::string& player, std::int64_t place,
-                           std::int64_t coins) {
-  return static_cast<bool>(Run("award", {Text(tournament), player, Text(place), Text(coins)}));
+bool PgTournamentDb::Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) {
+    return static_cast<bool>(Run("award", {Text(tournament), player, Text(place), Text(coins)}));
 }
 
 bool PgTournamentDb::MarkSettled(std::int64_t tournament, std::int64_t now) {
-  return static_cast<bool>(Run("settle", {Text(tournament), Text(now)}));
+    return static_cast<bool>(Run("settle", {Text(tournament), Text(now)}));
 }
 
 std::optional<ScoreRead> PgTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {
-  Result result = Run("read_score", {Text(tournament), player});
-  if (!result || PQntuples(result.get()) != 1) return std::nullopt;
-  PGresult* r = result.get();
-  ScoreRead read;
-  if (!PQgetisnull(r, 0, 0)) {
-    read.score = Ranking::Entry{player, PQgetisnull(r, 0, 2) ? std::string() : PQgetvalue(r, 0, 2),
-                                ToInt(PQgetvalue(r, 0, 0)), ToInt(PQgetvalue(r, 0, 1))};
-  }
-  read.settled = PQgetvalue(r, 0, 3)[0] == 't';
-  nextReached_ = ToInt(PQgetvalue(r, 0, 4));
-  return read;
+    Result result = Run("read_score", {Text(tournament), player});
+    if (!result || PQntuples(result.get()) != 1) return std::nullopt;
+    PGresult* r = result.get();
+    ScoreRead read;
+    if (!PQgetisnull(r, 0, 0)) {
+        read.score = Ranking::Entry{player, PQgetisnull(r, 0, 2) ? std::string() : PQgetvalue(r, 0, 2),
+                                    ToInt(PQgetvalue(r, 0, 0)), ToInt(PQgetvalue(r, 0, 1))};
+    }
+    read.settled = PQgetvalue(r, 0, 3)[0] == 't';
+    nextReached_ = ToInt(PQgetvalue(r, 0, 4));
+    return read;
 }
 
 std::optional<std::int64_t> PgTournamentDb::NextReached() {
-  // Drawn from the shared sequence by ReadScore, in the same round trip.
-  if (nextReached_ <= 0) return std::nullopt;
-  return std::exchange(nextReached_, 0);
+    // Drawn from the shared sequence by ReadScore, in the same round trip.
+    if (nextReached_ <= 0) return std::nullopt;
+    return std::exchange(nextReached_, 0);
 }
 
 bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool) {
-  return static_cast<bool>(Run("write_score", {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now),
-                                               Text(entry.reached)}));
+    return static_cast<bool>(Run(
+        "write_score", {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now), Text(entry.reached)}));
 }
 
 std::optional<std::int64_t> PgTournamentDb::ClaimRewards(const std::string& player, std::int64_t now) {
-  // A second transaction claiming the same rows waits for the first and then
-  // finds them paid, so each reward is returned to exactly one caller.
-  Result result = Run("claim_rewards", {Text(now), player});
-  if (!result) return std::nullopt;
-  std::int64_t coins = 0;
-  for (int row = 0; row < PQntuples(result.get()); ++row) coins += ToInt(PQgetvalue(result.get(), row, 0));
-  return coins;
+    // A second transaction claiming the same rows waits for the first and then
+    // finds them paid, so each reward is returned to exactly one caller.
+    Result result = Run("claim_rewards", {Text(now), player});
+    if (!result) return std::nullopt;
+    std::int64_t coins = 0;
+    for (int row = 0; row < PQntuples(result.get()); ++row) coins += ToInt(PQgetvalue(result.get(), row, 0));
+    return coins;
 }
 
 std::optional<RankAndTop> PgTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                                          std::size_t count) {
-  Result result = Run("rank_top", {Text(tournament), Text(entry.points), Text(entry.reached),
-                                   Text(static_cast<std::int64_t>(count))});
-  if (!result) return std::nullopt;
-  RankAndTop ranked;
-  for (int row = 0; row < PQntuples(result.get()); ++row) {
-    ranked.rank = ToInt(PQgetvalue(result.get(), row, 0));
-    ranked.top.push_back({PQgetvalue(result.get(), row, 1), ToInt(PQgetvalue(result.get(), row, 2))});
-  }
-  return ranked;
+    Result result = Run("rank_top", {Text(tournament), Text(entry.points), Text(entry.reached),
+                                     Text(static_cast<std::int64_t>(count))});
+    if (!result) return std::nullopt;
+    RankAndTop ranked;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        ranked.rank = ToInt(PQgetvalue(result.get(), row, 0));
+        ranked.top.push_back({PQgetvalue(result.get(), row, 1), ToInt(PQgetvalue(result.get(), row, 2))});
+    }
+    return ranked;
 }
 
 std::optional<std::vector<Ranking::Entry>> PgTournamentDb::LoadRanking(std::int64_t tournament) {
-  Result result = Run("load_ranking", {Text(tournament)});
-  if (!result) return std::nullopt;
-  std::vector<Ranking::Entry> entries;
-  for (int row = 0; row < PQntuples(result.get()); ++row) {
-    entries.push_back({PQgetvalue(result.get(), row, 0), PQgetvalue(result.get(), row, 1),
-                       ToInt(PQgetvalue(result.get(), row, 2)), ToInt(PQgetvalue(result.get(), row, 3))});
-  }
-  return entries;
+    Result result = Run("load_ranking", {Text(tournament)});
+    if (!result) return std::nullopt;
+    std::vector<Ranking::Entry> entries;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        entries.push_back({PQgetvalue(result.get(), row, 0), PQgetvalue(result.get(), row, 1),
+                           ToInt(PQgetvalue(result.get(), row, 2)), ToInt(PQgetvalue(result.get(), row, 3))});
+    }
+    return entries;
 }
 
 }  // namespace quorvel::server

@@ -15,62 +15,62 @@
 namespace quorvel::server {
 
 class PgTournamentDb final : public TournamentDb {
- public:
-  // Connects now (nullptr and a message when that fails) unless `lazy`, in
-  // which case the first transaction connects.
-  static std::unique_ptr<PgTournamentDb> Open(const std::string& url, bool lazy, std::string& error);
-  ~PgTournamentDb() override;
+public:
+    // Connects now (nullptr and a message when that fails) unless `lazy`, in
+    // which case the first transaction connects.
+    static std::unique_ptr<PgTournamentDb> Open(const std::string& url, bool lazy, std::string& error);
+    ~PgTournamentDb() override;
 
-  bool Shared() const override { return true; }
-  const std::vector<std::string_view>& Migrations() const override;
-  std::string LastError() const override { return error_; }
+    bool Shared() const override { return true; }
+    const std::vector<std::string_view>& Migrations() const override;
+    std::string LastError() const override { return error_; }
 
-  bool BeginMigration() override;
-  std::optional<std::int64_t> SchemaVersion() override;
-  bool RunScript(std::string_view script) override;
-  bool SetSchemaVersion(std::int64_t version) override;
+    bool BeginMigration() override;
+    std::optional<std::int64_t> SchemaVersion() override;
+    bool RunScript(std::string_view script) override;
+    bool SetSchemaVersion(std::int64_t version) override;
 
-  bool BeginPost(std::int64_t tournament, const std::string& player) override;
-  bool BeginSettle() override;
-  bool Commit() override;
-  void Rollback() override;
+    bool BeginPost(std::int64_t tournament, const std::string& player) override;
+    bool BeginSettle() override;
+    bool Commit() override;
+    void Rollback() override;
 
-  std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) override;
-  std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
-  bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
-  bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
+    std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) override;
+    std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
+    bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
+    bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
 
-  std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
-  std::optional<std::int64_t> NextReached() override;
-  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
-  std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
+    std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
+    std::optional<std::int64_t> NextReached() override;
+    bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
+    std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
 
-  std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
-                                           std::size_t count) override;
-  std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
+    std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
+                                             std::size_t count) override;
+    std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
 
- private:
-  struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
-  };
-  using Result = std::unique_ptr<PGresult, ResultDeleter>;
+private:
+    struct ResultDeleter {
+        void operator()(PGresult* result) const { PQclear(result); }
+    };
+    using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-  explicit PgTournamentDb(std::string url) : url_(std::move(url)) {}
-  // Opens the connection when there is none or it was lost.
-  bool Connect();
-  // Prepares the statements once the schema exists.
-  bool PrepareAll();
-  // Runs a prepared statement; null (and error_ set) unless it succeeded.
-  Result Run(const char* name, std::initializer_list<std::string> params);
-  // Runs fixed SQL (not prepared: migration and transaction control) with bound parameters.
-  Result RunFixed(std::string_view sql, std::initializer_list<std::string> params = {});
-  Result Check(PGresult* raw);
+    explicit PgTournamentDb(std::string url) : url_(std::move(url)) {}
+    // Opens the connection when there is none or it was lost.
+    bool Connect();
+    // Prepares the statements once the schema exists.
+    bool PrepareAll();
+    // Runs a prepared statement; null (and error_ set) unless it succeeded.
+    Result Run(const char* name, std::initializer_list<std::string> params);
+    // Runs fixed SQL (not prepared: migration and transaction control) with bound parameters.
+    Result RunFixed(std::string_view sql, std::initializer_list<std::string> params = {});
+    Result Check(PGresult* raw);
 
-  std::string url_;
-  PGconn* conn_ = nullptr;
-  bool prepared_ = false;
-  std::string error_;
-  std::int64_t nextReached_ = 0;
+    std::string url_;
+    PGconn* conn_ = nullptr;
+    bool prepared_ = false;
+    std::string error_;
+    std::int64_t nextReached_ = 0;
 };
 
 }  // namespace quorvel::server

@@ -11,51 +11,51 @@ namespace quorvel::server {
 namespace p = quorvel::protocol;
 
 PostCheck ValidatePost(std::string_view body, std::string_view contentType, std::int64_t maxPoints) {
-  PostCheck check;
-  // An absent type is tolerated; anything else must be a form.
-  if (!contentType.empty() && contentType.substr(0, p::kFormContentType.size()) != p::kFormContentType) {
-    check.reason = "content_type";
+    PostCheck check;
+    // An absent type is tolerated; anything else must be a form.
+    if (!contentType.empty() && contentType.substr(0, p::kFormContentType.size()) != p::kFormContentType) {
+        check.reason = "content_type";
+        return check;
+    }
+    const auto fields = p::ParseForm(body);
+    if (!fields) {
+        check.reason = "bad_form";
+        return check;
+    }
+    const auto form = p::ExtractTournamentForm(*fields);
+    if (!form) {
+        check.reason = "missing_field";
+        return check;
+    }
+    check.id = form->imi;
+    if (!p::IsValidTournamentId(form->imi)) {
+        check.reason = "bad_id";
+        return check;
+    }
+    if (!p::VerifyCheckValue(form->eim, form->imi, p::kEimPositions)) {
+        check.reason = "bad_eim";
+        return check;
+    }
+    if (!p::VerifyCheckValue(form->iem, form->imi, p::kIemPositions)) {
+        check.reason = "bad_iem";
+        return check;
+    }
+    auto points = p::ParseDecimalDigits(form->pnt);
+    if (!points || form->pnt.size() > 10) {
+        check.reason = "bad_points";
+        return check;
+    }
+    if (*points > static_cast<std::uint64_t>(maxPoints)) {
+        points = static_cast<std::uint64_t>(maxPoints);
+        check.capped = true;
+    }
+    auto name = p::NormalizePlayerName(form->nme);
+    if (!name) {
+        check.reason = "bad_name";
+        return check;
+    }
+    check.post = PlayerPost{form->imi, std::move(*name), static_cast<std::int64_t>(*points)};
     return check;
-  }
-  const auto fields = p::ParseForm(body);
-  if (!fields) {
-    check.reason = "bad_form";
-    return check;
-  }
-  const auto form = p::ExtractTournamentForm(*fields);
-  if (!form) {
-    check.reason = "missing_field";
-    return check;
-  }
-  check.id = form->imi;
-  if (!p::IsValidTournamentId(form->imi)) {
-    check.reason = "bad_id";
-    return check;
-  }
-  if (!p::VerifyCheckValue(form->eim, form->imi, p::kEimPositions)) {
-    check.reason = "bad_eim";
-    return check;
-  }
-  if (!p::VerifyCheckValue(form->iem, form->imi, p::kIemPositions)) {
-    check.reason = "bad_iem";
-    return check;
-  }
-  auto points = p::ParseDecimalDigits(form->pnt);
-  if (!points || form->pnt.size() > 10) {
-    check.reason = "bad_points";
-    return check;
-  }
-  if (*points > static_cast<std::uint64_t>(maxPoints)) {
-    points = static_cast<std::uint64_t>(maxPoints);
-    check.capped = true;
-  }
-  auto name = p::NormalizePlayerName(form->nme);
-  if (!name) {
-    check.reason = "bad_name";
-    return check;
-  }
-  check.post = PlayerPost{form->imi, std::move(*name), static_cast<std::int64_t>(*points)};
-  return check;
 }
 
 }  // namespace quorvel::server

@@ -10,10 +10,10 @@
 namespace quorvel::server {
 
 struct PostCheck {
-  std::optional<PlayerPost> post;  // set when every field is valid
-  std::string_view reason;         // why not, for the access log
-  std::string id;                  // "imi" as sent, when there was one
-  bool capped = false;             // "pnt" was above the maximum and was lowered to it
+    std::optional<PlayerPost> post;  // set when every field is valid
+    std::string_view reason;         // why not, for the access log
+    std::string id;                  // "imi" as sent, when there was one
+    bool capped = false;             // "pnt" was above the maximum and was lowered to it
 };
 
 // Points above `maxPoints` (up to ten digits, as the game's 32-bit score writes them)

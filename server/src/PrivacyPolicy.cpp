@@ -4,24 +4,24 @@ namespace quorvel::server {
 namespace {
 
 std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c);
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out.push_back(c);
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
 }
 
 constexpr std::string_view kPage = R"HTML(<!DOCTYPE html>
@@ -131,9 +131,9 @@ deletion requests: <strong>{{CONTACT}}</strong>.</p>
 }  // namespace
 
 std::string PrivacyPolicyPage(std::string_view contact) {
-  std::string page(kPage);
-  ReplaceAll(page, "{{CONTACT}}", EscapeHtml(contact));
-  return page;
+    std::string page(kPage);
+    ReplaceAll(page, "{{CONTACT}}", EscapeHtml(contact));
+    return page;
 }
 
 }  // namespace quorvel::server

@@ -23,83 +23,83 @@ const std::vector<std::string_view> kMigrations = {
 };
 
 bool Done(SqliteStatement& stmt) {
-  const int rc = stmt.Step();
-  stmt.Reset();
-  return rc == SQLITE_DONE;
+    const int rc = stmt.Step();
+    stmt.Reset();
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace
 
 std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& path, const std::string& synchronous,
                                                              std::string& error) {
-  // One server per file: the in-memory ranking assumes it is the only writer.
-  const std::string lockPath = path + ".lock";
-  const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd < 0) {
-    error = lockPath + ": cannot be opened";
-    return nullptr;
-  }
-  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lockFd);
-    error = path + ": already in use by another server";
-    return nullptr;
-  }
-  auto db = SqliteDb::Open(path, error);
-  if (!db) {
-    ::close(lockFd);
-    error = path + ": " + error;
-    return nullptr;
-  }
-  std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd));
-  // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) before it
-  // is answered, so a killed process loses nothing; only a power cut can lose the
-  // commits since the last checkpoint. FULL flushes every (group) commit as well.
-  const std::string level = synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-  // Small pages for a new file (an existing one keeps its own): a post rewrites a
-  // page of each of two tables at random, and a commit copies whole pages.
-  if (!store->db_->Run("PRAGMA page_size=1024") || !store->db_->Run("PRAGMA journal_mode=WAL") ||
-      !store->db_->Run(level) ||
-      !store->db_->Run("PRAGMA busy_timeout=5000") || !store->db_->Run("PRAGMA wal_autocheckpoint=0") ||
-      // Posts touch players at random: a cache that holds the tables of a busy week
-      // (about 100 bytes a player) saves a read of the file for most of them.
-      !store->db_->Run("PRAGMA cache_size=-32768")) {
-    error = path + ": " + store->db_->LastError();
-    return nullptr;
-  }
-  auto checkpointDb = SqliteDb::Open(path, error);
-  if (!checkpointDb || !checkpointDb->Run("PRAGMA busy_timeout=5000")) {
-    error = path + ": " + error;
-    return nullptr;
-  }
-  store->checkpointer_ = std::thread(
-      [raw = store.get(), cdb = std::move(checkpointDb)]() mutable { raw->CheckpointLoop(std::move(cdb)); });
-  return store;
+    // One server per file: the in-memory ranking assumes it is the only writer.
+    const std::string lockPath = path + ".lock";
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0) {
+        error = lockPath + ": cannot be opened";
+        return nullptr;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
+        error = path + ": already in use by another server";
+        return nullptr;
+    }
+    auto db = SqliteDb::Open(path, error);
+    if (!db) {
+        ::close(lockFd);
+        error = path + ": " + error;
+        return nullptr;
+    }
+    std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd));
+    // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) before it
+    // is answered, so a killed process loses nothing; only a power cut can lose the
+    // commits since the last checkpoint. FULL flushes every (group) commit as well.
+    const std::string level = synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    // Small pages for a new file (an existing one keeps its own): a post rewrites a
+    // page of each of two tables at random, and a commit copies whole pages.
+    if (!store->db_->Run("PRAGMA page_size=1024") || !store->db_->Run("PRAGMA journal_mode=WAL") ||
+        !store->db_->Run(level) || !store->db_->Run("PRAGMA busy_timeout=5000") ||
+        !store->db_->Run("PRAGMA wal_autocheckpoint=0") ||
+        // Posts touch players at random: a cache that holds the tables of a busy week
+        // (about 100 bytes a player) saves a read of the file for most of them.
+        !store->db_->Run("PRAGMA cache_size=-32768")) {
+        error = path + ": " + store->db_->LastError();
+        return nullptr;
+    }
+    auto checkpointDb = SqliteDb::Open(path, error);
+    if (!checkpointDb || !checkpointDb->Run("PRAGMA busy_timeout=5000")) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    store->checkpointer_ = std::thread(
+        [raw = store.get(), cdb = std::move(checkpointDb)]() mutable { raw->CheckpointLoop(std::move(cdb)); });
+    return store;
 }
 
 SqliteTournamentDb::~SqliteTournamentDb() {
-  {
-    const std::lock_guard lock(checkpointMutex_);
-    stopping_ = true;
-  }
-  checkpointWake_.notify_all();
-  if (checkpointer_.joinable()) checkpointer_.join();
-  // Statements must go before the connection; the lock goes last.
-  begin_ = {}, commit_ = {}, rollback_ = {};
-  readScore_ = {}, upsertPlayer_ = {}, upsertScore_ = {}, claimRewards_ = {};
-  db_.reset();
-  ::close(lockFd_);
+    {
+        const std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+    // Statements must go before the connection; the lock goes last.
+    begin_ = {}, commit_ = {}, rollback_ = {};
+    readScore_ = {}, upsertPlayer_ = {}, upsertScore_ = {}, claimRewards_ = {};
+    db_.reset();
+    ::close(lockFd_);
 }
 
 void SqliteTournamentDb::CheckpointLoop(std::unique_ptr<SqliteDb> db) {
-  std::unique_lock lock(checkpointMutex_);
-  while (!stopping_) {
-    checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
-    lock.unlock();
-    // PASSIVE never blocks the writer; the writer restarts the WAL from the
-    // beginning once a checkpoint has caught up.
-    sqlite3_wal_checkpoint_v2(db->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    lock.lock();
-  }
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+        lock.unlock();
+        // PASSIVE never blocks the writer; the writer restarts the WAL from the
+        // beginning once a checkpoint has caught up.
+        sqlite3_wal_checkpoint_v2(db->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 const std::vector<std::string_view>& SqliteTournamentDb::Migrations() const { return kMigrations; }
@@ -107,200 +107,201 @@ const std::vector<std::string_view>& SqliteTournamentDb::Migrations() const { re
 std::string SqliteTournamentDb::LastError() const { return db_->LastError(); }
 
 bool SqliteTournamentDb::BeginMigration() {
-  return db_->Run("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)") &&
-         db_->Run("BEGIN IMMEDIATE");
+    return db_->Run("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)") &&
+           db_->Run("BEGIN IMMEDIATE");
 }
 
 std::optional<std::int64_t> SqliteTournamentDb::SchemaVersion() {
-  SqliteStatement read = db_->Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
-  if (!read.Valid() || read.Step() != SQLITE_ROW) return std::nullopt;
-  return read.ColumnInt(0);
+    SqliteStatement read = db_->Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!read.Valid() || read.Step() != SQLITE_ROW) return std::nullopt;
+    return read.ColumnInt(0);
 }
 
 bool SqliteTournamentDb::RunScript(std::string_view script) {
-  // A fixed script of several statements, each prepared in turn.
-  while (!script.empty()) {
-    const std::size_t end = script.find(';');
-    const std::string_view one = script.substr(0, end == std::string_view::npos ? script.size() : end + 1);
-    if (!db_->Run(one)) return false;
-    script.remove_prefix(one.size());
-  }
-  return true;
+    // A fixed script of several statements, each prepared in turn.
+    while (!script.empty()) {
+        const std::size_t end = script.find(';');
+        const std::string_view one = script.substr(0, end == std::string_view::npos ? script.size() : end + 1);
+        if (!db_->Run(one)) return false;
+        script.remove_prefix(one.size());
+    }
+    return true;
 }
 
 bool SqliteTournamentDb::SetSchemaVersion(std::int64_t version) {
-  if (!db_->Run("DELETE FROM schema_version")) return false;
-  SqliteStatement write = db_->Prepare("INSERT INTO schema_version(version) VALUES(?)");
-  return write.Valid() && write.Bind(1, version).Step() == SQLITE_DONE;
+    if (!db_->Run("DELETE FROM schema_version")) return false;
+    SqliteStatement write = db_->Prepare("INSERT INTO schema_version(version) VALUES(?)");
+    return write.Valid() && write.Bind(1, version).Step() == SQLITE_DONE;
 }
 
 bool SqliteTournamentDb::Prepare(std::string& error) {
-  begin_ = db_->Prepare("BEGIN IMMEDIATE");
-  commit_ = db_->Prepare("COMMIT");
-  rollback_ = db_->Prepare("ROLLBACK");
-  readScore_ = db_->Prepare(
-      "SELECT s.points, s.reached, p.name FROM scores s JOIN players p ON p.id = s.player"
-      " WHERE s.tournament = ?1 AND s.player = ?2");
-  upsertPlayer_ = db_->Prepare(
-      "INSERT INTO players(id, name, first_seen, last_seen) VALUES(?1, ?2, ?3, ?3)"
-      " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen");
-  upsertScore_ = db_->Prepare(
-      "INSERT INTO scores(tournament, player, points, reached) VALUES(?1, ?2, ?3, ?4)"
-      " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached");
-  claimRewards_ =
-      db_->Prepare("UPDATE rewards SET paid_at = ?1 WHERE player = ?2 AND paid_at IS NULL RETURNING coins");
-  if (!begin_.Valid() || !commit_.Valid() || !rollback_.Valid() || !readScore_.Valid() ||
-      !upsertPlayer_.Valid() || !upsertScore_.Valid() || !claimRewards_.Valid()) {
-    error = "cannot prepare statements: " + db_->LastError();
-    return false;
-  }
-  SqliteStatement next = db_->Prepare("SELECT COALESCE(MAX(reached), 0) FROM scores");
-  if (!next.Valid() || next.Step() != SQLITE_ROW) {
-    error = db_->LastError();
-    return false;
-  }
-  nextReached_ = next.ColumnInt(0) + 1;
-  return true;
+    begin_ = db_->Prepare("BEGIN IMMEDIATE");
+    commit_ = db_->Prepare("COMMIT");
+    rollback_ = db_->Prepare("ROLLBACK");
+    readScore_ = db_->Prepare(
+        "SELECT s.points, s.reached, p.name FROM scores s JOIN players p ON p.id = s.player"
+        " WHERE s.tournament = ?1 AND s.player = ?2");
+    upsertPlayer_ = db_->Prepare(
+        "INSERT INTO players(id, name, first_seen, last_seen) VALUES(?1, ?2, ?3, ?3)"
+        " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen");
+    upsertScore_ = db_->Prepare(
+        "INSERT INTO scores(tournament, player, points, reached) VALUES(?1, ?2, ?3, ?4)"
+        " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached");
+    claimRewards_ =
+        db_->Prepare("UPDATE rewards SET paid_at = ?1 WHERE player = ?2 AND paid_at IS NULL RETURNING coins");
+    if (!begin_.Valid() || !commit_.Valid() || !rollback_.Valid() || !readScore_.Valid() || !upsertPlayer_.Valid() ||
+        !upsertScore_.Valid() || !claimRewards_.Valid()) {
+        error = "cannot prepare statements: " + db_->LastError();
+        return false;
+    }
+    SqliteStatement next = db_->Prepare("SELECT COALESCE(MAX(reached), 0) FROM scores");
+    if (!next.Valid() || next.Step() != SQLITE_ROW) {
+        error = db_->LastError();
+        return false;
+    }
+    nextReached_ = next.ColumnInt(0) + 1;
+    return true;
 }
 
 bool SqliteTournamentDb::BeginPost(std::int64_t, const std::string&) {
-  // The statements are prepared once the schema exists, on the first transaction after it.
-  if (!begin_.Valid()) {
-    std::string error;
-    if (!Prepare(error)) return false;
-  }
-  return Done(begin_);
+    // The statements are prepared once the schema exists, on the first transaction after it.
+    if (!begin_.Valid()) {
+        std::string error;
+        if (!Prepare(error)) return false;
+    }
+    return Done(begin_);
 }
 
 bool SqliteTournamentDb::BeginSettle() { return BeginPost(0, {}); }
 
 bool SqliteTournamentDb::Commit() {
-  if (commit_.Valid()) return Done(commit_);
-  return db_->Run("COMMIT");
+    if (commit_.Valid()) return Done(commit_);
+    return db_->Run("COMMIT");
 }
 
 void SqliteTournamentDb::Rollback() {
-  if (rollback_.Valid()) {
-    Done(rollback_);
-  } else {
-    db_->Run("ROLLBACK");
-  }
+    if (rollback_.Valid()) {
+        Done(rollback_);
+    } else {
+        db_->Run("ROLLBACK");
+    }
 }
 
 std::optional<std::vector<std::int64_t>> SqliteTournamentDb::Unsettled(std::int64_t before) {
-  SqliteStatement ended = db_->Prepare(
-      "SELECT DISTINCT tournament FROM scores WHERE tournament < ?1"
-      " AND tournament NOT IN (SELECT idx FROM tournaments) ORDER BY tournament");
-  if (!ended.Valid()) return std::nullopt;
-  ended.Bind(1, before);
-  std::vector<std::int64_t> tournaments;
-  int rc = SQLITE_ROW;
-  while ((rc = ended.Step()) == SQLITE_ROW) tournaments.push_back(ended.ColumnInt(0));
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return tournaments;
+    SqliteStatement ended = db_->Prepare(
+        "SELECT DISTINCT tournament FROM scores WHERE tournament < ?1"
+        " AND tournament NOT IN (SELECT idx FROM tournaments) ORDER BY tournament");
+    if (!ended.Valid()) return std::nullopt;
+    ended.Bind(1, before);
+    std::vector<std::int64_t> tournaments;
+    int rc = SQLITE_ROW;
+    while ((rc = ended.Step()) == SQLITE_ROW) tournaments.push_back(ended.ColumnInt(0));
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return tournaments;
 }
 
 std::optional<std::vector<std::string>> SqliteTournamentDb::Leaders(std::int64_t tournament, std::size_t count) {
-  SqliteStatement winners = db_->Prepare(
-      "SELECT player FROM scores WHERE tournament = ?1 AND points > 0 ORDER BY points DESC, reached ASC LIMIT ?2");
-  if (!winners.Valid()) return std::nullopt;
-  winners.Bind(1, tournament).Bind(2, static_cast<std::int64_t>(count));
-  std::vector<std::string> top;
-  int rc = SQLITE_ROW;
-  while ((rc = winners.Step()) == SQLITE_ROW) top.push_back(winners.ColumnText(0));
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return top;
+    SqliteStatement winners = db_->Prepare(
+        "SELECT player FROM scores WHERE tournament = ?1 AND points > 0 ORDER BY points DESC, reached ASC LIMIT ?2");
+    if (!winners.Valid()) return std::nullopt;
+    winners.Bind(1, tournament).Bind(2, static_cast<std::int64_t>(count));
+    std::vector<std::string> top;
+    int rc = SQLITE_ROW;
+    while ((rc = winners.Step()) == SQLITE_ROW) top.push_back(winners.ColumnText(0));
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return top;
 }
 
 bool SqliteTournamentDb::Award(std::int64_t tournament, const std::string& player, std::int64_t place,
                                std::int64_t coins) {
-  SqliteStatement award = db_->Prepare(
-      "INSERT OR IGNORE INTO rewards(tournament, player, place, coins, paid_at) VALUES(?1, ?2, ?3, ?4, NULL)");
-  return award.Valid() && award.Bind(1, tournament).Bind(2, player).Bind(3, place).Bind(4, coins).Step() == SQLITE_DONE;
+    SqliteStatement award = db_->Prepare(
+        "INSERT OR IGNORE INTO rewards(tournament, player, place, coins, paid_at) VALUES(?1, ?2, ?3, ?4, NULL)");
+    return award.Valid() &&
+           award.Bind(1, tournament).Bind(2, player).Bind(3, place).Bind(4, coins).Step() == SQLITE_DONE;
 }
 
 bool SqliteTournamentDb::MarkSettled(std::int64_t tournament, std::int64_t now) {
-  SqliteStatement settle = db_->Prepare("INSERT OR IGNORE INTO tournaments(idx, settled_at) VALUES(?1, ?2)");
-  return settle.Valid() && settle.Bind(1, tournament).Bind(2, now).Step() == SQLITE_DONE;
+    SqliteStatement settle = db_->Prepare("INSERT OR IGNORE INTO tournaments(idx, settled_at) VALUES(?1, ?2)");
+    return settle.Valid() && settle.Bind(1, tournament).Bind(2, now).Step() == SQLITE_DONE;
 }
 
 std::optional<ScoreRead> SqliteTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {
-  // Only this process writes the file and it never posts into a settled
-  // tournament, so `settled` stays false.
-  ScoreRead read;
-  readScore_.Bind(1, tournament).Bind(2, player);
-  const int rc = readScore_.Step();
-  if (rc == SQLITE_ROW) {
-    read.score = Ranking::Entry{player, readScore_.ColumnText(2), readScore_.ColumnInt(0), readScore_.ColumnInt(1)};
-  }
-  readScore_.Reset();
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
-  return read;
+    // Only this process writes the file and it never posts into a settled
+    // tournament, so `settled` stays false.
+    ScoreRead read;
+    readScore_.Bind(1, tournament).Bind(2, player);
+    const int rc = readScore_.Step();
+    if (rc == SQLITE_ROW) {
+        read.score = Ranking::Entry{player, readScore_.ColumnText(2), readScore_.ColumnInt(0), readScore_.ColumnInt(1)};
+    }
+    readScore_.Reset();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
+    return read;
 }
 
 std::optional<std::int64_t> SqliteTournamentDb::NextReached() { return nextReached_++; }
 
 bool SqliteTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now,
                                     bool player) {
-  if (player) {
-    upsertPlayer_.Bind(1, entry.id).Bind(2, entry.name).Bind(3, now);
-    if (!Done(upsertPlayer_)) return false;
-  }
-  upsertScore_.Bind(1, tournament).Bind(2, entry.id).Bind(3, entry.points).Bind(4, entry.reached);
-  return Done(upsertScore_);
+    if (player) {
+        upsertPlayer_.Bind(1, entry.id).Bind(2, entry.name).Bind(3, now);
+        if (!Done(upsertPlayer_)) return false;
+    }
+    upsertScore_.Bind(1, tournament).Bind(2, entry.id).Bind(3, entry.points).Bind(4, entry.reached);
+    return Done(upsertScore_);
 }
 
 std::optional<std::int64_t> SqliteTournamentDb::ClaimRewards(const std::string& player, std::int64_t now) {
-  claimRewards_.Bind(1, now).Bind(2, player);
-  std::int64_t coins = 0;
-  int rc = SQLITE_ROW;
-  while ((rc = claimRewards_.Step()) == SQLITE_ROW) coins += claimRewards_.ColumnInt(0);
-  claimRewards_.Reset();
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return coins;
+    claimRewards_.Bind(1, now).Bind(2, player);
+    std::int64_t coins = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = claimRewards_.Step()) == SQLITE_ROW) coins += claimRewards_.ColumnInt(0);
+    claimRewards_.Reset();
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return coins;
 }
 
 std::optional<RankAndTop> SqliteTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                                              std::size_t count) {
-  SqliteStatement rank = db_->Prepare(
-      "SELECT COUNT(*) FROM scores WHERE tournament = ?1 AND (points > ?2 OR (points = ?2 AND reached < ?3))");
-  SqliteStatement top = db_->Prepare(
-      "SELECT p.name, s.points FROM scores s JOIN players p ON p.id = s.player WHERE s.tournament = ?1"
-      " ORDER BY s.points DESC, s.reached ASC LIMIT ?2");
-  if (!rank.Valid() || !top.Valid()) return std::nullopt;
-  if (rank.Bind(1, tournament).Bind(2, entry.points).Bind(3, entry.reached).Step() != SQLITE_ROW) return std::nullopt;
-  RankAndTop result;
-  result.rank = rank.ColumnInt(0);
-  top.Bind(1, tournament).Bind(2, static_cast<std::int64_t>(count));
-  int rc = SQLITE_ROW;
-  while ((rc = top.Step()) == SQLITE_ROW) result.top.push_back({top.ColumnText(0), top.ColumnInt(1)});
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return result;
+    SqliteStatement rank = db_->Prepare(
+        "SELECT COUNT(*) FROM scores WHERE tournament = ?1 AND (points > ?2 OR (points = ?2 AND reached < ?3))");
+    SqliteStatement top = db_->Prepare(
+        "SELECT p.name, s.points FROM scores s JOIN players p ON p.id = s.player WHERE s.tournament = ?1"
+        " ORDER BY s.points DESC, s.reached ASC LIMIT ?2");
+    if (!rank.Valid() || !top.Valid()) return std::nullopt;
+    if (rank.Bind(1, tournament).Bind(2, entry.points).Bind(3, entry.reached).Step() != SQLITE_ROW) return std::nullopt;
+    RankAndTop result;
+    result.rank = rank.ColumnInt(0);
+    top.Bind(1, tournament).Bind(2, static_cast<std::int64_t>(count));
+    int rc = SQLITE_ROW;
+    while ((rc = top.Step()) == SQLITE_ROW) result.top.push_back({top.ColumnText(0), top.ColumnInt(1)});
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return result;
 }
 
 std::optional<std::vector<Ranking::Entry>> SqliteTournamentDb::LoadRanking(std::int64_t tournament) {
-  SqliteStatement read = db_->Prepare(
-      "SELECT s.player, p.name, s.points, s.reached FROM scores s JOIN players p ON p.id = s.player"
-      " WHERE s.tournament = ?1");
-  if (!read.Valid()) return std::nullopt;
-  read.Bind(1, tournament);
-  std::vector<Ranking::Entry> entries;
-  int rc = SQLITE_ROW;
-  while ((rc = read.Step()) == SQLITE_ROW) {
-    entries.push_back({read.ColumnText(0), read.ColumnText(1), read.ColumnInt(2), read.ColumnInt(3)});
-  }
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return entries;
+    SqliteStatement read = db_->Prepare(
+        "SELECT s.player, p.name, s.points, s.reached FROM scores s JOIN players p ON p.id = s.player"
+        " WHERE s.tournament = ?1");
+    if (!read.Valid()) return std::nullopt;
+    read.Bind(1, tournament);
+    std::vector<Ranking::Entry> entries;
+    int rc = SQLITE_ROW;
+    while ((rc = read.Step()) == SQLITE_ROW) {
+        entries.push_back({read.ColumnText(0), read.ColumnText(1), read.ColumnInt(2), read.ColumnInt(3)});
+    }
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return entries;
 }
 
 std::optional<std::vector<std::string>> SqliteTournamentDb::UnpaidPlayers() {
-  SqliteStatement read = db_->Prepare("SELECT DISTINCT player FROM rewards WHERE paid_at IS NULL");
-  if (!read.Valid()) return std::nullopt;
-  std::vector<std::string> players;
-  int rc = SQLITE_ROW;
-  while ((rc = read.Step()) == SQLITE_ROW) players.push_back(read.ColumnText(0));
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return players;
+    SqliteStatement read = db_->Prepare("SELECT DISTINCT player FROM rewards WHERE paid_at IS NULL");
+    if (!read.Valid()) return std::nullopt;
+    std::vector<std::string> players;
+    int rc = SQLITE_ROW;
+    while ((rc = read.Step()) == SQLITE_ROW) players.push_back(read.ColumnText(0));
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return players;
 }
 
 }  // namespace quorvel::server

@@ -13,59 +13,59 @@
 namespace quorvel::server {
 
 class SqliteTournamentDb final : public TournamentDb {
- public:
-  // `synchronous` is SQLite's level for the WAL: "normal" or "full".
-  static std::unique_ptr<SqliteTournamentDb> Open(const std::string& path, const std::string& synchronous,
-                                                  std::string& error);
-  ~SqliteTournamentDb() override;
+public:
+    // `synchronous` is SQLite's level for the WAL: "normal" or "full".
+    static std::unique_ptr<SqliteTournamentDb> Open(const std::string& path, const std::string& synchronous,
+                                                    std::string& error);
+    ~SqliteTournamentDb() override;
 
-  bool Shared() const override { return false; }
-  const std::vector<std::string_view>& Migrations() const override;
-  std::string LastError() const override;
+    bool Shared() const override { return false; }
+    const std::vector<std::string_view>& Migrations() const override;
+    std::string LastError() const override;
 
-  bool BeginMigration() override;
-  std::optional<std::int64_t> SchemaVersion() override;
-  bool RunScript(std::string_view script) override;
-  bool SetSchemaVersion(std::int64_t version) override;
+    bool BeginMigration() override;
+    std::optional<std::int64_t> SchemaVersion() override;
+    bool RunScript(std::string_view script) override;
+    bool SetSchemaVersion(std::int64_t version) override;
 
-  bool BeginPost(std::int64_t tournament, const std::string& player) override;
-  bool BeginSettle() override;
-  bool Commit() override;
-  void Rollback() override;
+    bool BeginPost(std::int64_t tournament, const std::string& player) override;
+    bool BeginSettle() override;
+    bool Commit() override;
+    void Rollback() override;
 
-  std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) override;
-  std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
-  bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
-  bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
+    std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) override;
+    std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
+    bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
+    bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
 
-  std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
-  std::optional<std::int64_t> NextReached() override;
-  bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
-  std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
+    std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
+    std::optional<std::int64_t> NextReached() override;
+    bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
+    std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
 
-  std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
-                                           std::size_t count) override;
-  std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
-  std::optional<std::vector<std::string>> UnpaidPlayers() override;
+    std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
+                                             std::size_t count) override;
+    std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
+    std::optional<std::vector<std::string>> UnpaidPlayers() override;
 
- private:
-  SqliteTournamentDb(std::unique_ptr<SqliteDb> db, int lockFd) : db_(std::move(db)), lockFd_(lockFd) {}
-  bool Prepare(std::string& error);
-  void CheckpointLoop(std::unique_ptr<SqliteDb> db);
+private:
+    SqliteTournamentDb(std::unique_ptr<SqliteDb> db, int lockFd) : db_(std::move(db)), lockFd_(lockFd) {}
+    bool Prepare(std::string& error);
+    void CheckpointLoop(std::unique_ptr<SqliteDb> db);
 
-  std::unique_ptr<SqliteDb> db_;
-  int lockFd_;
-  std::int64_t nextReached_ = 0;  // 0 until read from the file
+    std::unique_ptr<SqliteDb> db_;
+    int lockFd_;
+    std::int64_t nextReached_ = 0;  // 0 until read from the file
 
-  SqliteStatement begin_, commit_, rollback_;
-  SqliteStatement readScore_, upsertPlayer_, upsertScore_, claimRewards_;
+    SqliteStatement begin_, commit_, rollback_;
+    SqliteStatement readScore_, upsertPlayer_, upsertScore_, claimRewards_;
 
-  // WAL checkpoints run on their own connection and thread, so that a post never
-  // waits for one.
-  std::mutex checkpointMutex_;
-  std::condition_variable checkpointWake_;
-  bool stopping_ = false;
-  std::thread checkpointer_;
+    // WAL checkpoints run on their own connection and thread, so that a post never
+    // waits for one.
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace quorvel::server

@@ -13,21 +13,21 @@
 namespace quorvel::server {
 
 class StaticFiles {
- public:
-  // nullptr and a message when `root` is not a readable folder.
-  static std::unique_ptr<StaticFiles> Open(const std::string& root, std::string& error);
+public:
+    // nullptr and a message when `root` is not a readable folder.
+    static std::unique_ptr<StaticFiles> Open(const std::string& root, std::string& error);
 
-  // `rest` is the path after "/Quorvel/play" as sent ("" or "/…", still
-  // percent-encoded); `outcome` is set for the access log.
-  HttpResponse Serve(const HttpRequest& request, std::string_view rest, std::string_view& outcome) const;
+    // `rest` is the path after "/Quorvel/play" as sent ("" or "/…", still
+    // percent-encoded); `outcome` is set for the access log.
+    HttpResponse Serve(const HttpRequest& request, std::string_view rest, std::string_view& outcome) const;
 
-  // For tests: the MIME type of a file name, and whether the name carries a content hash.
-  static std::string_view MimeType(std::string_view name);
-  static bool HasContentHash(std::string_view name);
+    // For tests: the MIME type of a file name, and whether the name carries a content hash.
+    static std::string_view MimeType(std::string_view name);
+    static bool HasContentHash(std::string_view name);
 
- private:
-  explicit StaticFiles(std::string root) : root_(std::move(root)) {}
-  std::string root_;  // resolved, without a trailing "/"
+private:
+    explicit StaticFiles(std::string root) : root_(std::move(root)) {}
+    std::string root_;  // resolved, without a trailing "/"
 };
 
 }  // namespace quorvel::server

@@ -17,67 +17,66 @@ namespace quorvel::server {
 
 // The player's row in one tournament as the post transaction found it.
 struct ScoreRead {
-  std::optional<Ranking::Entry> score;  // absent when the player has no points there yet
-  bool settled = false;                 // the tournament was already settled (by another process)
+    std::optional<Ranking::Entry> score;  // absent when the player has no points there yet
+    bool settled = false;                 // the tournament was already settled (by another process)
 };
 
 struct RankAndTop {
-  std::int64_t rank = 0;
-  std::vector<protocol::RankingUser> top;
+    std::int64_t rank = 0;
+    std::vector<protocol::RankingUser> top;
 };
 
 class TournamentDb {
- public:
-  virtual ~TournamentDb() = default;
+public:
+    virtual ~TournamentDb() = default;
 
-  // True when other processes may write the same store: then the store keeps
-  // nothing in memory across requests and reads rank and top from here.
-  virtual bool Shared() const = 0;
-  // The schema steps, one per version, each a fixed script of ";"-separated statements.
-  virtual const std::vector<std::string_view>& Migrations() const = 0;
-  // The last error, fit for a log (no password).
-  virtual std::string LastError() const = 0;
+    // True when other processes may write the same store: then the store keeps
+    // nothing in memory across requests and reads rank and top from here.
+    virtual bool Shared() const = 0;
+    // The schema steps, one per version, each a fixed script of ";"-separated statements.
+    virtual const std::vector<std::string_view>& Migrations() const = 0;
+    // The last error, fit for a log (no password).
+    virtual std::string LastError() const = 0;
 
-  // Migration: a transaction that no other process migrates at the same time.
-  virtual bool BeginMigration() = 0;
-  virtual std::optional<std::int64_t> SchemaVersion() = 0;
-  virtual bool RunScript(std::string_view script) = 0;
-  virtual bool SetSchemaVersion(std::int64_t version) = 0;
+    // Migration: a transaction that no other process migrates at the same time.
+    virtual bool BeginMigration() = 0;
+    virtual std::optional<std::int64_t> SchemaVersion() = 0;
+    virtual bool RunScript(std::string_view script) = 0;
+    virtual bool SetSchemaVersion(std::int64_t version) = 0;
 
-  // A post's transaction: excludes settlement and any other post of the same player
-  // until Commit or Rollback. Reconnects first when the connection was lost.
-  virtual bool BeginPost(std::int64_t tournament, const std::string& player) = 0;
-  // Settlement's transaction: excludes every post and every other settlement.
-  virtual bool BeginSettle() = 0;
-  virtual bool Commit() = 0;
-  virtual void Rollback() = 0;
+    // A post's transaction: excludes settlement and any other post of the same player
+    // until Commit or Rollback. Reconnects first when the connection was lost.
+    virtual bool BeginPost(std::int64_t tournament, const std::string& player) = 0;
+    // Settlement's transaction: excludes every post and every other settlement.
+    virtual bool BeginSettle() = 0;
+    virtual bool Commit() = 0;
+    virtual void Rollback() = 0;
 
-  // Tournaments before `before` that have scores and are not settled, ascending.
-  virtual std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) = 0;
-  // Ids of the first `count` players with points above 0, in ranking order.
-  virtual std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) = 0;
-  // Records an unpaid reward; a second award of the same (tournament, player) is ignored.
-  virtual bool Award(std::int64_t tournament, const std::string& player, std::int64_t place,
-                     std::int64_t coins) = 0;
-  virtual bool MarkSettled(std::int64_t tournament, std::int64_t now) = 0;
+    // Tournaments before `before` that have scores and are not settled, ascending.
+    virtual std::optional<std::vector<std::int64_t>> Unsettled(std::int64_t before) = 0;
+    // Ids of the first `count` players with points above 0, in ranking order.
+    virtual std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) = 0;
+    // Records an unpaid reward; a second award of the same (tournament, player) is ignored.
+    virtual bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) = 0;
+    virtual bool MarkSettled(std::int64_t tournament, std::int64_t now) = 0;
 
-  virtual std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) = 0;
-  // A value larger than every `reached` stored so far.
-  virtual std::optional<std::int64_t> NextReached() = 0;
-  // Stores the player's points in the tournament and, with `player`, registers or
-  // renames the player and sets their last_seen (a backend may always do both).
-  virtual bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) = 0;
-  // Marks every unpaid reward of the player paid and returns their coins (0 when none).
-  virtual std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) = 0;
+    virtual std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) = 0;
+    // A value larger than every `reached` stored so far.
+    virtual std::optional<std::int64_t> NextReached() = 0;
+    // Stores the player's points in the tournament and, with `player`, registers or
+    // renames the player and sets their last_seen (a backend may always do both).
+    virtual bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) = 0;
+    // Marks every unpaid reward of the player paid and returns their coins (0 when none).
+    virtual std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) = 0;
 
-  // Zero-based rank of a player with these points and reached, and the first `count`.
-  virtual std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
-                                                   std::size_t count) = 0;
-  // Every player of the tournament (for a backend that is not shared).
-  virtual std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) = 0;
-  // Players with unpaid rewards (for a backend that is not shared); nullopt when
-  // the backend cannot say, and then every post claims.
-  virtual std::optional<std::vector<std::string>> UnpaidPlayers() { return std::nullopt; }
+    // Zero-based rank of a player with these points and reached, and the first `count`.
+    virtual std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
+                                                     std::size_t count) = 0;
+    // Every player of the tournament (for a backend that is not shared).
+    virtual std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) = 0;
+    // Players with unpaid rewards (for a backend that is not shared); nullopt when
+    // the backend cannot say, and then every post claims.
+    virtual std::optional<std::vector<std::string>> UnpaidPlayers() { return std::nullopt; }
 };
 
 }  // namespace quorvel::server

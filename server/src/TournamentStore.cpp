@@ -22,13 +22,13 @@ constexpr std::int64_t kSeenPrecision = 3600;
 // The text as it stands inside a JSON string (quotes not included), escaped as the
 // protocol's envelope escapes it.
 std::string JsonStringBody(std::string_view text) {
-  // Plain ASCII without quotes or backslashes stays as it is (the fields after the top).
-  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; })) {
-    return std::string(text);
-  }
-  const std::string quoted =
-      nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return quoted.substr(1, quoted.size() - 2);
+    // Plain ASCII without quotes or backslashes stays as it is (the fields after the top).
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; })) {
+        return std::string(text);
+    }
+    const std::string quoted =
+        nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 }  // namespace
@@ -37,58 +37,56 @@ std::string JsonStringBody(std::string_view text) {
 // once for many replies: escaping works character by character, so the pieces
 // may be escaped apart.
 std::string PostReply::Envelope() const {
-  const std::string rest = JsonStringBody(protocol::BuildRankingMessage(std::string_view(), fields));
-  std::string envelope;
-  envelope.reserve(escapedUsers->size() + rest.size() + 32);
-  envelope += "{\"message\":\"";
-  envelope += *escapedUsers;
-  envelope += rest;
-  envelope += "\",\"status\":true}";
-  return envelope;
+    const std::string rest = JsonStringBody(protocol::BuildRankingMessage(std::string_view(), fields));
+    std::string envelope;
+    envelope.reserve(escapedUsers->size() + rest.size() + 32);
+    envelope += "{\"message\":\"";
+    envelope += *escapedUsers;
+    envelope += rest;
+    envelope += "\",\"status\":true}";
+    return envelope;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& config, const Clock& clock,
                                                        std::string& error) {
-  const std::string where = MaskDbPassword(config.dbPath) + ": ";
-  std::vector<std::unique_ptr<TournamentDb>> pool;
-  if (IsPostgresUrl(config.dbPath)) {
-    // One connection per worker thread; all but the first open on first use.
-    for (int i = 0; i < std::max(1, config.dbConnections); ++i) {
-      auto db = PgTournamentDb::Open(config.dbPath, i > 0, error);
-      if (!db) {
-        error = where + error;
-        return nullptr;
-      }
-      pool.push_back(std::move(db));
+    const std::string where = MaskDbPassword(config.dbPath) + ": ";
+    std::vector<std::unique_ptr<TournamentDb>> pool;
+    if (IsPostgresUrl(config.dbPath)) {
+        // One connection per worker thread; all but the first open on first use.
+        for (int i = 0; i < std::max(1, config.dbConnections); ++i) {
+            auto db = PgTournamentDb::Open(config.dbPath, i > 0, error);
+            if (!db) {
+                error = where + error;
+                return nullptr;
+            }
+            pool.push_back(std::move(db));
+        }
+    } else {
+        auto db = SqliteTournamentDb::Open(config.dbPath, config.sqliteSynchronous, error);
+        if (!db) return nullptr;
+        pool.push_back(std::move(db));
     }
-  } else {
-    auto db = SqliteTournamentDb::Open(config.dbPath, config.sqliteSynchronous, error);
-    if (!db) return nullptr;
-    pool.push_back(std::move(db));
-  }
-  std::unique_ptr<TournamentStore> store(new TournamentStore(config, clock, std::move(pool)));
-  {
-    Lease db = store->Acquire();
-    if (!store->Migrate(*db, error)) {
-      error = where + error;
-      return nullptr;
+    std::unique_ptr<TournamentStore> store(new TournamentStore(config, clock, std::move(pool)));
+    {
+        Lease db = store->Acquire();
+        if (!store->Migrate(*db, error)) {
+            error = where + error;
+            return nullptr;
+        }
     }
-  }
-  const std::int64_t now = clock.NowSeconds();
-  {
-    const std::lock_guard lock(store->mutex_);
-    if (!store->EnterTournament(store->schedule_.IndexAt(now), now)) {
-      Lease db = store->Acquire();
-      error = where + db->LastError();
-      return nullptr;
+    const std::int64_t now = clock.NowSeconds();
+    {
+        const std::lock_guard lock(store->mutex_);
+        if (!store->EnterTournament(store->schedule_.IndexAt(now), now)) {
+            Lease db = store->Acquire();
+            error = where + db->LastError();
+            return nullptr;
+        }
     }
-  }
-  store->StartThreads();
-  return store;
+    store->StartThreads();
+    return store;
 }
 
 TournamentStore::TournamentStore(const ServerConfig& config, const Clock& clock,
@@ -98,346 +96,348 @@ TournamentStore::TournamentStore(const ServerConfig& config, const Clock& clock,
       schedule_(config.tournamentStart, config.tournamentLength),
       shared_(pool.front()->Shared()),
       idle_(std::move(pool)) {
-  for (std::size_t i = 0; i < prizeTexts_.size(); ++i) prizeTexts_[i] = std::to_string(config.prizes[i]);
+    for (std::size_t i = 0; i < prizeTexts_.size(); ++i) prizeTexts_[i] = std::to_string(config.prizes[i]);
 }
 
 TournamentStore::~TournamentStore() {
-  {
-    const std::lock_guard lock(queueMutex_);
-    stopping_ = true;
-  }
-  queueWake_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+    {
+        const std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueWake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
 }
 
 TournamentStore::Lease TournamentStore::Acquire() {
-  std::unique_lock lock(poolMutex_);
-  poolFree_.wait(lock, [this] { return !idle_.empty(); });
-  std::unique_ptr<TournamentDb> db = std::move(idle_.back());
-  idle_.pop_back();
-  return Lease(*this, std::move(db));
+    std::unique_lock lock(poolMutex_);
+    poolFree_.wait(lock, [this] { return !idle_.empty(); });
+    std::unique_ptr<TournamentDb> db = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(db));
 }
 
 void TournamentStore::Release(std::unique_ptr<TournamentDb> db) {
-  {
-    const std::lock_guard lock(poolMutex_);
-    idle_.push_back(std::move(db));
-  }
-  poolFree_.notify_one();
+    {
+        const std::lock_guard lock(poolMutex_);
+        idle_.push_back(std::move(db));
+    }
+    poolFree_.notify_one();
 }
 
 bool TournamentStore::Migrate(TournamentDb& db, std::string& error) {
-  const std::vector<std::string_view>& steps = db.Migrations();
-  const auto target = static_cast<std::int64_t>(steps.size());
-  if (target != kSchemaVersion) {
-    error = "the storage backend does not know schema version " + std::to_string(kSchemaVersion);
-    return false;
-  }
-  if (!db.BeginMigration()) {
-    error = db.LastError();
-    db.Rollback();
-    return false;
-  }
-  const std::optional<std::int64_t> version = db.SchemaVersion();
-  if (!version) {
-    error = db.LastError();
-    db.Rollback();
-    return false;
-  }
-  if (*version > target) {
-    db.Rollback();
-    error = "database schema version " + std::to_string(*version) + " is newer than this server (" +
-            std::to_string(target) + ")";
-    return false;
-  }
-  bool ok = true;
-  for (std::int64_t v = *version; ok && v < target; ++v) ok = db.RunScript(steps[static_cast<std::size_t>(v)]);
-  if (*version < target) ok = ok && db.SetSchemaVersion(target);
-  if (!ok || !db.Commit()) {
-    error = "migration failed: " + db.LastError();
-    db.Rollback();
-    return false;
-  }
-  return true;
+    const std::vector<std::string_view>& steps = db.Migrations();
+    const auto target = static_cast<std::int64_t>(steps.size());
+    if (target != kSchemaVersion) {
+        error = "the storage backend does not know schema version " + std::to_string(kSchemaVersion);
+        return false;
+    }
+    if (!db.BeginMigration()) {
+        error = db.LastError();
+        db.Rollback();
+        return false;
+    }
+    const std::optional<std::int64_t> version = db.SchemaVersion();
+    if (!version) {
+        error = db.LastError();
+        db.Rollback();
+        return false;
+    }
+    if (*version > target) {
+        db.Rollback();
+        error = "database schema version " + std::to_string(*version) + " is newer than this server (" +
+                std::to_string(target) + ")";
+        return false;
+    }
+    bool ok = true;
+    for (std::int64_t v = *version; ok && v < target; ++v) ok = db.RunScript(steps[static_cast<std::size_t>(v)]);
+    if (*version < target) ok = ok && db.SetSchemaVersion(target);
+    if (!ok || !db.Commit()) {
+        error = "migration failed: " + db.LastError();
+        db.Rollback();
+        return false;
+    }
+    return true;
 }
 
 bool TournamentStore::EnterTournament(std::int64_t index, std::int64_t now) {
-  Lease db = Acquire();
-  if (!SettleEnded(*db, index, now)) return false;
-  if (!shared_) {
-    const auto entries = db->LoadRanking(index);
-    if (!entries) return false;
-    const auto unpaid = db->UnpaidPlayers();
-    ranking_.Clear();
-    for (const Ranking::Entry& entry : *entries) ranking_.Put(entry);
-    usersJsonDirty_ = true;
-    knowsUnpaid_ = unpaid.has_value();
-    unpaid_.clear();
-    if (unpaid) unpaid_.insert(unpaid->begin(), unpaid->end());
-  }
-  current_ = index;
-  return true;
+    Lease db = Acquire();
+    if (!SettleEnded(*db, index, now)) return false;
+    if (!shared_) {
+        const auto entries = db->LoadRanking(index);
+        if (!entries) return false;
+        const auto unpaid = db->UnpaidPlayers();
+        ranking_.Clear();
+        for (const Ranking::Entry& entry : *entries) ranking_.Put(entry);
+        usersJsonDirty_ = true;
+        knowsUnpaid_ = unpaid.has_value();
+        unpaid_.clear();
+        if (unpaid) unpaid_.insert(unpaid->begin(), unpaid->end());
+    }
+    current_ = index;
+    return true;
 }
 
 bool TournamentStore::SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now) {
-  // Under the settlement lock: no post is halfway, and a tournament another
-  // server settled first is no longer listed.
-  const auto fail = [&db] {
-    db.Rollback();
-    return false;
-  };
-  if (!db.BeginSettle()) return fail();
-  const auto ended = db.Unsettled(before);
-  if (!ended) return fail();
-  for (const std::int64_t t : *ended) {
-    const auto top = db.Leaders(t, config_.prizes.size());
-    if (!top) return fail();
-    for (std::size_t place = 0; place < top->size(); ++place) {
-      if (config_.prizes[place] <= 0) continue;
-      if (!db.Award(t, (*top)[place], static_cast<std::int64_t>(place), config_.prizes[place])) return fail();
+    // Under the settlement lock: no post is halfway, and a tournament another
+    // server settled first is no longer listed.
+    const auto fail = [&db] {
+        db.Rollback();
+        return false;
+    };
+    if (!db.BeginSettle()) return fail();
+    const auto ended = db.Unsettled(before);
+    if (!ended) return fail();
+    for (const std::int64_t t : *ended) {
+        const auto top = db.Leaders(t, config_.prizes.size());
+        if (!top) return fail();
+        for (std::size_t place = 0; place < top->size(); ++place) {
+            if (config_.prizes[place] <= 0) continue;
+            if (!db.Award(t, (*top)[place], static_cast<std::int64_t>(place), config_.prizes[place])) return fail();
+        }
+        if (!db.MarkSettled(t, now)) return fail();
     }
-    if (!db.MarkSettled(t, now)) return fail();
-  }
-  return db.Commit() || fail();
+    return db.Commit() || fail();
 }
 
-TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_t tournament,
-                                                   const PlayerPost& post, std::int64_t now) {
-  // The shared store: the database orders the posts and knows the ranking.
-  const auto fail = [&db] {
-    db.Rollback();
-    return Outcome{};
-  };
-  if (!db.BeginPost(tournament, post.id)) return fail();
-  const std::optional<ScoreRead> read = db.ReadScore(tournament, post.id);
-  if (!read) return fail();
-  if (read->settled) {
-    db.Rollback();
-    return Outcome{std::nullopt, true};
-  }
-  const std::optional<Ranking::Entry>& old = read->score;
-  Ranking::Entry entry;
-  entry.id = post.id;
-  entry.name = post.name;
-  entry.points = std::min(kPointsCap, (old ? old->points : 0) + post.points);
-  if (!old || entry.points != old->points) {
-    const auto next = db.NextReached();
-    if (!next) return fail();
-    entry.reached = *next;
-  } else {
-    entry.reached = old->reached;
-  }
-  // The rewards are marked paid in the transaction whose reply carries them.
-  const std::optional<std::int64_t> coins = db.ClaimRewards(post.id, now);
-  if (!coins || !db.WriteScore(tournament, entry, now, true)) return fail();
-  protocol::RankingFields fields;
-  fields.reward = std::min(kPointsCap, *coins);
-  fields.prizes = prizeTexts_;
-  fields.points = entry.points;
-  fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
-  const std::optional<RankAndTop> ranked = db.ReadRankAndTop(tournament, entry, protocol::kRankingTopCount);
-  if (!ranked || !db.Commit()) return fail();
-  fields.rank = ranked->rank;
-  return Outcome{PostReply{std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(ranked->top))),
-                           std::move(fields)},
-                 false};
+TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post,
+                                                   std::int64_t now) {
+    // The shared store: the database orders the posts and knows the ranking.
+    const auto fail = [&db] {
+        db.Rollback();
+        return Outcome{};
+    };
+    if (!db.BeginPost(tournament, post.id)) return fail();
+    const std::optional<ScoreRead> read = db.ReadScore(tournament, post.id);
+    if (!read) return fail();
+    if (read->settled) {
+        db.Rollback();
+        return Outcome{std::nullopt, true};
+    }
+    const std::optional<Ranking::Entry>& old = read->score;
+    Ranking::Entry entry;
+    entry.id = post.id;
+    entry.name = post.name;
+    entry.points = std::min(kPointsCap, (old ? old->points : 0) + post.points);
+    if (!old || entry.points != old->points) {
+        const auto next = db.NextReached();
+        if (!next) return fail();
+        entry.reached = *next;
+    } else {
+        entry.reached = old->reached;
+    }
+    // The rewards are marked paid in the transaction whose reply carries them.
+    const std::optional<std::int64_t> coins = db.ClaimRewards(post.id, now);
+    if (!coins || !db.WriteScore(tournament, entry, now, true)) return fail();
+    protocol::RankingFields fields;
+    fields.reward = std::min(kPointsCap, *coins);
+    fields.prizes = prizeTexts_;
+    fields.points = entry.points;
+    fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
+    const std::optional<RankAndTop> ranked = db.ReadRankAndTop(tournament, entry, protocol::kRankingTopCount);
+    if (!ranked || !db.Commit()) return fail();
+    fields.rank = ranked->rank;
+    return Outcome{PostReply{std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(ranked->top))),
+                             std::move(fields)},
+                   false};
 }
 
 const std::shared_ptr<const std::string>& TournamentStore::EscapedUsersJson() {
-  if (usersJsonDirty_) {
-    std::vector<protocol::RankingUser> users;
-    for (const Ranking::Entry* entry : ranking_.Top(protocol::kRankingTopCount)) {
-      users.push_back({entry->name, entry->points});
+    if (usersJsonDirty_) {
+        std::vector<protocol::RankingUser> users;
+        for (const Ranking::Entry* entry : ranking_.Top(protocol::kRankingTopCount)) {
+            users.push_back({entry->name, entry->points});
+        }
+        // A new string: replies in flight keep the one they were given.
+        usersJson_ = std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(users)));
+        usersJsonDirty_ = false;
     }
-    // A new string: replies in flight keep the one they were given.
-    usersJson_ = std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(users)));
-    usersJsonDirty_ = false;
-  }
-  return usersJson_;
+    return usersJson_;
 }
 
 void TournamentStore::StartThreads() {
-  if (shared_) {
-    for (std::size_t i = 0; i < idle_.size(); ++i) {
-      threads_.emplace_back([this] {
-        pthread_setname_np(pthread_self(), "quorvel-db");
-        WorkerLoop();
-      });
+    if (shared_) {
+        for (std::size_t i = 0; i < idle_.size(); ++i) {
+            threads_.emplace_back([this] {
+                pthread_setname_np(pthread_self(), "quorvel-db");
+                WorkerLoop();
+            });
+        }
+    } else {
+        threads_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "quorvel-commit");
+            CommitLoop();
+        });
     }
-  } else {
-    threads_.emplace_back([this] {
-      pthread_setname_np(pthread_self(), "quorvel-commit");
-      CommitLoop();
-    });
-  }
 }
 
 void TournamentStore::Submit(PlayerPost post, PostDone done) {
-  {
-    const std::lock_guard lock(queueMutex_);
-    queue_.push_back(Pending{std::move(post), std::move(done)});
-  }
-  queueWake_.notify_one();
+    {
+        const std::lock_guard lock(queueMutex_);
+        queue_.push_back(Pending{std::move(post), std::move(done)});
+    }
+    queueWake_.notify_one();
 }
 
 std::optional<PostReply> TournamentStore::Post(const PlayerPost& post) {
-  std::promise<std::optional<PostReply>> answer;
-  std::future<std::optional<PostReply>> result = answer.get_future();
-  Submit(post, [&answer](std::optional<PostReply> reply) { answer.set_value(std::move(reply)); });
-  return result.get();
+    std::promise<std::optional<PostReply>> answer;
+    std::future<std::optional<PostReply>> result = answer.get_future();
+    Submit(post, [&answer](std::optional<PostReply> reply) { answer.set_value(std::move(reply)); });
+    return result.get();
 }
 
 void TournamentStore::CommitLoop() {
-  std::vector<Pending> batch;
-  for (;;) {
-    {
-      std::unique_lock lock(queueMutex_);
-      queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping, and every post answered
-      // Whatever has arrived meanwhile goes into this transaction (bounded, so that
-      // no answer waits behind a huge batch).
-      const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, config_.groupCommitMax));
-      for (std::size_t i = 0; i < take; ++i) {
-        batch.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-      }
+    std::vector<Pending> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and every post answered
+            // Whatever has arrived meanwhile goes into this transaction (bounded, so that
+            // no answer waits behind a huge batch).
+            const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, config_.groupCommitMax));
+            for (std::size_t i = 0; i < take; ++i) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        CommitBatch(batch);
+        batch.clear();
     }
-    CommitBatch(batch);
-    batch.clear();
-  }
 }
 
 void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
-  std::vector<std::optional<PostReply>> answers(batch.size());
-  {
-    const std::lock_guard lock(mutex_);
-    const std::int64_t now = clock_.NowSeconds();
-    // A clock that steps back never reopens a settled tournament.
-    bool ok = schedule_.IndexAt(now) <= current_ || EnterTournament(schedule_.IndexAt(now), now);
-    if (ok) {
-      Lease db = Acquire();
-      const std::int64_t tournament = current_;
-      std::vector<Undo> undo;
-      undo.reserve(batch.size());
-      ok = db->BeginPost(tournament, {});
-      for (std::size_t i = 0; ok && i < batch.size(); ++i) {
-        PlayerPost& post = batch[i].post;
-        const Ranking::Entry* cached = ranking_.Find(post.id);
-        Undo change{post.id, cached ? std::optional<Ranking::Entry>(*cached) : std::nullopt, false};
-        Ranking::Entry entry;
-        entry.id = post.id;
-        entry.name = post.name;
-        entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + post.points);
-        const bool reachedNow = !cached || entry.points != cached->points;
-        if (reachedNow) {
-          const auto next = db->NextReached();
-          if (!next) {
-            ok = false;
-            break;
-          }
-          entry.reached = *next;
-        } else {
-          entry.reached = cached->reached;
-        }
-        std::int64_t coins = 0;
-        if (!knowsUnpaid_ || unpaid_.contains(post.id)) {
-          // The rewards are marked paid in the transaction whose reply carries them.
-          const std::optional<std::int64_t> claimed = db->ClaimRewards(post.id, now);
-          if (!claimed) {
-            ok = false;
-            break;
-          }
-          coins = *claimed;
-          change.claimed = unpaid_.erase(post.id) > 0;
-        }
-        // The player's row changes with a new name; its last_seen is kept to the
-        // hour, which spares most posts a second write at a random place.
-        const bool writePlayer = !cached || cached->name != entry.name || now - cached->seenWritten >= kSeenPrecision;
-        entry.seenWritten = writePlayer ? now : cached->seenWritten;
-        if (!db->WriteScore(tournament, entry, now, writePlayer)) {
-          ok = false;
-          break;
-        }
-        undo.push_back(std::move(change));
+    std::vector<std::optional<PostReply>> answers(batch.size());
+    {
+        const std::lock_guard lock(mutex_);
+        const std::int64_t now = clock_.NowSeconds();
+        // A clock that steps back never reopens a settled tournament.
+        bool ok = schedule_.IndexAt(now) <= current_ || EnterTournament(schedule_.IndexAt(now), now);
+        if (ok) {
+            Lease db = Acquire();
+            const std::int64_t tournament = current_;
+            std::vector<Undo> undo;
+            undo.reserve(batch.size());
+            ok = db->BeginPost(tournament, {});
+            for (std::size_t i = 0; ok && i < batch.size(); ++i) {
+                PlayerPost& post = batch[i].post;
+                const Ranking::Entry* cached = ranking_.Find(post.id);
+                Undo change{post.id, cached ? std::optional<Ranking::Entry>(*cached) : std::nullopt, false};
+                Ranking::Entry entry;
+                entry.id = post.id;
+                entry.name = post.name;
+                entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + post.points);
+                const bool reachedNow = !cached || entry.points != cached->points;
+                if (reachedNow) {
+                    const auto next = db->NextReached();
+                    if (!next) {
+                        ok = false;
+                        break;
+                    }
+                    entry.reached = *next;
+                } else {
+                    entry.reached = cached->reached;
+                }
+                std::int64_t coins = 0;
+                if (!knowsUnpaid_ || unpaid_.contains(post.id)) {
+                    // The rewards are marked paid in the transaction whose reply carries them.
+                    const std::optional<std::int64_t> claimed = db->ClaimRewards(post.id, now);
+                    if (!claimed) {
+                        ok = false;
+                        break;
+                    }
+                    coins = *claimed;
+                    change.claimed = unpaid_.erase(post.id) > 0;
+                }
+                // The player's row changes with a new name; its last_seen is kept to the
+                // hour, which spares most posts a second write at a random place.
+                const bool writePlayer =
+                    !cached || cached->name != entry.name || now - cached->seenWritten >= kSeenPrecision;
+                entry.seenWritten = writePlayer ? now : cached->seenWritten;
+                if (!db->WriteScore(tournament, entry, now, writePlayer)) {
+                    ok = false;
+                    break;
+                }
+                undo.push_back(std::move(change));
 
-        // Points never fall, so a player only climbs: when the new rank is outside
-        // the top, the old one was too, and the top has not changed.
-        const bool nameChanged = cached && cached->name != entry.name;
-        const bool added = !cached;
-        ranking_.Put(std::move(entry));
-        const std::size_t rank = ranking_.RankOf(post.id);
-        if (rank < protocol::kRankingTopCount) usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
-        protocol::RankingFields fields;
-        fields.reward = std::min(kPointsCap, coins);
-        fields.prizes = prizeTexts_;
-        fields.points = ranking_.Find(post.id)->points;
-        fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
-        fields.rank = static_cast<std::int64_t>(rank);
-        answers[i] = PostReply{EscapedUsersJson(), std::move(fields)};
-      }
-      ok = ok && db->Commit();
-      if (!ok) {
-        // Nothing of the batch is stored, so nothing of it stays in memory either.
-        db->Rollback();
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-          if (it->old) {
-            ranking_.Put(std::move(*it->old));
-          } else {
-            ranking_.Remove(it->id);
-          }
-          if (it->claimed) unpaid_.insert(it->id);
+                // Points never fall, so a player only climbs: when the new rank is outside
+                // the top, the old one was too, and the top has not changed.
+                const bool nameChanged = cached && cached->name != entry.name;
+                const bool added = !cached;
+                ranking_.Put(std::move(entry));
+                const std::size_t rank = ranking_.RankOf(post.id);
+                if (rank < protocol::kRankingTopCount)
+                    usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
+                protocol::RankingFields fields;
+                fields.reward = std::min(kPointsCap, coins);
+                fields.prizes = prizeTexts_;
+                fields.points = ranking_.Find(post.id)->points;
+                fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
+                fields.rank = static_cast<std::int64_t>(rank);
+                answers[i] = PostReply{EscapedUsersJson(), std::move(fields)};
+            }
+            ok = ok && db->Commit();
+            if (!ok) {
+                // Nothing of the batch is stored, so nothing of it stays in memory either.
+                db->Rollback();
+                for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+                    if (it->old) {
+                        ranking_.Put(std::move(*it->old));
+                    } else {
+                        ranking_.Remove(it->id);
+                    }
+                    if (it->claimed) unpaid_.insert(it->id);
+                }
+                usersJsonDirty_ = true;
+            }
         }
-        usersJsonDirty_ = true;
-      }
+        if (!ok) {
+            for (auto& answer : answers) answer.reset();
+        }
     }
-    if (!ok) {
-      for (auto& answer : answers) answer.reset();
-    }
-  }
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(std::move(answers[i]));
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(std::move(answers[i]));
 }
 
 void TournamentStore::WorkerLoop() {
-  for (;;) {
-    Pending pending;
-    {
-      std::unique_lock lock(queueMutex_);
-      queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      pending = std::move(queue_.front());
-      queue_.pop_front();
+    for (;;) {
+        Pending pending;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            pending = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        pending.done(PostShared(pending.post));
     }
-    pending.done(PostShared(pending.post));
-  }
 }
 
 std::optional<PostReply> TournamentStore::PostShared(const PlayerPost& post) {
-  // Only the change of tournament is guarded here; the database orders the posts.
-  std::unique_lock lock(mutex_);
-  const std::int64_t now = clock_.NowSeconds();
-  if (schedule_.IndexAt(now) > current_ && !EnterTournament(schedule_.IndexAt(now), now)) return std::nullopt;
-  std::int64_t tournament = current_;
-  lock.unlock();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Outcome outcome;
-    {
-      Lease db = Acquire();
-      outcome = PostInto(*db, tournament, post, now);
-    }
-    if (!outcome.settled) return outcome.message;
-    // Another server, its clock a little ahead, has settled this tournament:
-    // this post belongs to the next one.
-    lock.lock();
-    if (tournament + 1 > current_ && !EnterTournament(tournament + 1, now)) return std::nullopt;
-    tournament = current_;
+    // Only the change of tournament is guarded here; the database orders the posts.
+    std::unique_lock lock(mutex_);
+    const std::int64_t now = clock_.NowSeconds();
+    if (schedule_.IndexAt(now) > current_ && !EnterTournament(schedule_.IndexAt(now), now)) return std::nullopt;
+    std::int64_t tournament = current_;
     lock.unlock();
-  }
-  return std::nullopt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Outcome outcome;
+        {
+            Lease db = Acquire();
+            outcome = PostInto(*db, tournament, post, now);
+        }
+        if (!outcome.settled) return outcome.message;
+        // Another server, its clock a little ahead, has settled this tournament:
+        // this post belongs to the next one.
+        lock.lock();
+        if (tournament + 1 > current_ && !EnterTournament(tournament + 1, now)) return std::nullopt;
+        tournament = current_;
+        lock.unlock();
+    }
+    return std::nullopt;
 }
 
 std::int64_t TournamentStore::CurrentTournament() const {
-  const std::lock_guard lock(mutex_);
-  return current_;
+    const std::lock_guard lock(mutex_);
+    return current_;
 }
 
 }  // namespace quorvel::server

@@ -30,117 +30,116 @@ namespace quorvel::server {
 
 // A post that passed validation.
 struct PlayerPost {
-  std::string id;
-  std::string name;
-  std::int64_t points = 0;
+    std::string id;
+    std::string name;
+    std::int64_t points = 0;
 };
 
 // The answer to a post: the top 50 (escaped for the envelope already, and shared by
 // the replies of many posts) and the player's own fields.
 struct PostReply {
-  std::shared_ptr<const std::string> escapedUsers;
-  protocol::RankingFields fields;
-  // The reply body, as protocol::BuildEnvelope(true, message) writes it; built
-  // by the request's own thread, not by the store's.
-  std::string Envelope() const;
+    std::shared_ptr<const std::string> escapedUsers;
+    protocol::RankingFields fields;
+    // The reply body, as protocol::BuildEnvelope(true, message) writes it; built
+    // by the request's own thread, not by the store's.
+    std::string Envelope() const;
 };
 
 class TournamentStore {
- public:
-  static constexpr int kSchemaVersion = 1;
+public:
+    static constexpr int kSchemaVersion = 1;
 
-  // Opens or creates the database (SQLite file or PostgreSQL URL), migrates it,
-  // settles tournaments that ended while the server was down and loads the
-  // current ranking.
-  static std::unique_ptr<TournamentStore> Open(const ServerConfig& config, const Clock& clock,
-                                               std::string& error);
-  ~TournamentStore();
+    // Opens or creates the database (SQLite file or PostgreSQL URL), migrates it,
+    // settles tournaments that ended while the server was down and loads the
+    // current ranking.
+    static std::unique_ptr<TournamentStore> Open(const ServerConfig& config, const Clock& clock, std::string& error);
+    ~TournamentStore();
 
-  // Called with the reply once the post is committed; nullopt when
-  // storage failed, in which case nothing changed. Called on a thread of the store.
-  using PostDone = std::function<void(std::optional<PostReply>)>;
-  void Submit(PlayerPost post, PostDone done);
-  // Submit, waiting for the answer.
-  std::optional<PostReply> Post(const PlayerPost& post);
+    // Called with the reply once the post is committed; nullopt when
+    // storage failed, in which case nothing changed. Called on a thread of the store.
+    using PostDone = std::function<void(std::optional<PostReply>)>;
+    void Submit(PlayerPost post, PostDone done);
+    // Submit, waiting for the answer.
+    std::optional<PostReply> Post(const PlayerPost& post);
 
-  std::int64_t CurrentTournament() const;
+    std::int64_t CurrentTournament() const;
 
- private:
-  // A connection lent to one request.
-  class Lease {
-   public:
-    Lease(TournamentStore& store, std::unique_ptr<TournamentDb> db) : store_(store), db_(std::move(db)) {}
-    ~Lease() { store_.Release(std::move(db_)); }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    TournamentDb& operator*() const { return *db_; }
-    TournamentDb* operator->() const { return db_.get(); }
+private:
+    // A connection lent to one request.
+    class Lease {
+    public:
+        Lease(TournamentStore& store, std::unique_ptr<TournamentDb> db) : store_(store), db_(std::move(db)) {}
+        ~Lease() { store_.Release(std::move(db_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        TournamentDb& operator*() const { return *db_; }
+        TournamentDb* operator->() const { return db_.get(); }
 
-   private:
-    TournamentStore& store_;
-    std::unique_ptr<TournamentDb> db_;
-  };
-  struct Outcome {
-    std::optional<PostReply> message;
-    bool settled = false;  // the tournament was settled meanwhile: post into the next one
-  };
+    private:
+        TournamentStore& store_;
+        std::unique_ptr<TournamentDb> db_;
+    };
+    struct Outcome {
+        std::optional<PostReply> message;
+        bool settled = false;  // the tournament was settled meanwhile: post into the next one
+    };
 
-  struct Pending {
-    PlayerPost post;
-    PostDone done;
-  };
-  // What a batch changed in memory, to be put back when its transaction fails.
-  struct Undo {
-    std::string id;
-    std::optional<Ranking::Entry> old;
-    bool claimed = false;
-  };
+    struct Pending {
+        PlayerPost post;
+        PostDone done;
+    };
+    // What a batch changed in memory, to be put back when its transaction fails.
+    struct Undo {
+        std::string id;
+        std::optional<Ranking::Entry> old;
+        bool claimed = false;
+    };
 
-  TournamentStore(const ServerConfig& config, const Clock& clock, std::vector<std::unique_ptr<TournamentDb>> pool);
-  void StartThreads();
-  void CommitLoop();
-  void WorkerLoop();
-  void CommitBatch(std::vector<Pending>& batch);
-  std::optional<PostReply> PostShared(const PlayerPost& post);
-  Lease Acquire();
-  void Release(std::unique_ptr<TournamentDb> db);
+    TournamentStore(const ServerConfig& config, const Clock& clock, std::vector<std::unique_ptr<TournamentDb>> pool);
+    void StartThreads();
+    void CommitLoop();
+    void WorkerLoop();
+    void CommitBatch(std::vector<Pending>& batch);
+    std::optional<PostReply> PostShared(const PlayerPost& post);
+    Lease Acquire();
+    void Release(std::unique_ptr<TournamentDb> db);
 
-  bool Migrate(TournamentDb& db, std::string& error);
-  // Settles every ended tournament before `index` and makes `index` current.
-  bool EnterTournament(std::int64_t index, std::int64_t now);
-  bool SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now);
-  Outcome PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post, std::int64_t now);
-  // Field 0 of the memory backend's replies, escaped for the envelope; rebuilt only
-  // when the top has changed.
-  const std::shared_ptr<const std::string>& EscapedUsersJson();
+    bool Migrate(TournamentDb& db, std::string& error);
+    // Settles every ended tournament before `index` and makes `index` current.
+    bool EnterTournament(std::int64_t index, std::int64_t now);
+    bool SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now);
+    Outcome PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post, std::int64_t now);
+    // Field 0 of the memory backend's replies, escaped for the envelope; rebuilt only
+    // when the top has changed.
+    const std::shared_ptr<const std::string>& EscapedUsersJson();
 
-  const ServerConfig& config_;
-  const Clock& clock_;
-  TournamentSchedule schedule_;
-  bool shared_;
-  std::array<std::string, 3> prizeTexts_;
+    const ServerConfig& config_;
+    const Clock& clock_;
+    TournamentSchedule schedule_;
+    bool shared_;
+    std::array<std::string, 3> prizeTexts_;
 
-  std::mutex poolMutex_;
-  std::condition_variable poolFree_;
-  std::vector<std::unique_ptr<TournamentDb>> idle_;
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<TournamentDb>> idle_;
 
-  // Guards the current tournament; held for a whole batch when the ranking is
-  // kept in memory.
-  mutable std::mutex mutex_;
-  std::int64_t current_ = 0;
-  // Players with unpaid rewards (memory backend): everyone else skips the claim.
-  std::unordered_set<std::string> unpaid_;
-  bool knowsUnpaid_ = false;
-  Ranking ranking_;
-  std::shared_ptr<const std::string> usersJson_;
-  bool usersJsonDirty_ = true;
+    // Guards the current tournament; held for a whole batch when the ranking is
+    // kept in memory.
+    mutable std::mutex mutex_;
+    std::int64_t current_ = 0;
+    // Players with unpaid rewards (memory backend): everyone else skips the claim.
+    std::unordered_set<std::string> unpaid_;
+    bool knowsUnpaid_ = false;
+    Ranking ranking_;
+    std::shared_ptr<const std::string> usersJson_;
+    bool usersJsonDirty_ = true;
 
-  // Posts waiting for the committer (memory backend) or a worker (shared backend).
-  std::mutex queueMutex_;
-  std::condition_variable queueWake_;
-  std::deque<Pending> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+    // Posts waiting for the committer (memory backend) or a worker (shared backend).
+    std::mutex queueMutex_;
+    std::condition_variable queueWake_;
+    std::deque<Pending> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace quorvel::server

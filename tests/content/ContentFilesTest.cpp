@@ -42,9 +42,10 @@ struct Size {
 
 Size ExpectedSize(const std::string& path) {
     static const std::map<std::string, Size> shapes{
-        {"round", {64, 64}},    {"circle", {128, 128}}, {"square", {16, 16}},
-        {"glow", {128, 128}},   {"particle", {32, 32}}, {"bar", {256, 32}},
-        {"cell", {128, 128}},   {"praise_nice", {512, 160}},
+        {"round", {64, 64}},          {"circle", {128, 128}},
+        {"square", {16, 16}},         {"glow", {128, 128}},
+        {"particle", {32, 32}},       {"bar", {256, 32}},
+        {"cell", {128, 128}},         {"praise_nice", {512, 160}},
         {"praise_bravo", {512, 160}}, {"praise_amazing", {512, 160}},
     };
     if (path.find("/Sprites/UI/") != std::string::npos) {

@@ -40,8 +40,8 @@ DrawList Frame() {
         const Vec2 at{180 + 180.f * static_cast<float>(i % 5), 540 + 180.f * static_cast<float>(i / 5)};
         list.commands.push_back(Sprite("Sprites/UI/cell", at, {170, 170}, 0, Color(1, 1, 1, 0.4f)));
         if (i % 3 == 0)
-            list.commands.push_back(Sprite(i % 2 ? "Sprites/Dice/t0/3" : "Sprites/Dice/t0/7", at, {160, 160},
-                                           i == 12 ? 17.f : 0.f));
+            list.commands.push_back(
+                Sprite(i % 2 ? "Sprites/Dice/t0/3" : "Sprites/Dice/t0/7", at, {160, 160}, i == 12 ? 17.f : 0.f));
     }
     list.commands.push_back(Sprite("", {540, 1500}, {400, 30}, 0, Color(1, 0.5f, 0, 0.8f)));  // in a run
     DrawCmd bar = Sprite("Sprites/UI/bar", {540, 1560}, {600, 60});
@@ -68,7 +68,8 @@ DrawList Frame() {
     text.text.box = {600, 120};
     list.commands.push_back(text);
     for (int i = 0; i < 30; ++i)
-        list.commands.push_back(Sprite("Sprites/UI/particle", {300 + 17.f * static_cast<float>(i), 1200 - 9.f * static_cast<float>(i % 7)},
+        list.commands.push_back(Sprite("Sprites/UI/particle",
+                                       {300 + 17.f * static_cast<float>(i), 1200 - 9.f * static_cast<float>(i % 7)},
                                        {30, 30}, 12.f * static_cast<float>(i), Color(1, 0.8f, 0.2f, 0.8f)));
     list.commands.push_back(Sprite("", {540, 960}, {3240, 5760}, 0, Color(0, 0, 0, 0.6f)));  // a dialog's backdrop
     DrawCmd dialog = Sprite("Sprites/UI/round", {540, 960}, {845, 749}, 0, Color::Hex(0x3a3f7a));
@@ -102,10 +103,8 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
         int w, h;
     };
     const Case cases[] = {
-        {"opengl", SdlRenderer::Mode::Batched, 540, 960},
-        {"opengl", SdlRenderer::Mode::Batched, 1080, 1920},
-        {"opengl", SdlRenderer::Mode::Batched, 700, 900},
-        {"software", SdlRenderer::Mode::Copies, 540, 960},
+        {"opengl", SdlRenderer::Mode::Batched, 540, 960},  {"opengl", SdlRenderer::Mode::Batched, 1080, 1920},
+        {"opengl", SdlRenderer::Mode::Batched, 700, 900},  {"software", SdlRenderer::Mode::Copies, 540, 960},
         {"software", SdlRenderer::Mode::Copies, 700, 900},
     };
     for (const Case& c : cases) {

@@ -57,11 +57,12 @@ std::uint64_t RunScript(std::uint64_t seed) {
             body.gravityScale = Random::Range(0.f, 0.2f);
             body.AddImpulse({Random::Range(-1.f, 1.f), Random::Range(0.f, 2.f)});
         }
-        if (i % 5 == 0) host.InvokeRepeating("Spawn", 0.1, 0.4, [&o] {
-            GameObject& spark = CreateObject("spark", &o);
-            spark.localPosition = {Random::Range(-0.2f, 0.2f), 0};
-            Destroy(spark, Random::Range(0.1f, 0.5f));
-        });
+        if (i % 5 == 0)
+            host.InvokeRepeating("Spawn", 0.1, 0.4, [&o] {
+                GameObject& spark = CreateObject("spark", &o);
+                spark.localPosition = {Random::Range(-0.2f, 0.2f), 0};
+                Destroy(spark, Random::Range(0.1f, 0.5f));
+            });
     }
     for (int f = 0; f < 600; ++f) {
         if (f % 50 == 10) World::Get().input().PointerDown({540, 960});

@@ -24,7 +24,8 @@ class HttpTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+        server_.Get("/hello",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no", "text/plain");
@@ -151,9 +152,8 @@ TEST_F(HttpTest, StoppedOrDestroyedTaskNeverResumesFromItsExchange) {
 }
 
 Task FetchOrHand(std::string url, std::vector<std::string>* lines, std::vector<std::string>* handed) {
-    HttpResponse r = co_await Http::Get(url, 5).OrIfAbandoned([handed](HttpResponse late) {
-        handed->push_back(std::to_string(late.status) + " " + late.body);
-    });
+    HttpResponse r = co_await Http::Get(url, 5).OrIfAbandoned(
+        [handed](HttpResponse late) { handed->push_back(std::to_string(late.status) + " " + late.body); });
     lines->push_back(std::to_string(r.status) + " " + r.body);
 }
 

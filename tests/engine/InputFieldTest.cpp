@@ -24,10 +24,14 @@ TEST_F(InputFieldTest, TypingRespectsTheLimitInCharactersAndDropsControlBytes) {
     Field f;
     f.field.characterLimit = 5;
     f.field.Focus();
-    f.field.Append("a\x01" "b\n\xC3\xA9\xFF");  // a, control, b, newline, é, broken byte
+    f.field.Append(
+        "a\x01"
+        "b\n\xC3\xA9\xFF");  // a, control, b, newline, é, broken byte
     EXPECT_EQ(f.field.text(), "ab\xC3\xA9");
     f.field.Append("cdef");
-    EXPECT_EQ(f.field.text(), "ab\xC3\xA9" "cd");  // five characters, seven bytes
+    EXPECT_EQ(f.field.text(),
+              "ab\xC3\xA9"
+              "cd");  // five characters, seven bytes
     for (int i = 0; i < 3; ++i) f.field.Backspace();
     EXPECT_EQ(f.field.text(), "ab");  // the two-byte é went as one character
 }
@@ -39,13 +43,23 @@ TEST_F(InputFieldTest, OverlongFormsSurrogatesAndValuesPastTheLastCodePointAreDr
         const char* kept;
     };
     const Case cases[] = {
-        {"a\xC0\x80" "b", "ab"},                   // overlong NUL
-        {"a\xE0\x80\xAF" "b", "ab"},               // overlong "/"
-        {"a\xF0\x80\x80\xAF" "b", "ab"},           // four-byte overlong "/"
-        {"a\xED\xA0\x80" "b", "ab"},               // UTF-16 surrogate D800
-        {"a\xF4\x90\x80\x80" "b", "ab"},           // U+110000
+        {"a\xC0\x80"
+         "b",
+         "ab"},  // overlong NUL
+        {"a\xE0\x80\xAF"
+         "b",
+         "ab"},  // overlong "/"
+        {"a\xF0\x80\x80\xAF"
+         "b",
+         "ab"},  // four-byte overlong "/"
+        {"a\xED\xA0\x80"
+         "b",
+         "ab"},  // UTF-16 surrogate D800
+        {"a\xF4\x90\x80\x80"
+         "b",
+         "ab"},                                                    // U+110000
         {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},  // U+D7FF and U+E000 stay
-        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF stays
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},                  // U+10FFFF stays
     };
     for (const Case& c : cases) {
         Field f;

@@ -265,10 +265,10 @@ TEST_P(CanvasMapping, ScaleFactorAndBordersFitThePortraitCanvas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CanvasMapping,
-                         ::testing::Values(LetterBox{540, 960, 0.5f, {0, 0}},        // the default window
+                         ::testing::Values(LetterBox{540, 960, 0.5f, {0, 0}},  // the default window
                                            LetterBox{1080, 1920, 1.f, {0, 0}},
                                            LetterBox{1080, 1080, 0.5625f, {236.25f, 0}},  // wide: side bars
-                                           LetterBox{540, 1920, 0.5f, {0, 480}},       // tall: top and bottom
+                                           LetterBox{540, 1920, 0.5f, {0, 480}},          // tall: top and bottom
                                            LetterBox{1, 1, 1.f / 1920, {0.21875f, 0}}));  // a minimised window
 
 TEST_F(Gestures, LetterBoxedWindowStillHitsTheRightObject) {

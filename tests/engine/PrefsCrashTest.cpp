@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using namespace prefscrash;
 
 struct WriterRun {
-    bool killed = false;                    // died of our SIGKILL, not on its own
+    bool killed = false;                     // died of our SIGKILL, not on its own
     std::optional<std::uint64_t> lastAcked;  // the last write number it reported
 };
 
@@ -72,7 +72,8 @@ WriterRun StartAndKill(const std::string& db, std::uint64_t firstSeq, int delayM
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (drain(static_cast<int>(std::max<std::int64_t>(left.count(), 0))) < 0) break;
     }
     ::kill(pid, SIGKILL);
@@ -128,7 +129,7 @@ TEST(PrefsCrash, KilledWriterNeverLeavesATornOrUnreadableStore) {
         const auto all = store->All();
         for (const auto& [key, value] : all) {
             const auto seq = std::holds_alternative<std::int64_t>(value) ? DecodeInt(std::get<std::int64_t>(value))
-                                                                          : DecodeString(std::get<std::string>(value));
+                                                                         : DecodeString(std::get<std::string>(value));
             ASSERT_TRUE(seq) << "torn or foreign value under " << key;
             ASSERT_EQ(KeyFor(*seq), key);
             newest = std::max(newest.value_or(0), *seq);

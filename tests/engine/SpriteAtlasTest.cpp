@@ -26,16 +26,16 @@ TEST(SpriteAtlasIndex, GoodLinesGiveRegionsAndDamagedOnesAreSkipped) {
         "Sprites/B ui 20 3 8 8 2 1 1 6 6 ff8000c0\n"
         "Sprites/C dice 0 0 4 4\n"
         "#white ui 40 40 4 4\n"
-        "Sprites/D ui 1 2 3\n"                     // too few fields
-        "Sprites/E ui 1 2 3 4 5\n"                 // between the two forms
-        "Sprites/F ui 1 2 -3 4\n"                  // negative size
-        "Sprites/G ui 1 2 3x 4\n"                  // not a number
-        "Sprites/H ../etc 1 2 3 4\n"               // a page outside the folder
+        "Sprites/D ui 1 2 3\n"        // too few fields
+        "Sprites/E ui 1 2 3 4 5\n"    // between the two forms
+        "Sprites/F ui 1 2 -3 4\n"     // negative size
+        "Sprites/G ui 1 2 3x 4\n"     // not a number
+        "Sprites/H ../etc 1 2 3 4\n"  // a page outside the folder
         "Sprites/I a/b 1 2 3 4\n"
         "Sprites/J ui 0 0 8 8 5 0 0 8 8 ffffffff\n"  // corners cut past the middle
         "Sprites/K ui 0 0 8 8 0 4 4 8 8 ffffffff\n"  // one-colour box outside the sprite
         "Sprites/L ui 0 0 8 8 0 0 0 8 8 fffffg00\n"  // not a colour
-        "Sprites/M ui 0 0 0 8\n";                  // empty
+        "Sprites/M ui 0 0 0 8\n";                    // empty
     std::vector<std::string> errors;
     const SpriteAtlas atlas = SpriteAtlas::Parse(text, &errors);
     EXPECT_EQ(errors.size(), 10u);
@@ -66,16 +66,17 @@ TEST(SpriteAtlasIndex, GoodLinesGiveRegionsAndDamagedOnesAreSkipped) {
 }
 
 TEST(SpriteAtlasIndex, TheLongFormAddsAnOpaqueBoxAndAnOutline) {
-    const std::string outline = "64.51,79.3,84.15,79.3,64.51,54.81,38.9,20.02,0.51,-4.48,-7.07,-4.48,0.51,20.02,38.9,54.81";
+    const std::string outline =
+        "64.51,79.3,84.15,79.3,64.51,54.81,38.9,20.02,0.51,-4.48,-7.07,-4.48,0.51,20.02,38.9,54.81";
     const std::string text =
         "Sprites/A ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline + "\n" +
-        "Sprites/B ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 60 52 " + outline + "\n" +   // opaque box outside
+        "Sprites/B ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 60 52 " + outline + "\n" +    // opaque box outside
         "Sprites/C ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 1,2,3\n" +              // too few sides
         "Sprites/D ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline + ",1\n" +  // too many
         "Sprites/E ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 " + outline.substr(1) + "x\n" +
         "Sprites/H ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 -," + outline.substr(outline.find(',') + 1) + "\n" +
         "Sprites/I ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 52 1.2.3," + outline.substr(outline.find(',') + 1) + "\n" +
-        "Sprites/F ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 " + outline + "\n" +      // a field short
+        "Sprites/F ui 0 0 64 64 9 6 6 52 52 ffffffff 5 6 50 " + outline + "\n" +  // a field short
         "Sprites/G ui 0 0 8 8 0 0 0 0 0 00000000 0 0 0 0 -1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1\n";  // empty
     std::vector<std::string> errors;
     const SpriteAtlas atlas = SpriteAtlas::Parse(text, &errors);
@@ -109,7 +110,8 @@ Surface LoadRgba(const std::string& resource) {
 }
 
 Uint32 At(const SDL_Surface* s, int x, int y) {
-    return static_cast<const Uint32*>(s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)];
+    return static_cast<const Uint32*>(
+        s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)];
 }
 
 TEST(SpriteAtlasPages, HoldEverySpriteExactlyWithItsEdgesCopiedAround) {
@@ -155,7 +157,8 @@ TEST(SpriteAtlasPages, HoldEverySpriteExactlyWithItsEdgesCopiedAround) {
                     const double a = 2 * 3.14159265358979 * k / r->hullSides;
                     for (const double dx : {-1.0, 1.0})
                         for (const double dy : {-1.0, 1.0})
-                            if ((x + 0.5 + dx) * std::cos(a) + (y + 0.5 + dy) * std::sin(a) > r->hull[k] + 1e-3) ++outside;
+                            if ((x + 0.5 + dx) * std::cos(a) + (y + 0.5 + dy) * std::sin(a) > r->hull[k] + 1e-3)
+                                ++outside;
                 }
             }
         EXPECT_EQ(wrong, 0) << sprite << ": pixels differ from its file";

@@ -64,7 +64,9 @@ TEST_F(SystemLists, UpdatesFollowTheTreeAsItIsReorderedAndReparented) {
         {"child moved under the other root", [&] { a1.SetParent(&b); }, {"b", "a1", "a1'", "a"}},
         {"deactivated", [&] { b.SetActive(false); }, {"a"}},
         {"activated again", [&] { b.SetActive(true); }, {"b", "a1", "a1'", "a"}},
-        {"new object behind", [&] { CreateObject("c", &b).AddComponent<Tagged>(log, "c"); }, {"b", "a1", "a1'", "c", "a"}},
+        {"new object behind",
+         [&] { CreateObject("c", &b).AddComponent<Tagged>(log, "c"); },
+         {"b", "a1", "a1'", "c", "a"}},
         {"destroyed", [&] { Destroy(a1); }, {"b", "c", "a"}},
     };
     for (const Case& c : cases) {
@@ -151,10 +153,12 @@ TEST_F(SystemLists, TriggersAmongManyCollidersFindExactlyTheOverlappingPairs) {
     std::vector<Collider*> all;
     for (int i = 0; i < 120; ++i) {
         GameObject& o = CreateObject("o" + std::to_string(i));
-        o.localPosition = {static_cast<float>(Random::Range(0, 40)) * 0.25f, static_cast<float>(Random::Range(0, 40)) * 0.25f};
+        o.localPosition = {static_cast<float>(Random::Range(0, 40)) * 0.25f,
+                           static_cast<float>(Random::Range(0, 40)) * 0.25f};
         if (i % 7 == 0) o.localRotation = 90;
         if (i == 5) o.localPosition.x = std::numeric_limits<float>::quiet_NaN();  // touches nothing
-        const Vec2 size{static_cast<float>(Random::Range(1, 5)) * 0.25f, static_cast<float>(Random::Range(1, 5)) * 0.25f};
+        const Vec2 size{static_cast<float>(Random::Range(1, 5)) * 0.25f,
+                        static_cast<float>(Random::Range(1, 5)) * 0.25f};
         all.push_back(&o.AddComponent<Collider>(size));
         if (i % 11 == 0) all.push_back(&o.AddComponent<Collider>(Vec2{0.5f, 0.5f}, Vec2{1, 0}));
         if (i % 13 == 0) all.back()->SetEnabled(false);
@@ -167,7 +171,8 @@ TEST_F(SystemLists, TriggersAmongManyCollidersFindExactlyTheOverlappingPairs) {
             for (size_t j = i + 1; j < all.size(); ++j) {
                 Collider* a = all[i];
                 Collider* b = all[j];
-                if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled() || &a->gameObject() == &b->gameObject()) continue;
+                if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled() || &a->gameObject() == &b->gameObject())
+                    continue;
                 if (!a->Overlaps(*b)) continue;
                 expected.insert(std::minmax(a->gameObject().id(), b->gameObject().id()));
             }

@@ -79,14 +79,10 @@ TEST_P(WaitRounding, ResumesAtFirstFrameWhoseTimeReachedTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Table, WaitRounding,
                          ::testing::Values(RoundingCase{1.0 / 60, 0.0, 1},  // never in the same frame
-                                           RoundingCase{1.0 / 60, 1.0 / 60, 1},
-                                           RoundingCase{1.0 / 60, 0.0166, 1},
-                                           RoundingCase{1.0 / 60, 0.017, 2},
-                                           RoundingCase{1.0 / 60, 0.1, 6},
-                                           RoundingCase{1.0 / 60, 2.0, 120},
-                                           RoundingCase{1.0 / 30, 0.05, 2},
-                                           RoundingCase{0.1, 0.25, 3},
-                                           RoundingCase{0.1, 0.3, 3}));
+                                           RoundingCase{1.0 / 60, 1.0 / 60, 1}, RoundingCase{1.0 / 60, 0.0166, 1},
+                                           RoundingCase{1.0 / 60, 0.017, 2}, RoundingCase{1.0 / 60, 0.1, 6},
+                                           RoundingCase{1.0 / 60, 2.0, 120}, RoundingCase{1.0 / 30, 0.05, 2},
+                                           RoundingCase{0.1, 0.25, 3}, RoundingCase{0.1, 0.3, 3}));
 
 TEST_F(Tasks, WaitBegunInUpdateNeverResumesInThatFrame) {
     Frames frames;
@@ -132,7 +128,8 @@ TEST_F(Tasks, NestedTaskRunsToItsEndBeforeTheParentGoesOn) {
     TaskHandle h = host.StartCoroutine(Parent(&lines, &destructed));
     EXPECT_EQ(lines, (Lines{"parent begins", "child begins 0"}));
     Step(10);
-    EXPECT_EQ(lines, (Lines{"parent begins", "child begins 0", "child ends 6", "parent after child 6", "parent ends 7"}));
+    EXPECT_EQ(lines,
+              (Lines{"parent begins", "child begins 0", "child ends 6", "parent after child 6", "parent ends 7"}));
     EXPECT_EQ(destructed, 2);
     EXPECT_FALSE(h);
 }

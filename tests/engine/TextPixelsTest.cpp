@@ -62,12 +62,8 @@ TEST(TextPixels, ArabicDotsStayApartAtBothSizes) {
     };
     const Case cases[] = {
         // a quarter, a half and three quarters of a window pixel off the grid
-        {540, 960, 540, 0, 13},
-        {540, 960, 540.5f, 0, 13},
-        {540, 960, 541, 0, 13},
-        {540, 960, 541.5f, 0, 13},
-        {1080, 1920, 540.5f, 0, 13},
-        {1080, 1920, 540, 2, 0},  // the outline a label's own colour would add fuses dots
+        {540, 960, 540, 0, 13},      {540, 960, 540.5f, 0, 13}, {540, 960, 541, 0, 13}, {540, 960, 541.5f, 0, 13},
+        {1080, 1920, 540.5f, 0, 13}, {1080, 1920, 540, 2, 0},  // the outline a label's own colour would add fuses dots
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.centreX) +

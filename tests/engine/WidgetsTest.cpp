@@ -19,7 +19,10 @@ protected:
     Animator& Dialog(GameObject& o) {
         auto& a = o.AddComponent<Animator>();
         a.AddClip("show", {0.2f, false, [](GameObject& g, float t) { g.localScale = {t, t}; }, nullptr});
-        a.AddClip("hide", {0.3f, false, [](GameObject& g, float t) { g.localScale = {1 - t, 1 - t}; },
+        a.AddClip("hide", {0.3f, false,
+                           [](GameObject& g, float t) {
+                               g.localScale = {1 - t, 1 - t};
+                           },
                            [this](GameObject& g) {
                                ++ended;
                                g.SetActive(false);

@@ -58,7 +58,8 @@ TEST_P(RestoreTest, RestoresOrStartsAfresh) {
     EXPECT_EQ(gm.TrayNumbers(), c.trayAfter);
     EXPECT_EQ(gm.diceNumberLevel(), c.level);
     EXPECT_EQ(spp().GetLocalScore(), 120);
-    for (int k = 0; k < 25; ++k) EXPECT_EQ(gm.CellAt(k / 5, k % 5)->IsFull(), c.board[static_cast<size_t>(k)] != '0') << k;
+    for (int k = 0; k < 25; ++k)
+        EXPECT_EQ(gm.CellAt(k / 5, k % 5)->IsFull(), c.board[static_cast<size_t>(k)] != '0') << k;
     // Saved again as dealt.
     EXPECT_EQ(StoredBoard(), c.board);
     std::string tray;
@@ -70,13 +71,12 @@ const std::string k24Dice = "1234567123456712345671230";  // one empty square, n
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, RestoreTest,
-    ::testing::Values(
-        RestoreCase{"TwentyFourDiceAndAPairThatNoLongerFits", k24Dice, "42", true, {4}, 6},
-        RestoreCase{"RoomForThePair", BoardWith({{0, 5}, {1, 3}}), "42", true, {4, 2}, 4},
-        RestoreCase{"OnlyOnes", BoardWith({{7, 1}, {8, 1}}), "1", true, {1}, 1},
-        RestoreCase{"EmptyBoardKeepsItsTray", std::string(25, '0'), "3", true, {3}, 1},
-        RestoreCase{"FullBoardIsNotResumed", "1234567123456712345671234", "1", false, {}, 1},
-        RestoreCase{"TwentyFourCharactersAreIgnored", "123456712345671234567123", "1", false, {}, 1}),
+    ::testing::Values(RestoreCase{"TwentyFourDiceAndAPairThatNoLongerFits", k24Dice, "42", true, {4}, 6},
+                      RestoreCase{"RoomForThePair", BoardWith({{0, 5}, {1, 3}}), "42", true, {4, 2}, 4},
+                      RestoreCase{"OnlyOnes", BoardWith({{7, 1}, {8, 1}}), "1", true, {1}, 1},
+                      RestoreCase{"EmptyBoardKeepsItsTray", std::string(25, '0'), "3", true, {3}, 1},
+                      RestoreCase{"FullBoardIsNotResumed", "1234567123456712345671234", "1", false, {}, 1},
+                      RestoreCase{"TwentyFourCharactersAreIgnored", "123456712345671234567123", "1", false, {}, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameplayTest, ARestoredTrayNumberOutsideOneToSevenCountsAsAbsent) {
@@ -91,7 +91,8 @@ TEST_F(GameplayTest, ToolButtonsFollowTheCoins) {
         int coins;
         bool bin, hammer;
     };
-    for (const Case c : {Case{59, false, false}, Case{60, true, false}, Case{109, true, false}, Case{110, true, true}}) {
+    for (const Case c :
+         {Case{59, false, false}, Case{60, true, false}, Case{109, true, false}, Case{110, true, true}}) {
         spp().SetCoin(c.coins);
         StoreGame(BoardWith({{0, 1}}), "1");
         GamePlay::GameManager& gm = Start();

@@ -2,7 +2,6 @@
 // that take it, the continue offers declined, until the game-over dialog.
 #include "tests/gameplay/GameplayFixture.h"
 
-
 namespace gameplaytest {
 namespace {
 

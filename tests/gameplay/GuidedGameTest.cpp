@@ -38,12 +38,12 @@ TEST_F(GameplayTest, TheGuidedGameOpensOnlyItsTargetsAndEndsAfterTheFourthPiece)
     EXPECT_EQ(gm.GetStepHelp(), 3);
     EXPECT_EQ(gm.TrayNumbers(), (std::vector<int>{1, 2}));
     EXPECT_EQ(HelpLine(gm), "hlp4");  // turn the pair
-    EXPECT_FALSE(Drop(1, 2));  // the pair lies flat: its second die is off the open squares
+    EXPECT_FALSE(Drop(1, 2));         // the pair lies flat: its second die is off the open squares
     Run("turn");
     EXPECT_TRUE(gm.GetDiceRotate0());
     Step();
     EXPECT_EQ(HelpLine(gm), "hlp5");  // then drop it
-    EXPECT_TRUE(Drop(1, 2));   // upright: 1 on (1, 2), 2 on (2, 2)
+    EXPECT_TRUE(Drop(1, 2));          // upright: 1 on (1, 2), 2 on (2, 2)
     Seconds(0.5);
     EXPECT_EQ(gm.GetStepHelp(), 4);
     EXPECT_FALSE(spp().GetIsFirstGame());

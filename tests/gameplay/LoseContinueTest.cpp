@@ -65,7 +65,7 @@ TEST_F(GameplayTest, TheOfferCountsDownFiveToZeroAndThenEndsTheGame) {
     EXPECT_EQ(spp().GetGameHeart(), 0);
     EXPECT_EQ(GridText(gm), std::string(25, '0'));
     EXPECT_EQ(StoredBoard(), kAlmostFull.substr(0, 24) + "1");  // the falling never saves
-    Seconds(1);  // the count-up of the dialog's numbers
+    Seconds(1);                                                 // the count-up of the dialog's numbers
     EXPECT_EQ(TextOf(gm.dialogLose->GetComponent<GamePlay::LoseDialog>()->yourScore), "40");
 }
 

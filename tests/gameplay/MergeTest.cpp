@@ -26,8 +26,8 @@ struct GroupCase {
     std::string tray;
     int i, j;
     int points, coins;
-    int result;               // the placed square's number afterwards
-    std::string coinText;     // empty: no merge
+    int result;            // the placed square's number afterwards
+    std::string coinText;  // empty: no merge
     int rewardBox;
 };
 
@@ -48,7 +48,8 @@ TEST_P(GroupTest, ScoresPaysAndRaises) {
     Seconds(1);
     const auto grid = gm.GetGameIntArr();
     const int dice = static_cast<int>(std::count_if(grid.begin(), grid.end(), [](int n) { return n != 0; }));
-    const int before = static_cast<int>(std::count_if(c.board.begin(), c.board.end(), [](char ch) { return ch != '0'; }));
+    const int before =
+        static_cast<int>(std::count_if(c.board.begin(), c.board.end(), [](char ch) { return ch != '0'; }));
     const int absorbed = c.coins > 0 ? c.coins - 1 : 0;
     EXPECT_EQ(dice, before + 1 - absorbed);
     EXPECT_EQ(spp().GetCoin(), c.coins);
@@ -120,7 +121,8 @@ TEST_F(GameplayTest, ThePraiseAndThePointsNeverCoverEachOther) {
     const Case cases[] = {
         {"bottom row", BoardWith({{Sq(4, 0), 2}, {Sq(4, 1), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), 4, 2},
         {"top left corner", BoardWith({{Sq(0, 1), 2}, {Sq(0, 2), 2}, {Sq(1, 0), 3}, {Sq(1, 1), 3}}), 0, 0},
-        {"middle, a chain of three", BoardWith({{Sq(2, 0), 1}, {Sq(2, 1), 1}, {Sq(1, 2), 2}, {Sq(1, 3), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), 2, 2},
+        {"middle, a chain of three",
+         BoardWith({{Sq(2, 0), 1}, {Sq(2, 1), 1}, {Sq(1, 2), 2}, {Sq(1, 3), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +147,8 @@ TEST_F(GameplayTest, ThePraiseAndThePointsNeverCoverEachOther) {
                 if (!text) return;
                 ++together;
                 const Box b = BoxOf(*text, text->fontSize);
-                EXPECT_FALSE(a.Meets(b)) << "frame " << f << " praise " << a.t << ".." << a.b << " points "
-                                         << b.t << ".." << b.b;
+                EXPECT_FALSE(a.Meets(b)) << "frame " << f << " praise " << a.t << ".." << a.b << " points " << b.t
+                                         << ".." << b.b;
             });
         }
         EXPECT_GT(together, 30);
@@ -154,8 +156,16 @@ TEST_F(GameplayTest, ThePraiseAndThePointsNeverCoverEachOther) {
 }
 
 TEST_F(GameplayTest, ThreeSevensBlastTheSquareAroundThemAndMakeNoEight) {
-    const std::string board = BoardWith({{Sq(2, 1), 7}, {Sq(2, 3), 7}, {Sq(1, 1), 1}, {Sq(1, 2), 2}, {Sq(1, 3), 3},
-                                         {Sq(3, 1), 4}, {Sq(3, 2), 5}, {Sq(3, 3), 6}, {Sq(0, 0), 1}, {Sq(4, 4), 2}});
+    const std::string board = BoardWith({{Sq(2, 1), 7},
+                                         {Sq(2, 3), 7},
+                                         {Sq(1, 1), 1},
+                                         {Sq(1, 2), 2},
+                                         {Sq(1, 3), 3},
+                                         {Sq(3, 1), 4},
+                                         {Sq(3, 2), 5},
+                                         {Sq(3, 3), 6},
+                                         {Sq(0, 0), 1},
+                                         {Sq(4, 4), 2}});
     StoreGame(board, "7");
     GamePlay::GameManager& gm = Start();
     ASSERT_EQ(gm.diceNumberLevel(), 6);
@@ -168,7 +178,7 @@ TEST_F(GameplayTest, ThreeSevensBlastTheSquareAroundThemAndMakeNoEight) {
     EXPECT_EQ(gm.GetGameIntArr()[Sq(2, 2)], 7);  // no 8
     EXPECT_FALSE(gm.TrayNumbers().empty());      // the next piece comes while the blast runs
     EXPECT_NE(engine::World::Get().FindActive("blastEffect"), nullptr);
-    EXPECT_TRUE(gm.CellAt(1, 1)->IsFull());      // blasted dice hold their squares until they go
+    EXPECT_TRUE(gm.CellAt(1, 1)->IsFull());  // blasted dice hold their squares until they go
     // Stored as it will be once the blast is done, with the dealt piece, from the deal on.
     std::string expected = BoardWith({{Sq(0, 0), 1}, {Sq(4, 4), 2}});
     const std::string dealt = StoredTray();

@@ -99,7 +99,9 @@ TEST_P(PowerTimelineTest, RunsItsWholeTimelineOnAnEmptyArea) {
         for (auto& s : engine::Audio::TakePlayed())
             if (s.clip == c.sound) sounds.push_back(Now() - t0);
         if (!gm.TrayNumbers().empty()) dealt = Now() - t0;
-        if (Now() - t0 < 2.05) { EXPECT_EQ(gm.GetGameIntArr()[Sq(3, 3)], c.power + 7); }
+        if (Now() - t0 < 2.05) {
+            EXPECT_EQ(gm.GetGameIntArr()[Sq(3, 3)], c.power + 7);
+        }
     }
     EXPECT_NEAR(dealt, c.nextPieceAt, 1.5 * kDt);
     ASSERT_EQ(sounds.size(), 1u);

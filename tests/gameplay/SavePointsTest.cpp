@@ -28,7 +28,8 @@ protected:
 
 // The 1 dropped on (2, 2) makes a 2 with its neighbours, which then merges with the two 2s
 // above and below into a 3: two merge steps on the centre, 3 + 3 coins and two marks.
-const std::string kTwoStepBoard = BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(1, 2), 2}, {Sq(3, 2), 2}, {Sq(4, 4), 6}});
+const std::string kTwoStepBoard =
+    BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(1, 2), 2}, {Sq(3, 2), 2}, {Sq(4, 4), 6}});
 const std::string kAfterTwoSteps = BoardWith({{Sq(2, 2), 3}, {Sq(4, 4), 6}});
 
 TEST_F(SavePointTest, AMergeLeftAtAnyMomentPaysOnceWhenReplayed) {

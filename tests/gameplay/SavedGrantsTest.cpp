@@ -11,11 +11,7 @@ using GamePlay::GameManager;
 
 TEST(SavedGrantsCodeTest, RoundTripsAndReadsDamagedCodesAsLittleAsPossible) {
     const std::vector<GameManager::SavedGrants> cases = {
-        {},
-        {true, 0, {}},
-        {false, 3, {}},
-        {true, 2, {4, 0, 1}},
-        {false, 1, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
+        {}, {true, 0, {}}, {false, 3, {}}, {true, 2, {4, 0, 1}}, {false, 1, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
     };
     for (const auto& g : cases) {
         const auto back = GameManager::DecodeGrants(GameManager::EncodeGrants(g));

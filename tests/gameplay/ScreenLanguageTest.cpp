@@ -29,7 +29,7 @@ std::vector<std::string> Untranslated(Localisation::LanguageTypes language) {
 class ScreenLanguageTest : public GameplayTest {};
 
 TEST_F(ScreenLanguageTest, TheScreenAndEveryDialogFollowTheStoredLanguage) {
-    const char* dialogs[] = {"dialogContinue", "dialogLose",     "dialogNewScore",  "dialogSettings",
+    const char* dialogs[] = {"dialogContinue",  "dialogLose",      "dialogNewScore", "dialogSettings",
                              "dialogSureReset", "dialogRewardBox", "dialogLoadingAd"};
     for (const auto language :
          {Localisation::LanguageTypes::ar, Localisation::LanguageTypes::hi, Localisation::LanguageTypes::fr}) {

@@ -33,8 +33,7 @@ protected:
     static Localisation::LanguageManager& manager() { return *Localisation::LanguageManager::Instance(); }
 
     // A label as a scene would build it: a Text whose text is the key, and its Word.
-    static engine::Text& Label(const std::string& text, float size, float lineSpacing = 1.25F,
-                               bool active = true) {
+    static engine::Text& Label(const std::string& text, float size, float lineSpacing = 1.25F, bool active = true) {
         engine::GameObject& object = engine::CreateObject("txv" + text);
         object.SetActive(active);
         auto& label = object.AddComponent<engine::Text>(text, size);

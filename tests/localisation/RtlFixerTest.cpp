@@ -49,10 +49,13 @@ TEST(RtlFixerTest, FixesEachLineOnItsOwn) {
 }
 
 TEST(RtlFixerTest, InvalidUtf8BecomesReplacementCharacters) {
-    EXPECT_EQ(RtlFixer::Fix("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(RtlFixer::Fix("\xE0\xA4"), "\xEF\xBF\xBD");           // truncated
+    EXPECT_EQ(RtlFixer::Fix("a\xFF"
+                            "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(RtlFixer::Fix("\xE0\xA4"), "\xEF\xBF\xBD");              // truncated
     EXPECT_EQ(RtlFixer::Fix("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
-    EXPECT_EQ(RtlFixer::Fix("\xED\xA0\x80"), "\xEF\xBF\xBD");       // surrogate
+    EXPECT_EQ(RtlFixer::Fix("\xED\xA0\x80"), "\xEF\xBF\xBD");          // surrogate
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ TEST_F(StoreNotice, EveryOutcomeButOpenedHasATextInEveryLanguage) {
         const char* key = SPP::StoreNoticeKey(opening);
         ASSERT_NE(key, nullptr);
         std::set<std::string> texts;
-        for (const LanguageTypes language : {LanguageTypes::en, LanguageTypes::ar, LanguageTypes::hi, LanguageTypes::fr}) {
+        for (const LanguageTypes language :
+             {LanguageTypes::en, LanguageTypes::ar, LanguageTypes::hi, LanguageTypes::fr}) {
             ASSERT_TRUE(manager().LoadLanguage(language));
             const std::string text = manager().GetTranslate(key);
             EXPECT_FALSE(text.empty()) << key << " " << static_cast<int>(language);

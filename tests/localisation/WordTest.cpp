@@ -51,8 +51,11 @@ TEST_F(LanguageFixture, ThickeningOutlineOnlyOnTheNormalFaces) {
     const struct {
         LanguageTypes language;
         float thickening;
-    } cases[] = {{LanguageTypes::ar, 0}, {LanguageTypes::en, 1.5F}, {LanguageTypes::hi, 0},
-                 {LanguageTypes::fr, 1.5F}, {LanguageTypes::ar, 0}};
+    } cases[] = {{LanguageTypes::ar, 0},
+                 {LanguageTypes::en, 1.5F},
+                 {LanguageTypes::hi, 0},
+                 {LanguageTypes::fr, 1.5F},
+                 {LanguageTypes::ar, 0}};
     for (const auto& c : cases) {
         Switch(c.language);
         EXPECT_FLOAT_EQ(thick.outlineWidth, c.thickening) << Localisation::LanguageName(c.language);

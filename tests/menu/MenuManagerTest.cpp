@@ -97,9 +97,7 @@ struct BackCase {
 
 TEST_F(MenuTest, BackClosesTheFrontmostInTheTablesOrder) {
     auto dialog = [](const char* name) { return [name] { return !Shown(name); }; };
-    auto show = [](const char* name) {
-        return [name](MenuManager&) { Find(name)->SetActive(true); };
-    };
+    auto show = [](const char* name) { return [name](MenuManager&) { Find(name)->SetActive(true); }; };
     const std::vector<BackCase> cases = {
         {"settings", show("dialogSettings"), dialog("dialogSettings")},
         {"quit", show("dialogQuit"), dialog("dialogQuit")},

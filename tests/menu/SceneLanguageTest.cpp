@@ -37,7 +37,7 @@ std::vector<std::string> Untranslated(Localisation::LanguageTypes language) {
 class SceneLanguageTest : public MenuTest {};
 
 TEST_F(SceneLanguageTest, SplashAndMenuTextsAllFollowTheStoredLanguage) {
-    const char* menuDialogs[] = {"dialogSettings", "dialogRateUs", "dialogQuit",     "dialogPrivacy",
+    const char* menuDialogs[] = {"dialogSettings",    "dialogRateUs",      "dialogQuit", "dialogPrivacy",
                                  "dialogEnoughCoins", "dialogDailyReward", "dialogCoin", "dialogLoadingAd"};
     for (const auto language :
          {Localisation::LanguageTypes::ar, Localisation::LanguageTypes::hi, Localisation::LanguageTypes::fr}) {

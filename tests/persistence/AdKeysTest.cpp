@@ -82,8 +82,8 @@ TEST_F(AdKeys, AnUnusableRecordIsStoredAsTheDefaults) {
 }
 
 TEST_F(AdKeys, AStoredFormWithoutExactlyFiveIdsFallsBackToTheDefaults) {
-    for (const std::string& stored : {std::string("a1|b2|c3|d4"), std::string("a|b|c|d|e|f"), std::string(""),
-                                      std::string("no separators")}) {
+    for (const std::string& stored :
+         {std::string("a1|b2|c3|d4"), std::string("a|b|c|d|e|f"), std::string(""), std::string("no separators")}) {
         prefs().SetString(Keys::MobileAdsKeysConfigs, stored);
         spp().GetAdKeys();
         EXPECT_EQ(spp().AdKeys, MyAdKeys::Defaults()) << stored;

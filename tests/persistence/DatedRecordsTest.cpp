@@ -16,16 +16,16 @@ TEST(DateTextForm, ReadsOnlyTheExactPatternOfARealDate) {
         bool parses;
     };
     const Case cases[] = {
-        {"03/10/2026 12:00:00", true},  {"02/29/2024 23:59:59", true},
-        {"12/31/1999 00:00:00", true},  {"02/29/2023 10:00:00", false},
-        {"02/30/2024 10:00:00", false}, {"13/01/2026 10:00:00", false},
-        {"00/10/2026 10:00:00", false}, {"03/00/2026 10:00:00", false},
-        {"03/10/2026 24:00:00", false}, {"03/10/2026 12:60:00", false},
-        {"03/10/2026 12:00:60", false}, {"3/10/2026 12:00:00", false},
-        {"03-10-2026 12:00:00", false}, {"03/10/2026T12:00:00", false},
+        {"03/10/2026 12:00:00", true},   {"02/29/2024 23:59:59", true},
+        {"12/31/1999 00:00:00", true},   {"02/29/2023 10:00:00", false},
+        {"02/30/2024 10:00:00", false},  {"13/01/2026 10:00:00", false},
+        {"00/10/2026 10:00:00", false},  {"03/00/2026 10:00:00", false},
+        {"03/10/2026 24:00:00", false},  {"03/10/2026 12:60:00", false},
+        {"03/10/2026 12:00:60", false},  {"3/10/2026 12:00:00", false},
+        {"03-10-2026 12:00:00", false},  {"03/10/2026T12:00:00", false},
         {"03/10/2026 12:00:00 ", false}, {"03/10/2026", false},
-        {"03/10/20a6 12:00:00", false}, {"03/10/0001 12:00:00", false},
-        {"03/10/9999 12:00:00", false}, {"", false},
+        {"03/10/20a6 12:00:00", false},  {"03/10/0001 12:00:00", false},
+        {"03/10/9999 12:00:00", false},  {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(DateText::Parse(c.text).has_value(), c.parses) << c.text;
 }
@@ -33,8 +33,7 @@ TEST(DateTextForm, ReadsOnlyTheExactPatternOfARealDate) {
 TEST(DateTextForm, FormatReadsBackToTheSameSecond) {
     const auto t = *DateText::Parse("07/04/2026 09:08:07");
     EXPECT_EQ(DateText::Format(t), "07/04/2026 09:08:07");
-    EXPECT_EQ(DateText::Format(t + std::chrono::milliseconds(999)), "07/04/2026 09:08:07")
-        << "fractions are dropped";
+    EXPECT_EQ(DateText::Format(t + std::chrono::milliseconds(999)), "07/04/2026 09:08:07") << "fractions are dropped";
     EXPECT_DOUBLE_EQ(DateText::DaysBetween(t, t + std::chrono::hours(36)), 1.5);
 }
 
@@ -61,9 +60,8 @@ TEST_F(RatingPrompt, DueEveryThreeDaysAndSixTimesInAll) {
 }
 
 TEST_F(RatingPrompt, AFutureOrUnreadableDateIsReplacedByNow) {
-    for (const std::string& stored :
-         {DateText::Format(engine::WallClock::Now() + std::chrono::hours(240)), std::string("garbage"),
-          std::string("02/30/2026 10:00:00")}) {
+    for (const std::string& stored : {DateText::Format(engine::WallClock::Now() + std::chrono::hours(240)),
+                                      std::string("garbage"), std::string("02/30/2026 10:00:00")}) {
         prefs().SetString(Keys::DateOfComment, stored);
         EXPECT_FALSE(spp().IsDateOfComment()) << stored;
         EXPECT_EQ(prefs().GetString(Keys::DateOfComment), NowText()) << stored;

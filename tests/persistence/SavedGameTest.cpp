@@ -77,7 +77,9 @@ TEST_F(SavedGame, ABoardTextOfTheWrongLengthIsNoSavedGame) {
 }
 
 TEST_F(SavedGame, UnreadableSquaresBecomeEmpty) {
-    prefs().SetString(Keys::GameSaved, "9812a34567\xFF" "12345671234567");
+    prefs().SetString(Keys::GameSaved,
+                      "9812a34567\xFF"
+                      "12345671234567");
     std::optional<std::vector<int>> tray;
     const auto loaded = spp().LoadGame(tray);
     ASSERT_TRUE(loaded);
@@ -93,12 +95,12 @@ TEST_F(SavedGame, TrayTextRules) {
         {"3", std::vector<int>{3}},
         {"52", std::vector<int>{5, 2}},
         {"7", std::vector<int>{7}},
-        {"a", std::vector<int>{1}},     // a letter in a text of the right length is die 1
+        {"a", std::vector<int>{1}},  // a letter in a text of the right length is die 1
         {"a4", std::vector<int>{1, 4}},
         {"4-", std::vector<int>{4, 1}},
-        {"123", std::nullopt},           // wrong length
+        {"123", std::nullopt},  // wrong length
         {"", std::nullopt},
-        {"8", std::nullopt},             // 8 and 9 read as 0, and no tray die shows 0
+        {"8", std::nullopt},  // 8 and 9 read as 0, and no tray die shows 0
         {"0", std::nullopt},
         {"30", std::nullopt},
         {"9a", std::nullopt},

@@ -41,9 +41,8 @@ struct EncodeCase {
 };
 
 TEST(Scramble, EveryEncodingHasTheRightShapeAndDecodesBack) {
-    const EncodeCase cases[] = {{0, 2},       {5, 2},           {9, 2},          {10, 3},
-                                {123, 4},     {-5, 2},          {-1, 2},         {-123, 4},
-                                {1000000, 8}, {INT_MAX, 11},    {INT_MIN, 11},   {-INT_MAX, 11}};
+    const EncodeCase cases[] = {{0, 2},  {5, 2},    {9, 2},       {10, 3},       {123, 4},      {-5, 2},
+                                {-1, 2}, {-123, 4}, {1000000, 8}, {INT_MAX, 11}, {INT_MIN, 11}, {-INT_MAX, 11}};
     engine::Random::Seed(1);
     for (const auto& c : cases) {
         for (int draw = 0; draw < 200; ++draw) {

@@ -23,8 +23,8 @@
 extern char** environ;
 
 namespace {
-using SPP::Keys;
 using nlohmann::json;
+using SPP::Keys;
 
 // Runs the session; the exit status as waitpid gives it, and its standard output.
 int RunSession(const std::string& db, long killAt, const std::string& commits, std::string& out) {

@@ -15,8 +15,7 @@ class SqliteStore : public StoreFixture {
 protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        path = std::filesystem::path(QUORVEL_TEST_SCRATCH) /
-               ("spp-" + std::to_string(::getpid()) + ".sqlite");
+        path = std::filesystem::path(QUORVEL_TEST_SCRATCH) / ("spp-" + std::to_string(::getpid()) + ".sqlite");
         std::filesystem::remove(path);
         Open();
     }

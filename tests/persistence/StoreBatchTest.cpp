@@ -177,8 +177,9 @@ TEST_F(SqliteBatch, TheCommitHookRunsOncePerTransaction) {
 TEST_F(SqliteBatch, AFailedWriteDropsTheWholeBatch) {
     engine::SetPrefs(engine::OpenSqlitePrefStore(path));
     engine::Prefs().SetInt("coins", 10);
-    ASSERT_TRUE(storetest::ExecOn(path, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
-                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(storetest::ExecOn(path,
+                                  "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     PrefBatch batch;
     engine::Prefs().SetInt("coins", 11);
     engine::Prefs().SetInt("poison", 1);

@@ -115,31 +115,30 @@ TEST_P(DamagedStore, KeepsWhatWasReadableTheOldFileAndSaysSoOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStore,
-    ::testing::Values(
-        Damage{"IndexPageGarbled",
-               [](const std::string& p) {
-                   const int page = RootPageOf(p, "sqlite_autoindex_prefs_1");
-                   ASSERT_GT(page, 1);
-                   Overwrite(p, static_cast<std::uintmax_t>(page - 1) * 4096 + 8, 200, '\x5a');
-               },
-               Outcome::Healed, true, true},
-        Damage{"Truncated",
-               [](const std::string& p) { fs::resize_file(p, fs::file_size(p) * 3 / 5); },
-               Outcome::Healed, false, true},
-        Damage{"Zeroed", [](const std::string& p) { Overwrite(p, 0, fs::file_size(p), '\0'); },
-               Outcome::MovedAside, false, false},
-        Damage{"NotSqlite",
-               [](const std::string& p) {
-                   fs::remove(p);
-                   std::ofstream(p) << "coins=9999\nthis is a text file, not a store\n";
-               },
-               Outcome::MovedAside, false, false},
-        Damage{"OtherLayout",
-               [](const std::string& p) {
-                   fs::remove(p);
-                   ASSERT_TRUE(storetest::ExecOn(p, "CREATE TABLE prefs(k TEXT); INSERT INTO prefs VALUES('x')"));
-               },
-               Outcome::MovedAside, false, false}),
+    ::testing::Values(Damage{"IndexPageGarbled",
+                             [](const std::string& p) {
+                                 const int page = RootPageOf(p, "sqlite_autoindex_prefs_1");
+                                 ASSERT_GT(page, 1);
+                                 Overwrite(p, static_cast<std::uintmax_t>(page - 1) * 4096 + 8, 200, '\x5a');
+                             },
+                             Outcome::Healed, true, true},
+                      Damage{"Truncated", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) * 3 / 5); },
+                             Outcome::Healed, false, true},
+                      Damage{"Zeroed", [](const std::string& p) { Overwrite(p, 0, fs::file_size(p), '\0'); },
+                             Outcome::MovedAside, false, false},
+                      Damage{"NotSqlite",
+                             [](const std::string& p) {
+                                 fs::remove(p);
+                                 std::ofstream(p) << "coins=9999\nthis is a text file, not a store\n";
+                             },
+                             Outcome::MovedAside, false, false},
+                      Damage{"OtherLayout",
+                             [](const std::string& p) {
+                                 fs::remove(p);
+                                 ASSERT_TRUE(
+                                     storetest::ExecOn(p, "CREATE TABLE prefs(k TEXT); INSERT INTO prefs VALUES('x')"));
+                             },
+                             Outcome::MovedAside, false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class StoreOpening : public ::testing::Test {

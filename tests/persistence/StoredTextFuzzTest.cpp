@@ -49,8 +49,8 @@ protected:
                 for (int i = 0; i < length; ++i) text += Pick(4) == 0 ? '|' : static_cast<char>('0' + Pick(75));
                 break;
             default:
-                prefs().SetInt(key, Pick(3) == 0 ? std::uniform_int_distribution<int>(INT_MIN, INT_MAX)(gen)
-                                                 : Pick(20) - 5);
+                prefs().SetInt(key,
+                               Pick(3) == 0 ? std::uniform_int_distribution<int>(INT_MIN, INT_MAX)(gen) : Pick(20) - 5);
                 return;
         }
         prefs().SetString(key, text);

@@ -64,9 +64,9 @@ TEST_F(Themes, UnreadableTextsAreRebuiltWithThemeZeroOnly) {
         return t;
     }();
     const std::string cases[] = {
-        tenOwned.substr(0, 9),       // nine characters
-        tenOwned + tenOwned[0],      // eleven: no writer makes one
-        tenOwned.substr(0, 9) + " ", // a character outside the alphabet
+        tenOwned.substr(0, 9),        // nine characters
+        tenOwned + tenOwned[0],       // eleven: no writer makes one
+        tenOwned.substr(0, 9) + " ",  // a character outside the alphabet
         "",
     };
     for (const auto& text : cases) {

@@ -24,12 +24,9 @@ const PairCase kPairs[] = {
     {"best score", &Spp::GetScore, &Spp::SetScore, Keys::Score, Keys::SScore, 0},
     {"saved-game score", &Spp::GetGameScore, &Spp::SetGameScore, Keys::GameScore, Keys::GameSScore, 0},
     {"week score", &Spp::GetWeekScore, &Spp::SetWeekScore, Keys::WeekScore, Keys::WeekSScore, 0},
-    {"reward box", &Spp::GetRewardBoxCount, &Spp::SetRewardBoxCount, Keys::RewardBoxCount,
-     Keys::SRewardBoxCount, 0},
-    {"continues left", &Spp::GetGameHeart, &Spp::SetGameHeart, Keys::GameSavedHeart,
-     Keys::SGameSavedHeart, 3},
-    {"first install", &Spp::GetIsFirstInstall, &Spp::SetIsFirstInstall, Keys::IsFirstInstall,
-     Keys::SIsFirstInstall, 1},
+    {"reward box", &Spp::GetRewardBoxCount, &Spp::SetRewardBoxCount, Keys::RewardBoxCount, Keys::SRewardBoxCount, 0},
+    {"continues left", &Spp::GetGameHeart, &Spp::SetGameHeart, Keys::GameSavedHeart, Keys::SGameSavedHeart, 3},
+    {"first install", &Spp::GetIsFirstInstall, &Spp::SetIsFirstInstall, Keys::IsFirstInstall, Keys::SIsFirstInstall, 1},
 };
 
 class ValuePair : public StoreFixture {

@@ -27,277 +27,281 @@ using namespace std::chrono_literals;
 
 // One raw TCP connection to the server.
 class Raw {
- public:
-  explicit Raw(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~Raw() { close(fd_); }
-  Raw(const Raw&) = delete;
-  Raw& operator=(const Raw&) = delete;
-
-  bool Connected() const { return connected_; }
-  bool Send(std::string_view bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  // Reads until the server closes or `limit` passes; true when it closed.
-  bool ReadUntilClosed(std::chrono::milliseconds limit, std::string* into = nullptr) {
-    const auto end = Clock::now() + limit;
-    char buffer[4096];
-    while (Clock::now() < end) {
-      pollfd waiting{fd_, POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (poll(&waiting, 1, static_cast<int>(std::max<long long>(1, left))) <= 0) continue;
-      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) return true;  // closed (or reset)
-      if (into) into->append(buffer, static_cast<std::size_t>(n));
+public:
+    explicit Raw(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    return false;
-  }
-  // Reads one reply that has a Content-Length (or until closed).
-  std::string ReadReply(std::chrono::milliseconds limit) {
-    std::string got;
-    const auto end = Clock::now() + limit;
-    char buffer[4096];
-    while (Clock::now() < end) {
-      const std::size_t head = got.find("\r\n\r\n");
-      if (head != std::string::npos) {
-        const std::size_t at = got.find("Content-Length: ");
-        const std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
-        if (got.size() >= head + 4 + length) return got;
-      }
-      pollfd waiting{fd_, POLLIN, 0};
-      if (poll(&waiting, 1, 20) <= 0) continue;
-      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) return got;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
+    ~Raw() { close(fd_); }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
 
- private:
-  int fd_;
-  bool connected_ = false;
+    bool Connected() const { return connected_; }
+    bool Send(std::string_view bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Reads until the server closes or `limit` passes; true when it closed.
+    bool ReadUntilClosed(std::chrono::milliseconds limit, std::string* into = nullptr) {
+        const auto end = Clock::now() + limit;
+        char buffer[4096];
+        while (Clock::now() < end) {
+            pollfd waiting{fd_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (poll(&waiting, 1, static_cast<int>(std::max<long long>(1, left))) <= 0) continue;
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return true;  // closed (or reset)
+            if (into) into->append(buffer, static_cast<std::size_t>(n));
+        }
+        return false;
+    }
+    // Reads one reply that has a Content-Length (or until closed).
+    std::string ReadReply(std::chrono::milliseconds limit) {
+        std::string got;
+        const auto end = Clock::now() + limit;
+        char buffer[4096];
+        while (Clock::now() < end) {
+            const std::size_t head = got.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const std::size_t at = got.find("Content-Length: ");
+                const std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+                if (got.size() >= head + 4 + length) return got;
+            }
+            pollfd waiting{fd_, POLLIN, 0};
+            if (poll(&waiting, 1, 20) <= 0) continue;
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return got;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
 };
 
 std::string PostRequest(const std::string& body, bool close = false) {
-  return "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
-         std::string(close ? "Connection: close\r\n" : "") + "Content-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
+    return "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+           std::string(close ? "Connection: close\r\n" : "") + "Content-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 std::string ValidBody(int n, std::int64_t points = 1) {
-  static std::mt19937 engine(7);
-  const p::RandomInt random = [](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
-  return p::BuildTournamentFormBody(p::MakeTournamentForm(TestId(n), points, "Good Client", random));
+    static std::mt19937 engine(7);
+    const p::RandomInt random = [](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
+    return p::BuildTournamentFormBody(p::MakeTournamentForm(TestId(n), points, "Good Client", random));
 }
 
 class HttpLimits : public ServerFixture {
- protected:
-  ServerConfig Limited() const {
-    ServerConfig config = BaseConfig();
-    config.readTimeoutSeconds = 3;
-    config.keepAliveTimeoutSeconds = 3;
-    config.threads = 2;
-    return config;
-  }
-  // Header limits small enough for a test to pass them.
-  ServerConfig HeaderLimited() const {
-    ServerConfig config = Limited();
-    config.maxHeaderCount = 20, config.maxHeaderBytes = 4096, config.maxRequestLineBytes = 1024;
-    return config;
-  }
-  // A good client's post on a fresh connection: answered, and how fast.
-  std::chrono::milliseconds GoodPost(int n) {
-    const auto start = Clock::now();
-    Raw good(port_);
-    EXPECT_TRUE(good.Send(PostRequest(ValidBody(n), true)));
-    std::string reply;
-    good.ReadUntilClosed(3000ms, &reply);
-    EXPECT_NE(reply.find("\"status\":true"), std::string::npos) << reply;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-  }
+protected:
+    ServerConfig Limited() const {
+        ServerConfig config = BaseConfig();
+        config.readTimeoutSeconds = 3;
+        config.keepAliveTimeoutSeconds = 3;
+        config.threads = 2;
+        return config;
+    }
+    // Header limits small enough for a test to pass them.
+    ServerConfig HeaderLimited() const {
+        ServerConfig config = Limited();
+        config.maxHeaderCount = 20, config.maxHeaderBytes = 4096, config.maxRequestLineBytes = 1024;
+        return config;
+    }
+    // A good client's post on a fresh connection: answered, and how fast.
+    std::chrono::milliseconds GoodPost(int n) {
+        const auto start = Clock::now();
+        Raw good(port_);
+        EXPECT_TRUE(good.Send(PostRequest(ValidBody(n), true)));
+        std::string reply;
+        good.ReadUntilClosed(3000ms, &reply);
+        EXPECT_NE(reply.find("\"status\":true"), std::string::npos) << reply;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    }
 };
 
 TEST_F(HttpLimits, ASlowRequestEndsAtItsDeadlineWhateverItsPaceAndOthersAreServed) {
-  StartServer(Limited());
-  // More slow clients than the server has threads, each sending a byte every 200 ms.
-  std::vector<std::unique_ptr<Raw>> slow;
-  for (int i = 0; i < 24; ++i) {
-    slow.push_back(std::make_unique<Raw>(port_));
-    ASSERT_TRUE(slow.back()->Send("POST /Quorvel/leader.php HTTP/1.1\r\n"));
-  }
-  const auto start = Clock::now();
-  bool allClosed = false;
-  for (int tick = 0; tick < 20 && !allClosed; ++tick) {
-    std::this_thread::sleep_for(200ms);
-    allClosed = true;
-    for (auto& client : slow) allClosed = !client->Send("X") ? allClosed : false;
-    EXPECT_LT(GoodPost(tick), 1500ms) << "a good client waited behind the slow ones";
-  }
-  // Dripping bytes did not extend the three-second deadline.
-  for (auto& client : slow) EXPECT_TRUE(client->ReadUntilClosed(3000ms));
-  EXPECT_LT(Clock::now() - start, 6000ms);
+    StartServer(Limited());
+    // More slow clients than the server has threads, each sending a byte every 200 ms.
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 24; ++i) {
+        slow.push_back(std::make_unique<Raw>(port_));
+        ASSERT_TRUE(slow.back()->Send("POST /Quorvel/leader.php HTTP/1.1\r\n"));
+    }
+    const auto start = Clock::now();
+    bool allClosed = false;
+    for (int tick = 0; tick < 20 && !allClosed; ++tick) {
+        std::this_thread::sleep_for(200ms);
+        allClosed = true;
+        for (auto& client : slow) allClosed = !client->Send("X") ? allClosed : false;
+        EXPECT_LT(GoodPost(tick), 1500ms) << "a good client waited behind the slow ones";
+    }
+    // Dripping bytes did not extend the three-second deadline.
+    for (auto& client : slow) EXPECT_TRUE(client->ReadUntilClosed(3000ms));
+    EXPECT_LT(Clock::now() - start, 6000ms);
 }
 
 TEST_F(HttpLimits, IdleConnectionsAreClosedAndNeverHoldTheServer) {
-  StartServer(Limited());
-  std::vector<std::unique_ptr<Raw>> idle;
-  for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<Raw>(port_));
-  for (int i = 0; i < 5; ++i) EXPECT_LT(GoodPost(100 + i), 1500ms);
-  const auto start = Clock::now();
-  for (auto& client : idle) EXPECT_TRUE(client->ReadUntilClosed(5000ms));
-  EXPECT_LT(Clock::now() - start, 5000ms);
-  // A keep-alive connection is closed after its idle time, not before its reply.
-  Raw kept(port_);
-  ASSERT_TRUE(kept.Send(PostRequest(ValidBody(200))));
-  EXPECT_NE(kept.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
-  EXPECT_TRUE(kept.ReadUntilClosed(5000ms));
+    StartServer(Limited());
+    std::vector<std::unique_ptr<Raw>> idle;
+    for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<Raw>(port_));
+    for (int i = 0; i < 5; ++i) EXPECT_LT(GoodPost(100 + i), 1500ms);
+    const auto start = Clock::now();
+    for (auto& client : idle) EXPECT_TRUE(client->ReadUntilClosed(5000ms));
+    EXPECT_LT(Clock::now() - start, 5000ms);
+    // A keep-alive connection is closed after its idle time, not before its reply.
+    Raw kept(port_);
+    ASSERT_TRUE(kept.Send(PostRequest(ValidBody(200))));
+    EXPECT_NE(kept.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    EXPECT_TRUE(kept.ReadUntilClosed(5000ms));
 }
 
 TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
-  StartServer(HeaderLimited());
-  struct Case {
-    const char* label;
-    std::string request;
-    const char* status;
-  };
-  std::string manyFields, bigFields;
-  for (int i = 0; i < 21; ++i) manyFields += "X-" + std::to_string(i) + ": a\r\n";
-  for (int i = 0; i < 3; ++i) bigFields += "X-Big: " + std::string(1500, 'b') + "\r\n";
-  const Case cases[] = {
-      {"too many header fields", "GET /Quorvel/addd.php HTTP/1.1\r\n" + manyFields + "\r\n", "431"},
-      {"too many header bytes", "GET /Quorvel/addd.php HTTP/1.1\r\n" + bigFields + "\r\n", "431"},
-      {"request line too long", "GET /" + std::string(1100, 'a') + " HTTP/1.1\r\n\r\n", "414"},
-      {"request line longer than all the header bytes", "GET /" + std::string(5000, 'a') + " HTTP/1.1\r\n\r\n", "414"},
-      {"not HTTP", "\x16\x03\x01\x02\x00\x01\x00\r\n\r\n", "400"},
-  };
-  for (const Case& c : cases) {
-    Raw client(port_);
-    ASSERT_TRUE(client.Send(c.request)) << c.label;
+    StartServer(HeaderLimited());
+    struct Case {
+        const char* label;
+        std::string request;
+        const char* status;
+    };
+    std::string manyFields, bigFields;
+    for (int i = 0; i < 21; ++i) manyFields += "X-" + std::to_string(i) + ": a\r\n";
+    for (int i = 0; i < 3; ++i) bigFields += "X-Big: " + std::string(1500, 'b') + "\r\n";
+    const Case cases[] = {
+        {"too many header fields", "GET /Quorvel/addd.php HTTP/1.1\r\n" + manyFields + "\r\n", "431"},
+        {"too many header bytes", "GET /Quorvel/addd.php HTTP/1.1\r\n" + bigFields + "\r\n", "431"},
+        {"request line too long", "GET /" + std::string(1100, 'a') + " HTTP/1.1\r\n\r\n", "414"},
+        {"request line longer than all the header bytes", "GET /" + std::string(5000, 'a') + " HTTP/1.1\r\n\r\n",
+         "414"},
+        {"not HTTP", "\x16\x03\x01\x02\x00\x01\x00\r\n\r\n", "400"},
+    };
+    for (const Case& c : cases) {
+        Raw client(port_);
+        ASSERT_TRUE(client.Send(c.request)) << c.label;
+        std::string reply;
+        EXPECT_TRUE(client.ReadUntilClosed(3000ms, &reply)) << c.label;
+        EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.label << ": " << reply;
+    }
+    // Twenty fields are still fine, and the post path keeps its error envelope.
+    std::string twenty;
+    for (int i = 0; i < 17; ++i) twenty += "X-" + std::to_string(i) + ": a\r\n";
+    Raw fine(port_);
+    ASSERT_TRUE(fine.Send("GET /Quorvel/addd.php HTTP/1.1\r\n" + twenty + "\r\n"));
+    EXPECT_EQ(fine.ReadReply(2000ms).substr(0, 15), "HTTP/1.1 200 OK");
+    Raw post(port_);
+    ASSERT_TRUE(post.Send("POST /Quorvel/leader.php HTTP/1.1\r\n" + manyFields + "\r\n"));
     std::string reply;
-    EXPECT_TRUE(client.ReadUntilClosed(3000ms, &reply)) << c.label;
-    EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.label << ": " << reply;
-  }
-  // Twenty fields are still fine, and the post path keeps its error envelope.
-  std::string twenty;
-  for (int i = 0; i < 17; ++i) twenty += "X-" + std::to_string(i) + ": a\r\n";
-  Raw fine(port_);
-  ASSERT_TRUE(fine.Send("GET /Quorvel/addd.php HTTP/1.1\r\n" + twenty + "\r\n"));
-  EXPECT_EQ(fine.ReadReply(2000ms).substr(0, 15), "HTTP/1.1 200 OK");
-  Raw post(port_);
-  ASSERT_TRUE(post.Send("POST /Quorvel/leader.php HTTP/1.1\r\n" + manyFields + "\r\n"));
-  std::string reply;
-  post.ReadUntilClosed(3000ms, &reply);
-  EXPECT_NE(reply.find("{\"message\":\"error\",\"status\":false}"), std::string::npos) << reply;
-  EXPECT_LT(GoodPost(300), 1500ms);
+    post.ReadUntilClosed(3000ms, &reply);
+    EXPECT_NE(reply.find("{\"message\":\"error\",\"status\":false}"), std::string::npos) << reply;
+    EXPECT_LT(GoodPost(300), 1500ms);
 }
 
 // The same limits hold when the header arrives in pieces: the reader lets go of the
 // fields it has read, and it may hold the request line back until the header is whole.
 TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
-  StartServer(HeaderLimited());
-  struct Case {
-    const char* label;
-    std::vector<std::string> pieces;
-    const char* status;
-  };
-  const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\n";
-  const std::string field = "X-Big: " + std::string(1000, 'b') + "\r\n";
-  // Each piece ends one byte into the next field, so the reader takes every field
-  // whole as it comes and keeps nothing of it.
-  const std::string rest = "-Big: " + std::string(1000, 'b') + "\r\nX";
-  const Case cases[] = {
-      {"fields one by one past the header bytes", {line + "X", rest, rest, rest, rest, rest, "-End: e\r\n\r\n"}, "431"},
-      {"a short line held back, fields past the header bytes",
-       {"GET /Quorvel/addd.php HT", "TP/1.1\r\n", field, field, field, field, field, "\r\n"}, "431"},
-      {"a long method", {std::string(1100, 'G') + " / HTTP/1.1\r\n\r\n"}, "414"},
-      {"fields one by one within the limits", {line, field, field, field, "\r\n"}, "200"},
-  };
-  for (const Case& c : cases) {
-    Raw client(port_);
-    for (const std::string& piece : c.pieces) {
-      ASSERT_TRUE(client.Send(piece)) << c.label;
-      std::this_thread::sleep_for(20ms);
+    StartServer(HeaderLimited());
+    struct Case {
+        const char* label;
+        std::vector<std::string> pieces;
+        const char* status;
+    };
+    const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\n";
+    const std::string field = "X-Big: " + std::string(1000, 'b') + "\r\n";
+    // Each piece ends one byte into the next field, so the reader takes every field
+    // whole as it comes and keeps nothing of it.
+    const std::string rest = "-Big: " + std::string(1000, 'b') + "\r\nX";
+    const Case cases[] = {
+        {"fields one by one past the header bytes",
+         {line + "X", rest, rest, rest, rest, rest, "-End: e\r\n\r\n"},
+         "431"},
+        {"a short line held back, fields past the header bytes",
+         {"GET /Quorvel/addd.php HT", "TP/1.1\r\n", field, field, field, field, field, "\r\n"},
+         "431"},
+        {"a long method", {std::string(1100, 'G') + " / HTTP/1.1\r\n\r\n"}, "414"},
+        {"fields one by one within the limits", {line, field, field, field, "\r\n"}, "200"},
+    };
+    for (const Case& c : cases) {
+        Raw client(port_);
+        for (const std::string& piece : c.pieces) {
+            ASSERT_TRUE(client.Send(piece)) << c.label;
+            std::this_thread::sleep_for(20ms);
+        }
+        const std::string reply = client.ReadReply(3000ms);
+        EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.label << ": " << reply;
     }
-    const std::string reply = client.ReadReply(3000ms);
-    EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.label << ": " << reply;
-  }
 }
 
 TEST_F(HttpLimits, AClientOverItsShareOfConnectionsIsRefusedAtOnce) {
-  ServerConfig config = Limited();
-  config.keepAliveTimeoutSeconds = 30;
-  config.maxConnectionsPerAddress = 3;
-  config.rateExemptAddresses = {};
-  StartServer(config);
-  std::vector<std::unique_ptr<Raw>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(std::make_unique<Raw>(port_));
-    ASSERT_TRUE(held.back()->Send(PostRequest(ValidBody(400 + i))));
-    EXPECT_NE(held.back()->ReadReply(2000ms).find("\"status\":true"), std::string::npos);
-  }
-  const auto start = Clock::now();
-  Raw over(port_);
-  std::string reply;
-  EXPECT_TRUE(over.ReadUntilClosed(2000ms, &reply));
-  EXPECT_LT(Clock::now() - start, 2000ms) << "refused at once, not queued for the 30 s of a slot";
-  EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 503") << reply;
-  // A connection given back makes room again.
-  held.pop_back();
-  std::this_thread::sleep_for(200ms);
-  Raw again(port_);
-  ASSERT_TRUE(again.Send(PostRequest(ValidBody(410))));
-  EXPECT_NE(again.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    ServerConfig config = Limited();
+    config.keepAliveTimeoutSeconds = 30;
+    config.maxConnectionsPerAddress = 3;
+    config.rateExemptAddresses = {};
+    StartServer(config);
+    std::vector<std::unique_ptr<Raw>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<Raw>(port_));
+        ASSERT_TRUE(held.back()->Send(PostRequest(ValidBody(400 + i))));
+        EXPECT_NE(held.back()->ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    }
+    const auto start = Clock::now();
+    Raw over(port_);
+    std::string reply;
+    EXPECT_TRUE(over.ReadUntilClosed(2000ms, &reply));
+    EXPECT_LT(Clock::now() - start, 2000ms) << "refused at once, not queued for the 30 s of a slot";
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 503") << reply;
+    // A connection given back makes room again.
+    held.pop_back();
+    std::this_thread::sleep_for(200ms);
+    Raw again(port_);
+    ASSERT_TRUE(again.Send(PostRequest(ValidBody(410))));
+    EXPECT_NE(again.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
 
-  // The share of all clients together works the same way.
-  StopServer();
-  held.clear();
-  config.maxConnectionsPerAddress = 100;
-  config.maxConnections = 2;
-  StartServer(config);
-  Raw first(port_), second(port_);
-  ASSERT_TRUE(first.Send(PostRequest(ValidBody(420))));
-  EXPECT_NE(first.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
-  Raw third(port_);
-  std::string busy;
-  EXPECT_TRUE(third.ReadUntilClosed(2000ms, &busy));
-  EXPECT_EQ(busy.substr(0, 12), "HTTP/1.1 503") << busy;
+    // The share of all clients together works the same way.
+    StopServer();
+    held.clear();
+    config.maxConnectionsPerAddress = 100;
+    config.maxConnections = 2;
+    StartServer(config);
+    Raw first(port_), second(port_);
+    ASSERT_TRUE(first.Send(PostRequest(ValidBody(420))));
+    EXPECT_NE(first.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    Raw third(port_);
+    std::string busy;
+    EXPECT_TRUE(third.ReadUntilClosed(2000ms, &busy));
+    EXPECT_EQ(busy.substr(0, 12), "HTTP/1.1 503") << busy;
 }
 
 TEST_F(HttpLimits, ARateLimitedClientIsAnsweredAndItsConnectionClosed) {
-  ServerConfig config = Limited();
-  config.keepAliveTimeoutSeconds = 30;
-  config.rateIdPerMinute = 1;
-  config.rateIdBurst = 1;
-  StartServer(config);
-  Raw client(port_);
-  ASSERT_TRUE(client.Send(PostRequest(ValidBody(500))));
-  EXPECT_NE(client.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
-  ASSERT_TRUE(client.Send(PostRequest(ValidBody(500))));
-  std::string reply;
-  EXPECT_TRUE(client.ReadUntilClosed(3000ms, &reply));
-  EXPECT_NE(reply.find("Retry-After: 60"), std::string::npos) << reply;
-  EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
-  EXPECT_NE(reply.find("{\"message\":\"error\",\"status\":false}"), std::string::npos) << reply;
+    ServerConfig config = Limited();
+    config.keepAliveTimeoutSeconds = 30;
+    config.rateIdPerMinute = 1;
+    config.rateIdBurst = 1;
+    StartServer(config);
+    Raw client(port_);
+    ASSERT_TRUE(client.Send(PostRequest(ValidBody(500))));
+    EXPECT_NE(client.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    ASSERT_TRUE(client.Send(PostRequest(ValidBody(500))));
+    std::string reply;
+    EXPECT_TRUE(client.ReadUntilClosed(3000ms, &reply));
+    EXPECT_NE(reply.find("Retry-After: 60"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("{\"message\":\"error\",\"status\":false}"), std::string::npos) << reply;
 }
 
 TEST_F(HttpLimits, PipelinedAndKeptAliveRequestsAreAnsweredInOrder) {
-  StartServer(Limited());
-  Raw client(port_);
-  ASSERT_TRUE(client.Send(PostRequest(ValidBody(600, 3)) + PostRequest(ValidBody(600, 4)) +
-                          "GET /Quorvel/addd.php HTTP/1.1\r\nHost: q\r\nConnection: close\r\n\r\n"));
-  std::string replies;
-  EXPECT_TRUE(client.ReadUntilClosed(3000ms, &replies));
-  const std::size_t first = replies.find("|3|");
-  const std::size_t second = replies.find("|7|");
-  EXPECT_NE(first, std::string::npos) << replies;
-  EXPECT_NE(second, std::string::npos) << replies;
-  EXPECT_LT(first, second);
-  EXPECT_NE(replies.find("text/plain", second), std::string::npos);
+    StartServer(Limited());
+    Raw client(port_);
+    ASSERT_TRUE(client.Send(PostRequest(ValidBody(600, 3)) + PostRequest(ValidBody(600, 4)) +
+                            "GET /Quorvel/addd.php HTTP/1.1\r\nHost: q\r\nConnection: close\r\n\r\n"));
+    std::string replies;
+    EXPECT_TRUE(client.ReadUntilClosed(3000ms, &replies));
+    const std::size_t first = replies.find("|3|");
+    const std::size_t second = replies.find("|7|");
+    EXPECT_NE(first, std::string::npos) << replies;
+    EXPECT_NE(second, std::string::npos) << replies;
+    EXPECT_LT(first, second);
+    EXPECT_NE(replies.find("text/plain", second), std::string::npos);
 }
 
 }  // namespace

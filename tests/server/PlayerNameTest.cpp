@@ -11,8 +11,8 @@ namespace {
 namespace p = quorvel::protocol;
 
 struct NameCase {
-  const char* label;
-  std::string input;
+    const char* label;
+    std::string input;
 };
 
 // Each of these drew as nothing, or as another player, and passed the old rule.
@@ -37,50 +37,51 @@ const NameCase kInvisible[] = {
 };
 
 TEST(PlayerNameRule, NamesThatDrawAsNothingOrAsSomeoneElseAreRefused) {
-  ASSERT_TRUE(p::PlayerNameRuleIsComplete()) << "the native build must apply the whole rule (ICU)";
-  for (const NameCase& c : kInvisible) EXPECT_FALSE(p::NormalizePlayerName(c.input)) << c.label;
+    ASSERT_TRUE(p::PlayerNameRuleIsComplete()) << "the native build must apply the whole rule (ICU)";
+    for (const NameCase& c : kInvisible) EXPECT_FALSE(p::NormalizePlayerName(c.input)) << c.label;
 }
 
 TEST(PlayerNameRule, NamesOfTheGamesScriptsAreKeptInNfc) {
-  const std::pair<std::string, std::string> kept[] = {
-      {"Alice", "Alice"},
-      {"  Zoë  ", "Zo\u00EB"},
-      {"Zoe\u0308 B", "Zo\u00EB B"},                       // decomposed: composed by NFC
-      {"\u00A0Bob\u3000", "Bob"},                          // trimmed of every kind of space
-      {"محمد علي", "محمد علي"},                            // Arabic
-      // With harakat: NFC puts the fatha (class 30) before the shadda (class 33).
-      {"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", "\u0645\u064F\u062D\u064E\u0645\u064E\u0651\u062F"},
-      {"नमस्ते दुनिया", "नमस्ते दुनिया"},                    // Devanagari, matras and a virama
-      {"François", "François"},                            // French
-      {"Ab\u3000Cd", "Ab\u3000Cd"},                        // a wide space between visible letters
-      {"\u00E9\u00E9\u00E9", "\u00E9\u00E9\u00E9"},
-  };
-  for (const auto& [input, stored] : kept) {
-    const auto got = p::NormalizePlayerName(input);
-    ASSERT_TRUE(got) << input;
-    EXPECT_EQ(*got, stored) << input;
-    EXPECT_EQ(p::NormalizePlayerName(*got), got) << "normalising twice changes nothing: " << input;
-  }
-  // Counted after NFC: 24 decomposed letters compose to 24 code points.
-  std::string decomposed;
-  for (int i = 0; i < 24; ++i) decomposed += "e\u0301";
-  EXPECT_TRUE(p::NormalizePlayerName(decomposed));
+    const std::pair<std::string, std::string> kept[] = {
+        {"Alice", "Alice"},
+        {"  Zoë  ", "Zo\u00EB"},
+        {"Zoe\u0308 B", "Zo\u00EB B"},  // decomposed: composed by NFC
+        {"\u00A0Bob\u3000", "Bob"},     // trimmed of every kind of space
+        {"محمد علي", "محمد علي"},       // Arabic
+        // With harakat: NFC puts the fatha (class 30) before the shadda (class 33).
+        {"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", "\u0645\u064F\u062D\u064E\u0645\u064E\u0651\u062F"},
+        {"नमस्ते दुनिया", "नमस्ते दुनिया"},  // Devanagari, matras and a virama
+        {"François", "François"},      // French
+        {"Ab\u3000Cd", "Ab\u3000Cd"},  // a wide space between visible letters
+        {"\u00E9\u00E9\u00E9", "\u00E9\u00E9\u00E9"},
+    };
+    for (const auto& [input, stored] : kept) {
+        const auto got = p::NormalizePlayerName(input);
+        ASSERT_TRUE(got) << input;
+        EXPECT_EQ(*got, stored) << input;
+        EXPECT_EQ(p::NormalizePlayerName(*got), got) << "normalising twice changes nothing: " << input;
+    }
+    // Counted after NFC: 24 decomposed letters compose to 24 code points.
+    std::string decomposed;
+    for (int i = 0; i < 24; ++i) decomposed += "e\u0301";
+    EXPECT_TRUE(p::NormalizePlayerName(decomposed));
 }
 
 using NameOverHttp = ServerFixture;
 
 TEST_F(NameOverHttp, TheServerRefusesInvisibleNamesWithTheErrorReply) {
-  StartServer();
-  PostOk(TestId(1), 5, "Alice");
-  const std::string before = DumpDb();
-  for (const NameCase& c : kInvisible) {
-    EXPECT_EQ(p::ParseTournamentReply(PostRaw(TestId(2), 5, c.input)).error, p::ReplyError::kShortMessage) << c.label;
-  }
-  EXPECT_EQ(DumpDb(), before);
-  // The stored name is the normalised one.
-  const p::TournamentReply reply = PostOk(TestId(3), 7, " Zoe\u0308 ");
-  EXPECT_EQ(reply.users.front(), (p::RankingUser{"Zo\u00EB", 7}));
-  for (const char* name : {"محمد علي", "नमस्ते दुनिया", "François"}) PostOk(TestId(4), 1, name);
+    StartServer();
+    PostOk(TestId(1), 5, "Alice");
+    const std::string before = DumpDb();
+    for (const NameCase& c : kInvisible) {
+        EXPECT_EQ(p::ParseTournamentReply(PostRaw(TestId(2), 5, c.input)).error, p::ReplyError::kShortMessage)
+            << c.label;
+    }
+    EXPECT_EQ(DumpDb(), before);
+    // The stored name is the normalised one.
+    const p::TournamentReply reply = PostOk(TestId(3), 7, " Zoe\u0308 ");
+    EXPECT_EQ(reply.users.front(), (p::RankingUser{"Zo\u00EB", 7}));
+    for (const char* name : {"محمد علي", "नमस्ते दुनिया", "François"}) PostOk(TestId(4), 1, name);
 }
 
 }  // namespace

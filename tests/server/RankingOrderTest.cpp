@@ -22,78 +22,75 @@ namespace {
 constexpr std::int64_t kTournament = 424242;  // far from the one the server opened
 
 class RankingOrder : public StorageTest {
- protected:
-  // The schema as the server migrates it, then the backend on its own.
-  std::unique_ptr<TournamentDb> OpenBackend() {
-    StartServer();
-    StopServer();
-    std::string error;
-    std::unique_ptr<TournamentDb> db;
-    if (GetParam() == Backend::kPostgres)
-      db = PgTournamentDb::Open(dbPath_, false, error);
-    else
-      db = SqliteTournamentDb::Open(dbPath_, "normal", error);
-    EXPECT_TRUE(db) << error;
-    return db;
-  }
+protected:
+    // The schema as the server migrates it, then the backend on its own.
+    std::unique_ptr<TournamentDb> OpenBackend() {
+        StartServer();
+        StopServer();
+        std::string error;
+        std::unique_ptr<TournamentDb> db;
+        if (GetParam() == Backend::kPostgres) db = PgTournamentDb::Open(dbPath_, false, error);
+        else db = SqliteTournamentDb::Open(dbPath_, "normal", error);
+        EXPECT_TRUE(db) << error;
+        return db;
+    }
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, RankingOrder, ::testing::Values(Backend::kSqlite, Backend::kPostgres),
-                         BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, RankingOrder, ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName);
 
 TEST_P(RankingOrder, RandomEntriesRankTheSameInMemoryAndInTheDatabase) {
-  const std::unique_ptr<TournamentDb> db = OpenBackend();
-  if (!db) return;
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 rng(seed);
+    const std::unique_ptr<TournamentDb> db = OpenBackend();
+    if (!db) return;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
 
-  // 300 posts of 200 players: points from a narrow range (ties everywhere, zeros too),
-  // each post taking the next `reached`, as the store hands them out; a later post of a
-  // player replaces the earlier one.
-  constexpr int kPlayers = 200;
-  std::uniform_int_distribution<int> player(0, kPlayers - 1);
-  std::uniform_int_distribution<std::int64_t> points(0, 6);
-  Ranking ranking;
-  std::int64_t reached = 1;
-  for (int post = 0; post < 300; ++post) {
-    const int n = post < kPlayers ? post : player(rng);
-    Ranking::Entry entry{TestId(n), "P" + std::to_string(n), points(rng) * 10, reached++, 0};
-    ASSERT_TRUE(db->BeginPost(kTournament, entry.id)) << db->LastError();
-    ASSERT_TRUE(db->WriteScore(kTournament, entry, kStart, true)) << db->LastError();
-    ASSERT_TRUE(db->Commit()) << db->LastError();
-    ranking.Put(std::move(entry));
-  }
-  ASSERT_EQ(ranking.Size(), static_cast<std::size_t>(kPlayers));
-  const std::vector<const Ranking::Entry*> order = ranking.Top(kPlayers);
+    // 300 posts of 200 players: points from a narrow range (ties everywhere, zeros too),
+    // each post taking the next `reached`, as the store hands them out; a later post of a
+    // player replaces the earlier one.
+    constexpr int kPlayers = 200;
+    std::uniform_int_distribution<int> player(0, kPlayers - 1);
+    std::uniform_int_distribution<std::int64_t> points(0, 6);
+    Ranking ranking;
+    std::int64_t reached = 1;
+    for (int post = 0; post < 300; ++post) {
+        const int n = post < kPlayers ? post : player(rng);
+        Ranking::Entry entry{TestId(n), "P" + std::to_string(n), points(rng) * 10, reached++, 0};
+        ASSERT_TRUE(db->BeginPost(kTournament, entry.id)) << db->LastError();
+        ASSERT_TRUE(db->WriteScore(kTournament, entry, kStart, true)) << db->LastError();
+        ASSERT_TRUE(db->Commit()) << db->LastError();
+        ranking.Put(std::move(entry));
+    }
+    ASSERT_EQ(ranking.Size(), static_cast<std::size_t>(kPlayers));
+    const std::vector<const Ranking::Entry*> order = ranking.Top(kPlayers);
 
-  ASSERT_TRUE(db->BeginSettle()) << db->LastError();
-  std::vector<protocol::RankingUser> expectedTop;
-  std::vector<std::string> expectedLeaders;
-  for (const Ranking::Entry* e : order) {
-    expectedTop.push_back({e->name, e->points});
-    if (e->points > 0) expectedLeaders.push_back(e->id);
-  }
-  const auto all = db->ReadRankAndTop(kTournament, *order.front(), kPlayers);
-  ASSERT_TRUE(all) << db->LastError();
-  EXPECT_EQ(all->top, expectedTop);
-  EXPECT_EQ(db->Leaders(kTournament, kPlayers), expectedLeaders);
-  for (const Ranking::Entry* e : order) {
-    const auto read = db->ReadRankAndTop(kTournament, *e, 1);  // the rank comes with at least one top row
-    ASSERT_TRUE(read) << db->LastError();
-    EXPECT_EQ(static_cast<std::size_t>(read->rank), ranking.RankOf(e->id)) << e->name;
-  }
-  const auto stored = db->LoadRanking(kTournament);
-  db->Rollback();
-  ASSERT_TRUE(stored);
-  // A lone server rebuilds its Ranking from the stored rows: the same order again.
-  Ranking reloaded;
-  for (const Ranking::Entry& e : *stored) reloaded.Put(e);
-  std::vector<std::string> again;
-  for (const Ranking::Entry* e : reloaded.Top(kPlayers)) again.push_back(e->name);
-  std::vector<std::string> first;
-  for (const Ranking::Entry* e : order) first.push_back(e->name);
-  EXPECT_EQ(again, first);
+    ASSERT_TRUE(db->BeginSettle()) << db->LastError();
+    std::vector<protocol::RankingUser> expectedTop;
+    std::vector<std::string> expectedLeaders;
+    for (const Ranking::Entry* e : order) {
+        expectedTop.push_back({e->name, e->points});
+        if (e->points > 0) expectedLeaders.push_back(e->id);
+    }
+    const auto all = db->ReadRankAndTop(kTournament, *order.front(), kPlayers);
+    ASSERT_TRUE(all) << db->LastError();
+    EXPECT_EQ(all->top, expectedTop);
+    EXPECT_EQ(db->Leaders(kTournament, kPlayers), expectedLeaders);
+    for (const Ranking::Entry* e : order) {
+        const auto read = db->ReadRankAndTop(kTournament, *e, 1);  // the rank comes with at least one top row
+        ASSERT_TRUE(read) << db->LastError();
+        EXPECT_EQ(static_cast<std::size_t>(read->rank), ranking.RankOf(e->id)) << e->name;
+    }
+    const auto stored = db->LoadRanking(kTournament);
+    db->Rollback();
+    ASSERT_TRUE(stored);
+    // A lone server rebuilds its Ranking from the stored rows: the same order again.
+    Ranking reloaded;
+    for (const Ranking::Entry& e : *stored) reloaded.Put(e);
+    std::vector<std::string> again;
+    for (const Ranking::Entry* e : reloaded.Top(kPlayers)) again.push_back(e->name);
+    std::vector<std::string> first;
+    for (const Ranking::Entry* e : order) first.push_back(e->name);
+    EXPECT_EQ(again, first);
 }
 
 }  // namespace

@@ -18,200 +18,206 @@ namespace fs = std::filesystem;
 
 // The raw reply to raw request bytes (the client sends the target exactly as given).
 std::string Exchange(int port, const std::string& request) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-    timeval timeout{3, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char buffer[8192];
-    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return reply;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        timeval timeout{3, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[8192];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return reply;
 }
 
 std::string RawGet(int port, const std::string& target, const std::string& headers = "") {
-  return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: q\r\nConnection: close\r\n" + headers + "\r\n");
+    return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: q\r\nConnection: close\r\n" + headers + "\r\n");
 }
 
 class WebBuild : public ServerFixture {
- protected:
-  void SetUp() override {
-    root_ = dir_ / "web";
-    fs::create_directories(root_ / "sub");
-    Write(root_ / "index.html", "<!doctype html><title>Quorvel</title>");
-    Write(root_ / "quorvel.js", "console.log('quorvel');");
-    Write(root_ / "quorvel.wasm", std::string("\0asm\1\0\0\0", 8));
-    Write(root_ / "style.css", "body{}");
-    Write(root_ / "icon.png", "\x89PNG");
-    Write(root_ / "manifest.json", "{}");
-    Write(root_ / "quorvel.3f2a9c1b.js", "hashed();");
-    Write(root_ / "sub" / "index.html", "sub index");
-    Write(root_ / ".secret", "hidden");
-    Write(dir_ / "outside.txt", "OUTSIDE-SECRET");
-    std::mt19937 engine(3);
-    big_.resize(3 * 1024 * 1024 + 123);
-    for (char& c : big_) c = static_cast<char>(engine());
-    Write(root_ / "quorvel.data", big_);
-    fs::create_symlink(dir_ / "outside.txt", root_ / "out.txt");
-    fs::create_symlink(dir_, root_ / "up");
-    fs::create_symlink(root_ / "quorvel.js", root_ / "alias.js");
-    ServerConfig config = BaseConfig();
-    config.webRoot = root_.string();
-    StartServer(config);
-  }
-  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+protected:
+    void SetUp() override {
+        root_ = dir_ / "web";
+        fs::create_directories(root_ / "sub");
+        Write(root_ / "index.html", "<!doctype html><title>Quorvel</title>");
+        Write(root_ / "quorvel.js", "console.log('quorvel');");
+        Write(root_ / "quorvel.wasm", std::string("\0asm\1\0\0\0", 8));
+        Write(root_ / "style.css", "body{}");
+        Write(root_ / "icon.png", "\x89PNG");
+        Write(root_ / "manifest.json", "{}");
+        Write(root_ / "quorvel.3f2a9c1b.js", "hashed();");
+        Write(root_ / "sub" / "index.html", "sub index");
+        Write(root_ / ".secret", "hidden");
+        Write(dir_ / "outside.txt", "OUTSIDE-SECRET");
+        std::mt19937 engine(3);
+        big_.resize(3 * 1024 * 1024 + 123);
+        for (char& c : big_) c = static_cast<char>(engine());
+        Write(root_ / "quorvel.data", big_);
+        fs::create_symlink(dir_ / "outside.txt", root_ / "out.txt");
+        fs::create_symlink(dir_, root_ / "up");
+        fs::create_symlink(root_ / "quorvel.js", root_ / "alias.js");
+        ServerConfig config = BaseConfig();
+        config.webRoot = root_.string();
+        StartServer(config);
+    }
+    static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-  fs::path root_;
-  std::string big_;
+    fs::path root_;
+    std::string big_;
 };
 
 std::string Header(const httplib::Result& result, const char* name) {
-  return result ? result->get_header_value(name) : std::string();
+    return result ? result->get_header_value(name) : std::string();
 }
 
 TEST_F(WebBuild, ServesTheBuildWithItsTypes) {
-  const std::pair<const char*, const char*> types[] = {
-      {"/Quorvel/play/", "text/html; charset=utf-8"},
-      {"/Quorvel/play/index.html", "text/html; charset=utf-8"},
-      {"/Quorvel/play/quorvel.js", "text/javascript; charset=utf-8"},
-      {"/Quorvel/play/quorvel.wasm", "application/wasm"},
-      {"/Quorvel/play/quorvel.data", "application/octet-stream"},
-      {"/Quorvel/play/style.css", "text/css; charset=utf-8"},
-      {"/Quorvel/play/icon.png", "image/png"},
-      {"/Quorvel/play/manifest.json", "application/json"},
-      {"/Quorvel/play/sub/", "text/html; charset=utf-8"},
-      {"/Quorvel/play/alias.js", "text/javascript; charset=utf-8"},  // a link that stays inside
-  };
-  for (const auto& [path, type] : types) {
-    const auto result = ServerFixture::Get(path);
-    ASSERT_TRUE(result) << path;
-    EXPECT_EQ(result->status, 200) << path;
-    EXPECT_EQ(Header(result, "Content-Type"), type) << path;
-    EXPECT_EQ(Header(result, "X-Content-Type-Options"), "nosniff") << path;
-  }
-  EXPECT_EQ(ServerFixture::Get("/Quorvel/play/")->body, "<!doctype html><title>Quorvel</title>");
-  EXPECT_EQ(ServerFixture::Get("/Quorvel/play/quorvel.wasm")->body, std::string("\0asm\1\0\0\0", 8));
-  // A large file arrives whole, sent in pieces.
-  const auto data = ServerFixture::Get("/Quorvel/play/quorvel.data");
-  ASSERT_TRUE(data);
-  EXPECT_EQ(data->body.size(), big_.size());
-  EXPECT_TRUE(data->body == big_);
-  // Folders without their slash are redirected to it.
-  const std::string bare = RawGet(port_, "/Quorvel/play");
-  EXPECT_EQ(bare.substr(0, 12), "HTTP/1.1 301") << bare;
-  EXPECT_NE(bare.find("Location: /Quorvel/play/\r\n"), std::string::npos) << bare;
-  EXPECT_NE(RawGet(port_, "/Quorvel/play/sub").find("Location: /Quorvel/play/sub/\r\n"), std::string::npos);
-  // HEAD: the same head, no body.
-  const std::string head = Exchange(port_, "HEAD /Quorvel/play/quorvel.data HTTP/1.1\r\nHost: q\r\nConnection: close\r\n\r\n");
-  EXPECT_NE(head.find("Content-Length: " + std::to_string(big_.size())), std::string::npos) << head;
-  EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
-  EXPECT_EQ(Exchange(port_, "POST /Quorvel/play/index.html HTTP/1.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n").substr(0, 12),
-            "HTTP/1.1 405");
+    const std::pair<const char*, const char*> types[] = {
+        {"/Quorvel/play/", "text/html; charset=utf-8"},
+        {"/Quorvel/play/index.html", "text/html; charset=utf-8"},
+        {"/Quorvel/play/quorvel.js", "text/javascript; charset=utf-8"},
+        {"/Quorvel/play/quorvel.wasm", "application/wasm"},
+        {"/Quorvel/play/quorvel.data", "application/octet-stream"},
+        {"/Quorvel/play/style.css", "text/css; charset=utf-8"},
+        {"/Quorvel/play/icon.png", "image/png"},
+        {"/Quorvel/play/manifest.json", "application/json"},
+        {"/Quorvel/play/sub/", "text/html; charset=utf-8"},
+        {"/Quorvel/play/alias.js", "text/javascript; charset=utf-8"},  // a link that stays inside
+    };
+    for (const auto& [path, type] : types) {
+        const auto result = ServerFixture::Get(path);
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 200) << path;
+        EXPECT_EQ(Header(result, "Content-Type"), type) << path;
+        EXPECT_EQ(Header(result, "X-Content-Type-Options"), "nosniff") << path;
+    }
+    EXPECT_EQ(ServerFixture::Get("/Quorvel/play/")->body, "<!doctype html><title>Quorvel</title>");
+    EXPECT_EQ(ServerFixture::Get("/Quorvel/play/quorvel.wasm")->body, std::string("\0asm\1\0\0\0", 8));
+    // A large file arrives whole, sent in pieces.
+    const auto data = ServerFixture::Get("/Quorvel/play/quorvel.data");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->body.size(), big_.size());
+    EXPECT_TRUE(data->body == big_);
+    // Folders without their slash are redirected to it.
+    const std::string bare = RawGet(port_, "/Quorvel/play");
+    EXPECT_EQ(bare.substr(0, 12), "HTTP/1.1 301") << bare;
+    EXPECT_NE(bare.find("Location: /Quorvel/play/\r\n"), std::string::npos) << bare;
+    EXPECT_NE(RawGet(port_, "/Quorvel/play/sub").find("Location: /Quorvel/play/sub/\r\n"), std::string::npos);
+    // HEAD: the same head, no body.
+    const std::string head =
+        Exchange(port_, "HEAD /Quorvel/play/quorvel.data HTTP/1.1\r\nHost: q\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(head.find("Content-Length: " + std::to_string(big_.size())), std::string::npos) << head;
+    EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
+    EXPECT_EQ(
+        Exchange(port_, "POST /Quorvel/play/index.html HTTP/1.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            .substr(0, 12),
+        "HTTP/1.1 405");
 }
 
 TEST_F(WebBuild, RevalidatesAndCachesLongOnlyHashedNames) {
-  const auto plain = ServerFixture::Get("/Quorvel/play/quorvel.js");
-  ASSERT_TRUE(plain);
-  const std::string etag = Header(plain, "ETag");
-  const std::string modified = Header(plain, "Last-Modified");
-  ASSERT_FALSE(etag.empty());
-  ASSERT_FALSE(modified.empty());
-  EXPECT_EQ(Header(plain, "Cache-Control"), "no-cache");
-  EXPECT_EQ(Header(ServerFixture::Get("/Quorvel/play/quorvel.3f2a9c1b.js"), "Cache-Control"),
-            "public, max-age=31536000, immutable");
+    const auto plain = ServerFixture::Get("/Quorvel/play/quorvel.js");
+    ASSERT_TRUE(plain);
+    const std::string etag = Header(plain, "ETag");
+    const std::string modified = Header(plain, "Last-Modified");
+    ASSERT_FALSE(etag.empty());
+    ASSERT_FALSE(modified.empty());
+    EXPECT_EQ(Header(plain, "Cache-Control"), "no-cache");
+    EXPECT_EQ(Header(ServerFixture::Get("/Quorvel/play/quorvel.3f2a9c1b.js"), "Cache-Control"),
+              "public, max-age=31536000, immutable");
 
-  EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-None-Match: " + etag + "\r\n").substr(0, 12), "HTTP/1.1 304");
-  EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-None-Match: \"other\"\r\n").substr(0, 12), "HTTP/1.1 200");
-  EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-Modified-Since: " + modified + "\r\n").substr(0, 12),
-            "HTTP/1.1 304");
-  EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-Modified-Since: Mon, 01 Jan 2001 00:00:00 GMT\r\n").substr(0, 12),
-            "HTTP/1.1 200");
-  // A changed file has a new tag.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Write(root_ / "quorvel.js", "console.log('quorvel 2');");
-  const std::string changed = RawGet(port_, "/Quorvel/play/quorvel.js", "If-None-Match: " + etag + "\r\n");
-  EXPECT_EQ(changed.substr(0, 12), "HTTP/1.1 200") << changed;
-  EXPECT_NE(changed.find("quorvel 2"), std::string::npos);
+    EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-None-Match: " + etag + "\r\n").substr(0, 12),
+              "HTTP/1.1 304");
+    EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-None-Match: \"other\"\r\n").substr(0, 12), "HTTP/1.1 200");
+    EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "If-Modified-Since: " + modified + "\r\n").substr(0, 12),
+              "HTTP/1.1 304");
+    EXPECT_EQ(
+        RawGet(port_, "/Quorvel/play/quorvel.js", "If-Modified-Since: Mon, 01 Jan 2001 00:00:00 GMT\r\n").substr(0, 12),
+        "HTTP/1.1 200");
+    // A changed file has a new tag.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Write(root_ / "quorvel.js", "console.log('quorvel 2');");
+    const std::string changed = RawGet(port_, "/Quorvel/play/quorvel.js", "If-None-Match: " + etag + "\r\n");
+    EXPECT_EQ(changed.substr(0, 12), "HTTP/1.1 200") << changed;
+    EXPECT_NE(changed.find("quorvel 2"), std::string::npos);
 
-  for (const char* hashed : {"quorvel.3f2a9c1b.js", "index-0a1b2c3d4e.wasm", "a.0123456789abcdef.data"}) {
-    EXPECT_TRUE(StaticFiles::HasContentHash(hashed)) << hashed;
-  }
-  for (const char* plainName : {"quorvel.js", "index.html", "deadbeef", "quorvel.data", "v1.2.3.js", "cafe.js"}) {
-    EXPECT_FALSE(StaticFiles::HasContentHash(plainName)) << plainName;
-  }
+    for (const char* hashed : {"quorvel.3f2a9c1b.js", "index-0a1b2c3d4e.wasm", "a.0123456789abcdef.data"}) {
+        EXPECT_TRUE(StaticFiles::HasContentHash(hashed)) << hashed;
+    }
+    for (const char* plainName : {"quorvel.js", "index.html", "deadbeef", "quorvel.data", "v1.2.3.js", "cafe.js"}) {
+        EXPECT_FALSE(StaticFiles::HasContentHash(plainName)) << plainName;
+    }
 }
 
 TEST_F(WebBuild, ServesSingleByteRanges) {
-  const std::string part = RawGet(port_, "/Quorvel/play/quorvel.data", "Range: bytes=100-199\r\n");
-  EXPECT_EQ(part.substr(0, 12), "HTTP/1.1 206") << part.substr(0, 200);
-  EXPECT_NE(part.find("Content-Range: bytes 100-199/" + std::to_string(big_.size())), std::string::npos);
-  EXPECT_EQ(part.substr(part.find("\r\n\r\n") + 4), big_.substr(100, 100));
-  const std::string tail = RawGet(port_, "/Quorvel/play/quorvel.data", "Range: bytes=-10\r\n");
-  EXPECT_EQ(tail.substr(tail.find("\r\n\r\n") + 4), big_.substr(big_.size() - 10));
-  const std::string beyond = RawGet(port_, "/Quorvel/play/quorvel.data", "Range: bytes=99999999-\r\n");
-  EXPECT_EQ(beyond.substr(0, 12), "HTTP/1.1 416") << beyond;
-  EXPECT_NE(beyond.find("Content-Range: bytes */"), std::string::npos);
-  // Several ranges: the whole file, as a server may answer.
-  EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "Range: bytes=0-1,3-4\r\n").substr(0, 12), "HTTP/1.1 200");
+    const std::string part = RawGet(port_, "/Quorvel/play/quorvel.data", "Range: bytes=100-199\r\n");
+    EXPECT_EQ(part.substr(0, 12), "HTTP/1.1 206") << part.substr(0, 200);
+    EXPECT_NE(part.find("Content-Range: bytes 100-199/" + std::to_string(big_.size())), std::string::npos);
+    EXPECT_EQ(part.substr(part.find("\r\n\r\n") + 4), big_.substr(100, 100));
+    const std::string tail = RawGet(port_, "/Quorvel/play/quorvel.data", "Range: bytes=-10\r\n");
+    EXPECT_EQ(tail.substr(tail.find("\r\n\r\n") + 4), big_.substr(big_.size() - 10));
+    const std::string beyond = RawGet(port_, "/Quorvel/play/quorvel.data", "Range: bytes=99999999-\r\n");
+    EXPECT_EQ(beyond.substr(0, 12), "HTTP/1.1 416") << beyond;
+    EXPECT_NE(beyond.find("Content-Range: bytes */"), std::string::npos);
+    // Several ranges: the whole file, as a server may answer.
+    EXPECT_EQ(RawGet(port_, "/Quorvel/play/quorvel.js", "Range: bytes=0-1,3-4\r\n").substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST_F(WebBuild, NoPathLeavesTheFolder) {
-  const char* escapes[] = {
-      "/Quorvel/play/../privacy_policy.html",
-      "/Quorvel/play/../../../../etc/passwd",
-      "/Quorvel/play/%2e%2e/%2e%2e/outside.txt",
-      "/Quorvel/play/%2E%2E%2Foutside.txt",
-      "/Quorvel/play/..%2f..%2foutside.txt",
-      "/Quorvel/play/out.txt",           // a symbolic link to a file outside
-      "/Quorvel/play/up/outside.txt",    // a symbolic link to a folder outside
-      "/Quorvel/play/index.html%00.js",  // NUL
-      "/Quorvel/play/.secret",
-      "/Quorvel/play/%2esecret",
-      "/Quorvel/play/sub/../../outside.txt",
-      "/Quorvel/play//etc/passwd",
-      "/Quorvel/play/%zz",
-      "/Quorvel/play/nothing.js",
-  };
-  for (const char* target : escapes) {
-    const std::string reply = RawGet(port_, target);
-    EXPECT_TRUE(reply.starts_with("HTTP/1.1 404") || reply.starts_with("HTTP/1.1 400")) << target << ": "
-                                                                                       << reply.substr(0, 40);
-    EXPECT_EQ(reply.find("OUTSIDE-SECRET"), std::string::npos) << target;
-    EXPECT_EQ(reply.find("hidden"), std::string::npos) << target;
-    EXPECT_EQ(reply.find("root:"), std::string::npos) << target;
-  }
+    const char* escapes[] = {
+        "/Quorvel/play/../privacy_policy.html",
+        "/Quorvel/play/../../../../etc/passwd",
+        "/Quorvel/play/%2e%2e/%2e%2e/outside.txt",
+        "/Quorvel/play/%2E%2E%2Foutside.txt",
+        "/Quorvel/play/..%2f..%2foutside.txt",
+        "/Quorvel/play/out.txt",           // a symbolic link to a file outside
+        "/Quorvel/play/up/outside.txt",    // a symbolic link to a folder outside
+        "/Quorvel/play/index.html%00.js",  // NUL
+        "/Quorvel/play/.secret",
+        "/Quorvel/play/%2esecret",
+        "/Quorvel/play/sub/../../outside.txt",
+        "/Quorvel/play//etc/passwd",
+        "/Quorvel/play/%zz",
+        "/Quorvel/play/nothing.js",
+    };
+    for (const char* target : escapes) {
+        const std::string reply = RawGet(port_, target);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 404") || reply.starts_with("HTTP/1.1 400"))
+            << target << ": " << reply.substr(0, 40);
+        EXPECT_EQ(reply.find("OUTSIDE-SECRET"), std::string::npos) << target;
+        EXPECT_EQ(reply.find("hidden"), std::string::npos) << target;
+        EXPECT_EQ(reply.find("root:"), std::string::npos) << target;
+    }
 }
 
 TEST(WebRootSetting, OffWhenUnsetAndAMissingFolderStopsTheStart) {
-  const fs::path dir = MakeTempDir();
-  ManualClock clock(kStart);
-  ServerConfig config;
-  config.listenPort = 0;
-  config.dbPath = (dir / "q.db").string();
-  config.accessLog = "off";
-  config.webRoot = (dir / "missing").string();
-  {
+    const fs::path dir = MakeTempDir();
+    ManualClock clock(kStart);
+    ServerConfig config;
+    config.listenPort = 0;
+    config.dbPath = (dir / "q.db").string();
+    config.accessLog = "off";
+    config.webRoot = (dir / "missing").string();
+    {
+        QuorvelServer server(config, clock);
+        std::string error;
+        EXPECT_FALSE(server.Start(error));
+        EXPECT_NE(error.find("web_root"), std::string::npos) << error;
+    }
+    config.webRoot.clear();
     QuorvelServer server(config, clock);
     std::string error;
-    EXPECT_FALSE(server.Start(error));
-    EXPECT_NE(error.find("web_root"), std::string::npos) << error;
-  }
-  config.webRoot.clear();
-  QuorvelServer server(config, clock);
-  std::string error;
-  const auto port = server.Start(error);
-  ASSERT_TRUE(port) << error;
-  std::thread runner([&] { server.Run(); });
-  EXPECT_EQ(RawGet(*port, "/Quorvel/play/").substr(0, 12), "HTTP/1.1 404");
-  server.Stop();
-  runner.join();
-  fs::remove_all(dir);
+    const auto port = server.Start(error);
+    ASSERT_TRUE(port) << error;
+    std::thread runner([&] { server.Run(); });
+    EXPECT_EQ(RawGet(*port, "/Quorvel/play/").substr(0, 12), "HTTP/1.1 404");
+    server.Stop();
+    runner.join();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ public:
         ad->OnAdClosed = [&events] { events.push_back("closed"); };
         return ad;
     }
-    bool Load(bool fills) { return StartLoad([fills] { return fills; }); }
+    bool Load(bool fills) {
+        return StartLoad([fills] { return fills; });
+    }
     bool Show() {
         platform::AdOverlay::Spec overlay;
         overlay.countdown = 1.0;
@@ -65,10 +67,13 @@ TEST_F(AdCoreTest, EachStateTakesOnlyItsCallsAndEveryEventComesInALaterFrame) {
         {"loaded: a load again", loaded, Call::LoadNoFill, true, {"failed-to-load"}, State::Failed},
         {"showing: a load", showing, Call::Load, false, {"closed"}, State::Done},
         {"showing: a second show", showing, Call::Show, false, {"closed"}, State::Done},
-        {"failed: a load again", [](BareAd& ad) { ad.Load(false), Settle(); }, Call::Load, true, {"loaded"},
+        {"failed: a load again",
+         [](BareAd& ad) { ad.Load(false), Settle(); },
+         Call::Load,
+         true,
+         {"loaded"},
          State::Loaded},
-        {"done: a load again", [&](BareAd& ad) { showing(ad), Settle(); }, Call::Load, true, {"loaded"},
-         State::Loaded},
+        {"done: a load again", [&](BareAd& ad) { showing(ad), Settle(); }, Call::Load, true, {"loaded"}, State::Loaded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -105,10 +105,10 @@ protected:
         AdTest::SetUp();
         canvas_ = &engine::CreateObject("Canvas");
         loading_ = &Kit::MakeLoadingAdDialog(*canvas_);
-        placement_ = std::make_unique<Ads::RewardedPlacement>(Ads::RewardedPlacement::Config{
-            .loading = Ads::LoadingDialog::Of(*loading_),
-            .requestEvent = Services::AnalyticsEvents::Continue_Video,
-            .reward = [this] { ++rewards_; }});
+        placement_ = std::make_unique<Ads::RewardedPlacement>(
+            Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(*loading_),
+                                           .requestEvent = Services::AnalyticsEvents::Continue_Video,
+                                           .reward = [this] { ++rewards_; }});
     }
     engine::GameObject* canvas_ = nullptr;
     engine::GameObject* loading_ = nullptr;

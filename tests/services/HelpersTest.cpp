@@ -25,8 +25,8 @@ using HelpersTest = ServicesTest;
 
 TEST_F(HelpersTest, EveryEventIsSentByItsExactNameAndWrittenAsOneJsonLine) {
     const std::vector<std::pair<int, std::string>> names = {
-        {0, "New_Install"},       {5, "Continue_Video"}, {10, "CliCk_Share"},    {11, "Click_Rate_Us"},
-        {16, "Buy_Theme"},        {19, "Open_Tournament"}, {22, "Select_French"}, {23, "Select_Hindi"}};
+        {0, "New_Install"}, {5, "Continue_Video"},   {10, "CliCk_Share"},   {11, "Click_Rate_Us"},
+        {16, "Buy_Theme"},  {19, "Open_Tournament"}, {22, "Select_French"}, {23, "Select_Hindi"}};
     for (const auto& [value, name] : names) G::LogEvent(static_cast<AnalyticsEvents>(value));
     for (int v = 0; v < Services::AnalyticsEventCount; ++v) {
         const auto ev = static_cast<AnalyticsEvents>(v);
@@ -81,9 +81,9 @@ TEST_F(HelpersTest, SecondsToStringWritesDaysHoursMinutes) {
 }
 
 TEST_F(HelpersTest, StorePageAcceptsOnlyReverseDomainIdsAndEncodesThem) {
-    for (const char* bad : {"com.x/../evil", "https://evil", "a b", "", "com", ".com.x", "com..x", "com.x.",
-                            "1com.x", "com.1x", "com.x?id=y", "com.x#y", "com.x%2F", "-com.x", "com.x\n.y",
-                            "javascript:alert.x"}) {
+    for (const char* bad :
+         {"com.x/../evil", "https://evil", "a b", "", "com", ".com.x", "com..x", "com.x.", "1com.x", "com.1x",
+          "com.x?id=y", "com.x#y", "com.x%2F", "-com.x", "com.x\n.y", "javascript:alert.x"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(G::StorePageAddresses(bad));
         G::GoToGooglePage(std::string(bad));

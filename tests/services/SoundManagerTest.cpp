@@ -52,10 +52,14 @@ TEST_F(SoundManagerTest, InstanceMakesOnePersistentObjectWithNineChannelsInOrder
         bool loop;
     };
     const Row rows[] = {
-        {"Lose", "Sounds/lose", 1.0f, false},           {"Bomb", "Sounds/bomb", 1.0f, false},
-        {"Btn", "Sounds/btn", 0.3f, false},             {"Jet", "Sounds/jet", 1.0f, false},
-        {"Place Dice", "Sounds/placeDice", 0.3f, false}, {"Merg Dice", "Sounds/merg", 1.0f, false},
-        {"Timer Tick", "Sounds/timerTick", 1.0f, false}, {"New Record", "Sounds/newRecord", 1.0f, false},
+        {"Lose", "Sounds/lose", 1.0f, false},
+        {"Bomb", "Sounds/bomb", 1.0f, false},
+        {"Btn", "Sounds/btn", 0.3f, false},
+        {"Jet", "Sounds/jet", 1.0f, false},
+        {"Place Dice", "Sounds/placeDice", 0.3f, false},
+        {"Merg Dice", "Sounds/merg", 1.0f, false},
+        {"Timer Tick", "Sounds/timerTick", 1.0f, false},
+        {"New Record", "Sounds/newRecord", 1.0f, false},
         {"Music", "Sounds/music", 1.0f, true},
     };
     for (int i = 0; i < 9; ++i) {

@@ -85,8 +85,8 @@ protected:
 
 TEST_F(AdIdFetchTest, FiveIdsWithBlanksAreStoredPermutedAndUsedPlain) {
     SPP::Spp::Instance().SetAdKeys(kStored);
-    Serve(200, "  " + P(kServed.idI) + " | " + P(kServed.viV) + "|" + P(kServed.bnrB) + "\t|" + P(kServed.intrI) +
-                   "|" + P(kServed.nvn) + "\r\n");
+    Serve(200, "  " + P(kServed.idI) + " | " + P(kServed.viV) + "|" + P(kServed.bnrB) + "\t|" + P(kServed.intrI) + "|" +
+                   P(kServed.nvn) + "\r\n");
     StartAndFetch();
     EXPECT_EQ(requests_, 1);
     // Stored as the server's form (trimmed, permuted); the digits really are changed.

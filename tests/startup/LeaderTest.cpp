@@ -221,7 +221,8 @@ TEST_F(LeaderTest, AFailedWriteOfTheEntryFileKeepsTheOldOne) {
     GameServices::SetOnlineBest(640);
     engine::Log::TakeLines();
 
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
     rlimit saved{};

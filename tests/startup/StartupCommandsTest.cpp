@@ -59,7 +59,8 @@ TEST_F(StartupCommandsTest, AdKeysShowsThePlainIdsWithoutRepairingAnything) {
     json out = Run("adkeys");
     EXPECT_TRUE(out["stored"].is_null());
     EXPECT_FALSE(engine::Prefs().HasKey("xhgmjr5yhws34hbfgb")) << "looking stored something";
-    const SPP::MyAdKeys ids{"ca-app-pub-12~34", "ca-app-pub-12/56", "ca-app-pub-12/78", "ca-app-pub-12/90", "ca-app-pub-12/11"};
+    const SPP::MyAdKeys ids{"ca-app-pub-12~34", "ca-app-pub-12/56", "ca-app-pub-12/78", "ca-app-pub-12/90",
+                            "ca-app-pub-12/11"};
     SPP::Spp::Instance().SetAdKeys(ids);
     out = Run("adkeys");
     EXPECT_EQ(out["stored"]["idI"], "ca-app-pub-12~34");

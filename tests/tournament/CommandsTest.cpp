@@ -45,8 +45,8 @@ TEST_F(CommandsTest, ServerSetsTheGameAddressAndRefusesWhatIsNotAWebAddress) {
 TEST_F(CommandsTest, TournamentGivesThePanelTheToastOrTheNameDialog) {
     Run("tournament-name", {"Alice"}, "Alice");
     EXPECT_EQ(SPP::Spp::Instance().GetTournamentName(), "Alice");
-    server_.Reply(200, Envelope(Payload(R"([{"name":"Alice","score":120},{"name":"Bob","score":7}])", "25", "0",
-                                        "120", "5000")));
+    server_.Reply(
+        200, Envelope(Payload(R"([{"name":"Alice","score":120},{"name":"Bob","score":7}])", "25", "0", "120", "5000")));
     auto [error, out] = Run("tournament");
     ASSERT_EQ(error, "");
     EXPECT_EQ(out["users"], json::parse(R"([{"name":"Alice","score":120},{"name":"Bob","score":7}])"));

@@ -53,12 +53,12 @@ TEST_F(ExchangeRulesTest, StoredIdIsKeptWhenUsableAndReplacedOtherwise) {
     const std::string valid = TestId(99);
     const IdCase cases[] = {
         {"", true},
-        {valid.substr(0, 19), true},          // 19 characters
-        {valid + "x", true},                  // 21 characters
-        {valid.substr(0, 19) + "|", true},    // 20 characters, one the server never accepts
-        {valid.substr(0, 19) + " ", true},    // 19 after trimming
+        {valid.substr(0, 19), true},        // 19 characters
+        {valid + "x", true},                // 21 characters
+        {valid.substr(0, 19) + "|", true},  // 20 characters, one the server never accepts
+        {valid.substr(0, 19) + " ", true},  // 19 after trimming
         {valid, false},
-        {"  " + valid + "\n", false},         // sent trimmed
+        {"  " + valid + "\n", false},  // sent trimmed
     };
     for (const IdCase& c : cases) {
         SCOPED_TRACE("stored '" + c.stored + "'");
@@ -164,17 +164,37 @@ struct PayloadCase {
 TEST_F(ExchangeRulesTest, AcceptedPayloadsAndHowTheirFieldsRead) {
     const PayloadCase cases[] = {
         {"exactly 8 fields", Payload(kOneUser, "0", "4", "77", "90"), {{"Alice", 120}}, "5", 0, "77", 90},
-        {"fields after the eighth ignored", Payload(kOneUser, "0", "0", "1", "60") + "|junk|more", {{"Alice", 120}},
-         "1", 0, "1", 60},
+        {"fields after the eighth ignored",
+         Payload(kOneUser, "0", "0", "1", "60") + "|junk|more",
+         {{"Alice", 120}},
+         "1",
+         0,
+         "1",
+         60},
         {"empty ranking", Payload("[]", "0", "0", "0", "100"), {}, "1", 0, "0", 100},
-        {"missing members read as empty", Payload(R"([{"score":5},{"name":"Bo","extra":[1]}])"), {{"", 5}, {"Bo", 0}},
-         "1", 0, "10", 3600},
+        {"missing members read as empty",
+         Payload(R"([{"score":5},{"name":"Bo","extra":[1]}])"),
+         {{"", 5}, {"Bo", 0}},
+         "1",
+         0,
+         "10",
+         3600},
         {"a name with | escaped", Payload(R"([{"name":"a\u007cb","score":3}])"), {{"a|b", 3}}, "1", 0, "10", 3600},
         {"blanks around numbers", Payload(kOneUser, " 0 ", " 2 ", " 9 ", " 30 "), {{"Alice", 120}}, "3", 0, " 9 ", 30},
-        {"non-integer rank, reward and time", Payload(kOneUser, "lots", "first", "12x", "soon"), {{"Alice", 120}},
-         "51", 0, "12x", 0},
-        {"numbers beyond 32 bits", Payload(kOneUser, "0", "99999999999", "5", "99999999999"), {{"Alice", 120}}, "51",
-         0, "5", 0},
+        {"non-integer rank, reward and time",
+         Payload(kOneUser, "lots", "first", "12x", "soon"),
+         {{"Alice", 120}},
+         "51",
+         0,
+         "12x",
+         0},
+        {"numbers beyond 32 bits",
+         Payload(kOneUser, "0", "99999999999", "5", "99999999999"),
+         {{"Alice", 120}},
+         "51",
+         0,
+         "5",
+         0},
     };
     for (const PayloadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,10 +211,8 @@ TEST_F(ExchangeRulesTest, AcceptedPayloadsAndHowTheirFieldsRead) {
         EXPECT_EQ(Store().GetCoin(), 50);
         EXPECT_EQ(Store().GetWeekScore(), 0);
         // A time of 0 stores an end of now, which the menu shows as finished.
-        if (c.seconds == 0)
-            EXPECT_EQ(Store().GetTournamentDate(), -1);
-        else
-            EXPECT_NEAR(Store().GetTournamentDate(), c.seconds, 1);
+        if (c.seconds == 0) EXPECT_EQ(Store().GetTournamentDate(), -1);
+        else EXPECT_NEAR(Store().GetTournamentDate(), c.seconds, 1);
     }
 }
 
@@ -279,12 +297,12 @@ TEST_F(ExchangeRulesTest, ReopenedWhileTheFirstPostIsUnansweredTheSecondWaitsAnd
     EXPECT_EQ(points, "0");  // the 12 went with the first post, whose reply started the week anew
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, LateReplyTest,
-    ::testing::Values(LateReplyCase{"Good", Envelope(Payload(kOneUser, "500", "0", "12", "3600")), true},
-                      LateReplyCase{"Refused", R"({"message":"error","status":false})", false},
-                      LateReplyCase{"Unreadable", "<html>busy</html>", false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, LateReplyTest,
+                         ::testing::Values(LateReplyCase{"Good", Envelope(Payload(kOneUser, "500", "0", "12", "3600")),
+                                                         true},
+                                           LateReplyCase{"Refused", R"({"message":"error","status":false})", false},
+                                           LateReplyCase{"Unreadable", "<html>busy</html>", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tournamenttest

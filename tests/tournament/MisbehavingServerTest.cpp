@@ -70,8 +70,8 @@ TEST_P(MisbehavingServerTest, ShowsItsToastSwitchesTheDialogOffAndStoresNothing)
     server.Reply(c.status, c.body);
     const ExchangeResult result = Exchange();
 
-    EXPECT_EQ(result, c.toast == TournamentManager::ErrorText ? ExchangeResult::ReplyError
-                                                               : ExchangeResult::ConnectionError);
+    EXPECT_EQ(result,
+              c.toast == TournamentManager::ErrorText ? ExchangeResult::ReplyError : ExchangeResult::ConnectionError);
     EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{c.toast});
     EXPECT_EQ(manager().LastToast(), c.toast);
     EXPECT_FALSE(DialogActive());
@@ -80,13 +80,12 @@ TEST_P(MisbehavingServerTest, ShowsItsToastSwitchesTheDialogOffAndStoresNothing)
     EXPECT_EQ(panel().OtherData().GetPoints(), "120");
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, MisbehavingServerTest, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& testInfo) {
-                             std::string name;
-                             for (const char ch : std::string(testInfo.param.what))
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Replies, MisbehavingServerTest, ::testing::ValuesIn(FailureCases()), [](const auto& testInfo) {
+    std::string name;
+    for (const char ch : std::string(testInfo.param.what))
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    return name;
+});
 
 }  // namespace
 }  // namespace tournamenttest

@@ -145,10 +145,10 @@ TEST(NameRulesTest, EnteredNamesAreTrimmedAndNeedFourToTwentyFourPrintableCharac
         {"  Ali \t", "", shortText},
         {"Alic ", "Alic", ""},
         {" Alice Smith ", "Alice Smith", ""},
-        {"日本語名", "日本語名", ""},                       // four characters, twelve bytes
+        {"日本語名", "日本語名", ""},  // four characters, twelve bytes
         {"محمد", "محمد", ""},
         {std::string(24, 'x'), std::string(24, 'x'), ""},
-        {"Ab\u202Ecd", "", invalid},                         // a bidi override the server refuses
+        {"Ab\u202Ecd", "", invalid},  // a bidi override the server refuses
         {"Ab\uFEFFcd", "", invalid},
     };
     for (const Case& c : cases) {
@@ -295,9 +295,9 @@ TEST_F(ScreenTest, RowsFollowTheRankingInPagesAndAreReplacedByTheNextReply) {
     // A new reply replaces every row; names arrive in any script and with "|" intact.
     Back();
     Frames(40);
-    server.Reply(200, Envelope(Payload(
-                          R"([{"name":"Bo\u007cb","score":9},{"name":"محمد","score":8},{"name":"राहुल","score":7}])",
-                          "0", "x")));
+    server.Reply(
+        200, Envelope(Payload(R"([{"name":"Bo\u007cb","score":9},{"name":"محمد","score":8},{"name":"राहुल","score":7}])",
+                              "0", "x")));
     ASSERT_EQ(OpenFromMenu(), ExchangeResult::Shown);
     Frames(1);  // the old rows are gone at the end of the frame
     rows = Rows();

@@ -137,9 +137,7 @@ std::vector<p::FormField> ScriptedServer::lastForm() const {
     return lastForm_;
 }
 
-std::string Envelope(const std::string& message) {
-    return p::BuildEnvelope(true, message);
-}
+std::string Envelope(const std::string& message) { return p::BuildEnvelope(true, message); }
 
 std::string Payload(const std::string& usersJson, const std::string& reward, const std::string& rank,
                     const std::string& points, const std::string& seconds) {

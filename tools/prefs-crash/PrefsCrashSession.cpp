@@ -38,7 +38,8 @@ nlohmann::json Snapshot(const engine::PrefStore& store) {
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s FILE SCRIPT KILL_AT [COMMITS]\n", argv[0]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
+        // NOLINTNEXTLINE(cert-err33-c): stderr has nowhere to report to
+        std::fprintf(stderr, "usage: %s FILE SCRIPT KILL_AT [COMMITS]\n", argv[0]);
         return 2;
     }
     auto store = engine::OpenSqlitePrefStore(argv[1]);
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     std::ostringstream replies;
     const int failed = runner.RunStream(script, replies);
     if (failed > 0) {
-        std::fprintf(stderr, "%d commands of the session failed:\n%s", failed, replies.str().c_str());  // NOLINT(cert-err33-c): stderr has nowhere to report to
+        // NOLINTNEXTLINE(cert-err33-c): stderr has nowhere to report to
+        std::fprintf(stderr, "%d commands of the session failed:\n%s", failed, replies.str().c_str());
         return 1;
     }
     std::printf("%ld\n", writes);

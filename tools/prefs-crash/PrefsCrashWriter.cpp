@@ -15,7 +15,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE FIRST_SEQ\n", argv[0]);  // NOLINT(cert-err33-c): stderr has nowhere to report to
+        // NOLINTNEXTLINE(cert-err33-c): stderr has nowhere to report to
+        std::fprintf(stderr, "usage: %s FILE FIRST_SEQ\n", argv[0]);
         return 2;
     }
     auto store = engine::OpenSqlitePrefStore(argv[1]);

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         } else if (a == "--prefs" && i + 1 < argc) {
             prefsFile = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 4096 || height > 4096) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 4096 ||
+                height > 4096) {
                 std::cerr << "quorvel-sim: bad --size\n";
                 return 2;
             }

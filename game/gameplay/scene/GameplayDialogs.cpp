@@ -63,25 +63,27 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     MakeWord(panel, "lblContinueHint", "cntg", {0, 1.76f}, {4.3f, 0.8f}, 38, ToColor(Palette::Ui::textMuted));
 
     // The countdown sits on a ring that empties with it.
-    engine::Image& ring = MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f},
-                                    ToColor(Palette::Ui::accentPink));
+    engine::Image& ring =
+        MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f}, ToColor(Palette::Ui::accentPink));
     ring.raycastTarget = false;
     ring.fillMethod = engine::FillMethod::Radial360;
     MakeImage(panel, "TimerFace", "Sprites/UI/circle", {0, 0.54f}, {1.12f, 1.12f}, ToColor(Palette::Ui::fillBarBack))
         .raycastTarget = false;
-    engine::Text& timer = MakeLabel(panel, "txvTimer", "5", {0, 0.54f}, {1.2f, 1.2f}, 120, ToColor(Palette::Ui::coinGold));
+    engine::Text& timer =
+        MakeLabel(panel, "txvTimer", "5", {0, 0.54f}, {1.2f, 1.2f}, 120, ToColor(Palette::Ui::coinGold));
 
-    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.7f}, 2.1f, 56,
-                                   ToColor(Palette::Ui::text));
+    engine::Text& your =
+        ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {-1.1f, -0.7f}, 2.1f, 56, ToColor(Palette::Ui::text));
     engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {1.1f, -0.7f}, 2.1f, 56,
                                    ToColor(Palette::Ui::coinGold));
 
     // Watch a video to go on: the play sign says it in every language.
-    engine::GameObject& cont = Kit::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.68f},
-                                                      {3.3f, 0.86f}, ToColor(Palette::Ui::accentPink));
+    engine::GameObject& cont = Kit::MakeDialogButton(panel, "btnContinueButton", "", {0.f, -1.68f}, {3.3f, 0.86f},
+                                                     ToColor(Palette::Ui::accentPink));
     MakeImage(cont, "Icon", "Sprites/UI/play", {0.04f, 0}, {0.56f, 0.56f}, engine::Color::White()).raycastTarget =
         false;
-    engine::GameObject& no = WordButton(panel, "btnNoThanks", "no", {0.f, -2.48f}, {1.9f, 0.6f}, ToColor(Palette::Ui::disabled));
+    engine::GameObject& no =
+        WordButton(panel, "btnNoThanks", "no", {0.f, -2.48f}, {1.9f, 0.6f}, ToColor(Palette::Ui::disabled));
     if (auto* label = no.Find("Label"))
         if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 38;
 
@@ -92,8 +94,12 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     lose.btnContinueButton = &ButtonOf(cont);
     ring.gameObject().AddComponent<CountdownRing>().offer = &lose;
     const engine::Ref<GamePlay::LoseDialog> offer(&lose);
-    ButtonOf(cont).AddListener([offer] { if (offer) offer->BtnContinue(); });
-    ButtonOf(no).AddListener([offer] { if (offer) offer->OnBackPress(); });
+    ButtonOf(cont).AddListener([offer] {
+        if (offer) offer->BtnContinue();
+    });
+    ButtonOf(no).AddListener([offer] {
+        if (offer) offer->OnBackPress();
+    });
     return dialog;
 }
 
@@ -102,16 +108,16 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogLose", {4.7f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeWord(panel, "Title", "gov", {0, kH / 2 - 0.5f}, {4.4f, 0.74f}, 70, ToColor(Palette::Ui::text));
-    engine::Text& your = ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96,
-                                   ToColor(Palette::Ui::text));
+    engine::Text& your =
+        ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96, ToColor(Palette::Ui::text));
     engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {0.2f, -0.22f}, 2.4f, 56,
                                    ToColor(Palette::Ui::coinGold));
     MakeImage(panel, "Star", "Sprites/UI/star", {-0.62f, -0.34f}, {0.42f, 0.42f}, engine::Color::White())
         .raycastTarget = false;
     if (engine::GameObject* cap = panel.Find("lblBestScore")) cap->localPosition.x = 0;
 
-    engine::GameObject& again = WordButton(panel, "btnNewGame", "ng", {0.42f, -1.48f}, {3.0f, 0.86f},
-                                           ToColor(Palette::Ui::accent));
+    engine::GameObject& again =
+        WordButton(panel, "btnNewGame", "ng", {0.42f, -1.48f}, {3.0f, 0.86f}, ToColor(Palette::Ui::accent));
     IconBeside(again, "Sprites/UI/restart", -1.0f);
     if (auto* label = again.Find("Label")) label->localPosition.x = 0.2f;
     engine::Button& home = MakeFlatRoundButton(panel, "btnLoseHome", "Sprites/UI/home", {-1.6f, -1.48f}, 0.86f,
@@ -121,7 +127,9 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
     lose.yourScore = &your;
     lose.bestScore = &best;
     const engine::Ref<GamePlay::LoseDialog> over(&lose);
-    ButtonOf(again).AddListener([over] { if (over) over->OnBackPress(); });
+    ButtonOf(again).AddListener([over] {
+        if (over) over->OnBackPress();
+    });
     const engine::Ref<GamePlay::GameManager> g(&gm);
     home.AddListener([g] {
         if (!g) return;
@@ -135,8 +143,10 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     constexpr float kH = 3.9f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Palette::Ui::coinGold, 0.45f)).raycastTarget = false;
-    engine::Image& star = MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
+    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Palette::Ui::coinGold, 0.45f))
+        .raycastTarget = false;
+    engine::Image& star =
+        MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
     star.raycastTarget = false;
     // The record's bursts: stars and sparks out of the star as the dialog opens, sparks
     // out of the number when its count lands.
@@ -154,20 +164,21 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
         ps.gravity = gravity;
         return ps;
     };
-    engine::ParticleSystem& stars = burst("NewBestStars", {0, 0.62f}, "Sprites/UI/star", ToColor(Palette::Ui::coinGold), 22,
-                                          4.2f, 0.3f, 3.f);
+    engine::ParticleSystem& stars =
+        burst("NewBestStars", {0, 0.62f}, "Sprites/UI/star", ToColor(Palette::Ui::coinGold), 22, 4.2f, 0.3f, 3.f);
     engine::ParticleSystem& sparks = burst("NewBestSparks", {0, 0.62f}, "Sprites/UI/particle",
                                            engine::Color(1.f, 0.95f, 0.7f, 1.f), 40, 5.5f, 0.16f, 2.f);
-    engine::ParticleSystem& landing = burst("NewBestLanding", {0, -0.4f}, "Sprites/UI/particle", ToColor(Palette::Ui::coinGold),
-                                            30, 3.6f, 0.14f, 2.5f);
+    engine::ParticleSystem& landing = burst("NewBestLanding", {0, -0.4f}, "Sprites/UI/particle",
+                                            ToColor(Palette::Ui::coinGold), 30, 3.6f, 0.14f, 2.5f);
     MakeWord(panel, "Title", "tscr", {0, kH / 2 - 0.42f}, {4.2f, 0.6f}, 56, ToColor(Palette::Ui::text));
-    engine::Text& score = MakeLabel(panel, "txvNewTopScore", "0", {0, -0.4f}, {4.f, 0.7f}, 90, ToColor(Palette::Ui::coinGold));
+    engine::Text& score =
+        MakeLabel(panel, "txvNewTopScore", "0", {0, -0.4f}, {4.f, 0.7f}, 90, ToColor(Palette::Ui::coinGold));
     auto& moment = score.gameObject().AddComponent<ShowBestScore>();
     moment.openBursts = {&stars, &sparks};
     moment.landBursts = {&landing};
     moment.star = engine::ObjectRef(&star.gameObject());
-    engine::GameObject& ok = Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f},
-                                                    ToColor(Palette::Ui::accent));
+    engine::GameObject& ok =
+        Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f}, ToColor(Palette::Ui::accent));
     IconBeside(ok, "Sprites/UI/tick", 0);
     const engine::ObjectRef self(&dialog);
     ButtonOf(ok).AddListener([self] {
@@ -192,10 +203,18 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
                                                                          .musicY = 0.85f,
                                                                          .soundY = -0.05f,
                                                                          .labelStyle = engine::FontStyle::Bold});
-    switches.music.onClickPos = [g] { if (g) g->BtnUnMuteMusic(); };
-    switches.music.onClickNeg = [g] { if (g) g->BtnMuteMusic(); };
-    switches.sound.onClickPos = [g] { if (g) g->BtnUnMuteSoundEffects(); };
-    switches.sound.onClickNeg = [g] { if (g) g->BtnMuteSoundEffects(); };
+    switches.music.onClickPos = [g] {
+        if (g) g->BtnUnMuteMusic();
+    };
+    switches.music.onClickNeg = [g] {
+        if (g) g->BtnMuteMusic();
+    };
+    switches.sound.onClickPos = [g] {
+        if (g) g->BtnUnMuteSoundEffects();
+    };
+    switches.sound.onClickNeg = [g] {
+        if (g) g->BtnMuteSoundEffects();
+    };
     engine::Button& close = MakeFlatRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f},
                                                 0.62f, ToColor(Palette::Ui::priceRed), 0.58f);
     const engine::ObjectRef self(&dialog);
@@ -204,8 +223,8 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
             if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
     });
     // A new game, after the restart confirmation.
-    engine::GameObject& restart = WordButton(panel, "btnRestart", "ng", {0.25f, -1.35f}, {3.2f, 0.8f},
-                                             ToColor(Palette::Ui::accentBlue));
+    engine::GameObject& restart =
+        WordButton(panel, "btnRestart", "ng", {0.25f, -1.35f}, {3.2f, 0.8f}, ToColor(Palette::Ui::accentBlue));
     IconBeside(restart, "Sprites/UI/restart", -1.15f);
     ButtonOf(restart).AddListener([g, self] {
         if (!g) return;
@@ -226,10 +245,10 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     MakeWord(panel, "Title", "wrng", {0, kH / 2 - 1.08f}, {4.2f, 0.55f}, 50, ToColor(Palette::Ui::text));
     // As wide as the panel allows: the French question keeps its "?" on its line.
     MakeWord(panel, "txvSureReset", "resg", {0, -0.05f}, {4.2f, 0.9f}, 38, ToColor(Palette::Ui::textMuted));
-    engine::GameObject& yes = WordButton(panel, "btnSureResetYes", "yes", {-1.05f, -1.2f}, {1.85f, 0.8f},
-                                         ToColor(Palette::Ui::priceRed));
-    engine::GameObject& no = WordButton(panel, "btnSureResetNo", "no", {1.05f, -1.2f}, {1.85f, 0.8f},
-                                        ToColor(Palette::Ui::accent));
+    engine::GameObject& yes =
+        WordButton(panel, "btnSureResetYes", "yes", {-1.05f, -1.2f}, {1.85f, 0.8f}, ToColor(Palette::Ui::priceRed));
+    engine::GameObject& no =
+        WordButton(panel, "btnSureResetNo", "no", {1.05f, -1.2f}, {1.85f, 0.8f}, ToColor(Palette::Ui::accent));
     const engine::Ref<GamePlay::GameManager> g(&gm);
     const engine::ObjectRef self(&dialog);
     auto close = [self] {
@@ -270,14 +289,15 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
         {"lml", ""}, {"sad", "Sprites/UI/dynamite"}, {"hr", "Sprites/UI/rocket_h"}, {"vr", "Sprites/UI/rocket_v"}};
     for (int k = Power::kSeven; k <= Power::kLastBoxChoice; ++k) {
         const Vec2 at{k % 2 == 0 ? -1.12f : 1.12f, k < 2 ? 0.12f : -1.9f};
-        engine::Button& tile = MakeTileButton(panel, "btnPower" + std::to_string(k), options[k].icon, at, {2.08f, 1.84f},
-                                              ToColor(Palette::Ui::fillBarBack), 0.5f);
+        engine::Button& tile = MakeTileButton(panel, "btnPower" + std::to_string(k), options[k].icon, at,
+                                              {2.08f, 1.84f}, ToColor(Palette::Ui::fillBarBack), 0.5f);
         if (engine::GameObject* icon = tile.gameObject().Find("Icon")) {
             icon->localPosition = {0, 0.3f};
             if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>();
         }
         // Inside the tile (2.08 wide) with a margin; two lines fit under the icon.
-        MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.8f, 0.62f}, 36, ToColor(Palette::Ui::text));
+        MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.8f, 0.62f}, 36,
+                 ToColor(Palette::Ui::text));
         tile.AddListener([c, k] {
             if (c) c->BtnPowerOnClick(k);
         });

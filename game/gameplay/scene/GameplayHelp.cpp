@@ -26,8 +26,8 @@ Vec2 TrayAt() { return CanvasPoint(540, kTrayY); }
 
 // A soft green light that breathes on a target square.
 void Marker(engine::GameObject& hint, Vec2 at) {
-    engine::Image& glow = MakeImage(hint, "Glow", "Sprites/UI/round", at, Size(kSquare, kSquare),
-                                    ToColor(Palette::Ui::accent, 0.5f), 24);
+    engine::Image& glow =
+        MakeImage(hint, "Glow", "Sprites/UI/round", at, Size(kSquare, kSquare), ToColor(Palette::Ui::accent, 0.5f), 24);
     glow.raycastTarget = false;
     auto& anim = glow.gameObject().AddComponent<engine::Animator>();
     engine::AnimClip pulse;
@@ -119,16 +119,16 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     constexpr float kLineY = kToolsY + 10;
     MakeImage(dialog, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
               ToColor(Palette::Ui::panel), 24);
-    engine::Text& line = MakeWord(dialog, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180), GamePlay::HelpPanel::kLinePx,
-                                  ToColor(Palette::Ui::text));
+    engine::Text& line = MakeWord(dialog, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180),
+                                  GamePlay::HelpPanel::kLinePx, ToColor(Palette::Ui::text));
     Embolden(line);
     panel.txvHelpLine = line.gameObject().GetComponent<Localisation::Word>();
 
     // The hand's fingertip is at the top left of its picture: the picture hangs below
     // and right of the point it shows.
     engine::GameObject& hand = MakeNode(dialog, "hand", TrayAt());
-    MakeImage(hand, "Picture", "Sprites/UI/hand", Size(70, -78), Size(180, 180), engine::Color::White())
-        .raycastTarget = false;
+    MakeImage(hand, "Picture", "Sprites/UI/hand", Size(70, -78), Size(180, 180), engine::Color::White()).raycastTarget =
+        false;
     auto& clips = hand.AddComponent<engine::Animator>();
     clips.AddClip("help anim 1", DragClip(SquareAt(2, 2)));
     clips.AddClip("help anim 2", DragClip(SquareAt(3, 2)));

@@ -71,8 +71,8 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
         puff.sizeMin = 0.45f;
         puff.sizeMax = 0.8f;
         puff.gravity = -0.4f;  // smoke rises
-        engine::ParticleSystem& spark = Emitter(smoke, "Spark" + std::to_string(k), at, "Sprites/UI/particle",
-                                                ToColor(Palette::Ui::coinGold), 7);
+        engine::ParticleSystem& spark =
+            Emitter(smoke, "Spark" + std::to_string(k), at, "Sprites/UI/particle", ToColor(Palette::Ui::coinGold), 7);
         spark.lifetime = 0.6f;
         spark.speedMin = 1.5f;
         spark.speedMax = 4.f;
@@ -83,8 +83,8 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     // The two rockets that shoot to the ends of the line, hidden until the launch.
     const char* sprite = vertical ? "Sprites/UI/rocket_v" : "Sprites/UI/rocket_h";
     for (int k = 0; k < 2; ++k) {
-        engine::Image& r = MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150),
-                                     engine::Color::White());
+        engine::Image& r =
+            MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150), engine::Color::White());
         r.raycastTarget = false;
         r.gameObject().localRotation = k == 0 ? 0.f : 180.f;
         r.gameObject().SetActive(false);
@@ -165,8 +165,8 @@ void AddRocketLaunch(engine::GameObject& die, bool vertical) {
     // The flame at the rocket's tail: left of a rocket that points right, below one that
     // points up.
     const Vec2 tail = vertical ? Size(0, -96) : Size(-96, 0);
-    engine::Image& flame = MakeImage(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130),
-                                     engine::Color(1.f, 0.55f, 0.15f, 0.f));
+    engine::Image& flame =
+        MakeImage(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130), engine::Color(1.f, 0.55f, 0.15f, 0.f));
     flame.raycastTarget = false;
     auto& anim = die.AddComponent<engine::Animator>();
     engine::AnimClip launch;

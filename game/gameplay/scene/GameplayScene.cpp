@@ -62,25 +62,41 @@ void Background(engine::GameObject& root) {
 
 engine::Button& TopButton(engine::GameObject& bar, const char* name, const char* icon, float x) {
     engine::Button& b = MakeFlatRoundButton(bar, name, icon, {engine::Px(x - 540), 0}, engine::Px(kTopButton),
-                                        ToColor(Palette::Ui::panel), 0.56f);
+                                            ToColor(Palette::Ui::panel), 0.56f);
     return b;
 }
 
 void TopBar(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& bar = MakeNode(root, "TopBar", CanvasPoint(540, kTopBarY));
     const engine::Ref<GameManager> g(&gm);
-    TopButton(bar, "btnHome", "Sprites/UI/home", 76).AddListener([g] { if (g) { g->BtnSoundPlay(); g->GoToHome(); } });
-    TopButton(bar, "btnSettings", "Sprites/UI/settings", 192).AddListener([g] {
-        if (g) { g->BtnSoundPlay(); g->ShowSettingsDialog(); }
+    TopButton(bar, "btnHome", "Sprites/UI/home", 76).AddListener([g] {
+        if (g) {
+            g->BtnSoundPlay();
+            g->GoToHome();
+        }
     });
-    TopButton(bar, "btnShare", "Sprites/UI/share", 888).AddListener([g] { if (g) { g->BtnSoundPlay(); g->BtnShare(); } });
+    TopButton(bar, "btnSettings", "Sprites/UI/settings", 192).AddListener([g] {
+        if (g) {
+            g->BtnSoundPlay();
+            g->ShowSettingsDialog();
+        }
+    });
+    TopButton(bar, "btnShare", "Sprites/UI/share", 888).AddListener([g] {
+        if (g) {
+            g->BtnSoundPlay();
+            g->BtnShare();
+        }
+    });
     TopButton(bar, "btnLeaderboard", "Sprites/UI/leaderboard", 1004).AddListener([g] {
-        if (g) { g->BtnSoundPlay(); g->ShowLeaderBoard(); }
+        if (g) {
+            g->BtnSoundPlay();
+            g->ShowLeaderBoard();
+        }
     });
 
     // The coin counter: a pill with the coin and the balance.
-    engine::Image& pill = MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, Size(300, 88),
-                                    ToColor(Palette::Ui::fillBarBack), 24);
+    engine::Image& pill =
+        MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, Size(300, 88), ToColor(Palette::Ui::fillBarBack), 24);
     pill.raycastTarget = false;
     MakeImage(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, Size(84, 84),
               engine::Color::White())
@@ -119,22 +135,24 @@ void Board(engine::GameObject& root, GameManager& gm) {
         .raycastTarget = false;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
-            const Vec2 at{engine::Px((static_cast<float>(j) - 2) * kPitch), engine::Px((2 - static_cast<float>(i)) * kPitch)};
+            const Vec2 at{engine::Px((static_cast<float>(j) - 2) * kPitch),
+                          engine::Px((2 - static_cast<float>(i)) * kPitch)};
             const std::string name = "cell_" + std::to_string(i) + "_" + std::to_string(j);
-            engine::Image& img = MakeImage(board, name, "Sprites/UI/cell", at, Size(kSquare, kSquare),
-                                           GamePlay::Cell::kNormal);
+            engine::Image& img =
+                MakeImage(board, name, "Sprites/UI/cell", at, Size(kSquare, kSquare), GamePlay::Cell::kNormal);
             img.raycastTarget = false;
             engine::GameObject& o = img.gameObject();
             o.AddComponent<engine::Collider>(Size(kSquare, kSquare));
             auto& cell = o.AddComponent<GamePlay::Cell>();
             cell.i = i;
             cell.j = j;
-            gm.cells[static_cast<size_t>(i * 5 + j)] = &cell;  // NOLINT(bugprone-misplaced-widening-cast): a square index, 0 to 24
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
+            gm.cells[static_cast<size_t>(i * 5 + j)] = &cell;
         }
     // The reward box's mark on the centre square.
     engine::GameObject& centre = *board.Find("cell_2_2");
-    engine::Image& icon = MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, Size(104, 104),
-                                    engine::Color(1, 1, 1, 0.5f));
+    engine::Image& icon =
+        MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
     icon.raycastTarget = false;
     gm.imgRewardBoxInCell22 = &icon;
     gm.gobRewardBoxPosAndScale = engine::ObjectRef(&MakeNode(centre, "gobRewardBoxPosAndScale", {}));
@@ -178,8 +196,18 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     gm.btnChakosh = &hammer;
     gm.btnRecycleBin = &bin;
     const engine::Ref<GameManager> g(&gm);
-    hammer.AddListener([g] { if (g) { g->BtnSoundPlay(); g->BtnChakosh(); } });
-    bin.AddListener([g] { if (g) { g->BtnSoundPlay(); g->RecycleBin(); } });
+    hammer.AddListener([g] {
+        if (g) {
+            g->BtnSoundPlay();
+            g->BtnChakosh();
+        }
+    });
+    bin.AddListener([g] {
+        if (g) {
+            g->BtnSoundPlay();
+            g->RecycleBin();
+        }
+    });
 
     // The reward box: the box button, its counter and fill bar, and the video badge.
     engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, Size(400, kToolTile),
@@ -190,7 +218,12 @@ void Tools(engine::GameObject& root, GameManager& gm) {
                                          engine::Color(1, 1, 1, 0), 0.9f);
     box.SetInteractable(false);
     gm.btnRewardBox = &box;
-    box.AddListener([g] { if (g) { g->BtnSoundPlay(); g->BtnOpenRewardBoxOnClick(); } });
+    box.AddListener([g] {
+        if (g) {
+            g->BtnSoundPlay();
+            g->BtnOpenRewardBoxOnClick();
+        }
+    });
     engine::GameObject& starsObj = MakeNode(box.gameObject(), "starsInRewardBox", {});
     auto& stars = starsObj.AddComponent<engine::ParticleSystem>();
     stars.sprite = "Sprites/UI/star";
@@ -209,8 +242,8 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     badge.raycastTarget = false;
     badge.gameObject().SetActive(false);
     gm.gobRewardBoxVideoIcon = engine::ObjectRef(&badge.gameObject());
-    engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, Size(220, 60),
-                                    46, ToColor(Palette::Ui::text));
+    engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, Size(220, 60), 46,
+                                    ToColor(Palette::Ui::text));
     gm.txvRewardBoxCount = &count;
     MakeImage(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, Size(210, 28),
               ToColor(Palette::Ui::fillBarBack))
@@ -249,7 +282,8 @@ void HammerHint(engine::GameObject& root, GameManager& gm) {
     look.hint = engine::ObjectRef(&pill.gameObject());
     if (engine::GameObject* tools = root.Find("Tools")) {
         if (engine::GameObject* g = tools->Find("gobHammerGlow")) look.glow = g->GetComponent<engine::Image>();
-        if (engine::GameObject* f = tools->Find("btnChakosh/gobHammerFrame")) look.brackets = f->GetComponent<engine::Image>();
+        if (engine::GameObject* f = tools->Find("btnChakosh/gobHammerFrame"))
+            look.brackets = f->GetComponent<engine::Image>();
     }
 }
 
@@ -266,7 +300,9 @@ void Templates(GameManager& gm) {
     gm.diceParticleTemplateHorizontal = [](engine::GameObject& p) -> engine::GameObject& {
         return MakeRocketBlast(p, false);
     };
-    gm.diceParticleTemplateVertical = [](engine::GameObject& p) -> engine::GameObject& { return MakeRocketBlast(p, true); };
+    gm.diceParticleTemplateVertical = [](engine::GameObject& p) -> engine::GameObject& {
+        return MakeRocketBlast(p, true);
+    };
     gm.chakoshDestroyParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeHammerHit(p); };
     for (int b = 0; b < 5; ++b) gm.bubblePowersTemplates[static_cast<size_t>(b)] = MakeBubbleTemplate(b);
 }

@@ -39,8 +39,8 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     brackets.raycastTarget = false;
     o.AddComponent<GamePlay::HammerTargetMark>().brackets = &brackets;
     // In the die's upper right corner, so the number stays readable under it.
-    engine::Image& overlay = MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104),
-                                       engine::Color(1, 1, 1, 0.5f));
+    engine::Image& overlay =
+        MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
     overlay.raycastTarget = false;
     overlay.gameObject().SetActive(false);
     AddHammerBlow(overlay.gameObject());
@@ -126,7 +126,8 @@ engine::GameObject& MakeCoinSparks(engine::GameObject& parent) {
 
 engine::GameObject& MakeBlast(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("blastEffect", &parent);
-    engine::Image& glow = MakeImage(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
+    engine::Image& glow =
+        MakeImage(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
     glow.raycastTarget = false;
     auto sparks = [&](const char* name, engine::Color c, int count, float speedMax, float sizeMax) {
         engine::GameObject& s = MakeNode(o, name, {});
@@ -153,7 +154,8 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        engine::Image& img = MakeImage(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
+        engine::Image& img =
+            MakeImage(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
         img.raycastTarget = false;
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;

@@ -13,8 +13,7 @@ inline constexpr std::size_t kAdIdCount = 5;
 using AdIdList = std::array<std::string, kAdIdCount>;
 
 // Image of each decimal digit under the permutation; other characters pass unchanged.
-inline constexpr std::array<char, 10> kDigitPermutation = {'7', '3', '9', '0', '5',
-                                                           '8', '1', '4', '6', '2'};
+inline constexpr std::array<char, 10> kDigitPermutation = {'7', '3', '9', '0', '5', '8', '1', '4', '6', '2'};
 
 // Applies the permutation (plain id -> sent/stored form).
 std::string PermuteDigits(std::string_view text);

@@ -23,8 +23,7 @@ inline constexpr int kCheckNumberMax = 98;  // inclusive
 std::string MakeCheckValue(std::string_view id, const CheckPositions& positions, int r1, int r2);
 
 // Draws r1 and r2 with the given source (range [10, 99)).
-std::string MakeCheckValue(std::string_view id, const CheckPositions& positions,
-                           const RandomInt& random);
+std::string MakeCheckValue(std::string_view id, const CheckPositions& positions, const RandomInt& random);
 
 // True when the value is 12 characters, starts and ends with a number 10..98
 // and carries the id's characters at the positions.

@@ -9,9 +9,9 @@
 namespace quorvel::protocol {
 
 struct FormField {
-  std::string name;
-  std::string value;
-  bool operator==(const FormField&) const = default;
+    std::string name;
+    std::string value;
+    bool operator==(const FormField&) const = default;
 };
 
 // Percent-encodes every byte except A-Z a-z 0-9 "-._~"; a blank becomes "+".

@@ -20,18 +20,18 @@ inline constexpr std::size_t kPayloadFieldCount = 8;
 inline constexpr std::size_t kRankingTopCount = 50;
 
 struct RankingUser {
-  std::string name;
-  std::int64_t score = 0;
-  bool operator==(const RankingUser&) const = default;
+    std::string name;
+    std::int64_t score = 0;
+    bool operator==(const RankingUser&) const = default;
 };
 
 // Fields 1 to 7.
 struct RankingFields {
-  std::int64_t reward = 0;
-  std::array<std::string, 3> prizes;
-  std::int64_t rank = 0;
-  std::int64_t points = 0;
-  std::int64_t secondsLeft = 0;
+    std::int64_t reward = 0;
+    std::array<std::string, 3> prizes;
+    std::int64_t rank = 0;
+    std::int64_t points = 0;
+    std::int64_t secondsLeft = 0;
 };
 
 // Field 0: the users as a JSON array; every "|" is written as \u007c so the

@@ -17,11 +17,11 @@ inline constexpr std::string_view kPrivacyPath = "/Quorvel/privacy_policy.html";
 inline constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
 struct TournamentForm {
-  std::string imi;  // tournament id
-  std::string eim;  // check value over kEimPositions
-  std::string iem;  // check value over kIemPositions
-  std::string pnt;  // points, decimal
-  std::string nme;  // name, trimmed
+    std::string imi;  // tournament id
+    std::string eim;  // check value over kEimPositions
+    std::string iem;  // check value over kIemPositions
+    std::string pnt;  // points, decimal
+    std::string nme;  // name, trimmed
 };
 
 // Builds the form the game posts: check values drawn with the random source,

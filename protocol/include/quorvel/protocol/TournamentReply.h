@@ -15,13 +15,13 @@ namespace quorvel::protocol {
 // "error!!! retry again." toast; network and HTTP status failures are the
 // HTTP client's to report.
 enum class ReplyError {
-  kNone,
-  kShortBody,      // body, trimmed, shorter than 10 characters
-  kNotEnvelope,    // not a JSON object
-  kNoMessage,      // "message" missing or not a string
-  kShortMessage,   // message, trimmed, shorter than 10 characters
-  kTooFewFields,   // fewer than 8 "|" fields
-  kBadUsers,       // field 0 does not read as a user list
+    kNone,
+    kShortBody,     // body, trimmed, shorter than 10 characters
+    kNotEnvelope,   // not a JSON object
+    kNoMessage,     // "message" missing or not a string
+    kShortMessage,  // message, trimmed, shorter than 10 characters
+    kTooFewFields,  // fewer than 8 "|" fields
+    kBadUsers,      // field 0 does not read as a user list
 };
 
 std::string_view ReplyErrorName(ReplyError error);
@@ -29,41 +29,41 @@ std::string_view ReplyErrorName(ReplyError error);
 // Payload fields from field 1 onward (element k is field k + 1), with the
 // readers' rules for text that is not what it should be.
 class PayloadFields {
- public:
-  PayloadFields() = default;
-  explicit PayloadFields(std::vector<std::string> fields) : arr_(std::move(fields)) {}
+public:
+    PayloadFields() = default;
+    explicit PayloadFields(std::vector<std::string> fields) : arr_(std::move(fields)) {}
 
-  const std::vector<std::string>& Fields() const { return arr_; }
+    const std::vector<std::string>& Fields() const { return arr_; }
 
-  std::int32_t Reward() const;          // element 0; 0 when not an integer
-  std::string L1Coins() const;          // element 1, as sent
-  std::string L2Coins() const;          // element 2
-  std::string L3Coins() const;          // element 3
-  std::string MyRank() const;           // element 4 plus one; "51" when not an integer
-  std::string Points() const;           // element 5, as sent
-  std::int32_t TournamentTime() const;  // element 6; 0 when not an integer
+    std::int32_t Reward() const;          // element 0; 0 when not an integer
+    std::string L1Coins() const;          // element 1, as sent
+    std::string L2Coins() const;          // element 2
+    std::string L3Coins() const;          // element 3
+    std::string MyRank() const;           // element 4 plus one; "51" when not an integer
+    std::string Points() const;           // element 5, as sent
+    std::int32_t TournamentTime() const;  // element 6; 0 when not an integer
 
- private:
-  std::string At(std::size_t index) const;
-  std::vector<std::string> arr_;
+private:
+    std::string At(std::size_t index) const;
+    std::vector<std::string> arr_;
 };
 
 struct TournamentReply {
-  std::vector<RankingUser> users;
-  PayloadFields other;
+    std::vector<RankingUser> users;
+    PayloadFields other;
 };
 
 struct TournamentReplyResult {
-  ReplyError error = ReplyError::kNone;
-  TournamentReply reply;  // meaningful only when error == kNone
-  bool Ok() const { return error == ReplyError::kNone; }
+    ReplyError error = ReplyError::kNone;
+    TournamentReply reply;  // meaningful only when error == kNone
+    bool Ok() const { return error == ReplyError::kNone; }
 };
 
 // The message of a {"status","message"} envelope, or the error (kShortBody,
 // kNotEnvelope, kNoMessage). "status" is not looked at.
 struct EnvelopeResult {
-  ReplyError error = ReplyError::kNone;
-  std::string message;
+    ReplyError error = ReplyError::kNone;
+    std::string message;
 };
 EnvelopeResult ParseEnvelope(std::string_view body);
 
