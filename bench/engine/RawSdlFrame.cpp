@@ -55,7 +55,9 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
             if (!font) continue;
             TTF_SetFontStyle(font, synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            const float x = t.center.x * scale, y = t.center.y * scale - static_cast<float>(TTF_FontHeight(font)) / 2;
+            // The engine puts each line on whole pixels.
+            const float x = t.center.x * scale,
+                        y = std::round(t.center.y * scale - static_cast<float>(TTF_FontHeight(font)) / 2);
             const int outline = static_cast<int>(std::lround(t.outlineWidth * scale));
             const SDL_Color colour = ToSdl(t.color), outlineColour = ToSdl(t.outline);
             auto line = [&](int width, SDL_Color c, float shift) {
@@ -71,7 +73,7 @@ RawSdlFrame::RawSdlFrame(SDL_Renderer* renderer, const engine::DrawList& list) :
                 texts_.push_back(tex);
                 // The outline's width is set around the plain line's place.
                 const float lineW = width > 0 ? w - 2 * static_cast<float>(width) : w;
-                const SDL_FRect dst{x - lineW / 2 - shift, y - shift, w, h};
+                const SDL_FRect dst{std::round(x - lineW / 2) - shift, y - shift, w, h};
                 copies_.push_back({tex, {0, 0, static_cast<int>(w), static_cast<int>(h)}, dst, t.rotation, c});
             };
             if (outline > 0 && outlineColour.a > 0)
