@@ -10,11 +10,12 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/sdl/TtfTextMeasure.h"
+#include "engine/ui/TextFit.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kPi = 3.14159265358979f;
 
 SDL_Color ToSdl(Color c) {
@@ -45,60 +46,23 @@ SDL_FPoint Turn(float x, float y, float cx, float cy, float deg) {
     return {cx + dx * c - dy * s, cy + dx * s + dy * c};
 }
 
-// Splits a visual-order right-to-left paragraph: its sentence starts at the right end,
-// so lines are filled from the last word backwards and keep visual order inside.
-std::vector<std::string> WrapRightToLeft(TTF_Font* font, const std::string& paragraph, int maxWidth) {
-    std::vector<std::string> words;
-    for (size_t pos = 0; pos <= paragraph.size();) {
-        size_t space = paragraph.find(' ', pos);
-        if (space == std::string::npos) space = paragraph.size();
-        words.push_back(paragraph.substr(pos, space - pos));
-        pos = space + 1;
-    }
-    std::vector<std::string> lines;
-    std::string line;
-    for (auto it = words.rbegin(); it != words.rend(); ++it) {
-        const std::string candidate = line.empty() ? *it : *it + " " + line;
+// The renderer's opened font as a measure, so that it breaks lines exactly as the
+// fitting of labels does.
+class OpenFontMeasure final : public TextMeasure {
+public:
+    explicit OpenFontMeasure(TTF_Font* font) : font_(font) {}
+    int LineWidth(const std::string& /*font*/, int /*px*/, FontStyle /*style*/, const std::string& line) override {
         int w = 0, h = 0;
-        TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
-        if (w > maxWidth && !line.empty()) {
-            lines.push_back(line);
-            line = *it;
-        } else {
-            line = candidate;
-        }
+        TTF_SizeUTF8(font_, line.c_str(), &w, &h);
+        return w;
     }
-    lines.push_back(line);
-    return lines;
-}
+    int LineSkip(const std::string& /*font*/, int /*px*/, FontStyle /*style*/) override {
+        return TTF_FontLineSkip(font_);
+    }
 
-// Splits a paragraph into lines no wider than `maxWidth` pixels (0: no wrapping).
-std::vector<std::string> Wrap(TTF_Font* font, const std::string& paragraph, int maxWidth) {
-    std::vector<std::string> lines;
-    if (maxWidth <= 0) {
-        lines.push_back(paragraph);
-        return lines;
-    }
-    std::string line;
-    size_t pos = 0;
-    while (pos <= paragraph.size()) {
-        size_t space = paragraph.find(' ', pos);
-        if (space == std::string::npos) space = paragraph.size();
-        const std::string word = paragraph.substr(pos, space - pos);
-        const std::string candidate = line.empty() ? word : line + " " + word;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
-        if (w > maxWidth && !line.empty()) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
-        pos = space + 1;
-    }
-    lines.push_back(line);
-    return lines;
-}
+private:
+    TTF_Font* font_;
+};
 
 }  // namespace
 
@@ -207,30 +171,10 @@ SDL_Texture* SdlRenderer::Texture(const std::string& resource) {
 }
 
 TTF_Font* SdlRenderer::Font(const std::string& resource, int pixelSize, FontStyle style) {
-    const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
-    const bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
     const std::string key = resource + "#" + std::to_string(pixelSize) + "#" + std::to_string(static_cast<int>(style));
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    std::optional<std::string> file;
-    bool synthBold = false;
-    if (bold) file = Resources::Resolve(resource + "-Bold");
-    if (!file) {
-        file = Resources::Resolve(resource);
-        synthBold = bold;
-    }
-    std::string path = file ? *file : kFallbackFont;
-    if (!file) Log::Warn("missing font " + resource + ", using " + path);
-    TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(pixelSize, 1));
-    if (font) {
-        int st = TTF_STYLE_NORMAL;
-        if (synthBold) st |= TTF_STYLE_BOLD;
-        if (italic) st |= TTF_STYLE_ITALIC;
-        TTF_SetFontStyle(font, st);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    } else {
-        Log::Warn("cannot open font " + path + ": " + TTF_GetError());
-    }
+    TTF_Font* font = OpenStyledFont(resource, pixelSize, style, true);
     fonts_[key] = font;
     return font;
 }
@@ -346,17 +290,9 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     if (!font) return;
     const float cx = t.center.x * scale + ox, cy = t.center.y * scale + oy;
     const float bw = t.box.x * scale, bh = t.box.y * scale;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= t.text.size()) {
-        size_t nl = t.text.find('\n', start);
-        if (nl == std::string::npos) nl = t.text.size();
-        const std::string paragraph = t.text.substr(start, nl - start);
-        const auto wrapped = t.rightToLeft && bw > 0 ? WrapRightToLeft(font, paragraph, static_cast<int>(bw))
-                                                     : Wrap(font, paragraph, static_cast<int>(bw));
-        for (auto& l : wrapped) lines.push_back(l);
-        start = nl + 1;
-    }
+    OpenFontMeasure measure(font);
+    const std::vector<std::string> lines =
+        WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft);
     const float lineH = static_cast<float>(TTF_FontLineSkip(font)) * t.lineSpacing;
     const float fontH = static_cast<float>(TTF_FontHeight(font));
     const float total = lineH * static_cast<float>(lines.size() - 1) + fontH;

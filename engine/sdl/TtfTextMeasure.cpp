@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -12,6 +13,31 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 // many the oldest sizes are simply opened again when needed.
 constexpr size_t kMaxFonts = 256;
 }  // namespace
+
+TTF_Font* OpenStyledFont(const std::string& resource, int px, FontStyle style, bool warn) {
+    const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+    const bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
+    std::optional<std::string> file;
+    bool synthBold = false;
+    if (bold) file = Resources::Resolve(resource + "-Bold");
+    if (!file) {
+        file = Resources::Resolve(resource);
+        synthBold = bold;
+    }
+    const std::string path = file ? *file : kFallbackFont;
+    if (!file && warn) Log::Warn("missing font " + resource + ", using " + path);
+    TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(px, 1));
+    if (!font) {
+        if (warn) Log::Warn("cannot open font " + path + ": " + TTF_GetError());
+        return nullptr;
+    }
+    int st = TTF_STYLE_NORMAL;
+    if (synthBold) st |= TTF_STYLE_BOLD;
+    if (italic) st |= TTF_STYLE_ITALIC;
+    TTF_SetFontStyle(font, st);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return font;
+}
 
 TtfTextMeasure::~TtfTextMeasure() {
     for (auto& [key, font] : fonts_)
@@ -34,23 +60,7 @@ TTF_Font* TtfTextMeasure::Font(const std::string& resource, int px, FontStyle st
             if (f) TTF_CloseFont(f);
         fonts_.clear();
     }
-    const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
-    const bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
-    std::optional<std::string> file;
-    bool synthBold = false;
-    if (bold) file = Resources::Resolve(resource + "-Bold");
-    if (!file) {
-        file = Resources::Resolve(resource);
-        synthBold = bold;
-    }
-    TTF_Font* font = TTF_OpenFont(file ? file->c_str() : kFallbackFont, std::max(px, 1));
-    if (font) {
-        int st = TTF_STYLE_NORMAL;
-        if (synthBold) st |= TTF_STYLE_BOLD;
-        if (italic) st |= TTF_STYLE_ITALIC;
-        TTF_SetFontStyle(font, st);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    }
+    TTF_Font* font = OpenStyledFont(resource, px, style, false);
     fonts_[key] = font;
     return font;
 }

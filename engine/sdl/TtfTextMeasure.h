@@ -11,6 +11,12 @@
 
 namespace engine {
 
+// Opens `resource` at `px` pixels in `style` as the SDL backends draw it: the "-Bold"
+// face when there is one (else synthetic bold), italic by SDL_ttf, light hinting; a
+// missing resource falls back to DejaVu Sans. nullptr when no file opens. With `warn`
+// the fallback and a failed open are logged.
+TTF_Font* OpenStyledFont(const std::string& resource, int px, FontStyle style, bool warn);
+
 class TtfTextMeasure : public TextMeasure {
 public:
     ~TtfTextMeasure() override;
