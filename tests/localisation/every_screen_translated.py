@@ -70,7 +70,8 @@ STEPS = [
     ("guided: the merge", "drop 3 2\nwait 1", "txvHelpLine"),
     ("guided: turn the pair", "drop 2 3\nwait 2", "txvHelpLine"),
     ("guided: drop the pair", "turn\nwait 0.2", "txvHelpLine"),
-    ("gameplay settings", "drop 1 2\nwait 1\npress btnSettings\nwait 1", "dialogSettings"),
+    ("hammer mode", "drop 1 2\nwait 1\nspp coin 200\nwait 0.5\npress btnChakosh\nwait 0.5", "txvHammerHint"),
+    ("gameplay settings", "press btnSettings\nwait 1", "dialogSettings"),
     ("restart dialog", "press btnRestart\nwait 1", "dialogSureReset"),
     ("reward box choice", "back\nwait 0.6\nspp rewardbox 8\nscene 2\nwait 1\nad earn\npress btnRewardBox\n"
                           "wait 5", "dialogRewardBox"),
