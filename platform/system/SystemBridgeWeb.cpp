@@ -22,6 +22,8 @@ bool IsOpenableUrl(const std::string& url) {
 
 // The asynchronous clipboard needs a secure page (https or loopback); the old copy command
 // serves where it is missing. Both run inside the click that asked, so the browser allows it.
+// The JavaScript inside EM_JS is not C++: the layout leaves it as written.
+// clang-format off
 EM_JS(int, JsCopy, (const char* utf8), {
     var text = UTF8ToString(utf8);
     function fallback() {
@@ -41,22 +43,23 @@ EM_JS(int, JsCopy, (const char* utf8), {
         }
     }
     if (navigator.clipboard && window.isSecureContext) {
-        navigator.clipboard.writeText(text).then(
-            function() { Module.quorvelLastCopy = text; },
-            function(e) {
-                if (!fallback()) console.warn("quorvel: the clipboard refused the text: " + e);
-            });
+        navigator.clipboard.writeText(text).then(function() { Module.quorvelLastCopy = text; }, function(e) {
+            if (!fallback()) console.warn("quorvel: the clipboard refused the text: " + e);
+        });
         return 1;
     }
     return fallback() ? 1 : 0;
 });
+// clang-format on
 
 // A new tab without a way back to the game's page (noopener).
+// clang-format off
 EM_JS(int, JsOpen, (const char* utf8), {
     window.open(UTF8ToString(utf8), "_blank", "noopener");
     // With noopener the browser returns null even when the tab opened.
     return 1;
 });
+// clang-format on
 
 }  // namespace
 
