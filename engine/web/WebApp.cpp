@@ -31,34 +31,43 @@ namespace {
 constexpr double kFlushPatienceMs = 3000;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
+// The EM_JS bodies are JavaScript: the C++ layout stays off them (it splits `===`).
+// clang-format off
 EM_JS(void, JsOrigin, (char* out, int size), {
-    var p = typeof location != = "undefined" ? location.protocol : "";
-    var o = (p == = "http:" || p == = "https:") ? location.origin : "";
+    var p = typeof location !== "undefined" ? location.protocol : "";
+    var o = (p === "http:" || p === "https:") ? location.origin : "";
     stringToUTF8(o, out, size);
 });
+// clang-format on
 
 // The page's viewport in CSS pixels: the canvas fills it.
+// clang-format off
 EM_JS(void, JsViewport, (int* w, int* h), {
     HEAP32[w >> 2] = Math.floor(window.innerWidth);
     HEAP32[h >> 2] = Math.floor(window.innerHeight);
 });
+// clang-format on
 
 volatile std::sig_atomic_t g_quitRequested = 0;
 WebApp* g_current = nullptr;
 
 // The page shows its own closing note; the canvas stays as it was.
+// clang-format off
 EM_JS(void, JsClosed, (), {
     if (Module.onQuorvelClosed) Module.onQuorvelClosed();
 });
+// clang-format on
 
 // Frame figures for the page and its tests: frames drawn, the mean cost of a frame's
 // work in milliseconds (step and draw, not the wait for the display).
+// clang-format off
 EM_JS(void, JsFrameStats, (double costMs), {
-    var s = Module.quorvelFrames || (Module.quorvelFrames = {count : 0, costMs : 0, firstFrameAt : 0});
-    if (s.count == = 0) s.firstFrameAt = performance.now();
+    var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0});
+    if (s.count === 0) s.firstFrameAt = performance.now();
     s.count++;
     s.costMs += costMs;
 });
+// clang-format on
 
 // The data file holds each distinct asset once; links.txt names the left-out copies
 // ("copy original" a line, paths relative to the folder, no blanks in them).

@@ -13,6 +13,8 @@ namespace {
 
 // The box and its queue of typed pieces: text, "\b" backspace, "\n" enter, "\x1b" escape.
 // IME compositions are taken whole when they end, not piece by piece.
+// The EM_JS bodies are JavaScript: the C++ layout stays off them (it splits `===`).
+// clang-format off
 EM_JS(void, JsTextFocus, (int on), {
     var box = document.getElementById("quorvel-text");
     if (!box) {
@@ -34,37 +36,30 @@ EM_JS(void, JsTextFocus, (int on), {
             if (box.value) queue.push(box.value);
             box.value = "";
         }
-        box.addEventListener(
-            "compositionstart", function() { composing = true; });
-        box.addEventListener(
-            "compositionend", function() {
-                composing = false;
-                take();
-            });
-        box.addEventListener(
-            "input", function() {
-                if (!composing) take();
-            });
-        box.addEventListener(
-            "keydown", function(e) {
-                // (no backslash escapes in this code: it travels inside a JSON text)
-                var key = {Backspace : 8, Enter : 10, Escape : 27}[e.key];
-                if (key && !composing && !box.value) {
-                    queue.push(String.fromCharCode(key));
-                    e.preventDefault();
-                }
-            });
+        box.addEventListener("compositionstart", function() { composing = true; });
+        box.addEventListener("compositionend", function() { composing = false; take(); });
+        box.addEventListener("input", function() { if (!composing) take(); });
+        box.addEventListener("keydown", function(e) {
+            // (no backslash escapes in this code: it travels inside a JSON text)
+            var key = {Backspace: 8, Enter: 10, Escape: 27}[e.key];
+            if (key && !composing && !box.value) {
+                queue.push(String.fromCharCode(key));
+                e.preventDefault();
+            }
+        });
         document.body.appendChild(box);
     }
     if (on) {
-        if (document.activeElement != = box) box.focus();
-    } else if (document.activeElement == = box) {
+        if (document.activeElement !== box) box.focus();
+    } else if (document.activeElement === box) {
         box.blur();
         if (Module.canvas) Module.canvas.focus();
     }
 });
+// clang-format on
 
 // The next typed piece into `out` (UTF-8, at most `size` bytes); 0 when none waits.
+// clang-format off
 EM_JS(int, JsTextTake, (char* out, int size), {
     var queue = Module.quorvelTyped;
     if (!queue || !queue.length) return 0;
@@ -72,6 +67,7 @@ EM_JS(int, JsTextTake, (char* out, int size), {
     stringToUTF8(piece, out, size);
     return 1;
 });
+// clang-format on
 
 bool g_focused = false;
 
