@@ -212,8 +212,10 @@ for lib in $LIBS; do
   built "$lib" && continue
   echo "web setup: building $lib"
   : > "$LOGS/$lib.log"
+  lib_start=$(date +%s)
   "build_$lib"
   recipe "$lib" > "$STAMPS/$lib"
+  echo "web setup: $lib built in $(( $(date +%s) - lib_start )) s"
 done
 # The JSON library is header-only: its headers from Debian's package join the prefix.
 rm -rf "$WEB_PREFIX/include/nlohmann"
