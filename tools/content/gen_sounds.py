@@ -381,8 +381,8 @@ def write_wav(path, data):
         w.writeframes(pcm.tobytes())
 
 
-# Vorbis quality (sox's -C, -1 .. 10): 4 is about 128 kbit/s for stereo at 44.1 kHz, where
-# the synthesised music is indistinguishable from its PCM.
+# Vorbis quality (sox's -C, -1 .. 10). At 4 the encoder spends about 48 kbit/s on this
+# music (it has nothing above about 3 kHz): 0.29 MB for the 48 s loop.
 VORBIS_QUALITY = 4
 
 

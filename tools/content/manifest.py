@@ -20,7 +20,7 @@ SHAPES = ["round", "circle", "square", "glow", "particle", "bar", "cell", "targe
 
 SOUNDS = ["lose", "bomb", "btn", "jet", "placeDice", "merg", "timerTick", "newRecord", "music"]
 # The effects ship as PCM (short, played the moment they are asked for); the music as Ogg
-# Vorbis, a tenth of its PCM size in the download.
+# Vorbis, a thirtieth of its PCM size in the download.
 COMPRESSED_SOUNDS = {"music"}
 
 
