@@ -28,6 +28,11 @@ SKIP = 77
 # countdown line may differ. Measured: see docs/web.md.
 MAX_MEAN_DIFF = 4.0       # mean absolute difference per channel, of 255
 MAX_DIFFERENT = 0.03      # share of pixels differing by more than 48 in some channel
+# A still screen of text in both builds' shaping: text without HarfBuzz's shaping (marks at
+# the plain place, no kerning) differs by a mean of 1.6 with 1.3 % of the pixels; shaped
+# as on the desktop, by 0.1 and under 0.1 %.
+SHAPED_MEAN_DIFF = 0.8
+SHAPED_DIFFERENT = 0.005
 
 
 class Failure(Exception):
@@ -198,7 +203,7 @@ def run(args):
         log = game.log()
         check(any("advertising ids: received from the server" in l for l in log),
               "the splash did not reach the page's server for the advertising ids: %s" % log[-10:])
-        compare_with_desktop(args, work, shots)
+        compare_with_desktop(args, work, shots, "menu-privacy", "first-start menu", "scene 1\nwait 2\n")
 
         audio = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
         before_touch = browser.eval(audio)
@@ -206,9 +211,13 @@ def run(args):
         # Browsers start sound only after a touch or click; SDL resumes its context on it.
         state = browser.wait_for(audio + " === 'running'", 10, "the sound to start after the first touch")
         print("sound: %s before the first touch, running after it" % before_touch)
+        # The splash started the music (Ogg Vorbis): the page's mixer decoded every clip it played.
+        unplayable = [l for l in game.log() if "cannot load sound" in l or "missing sound" in l]
+        check(not unplayable, "the page could not play its sounds: %s" % unplayable)
         game.wait_state(lambda s: not any("Privacy" in a for a in s.get("active", [])),
                         "the privacy notice to close", 10)
         time.sleep(0.6)
+        check_hindi_themes(args, work, shots, game)
         game.tap("btnPlay")
         s = game.wait_state(lambda s: s.get("scene") == 2 and s.get("board", {}).get("tray"), "the first game", 20)
         check(s["board"].get("stepHelp") == 0, "the first game does not start the guidance: %s" % s["board"])
@@ -304,22 +313,48 @@ def run(args):
         servers.stop()
 
 
-def compare_with_desktop(args, work, shots):
-    """The first-start menu by the desktop runner (its offscreen SDL renderer) beside the
-    browser's, after the same 1.5 s of rest."""
-    desktop = os.path.join(shots, "desktop-menu-privacy.png")
+def check_hindi_themes(args, work, shots, game):
+    """The theme shop in Hindi, reached from the menu's language list as a player does: its
+    theme names carry marks that the Hindi font places by its own ligatures, which need
+    SDL_ttf's shaping. The browser's picture must match the desktop runner's; then the
+    game goes back to English for the rest of the test."""
+    game.tap("btnLanguage")
+    game.locate("btnLang2")
+    time.sleep(0.5)  # the list has dropped down
+    game.tap("btnLang2")
+    time.sleep(0.5)
+    game.tap("btnThemes")
+    time.sleep(1.5)  # the shop's slide-in has ended
+    game.b.screenshot(os.path.join(shots, "browser-themes-hi.png"))
+    compare_with_desktop(args, work, shots, "themes-hi", "Hindi theme shop",
+                         "scene 1\nwait 2\npress btnPrivacyAccept\nwait 1\npress btnLanguage\nwait 0.5\n"
+                         "press btnLang2\nwait 0.5\npress btnThemes\nwait 1.5\n",
+                         max_mean=SHAPED_MEAN_DIFF, max_different=SHAPED_DIFFERENT)
+    game.b.key("Escape")
+    time.sleep(1.0)
+    game.tap("btnLanguage")
+    game.locate("btnLang0")
+    time.sleep(0.5)
+    game.tap("btnLang0")
+    time.sleep(0.6)
+
+
+def compare_with_desktop(args, work, shots, name, what, script, max_mean=MAX_MEAN_DIFF, max_different=MAX_DIFFERENT):
+    """A screen by the desktop runner (its offscreen SDL renderer) beside the browser's
+    browser-NAME.png: the runner plays `script` from a fresh store, then takes its picture."""
+    desktop = os.path.join(shots, "desktop-%s.png" % name)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
-               XDG_DATA_HOME=os.path.join(work, "sim-home"))
-    script = "scene 1\nwait 2\nscreenshot %s\nquit\n" % desktop
+               XDG_DATA_HOME=os.path.join(work, "sim-home-%s" % name))
+    script += "screenshot %s\nquit\n" % desktop
     r = subprocess.run([args.sim, "--size", "%dx%d" % (WIDTH, HEIGHT)], input=script, text=True,
                        capture_output=True, env=env, timeout=120)
     check(r.returncode == 0 and os.path.exists(desktop), "the desktop runner made no screenshot: %s" % r.stdout[-400:])
-    mean, share = pixels.compare(desktop, os.path.join(shots, "browser-menu-privacy.png"))
-    print("desktop against browser, first-start menu: mean difference %.2f of 255, %.2f%% of pixels differ"
-          % (mean, share * 100))
-    check(mean <= MAX_MEAN_DIFF and share <= MAX_DIFFERENT,
-          "the browser draws the menu differently from the desktop: mean %.2f (at most %.1f), "
-          "%.2f%% different (at most %.0f%%)" % (mean, MAX_MEAN_DIFF, share * 100, MAX_DIFFERENT * 100))
+    mean, share = pixels.compare(desktop, os.path.join(shots, "browser-%s.png" % name))
+    print("desktop against browser, %s: mean difference %.2f of 255, %.2f%% of pixels differ"
+          % (what, mean, share * 100))
+    check(mean <= max_mean and share <= max_different,
+          "the browser draws the %s differently from the desktop: mean %.2f (at most %.1f), "
+          "%.2f%% different (at most %.1f%%)" % (what, mean, max_mean, share * 100, max_different * 100))
 
 
 def main():

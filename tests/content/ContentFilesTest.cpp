@@ -2,6 +2,7 @@
 // game draws and plays it at.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 
@@ -99,20 +100,72 @@ TEST(ContentFiles, SpritesDecodeAtTheirSizeWithAlpha) {
     }
 }
 
-TEST(ContentFiles, ClipsAre44kHz16BitAndNeverClip) {
-    for (const auto& path : ContentFiles()) {
-        if (!EndsWith(path, ".wav")) continue;
-        SCOPED_TRACE(path);
+// A decoded clip: its own rate and channels, and its samples as 16-bit PCM.
+struct Clip {
+    int freq = 0;
+    SDL_AudioFormat format = 0;
+    Uint8 channels = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// The rate and channels an Ogg Vorbis file states in its identification header.
+bool VorbisHeader(const std::string& path, Clip& clip) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(256, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const auto at = head.find("\x01vorbis");
+    if (head.rfind("OggS", 0) != 0 || at == std::string::npos || at + 16 > head.size()) return false;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(head[at + i]); };
+    clip.channels = byte(11);
+    clip.freq = static_cast<int>(byte(12) | byte(13) << 8 | byte(14) << 16 | static_cast<unsigned>(byte(15)) << 24);
+    clip.format = AUDIO_S16LSB;  // what the decoder gives
+    return true;
+}
+
+// WAV through SDL as it is; Ogg Vorbis through the mixer the game plays it with, decoded to a
+// device of the file's own rate and channels so the samples are not converted.
+bool Decode(const std::string& path, Clip& clip) {
+    if (EndsWith(path, ".wav")) {
         SDL_AudioSpec spec{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
-        const std::vector<std::int16_t> samples(reinterpret_cast<std::int16_t*>(buf),
-                                                reinterpret_cast<std::int16_t*>(buf) + len / 2);
+        if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return false;
+        clip = {spec.freq, spec.format, spec.channels,
+                std::vector<std::int16_t>(reinterpret_cast<std::int16_t*>(buf),
+                                          reinterpret_cast<std::int16_t*>(buf) + len / 2)};
         SDL_FreeWAV(buf);
+        return true;
+    }
+    if (!VorbisHeader(path, clip)) return false;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    bool ok = false;
+    if (Mix_OpenAudio(clip.freq, AUDIO_S16LSB, clip.channels, 1024) == 0) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str())) {
+            const auto* pcm = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+            clip.samples.assign(pcm, pcm + chunk->alen / 2);
+            Mix_FreeChunk(chunk);
+            ok = true;
+        }
+        Mix_CloseAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return ok;
+}
+
+TEST(ContentFiles, ClipsAre44kHz16BitAndNeverClip) {
+    for (const auto& path : ContentFiles()) {
+        if (!EndsWith(path, ".wav") && !EndsWith(path, ".ogg")) continue;
+        SCOPED_TRACE(path);
+        const bool isMusic = Stem(path) == "music";
+        // The music ships compressed, the effects as PCM.
+        EXPECT_EQ(EndsWith(path, ".ogg"), isMusic);
+        Clip clip;
+        ASSERT_TRUE(Decode(path, clip)) << SDL_GetError();
+        const auto& samples = clip.samples;
+        const Clip& spec = clip;
         EXPECT_EQ(spec.freq, 44100);
         EXPECT_EQ(spec.format, AUDIO_S16LSB);
-        const bool isMusic = Stem(path) == "music";
         EXPECT_EQ(spec.channels, isMusic ? 2 : 1);
         const double seconds = static_cast<double>(samples.size()) / spec.channels / spec.freq;
         int peak = 0;

@@ -4,11 +4,15 @@
 
 Writes Sounds/<name>.wav under OUT_DIR: 44.1 kHz, 16-bit; mono effects peaking at -3 dBFS,
 and a stereo music loop (48 s, 80 BPM) that is circular by construction: every note tail and
-the reverb wrap around the end, so the last sample runs straight into the first.
+the reverb wrap around the end, so the last sample runs straight into the first. The music
+is written as Sounds/music.ogg (Ogg Vorbis, encoded by sox from the same PCM).
 Deterministic: the noise comes from fixed seeds.
 """
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import wave
 
 import numpy as np
@@ -377,6 +381,27 @@ def write_wav(path, data):
         w.writeframes(pcm.tobytes())
 
 
+# Vorbis quality (sox's -C, -1 .. 10). At 4 the encoder spends about 48 kbit/s on this
+# music (it has nothing above about 3 kHz): 0.29 MB for the 48 s loop.
+VORBIS_QUALITY = 4
+
+
+def write_ogg(path, data):
+    """Encodes the PCM with sox into Ogg Vorbis (the same length to the sample)."""
+    sox = shutil.which("sox")
+    if not sox:
+        sys.exit("gen_sounds.py: sox is needed to encode the music (tools/setup-deps.sh installs it)")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(path)) as tmp:
+        pcm = os.path.join(tmp, "pcm.wav")
+        write_wav(pcm, data)
+        out = os.path.join(tmp, "out.ogg")
+        done = subprocess.run([sox, "-q", pcm, "-C", str(VORBIS_QUALITY), out], capture_output=True, text=True)
+        if done.returncode != 0 or not os.path.isfile(out):
+            sys.exit(f"gen_sounds.py: sox could not encode {path}: {done.stderr.strip()}")
+        os.replace(out, path)
+
+
 def render(name):
     if name == "music":
         return music()
@@ -387,7 +412,15 @@ def render(name):
 
 def main(out_dir, names):
     for name in names:
-        write_wav(os.path.join(out_dir, f"Sounds/{name}.wav"), render(name))
+        path = os.path.join(out_dir, manifest.sound_file(name))
+        if path.endswith(".ogg"):
+            write_ogg(path, render(name))
+            # An older build's PCM copy would be found first (and packed into the web data).
+            stale = path[: -len(".ogg")] + ".wav"
+            if os.path.exists(stale):
+                os.remove(stale)
+        else:
+            write_wav(path, render(name))
 
 
 if __name__ == "__main__":

@@ -19,6 +19,13 @@ ICONS = [
 SHAPES = ["round", "circle", "square", "glow", "particle", "bar", "cell", "target"]
 
 SOUNDS = ["lose", "bomb", "btn", "jet", "placeDice", "merg", "timerTick", "newRecord", "music"]
+# The effects ship as PCM (short, played the moment they are asked for); the music as Ogg
+# Vorbis, a thirtieth of its PCM size in the download.
+COMPRESSED_SOUNDS = {"music"}
+
+
+def sound_file(name):
+    return f"Sounds/{name}.{'ogg' if name in COMPRESSED_SOUNDS else 'wav'}"
 
 
 def dice_files():
@@ -33,7 +40,7 @@ def icon_files():
 
 
 def sound_files():
-    return [f"Sounds/{n}.wav" for n in SOUNDS]
+    return [sound_file(n) for n in SOUNDS]
 
 
 def atlas_pages():

@@ -20,8 +20,9 @@ libsdl2-ttf=2.20.1+dfsg-2
 libsdl2-image=2.6.3+dfsg-1
 libsdl2-mixer=2.6.2+dfsg-2
 fribidi=1.0.8-2.1
-sqlite3=3.40.1-2+deb12u2"
-LIBS="zlib png freetype sdl2 sdl2_ttf sdl2_image sdl2_mixer fribidi sqlite3"
+sqlite3=3.40.1-2+deb12u2
+harfbuzz=6.0.0+dfsg-3"
+LIBS="zlib png freetype harfbuzz sdl2 sdl2_ttf sdl2_image sdl2_mixer fribidi sqlite3"
 
 JOBS=${QUORVEL_WEB_JOBS:-$(nproc)}
 [ "$JOBS" -gt 6 ] && [ -z "${QUORVEL_WEB_JOBS:-}" ] && JOBS=6
@@ -136,6 +137,15 @@ build_freetype() {
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$WEB_PREFIX"
 }
 
+build_harfbuzz() {
+  unpack harfbuzz
+  # The shaping engine for SDL_ttf, with FreeType's font functions; no GLib, ICU or
+  # Graphite (their Unicode data is HarfBuzz's own), no tools.
+  cmake_lib harfbuzz "$SRC/harfbuzz" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF -DHB_BUILD_UTILS=OFF \
+    -DHB_BUILD_SUBSET=OFF
+}
+
 build_sdl2() {
   unpack libsdl2
   cmake_lib sdl2 "$SRC/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
@@ -144,7 +154,7 @@ build_sdl2() {
 build_sdl2_ttf() {
   unpack libsdl2-ttf
   cmake_lib sdl2_ttf "$SRC/libsdl2-ttf" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON
+    -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_INSTALL=ON
 }
 
 build_sdl2_image() {
@@ -159,7 +169,7 @@ build_sdl2_mixer() {
   unpack libsdl2-mixer
   cmake_lib sdl2_mixer "$SRC/libsdl2-mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_CMD=OFF \
     -DSDL2MIXER_INSTALL=ON -DSDL2MIXER_DEPS_SHARED=OFF
 }
 
@@ -202,8 +212,10 @@ for lib in $LIBS; do
   built "$lib" && continue
   echo "web setup: building $lib"
   : > "$LOGS/$lib.log"
+  lib_start=$(date +%s)
   "build_$lib"
   recipe "$lib" > "$STAMPS/$lib"
+  echo "web setup: $lib built in $(( $(date +%s) - lib_start )) s"
 done
 # The JSON library is header-only: its headers from Debian's package join the prefix.
 rm -rf "$WEB_PREFIX/include/nlohmann"

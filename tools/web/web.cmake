@@ -24,7 +24,7 @@ endfunction()
 quorvel_web_target(PkgConfig::SDL2
   INCLUDES ${web_inc} ${web_inc}/SDL2
   LIBS ${web_lib}/libSDL2_ttf.a ${web_lib}/libSDL2_image.a ${web_lib}/libSDL2_mixer.a ${web_lib}/libSDL2.a
-       ${web_lib}/libfreetype.a ${web_lib}/libpng16.a ${web_lib}/libz.a)
+       ${web_lib}/libharfbuzz.a ${web_lib}/libfreetype.a ${web_lib}/libpng16.a ${web_lib}/libz.a)
 quorvel_web_target(PkgConfig::FRIBIDI INCLUDES ${web_inc} ${web_inc}/fribidi LIBS ${web_lib}/libfribidi.a)
 quorvel_web_target(SQLite::SQLite3 INCLUDES ${web_inc} LIBS ${web_lib}/libsqlite3.a)
 quorvel_web_target(nlohmann_json::nlohmann_json INCLUDES ${web_inc})
