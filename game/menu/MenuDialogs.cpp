@@ -22,13 +22,6 @@ using namespace Kit;
 using engine::Vec2;
 namespace Ui = Palette::Ui;
 
-std::function<void()> HideOf(engine::GameObject& dialog) {
-    return [d = engine::ObjectRef(&dialog)] {
-        if (auto* o = d.Get())
-            if (auto* ev = o->GetComponent<DialogEvent>()) ev->OnBackPress();
-    };
-}
-
 // Runs the menu's button sound first.
 std::function<void()> WithSound(MenuManager& menu, std::function<void()> fn) {
     return [m = engine::Ref<MenuManager>(&menu), fn = std::move(fn)] {

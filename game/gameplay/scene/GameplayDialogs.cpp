@@ -12,6 +12,7 @@
 #include "game/gameplay/Powers.h"
 #include "game/gameplay/RewardDialog.h"
 #include "game/gameplay/ShowBestScore.h"
+#include "game/gameplay/scene/GameplayParticles.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
@@ -150,19 +151,18 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     star.raycastTarget = false;
     // The record's bursts: stars and sparks out of the star as the dialog opens, sparks
     // out of the number when its count lands.
-    auto burst = [&panel](const char* name, engine::Vec2 at, const char* sprite, engine::Color c, int count,
-                          float speedMax, float sizeMax, float gravity) -> engine::ParticleSystem& {
-        auto& ps = MakeNode(panel, name, at).AddComponent<engine::ParticleSystem>();
-        ps.sprite = sprite;
-        ps.startColor = c;
-        ps.burstCount = count;
-        ps.lifetime = 1.1f;
-        ps.speedMin = 1.2f;
-        ps.speedMax = speedMax;
-        ps.sizeMin = 0.06f;
-        ps.sizeMax = sizeMax;
-        ps.gravity = gravity;
-        return ps;
+    const auto burst = [&panel](const char* name, Vec2 at, const char* sprite, engine::Color c, int count,
+                                float speedMax, float sizeMax, float gravity) -> engine::ParticleSystem& {
+        return MakeBurst(panel, name, at,
+                         {.sprite = sprite,
+                          .color = c,
+                          .count = count,
+                          .lifetime = 1.1f,
+                          .speedMin = 1.2f,
+                          .speedMax = speedMax,
+                          .sizeMin = 0.06f,
+                          .sizeMax = sizeMax,
+                          .gravity = gravity});
     };
     engine::ParticleSystem& stars =
         burst("NewBestStars", {0, 0.62f}, "Sprites/UI/star", ToColor(Palette::Ui::coinGold), 22, 4.2f, 0.3f, 3.f);
@@ -180,11 +180,7 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     engine::GameObject& ok =
         Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f}, ToColor(Palette::Ui::accent));
     IconBeside(ok, "Sprites/UI/tick", 0);
-    const engine::ObjectRef self(&dialog);
-    ButtonOf(ok).AddListener([self] {
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
-    });
+    ButtonOf(ok).AddListener(HideOf(dialog));
     return dialog;
 }
 
@@ -217,20 +213,15 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
     };
     engine::Button& close = MakeFlatRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f},
                                                 0.62f, ToColor(Palette::Ui::priceRed), 0.58f);
-    const engine::ObjectRef self(&dialog);
-    close.AddListener([self] {
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
-    });
+    close.AddListener(HideOf(dialog));
     // A new game, after the restart confirmation.
     engine::GameObject& restart =
         WordButton(panel, "btnRestart", "ng", {0.25f, -1.35f}, {3.2f, 0.8f}, ToColor(Palette::Ui::accentBlue));
     IconBeside(restart, "Sprites/UI/restart", -1.15f);
-    ButtonOf(restart).AddListener([g, self] {
+    ButtonOf(restart).AddListener([g, self = engine::ObjectRef(&dialog)] {
         if (!g) return;
         g->BtnSoundPlay();
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
+        LeaveDialog(self);
         g->ShowDialogSureReset();
     });
     return dialog;
@@ -250,11 +241,7 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     engine::GameObject& no =
         WordButton(panel, "btnSureResetNo", "no", {1.05f, -1.2f}, {1.85f, 0.8f}, ToColor(Palette::Ui::accent));
     const engine::Ref<GamePlay::GameManager> g(&gm);
-    const engine::ObjectRef self(&dialog);
-    auto close = [self] {
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
-    };
+    const auto close = HideOf(dialog);
     ButtonOf(yes).AddListener([g, close] {
         if (!g) return;
         g->BtnSoundPlay();

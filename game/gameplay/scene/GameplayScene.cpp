@@ -16,6 +16,7 @@
 #include "game/gameplay/scene/GameplayDialogs.h"
 #include "game/gameplay/scene/GameplayHelp.h"
 #include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayParticles.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/gameplay/scene/GameplayTemplates.h"
 #include "game/ui/DialogFactory.h"
@@ -224,17 +225,16 @@ void Tools(engine::GameObject& root, GameManager& gm) {
             g->BtnOpenRewardBoxOnClick();
         }
     });
-    engine::GameObject& starsObj = MakeNode(box.gameObject(), "starsInRewardBox", {});
-    auto& stars = starsObj.AddComponent<engine::ParticleSystem>();
-    stars.sprite = "Sprites/UI/star";
-    stars.startColor = ToColor(Palette::Ui::coinGold);
-    stars.burstCount = 12;
-    stars.lifetime = 0.9f;
-    stars.speedMin = 1.2f;
-    stars.speedMax = 2.6f;
-    stars.sizeMin = 0.1f;
-    stars.sizeMax = 0.22f;
-    stars.gravity = 1.5f;
+    engine::ParticleSystem& stars = MakeBurst(box.gameObject(), "starsInRewardBox", {},
+                                              {.sprite = "Sprites/UI/star",
+                                               .color = ToColor(Palette::Ui::coinGold),
+                                               .count = 12,
+                                               .lifetime = 0.9f,
+                                               .speedMin = 1.2f,
+                                               .speedMax = 2.6f,
+                                               .sizeMin = 0.1f,
+                                               .sizeMax = 0.22f,
+                                               .gravity = 1.5f});
     gm.starsInRewardBox = &stars;
     box.gameObject().AddComponent<RewardBoxPulse>().stars = &stars;
     engine::Image& badge = MakeImage(box.gameObject(), "gobRewardBoxVideoIcon", "Sprites/UI/video",
