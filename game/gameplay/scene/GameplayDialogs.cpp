@@ -50,8 +50,7 @@ engine::GameObject& WordButton(engine::GameObject& panel, const char* name, cons
 
 // A small icon to the left of a button's label.
 void IconBeside(engine::GameObject& button, const char* icon, float x) {
-    engine::Image& img = MakeImage(button, "Icon", icon, {x, 0}, {0.42f, 0.42f}, engine::Color::White());
-    img.raycastTarget = false;
+    MakeDecor(button, "Icon", icon, {x, 0}, {0.42f, 0.42f}, engine::Color::White());
 }
 }  // namespace
 
@@ -65,11 +64,9 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
 
     // The countdown sits on a ring that empties with it.
     engine::Image& ring =
-        MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f}, ToColor(Palette::Ui::accentPink));
-    ring.raycastTarget = false;
+        MakeDecor(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f}, ToColor(Palette::Ui::accentPink));
     ring.fillMethod = engine::FillMethod::Radial360;
-    MakeImage(panel, "TimerFace", "Sprites/UI/circle", {0, 0.54f}, {1.12f, 1.12f}, ToColor(Palette::Ui::fillBarBack))
-        .raycastTarget = false;
+    MakeDecor(panel, "TimerFace", "Sprites/UI/circle", {0, 0.54f}, {1.12f, 1.12f}, ToColor(Palette::Ui::fillBarBack));
     engine::Text& timer =
         MakeLabel(panel, "txvTimer", "5", {0, 0.54f}, {1.2f, 1.2f}, 120, ToColor(Palette::Ui::coinGold));
 
@@ -113,8 +110,7 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
         ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96, ToColor(Palette::Ui::text));
     engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {0.2f, -0.22f}, 2.4f, 56,
                                    ToColor(Palette::Ui::coinGold));
-    MakeImage(panel, "Star", "Sprites/UI/star", {-0.62f, -0.34f}, {0.42f, 0.42f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "Star", "Sprites/UI/star", {-0.62f, -0.34f}, {0.42f, 0.42f}, engine::Color::White());
     if (engine::GameObject* cap = panel.Find("lblBestScore")) cap->localPosition.x = 0;
 
     engine::GameObject& again =
@@ -144,11 +140,9 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     constexpr float kH = 3.9f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Palette::Ui::coinGold, 0.45f))
-        .raycastTarget = false;
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Palette::Ui::coinGold, 0.45f));
     engine::Image& star =
-        MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
-    star.raycastTarget = false;
+        MakeDecor(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
     // The record's bursts: stars and sparks out of the star as the dialog opens, sparks
     // out of the number when its count lands.
     const auto burst = [&panel](const char* name, Vec2 at, const char* sprite, engine::Color c, int count,
@@ -188,8 +182,7 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
     constexpr float kH = 4.5f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogSettings", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White());
     const engine::Ref<GamePlay::GameManager> g(&gm);
     const Kit::SoundSwitches switches = Kit::AddSoundSwitchRows(dialog, {.iconX = -1.6f,
                                                                          .iconSide = 0.5f,
@@ -231,8 +224,7 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     constexpr float kH = 3.7f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogSureReset", {4.5f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White());
     MakeWord(panel, "Title", "wrng", {0, kH / 2 - 1.08f}, {4.2f, 0.55f}, 50, ToColor(Palette::Ui::text));
     // As wide as the panel allows: the French question keeps its "?" on its line.
     MakeWord(panel, "txvSureReset", "resg", {0, -0.05f}, {4.2f, 0.9f}, 38, ToColor(Palette::Ui::textMuted));
@@ -259,10 +251,9 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
     constexpr float kH = 6.1f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogRewardBox", {4.9f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, kH / 2 - 0.6f}, {2.2f, 2.2f}, ToColor(Palette::Ui::coinGold, 0.35f))
-        .raycastTarget = false;
-    MakeImage(panel, "TitleIcon", "Sprites/UI/gift_open", {0, kH / 2 - 0.62f}, {0.95f, 0.95f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, kH / 2 - 0.6f}, {2.2f, 2.2f},
+              ToColor(Palette::Ui::coinGold, 0.35f));
+    MakeDecor(panel, "TitleIcon", "Sprites/UI/gift_open", {0, kH / 2 - 0.62f}, {0.95f, 0.95f}, engine::Color::White());
     MakeWord(panel, "Title", "rew", {0, kH / 2 - 1.42f}, {4.4f, 0.6f}, 56, ToColor(Palette::Ui::text));
     auto& choice = dialog.AddComponent<GamePlay::RewardDialog>();
     const engine::Ref<GamePlay::RewardDialog> c(&choice);

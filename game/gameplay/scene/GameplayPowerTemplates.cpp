@@ -48,10 +48,8 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     engine::GameObject& smoke = MakeNode(o, "smoke", {});
     smoke.localRotation = vertical ? 90.f : 0.f;
     const float length = 5 * kPitch + 60;
-    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, Size(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f))
-        .raycastTarget = false;
-    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, Size(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f))
-        .raycastTarget = false;
+    MakeDecor(smoke, "Trail", "Sprites/UI/glow", {}, Size(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f));
+    MakeDecor(smoke, "Core", "Sprites/UI/bar", {}, Size(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f));
     for (int k = 0; k < 5; ++k) {
         const Vec2 at{engine::Px((static_cast<float>(k) - 2) * kPitch), 0};
         MakeBurst(smoke, "Puff" + std::to_string(k), at,
@@ -78,8 +76,7 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     const char* sprite = vertical ? "Sprites/UI/rocket_v" : "Sprites/UI/rocket_h";
     for (int k = 0; k < 2; ++k) {
         engine::Image& r =
-            MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150), engine::Color::White());
-        r.raycastTarget = false;
+            MakeDecor(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150), engine::Color::White());
         r.gameObject().localRotation = k == 0 ? 0.f : 180.f;
         r.gameObject().SetActive(false);
     }
@@ -164,9 +161,7 @@ void AddRocketLaunch(engine::GameObject& die, bool vertical) {
     // The flame at the rocket's tail: left of a rocket that points right, below one that
     // points up.
     const Vec2 tail = vertical ? Size(0, -96) : Size(-96, 0);
-    engine::Image& flame =
-        MakeImage(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130), engine::Color(1.f, 0.55f, 0.15f, 0.f));
-    flame.raycastTarget = false;
+    MakeDecor(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130), engine::Color(1.f, 0.55f, 0.15f, 0.f));
     auto& anim = die.AddComponent<engine::Animator>();
     engine::AnimClip launch;
     launch.duration = 0.9f;
@@ -203,8 +198,7 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
         }
         icon->raycastTarget = false;
         // The bubble's shine goes over its content.
-        MakeImage(o, "Shine", "Sprites/UI/glow", Size(-40, 44), Size(70, 70), engine::Color(1, 1, 1, 0.55f))
-            .raycastTarget = false;
+        MakeDecor(o, "Shine", "Sprites/UI/glow", Size(-40, 44), Size(70, 70), engine::Color(1, 1, 1, 0.55f));
 
         auto& manager = o.AddComponent<GamePlay::BubbleManager>();
         manager.myIndex = bubbleIndex;

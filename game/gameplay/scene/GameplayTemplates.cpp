@@ -35,14 +35,12 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
     // The target brackets of hammer mode, under the hammer; unseen until the die is armed.
-    engine::Image& brackets = MakeImage(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
+    engine::Image& brackets = MakeDecor(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
                                         ToColor(Palette::Ui::coinGold, 0.f));
-    brackets.raycastTarget = false;
     o.AddComponent<GamePlay::HammerTargetMark>().brackets = &brackets;
     // In the die's upper right corner, so the number stays readable under it.
     engine::Image& overlay =
-        MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
-    overlay.raycastTarget = false;
+        MakeDecor(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
     overlay.gameObject().SetActive(false);
     AddHammerBlow(overlay.gameObject());
     dice.gobChakosh = engine::ObjectRef(&overlay.gameObject());
@@ -126,9 +124,7 @@ engine::GameObject& MakeCoinSparks(engine::GameObject& parent) {
 
 engine::GameObject& MakeBlast(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("blastEffect", &parent);
-    engine::Image& glow =
-        MakeImage(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
-    glow.raycastTarget = false;
+    MakeDecor(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
     const auto sparks = [&](const char* name, engine::Color c, int count, float speedMax, float sizeMax) {
         MakeBurst(o, name, {},
                   {.color = c,
@@ -153,9 +149,7 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        engine::Image& img =
-            MakeImage(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
-        img.raycastTarget = false;
+        MakeDecor(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;
     };
