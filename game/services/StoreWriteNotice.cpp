@@ -15,14 +15,10 @@ bool& Told() {
 }  // namespace
 
 void WatchStoreWrites() {
-    static const bool registered = [] {
-        engine::RegisterTestReset("StoreWriteNotice", [] {
-            Told() = false;
-            engine::SetPrefsFailureHook({});
-        });
-        return true;
-    }();
-    (void)registered;
+    engine::RegisterTestReset("StoreWriteNotice", [] {
+        Told() = false;
+        engine::SetPrefsFailureHook({});
+    });
     engine::SetPrefsFailureHook([] {
         if (Told()) return;
         Told() = true;
