@@ -75,6 +75,11 @@ std::function<void()>& WriteHook() {
     static std::function<void()> hook;
     return hook;
 }
+
+std::function<void()>& FailureHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 PrefStore& Prefs() { return *CurrentStore(); }
@@ -91,6 +96,13 @@ void SetPrefsWriteHook(std::function<void()> hook) { WriteHook() = std::move(hoo
 
 void NotifyPrefsWritten() {
     if (const auto& hook = WriteHook()) hook();
+}
+
+void SetPrefsFailureHook(std::function<void()> hook) { FailureHook() = std::move(hook); }
+
+void NotifyPrefsFailed() {
+    // A copy: the hook may replace itself.
+    if (const std::function<void()> hook = FailureHook()) hook();
 }
 
 void NotifyPrefsCommitted() {

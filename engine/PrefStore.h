@@ -6,6 +6,11 @@
 // storage together in one transaction, or not at all (a rollback, a failed write, or the
 // process dying first). A write outside any batch is a batch of its own. Reads always see
 // the writes made so far, the open batch's included.
+//
+// A file store whose storage fails (a full disk, an I/O error, a file made read-only)
+// keeps what it could not store in memory: reads see it, and the next transaction that
+// commits writes it too. Only closing the store before then loses it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,13 +42,17 @@ public:
     // Batches nest: an inner commit joins the enclosing batch (nothing is stored before
     // the outermost one commits), an inner rollback undoes only the inner writes.
     virtual void BeginBatch() = 0;
-    // Ends the innermost batch keeping its writes. False when they are not kept: a write
-    // in the batch failed or the transaction could not commit; all of it is rolled back.
+    // Ends the innermost batch keeping its writes. False when they are not stored now:
+    // storage could not take them (they are kept for the next transaction, see above), or
+    // the database refused a write of the batch (all of it is rolled back).
     virtual bool CommitBatch() = 0;
     // Ends the innermost batch undoing its writes.
     virtual void RollbackBatch() = 0;
     // Open batches, 0 outside any.
     virtual int BatchDepth() const = 0;
+    // Keys written outside any open batch that storage has not taken yet; 0 when the file
+    // holds everything.
+    virtual std::size_t UnstoredKeys() const { return 0; }
 };
 
 // Keeps everything in memory; for tests, the headless runner, and a data folder that
@@ -137,5 +146,11 @@ void NotifyPrefsCommitted();
 // Empty: none.
 void SetPrefsWriteHook(std::function<void()> hook);
 void NotifyPrefsWritten();
+
+// Called when a file store could not store a transaction for want of storage (the
+// writes are kept, as above), on the writing thread, once the store is consistent again;
+// the game tells the player. Not called for a batch the database refused. Empty: none.
+void SetPrefsFailureHook(std::function<void()> hook);
+void NotifyPrefsFailed();
 
 }  // namespace engine

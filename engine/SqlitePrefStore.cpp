@@ -1,6 +1,8 @@
 // The desktop preference store: one SQLite file in WAL mode. A batch is one transaction
 // (nested batches are savepoints inside it), so a crash leaves the store as it was after
-// the last whole batch, never a half-written one.
+// the last whole batch, never a half-written one. What storage cannot take (a full disk,
+// an I/O error) stays in memory, seen by reads, and goes into the next transaction that
+// commits, so the file moves from one whole step to a later whole step.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,8 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -39,6 +44,31 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Whether a failed statement is the storage's doing (a full disk, an I/O error, a file
+// made read-only or locked by another program) rather than the database refusing the
+// write: only then can the same write succeed later.
+bool StorageFault(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL:
+        case SQLITE_CORRUPT: return true;
+        default: return false;
+    }
+}
+
+// What went wrong in the open transaction; the worse one stays.
+enum class Fault {
+    None,
+    Unstored,  // storage could not take it: its writes are kept for the next transaction
+    Refused,   // the database refused a write: the batch is dropped
+};
+
 class SqlitePrefStore final : public PrefStore {
 public:
     explicit SqlitePrefStore(sqlite3* db)
@@ -59,6 +89,12 @@ public:
     ~SqlitePrefStore() override {
         // Closing with a batch open drops it, as a crash would.
         if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        // One last try for what storage could not take. Quietly: the process may be ending,
+        // its log and hooks already gone.
+        if (unstored_.empty() || !ok() || !savepoint_.Run()) return;
+        bool stored = true;
+        for (const auto& [key, value] : unstored_) stored = stored && Execute(key, value) == SQLITE_DONE;
+        if (!stored || !release_.Run()) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
     bool ok() const {
@@ -67,10 +103,15 @@ public:
     }
 
     bool HasKey(const std::string& key) const override {
+        if (const Kept* kept = FindKept(key)) return kept->has_value();
         return Lookup(key, [](sqlite3_stmt*) {});
     }
 
     int GetInt(const std::string& key, int fallback) const override {
+        if (const Kept* kept = FindKept(key)) {
+            const auto* i = *kept ? std::get_if<std::int64_t>(&**kept) : nullptr;
+            return i ? static_cast<int>(*i) : fallback;
+        }
         int out = fallback;
         Lookup(key, [&](sqlite3_stmt* s) {
             if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) out = sqlite3_column_int(s, 0);
@@ -79,6 +120,10 @@ public:
     }
 
     std::string GetString(const std::string& key, const std::string& fallback) const override {
+        if (const Kept* kept = FindKept(key)) {
+            const auto* text = *kept ? std::get_if<std::string>(&**kept) : nullptr;
+            return text ? *text : fallback;
+        }
         std::string out = fallback;
         Lookup(key, [&](sqlite3_stmt* s) {
             if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
@@ -89,25 +134,11 @@ public:
         return out;
     }
 
-    void SetInt(const std::string& key, int value) override {
-        sqlite3_stmt* s = setInt_.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(s, 2, value);
-        Write(s, key);
-    }
+    void SetInt(const std::string& key, int value) override { Put(key, PrefValue{std::int64_t{value}}); }
 
-    void SetString(const std::string& key, const std::string& value) override {
-        sqlite3_stmt* s = setStr_.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        Write(s, key);
-    }
+    void SetString(const std::string& key, const std::string& value) override { Put(key, PrefValue{value}); }
 
-    void DeleteKey(const std::string& key) override {
-        sqlite3_stmt* s = delete_.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        Write(s, key);
-    }
+    void DeleteKey(const std::string& key) override { Put(key, std::nullopt); }
 
     std::map<std::string, PrefValue> All() const override {
         std::map<std::string, PrefValue> out;
@@ -125,40 +156,64 @@ public:
         }
         if (rc != SQLITE_DONE) Log::Warn(std::string("preference listing failed: ") + sqlite3_errmsg(db_.get()));
         sqlite3_reset(s);
+        if (KeepsWrites()) {
+            const auto apply = [&out](const std::string& key, const Kept& value) {
+                if (value) out[key] = *value;
+                else out.erase(key);
+            };
+            for (const auto& [key, value] : unstored_) apply(key, value);
+            for (const Write& w : journal_) apply(w.key, w.value);
+        }
         return out;
     }
 
     void BeginBatch() override {
-        if (depth_ == 0) doomed_ = false;
+        if (depth_ == 0) {
+            fault_ = Fault::None;
+            journal_.clear();
+        }
+        marks_.push_back(journal_.size());
+        // A savepoint after SQLite dropped the transaction would begin one of its own, and
+        // the inner batch would be stored without the rest.
+        const bool gone = TransactionGone();
         ++depth_;
-        if (!savepoint_.Run()) Doom("cannot begin a batch");
+        if (gone || !savepoint_.Run()) Fail(Fault::Unstored, "cannot begin a batch");
     }
 
     bool CommitBatch() override {
         if (depth_ == 0) return false;
+        if (TransactionGone()) Fail(Fault::Unstored, "its transaction was lost");
         --depth_;
+        marks_.pop_back();
         if (depth_ > 0) {
-            if (!TransactionGone() && !release_.Run()) Doom("cannot end an inner batch");
-            return !doomed_;
+            if (!TransactionGone() && !release_.Run()) Fail(Fault::Unstored, "cannot end an inner batch");
+            return fault_ == Fault::None;
         }
-        if (doomed_) {
-            EndOutermost();
-            return false;
+        if (fault_ == Fault::None) StoreUnstored();
+        if (fault_ == Fault::None) {
+            if (release_.Run()) {
+                if (!unstored_.empty())
+                    Log::Write("preferences stored again, with " + std::to_string(unstored_.size()) +
+                               " keys kept since storage failed");
+                unstored_.clear();
+                journal_.clear();
+                NotifyPrefsWritten();
+                NotifyPrefsCommitted();
+                return true;
+            }
+            Fail(Fault::Unstored, "the commit failed");
         }
-        if (!release_.Run()) {
-            Log::Warn(std::string("preference batch not stored: ") + sqlite3_errmsg(db_.get()));
-            EndOutermost();
-            return false;
-        }
-        NotifyPrefsWritten();
-        NotifyPrefsCommitted();
-        return true;
+        EndOutermost();
+        return false;
     }
 
     void RollbackBatch() override {
         if (depth_ == 0) return;
         --depth_;
+        journal_.resize(marks_.back());
+        marks_.pop_back();
         if (depth_ == 0) {
+            fault_ = Fault::None;  // undone on purpose: nothing is kept
             EndOutermost();
         } else if (!TransactionGone()) {
             rollbackTo_.Run();
@@ -168,7 +223,15 @@ public:
 
     int BatchDepth() const override { return depth_; }
 
+    std::size_t UnstoredKeys() const override { return unstored_.size(); }
+
 private:
+    using Kept = std::optional<PrefValue>;  // none: the key was deleted
+    struct Write {
+        std::string key;
+        Kept value;
+    };
+
     template <typename F>
     bool Lookup(const std::string& key, F&& read) const {
         sqlite3_stmt* s = get_.get();
@@ -184,32 +247,117 @@ private:
         return found;
     }
 
+    // The file lacks writes the game made: the open transaction's, once it cannot be
+    // stored, and those of earlier transactions storage could not take.
+    bool KeepsWrites() const { return !unstored_.empty() || fault_ == Fault::Unstored || TransactionGone(); }
+
+    // The value a read must see instead of the file's, if the file lacks it.
+    const Kept* FindKept(const std::string& key) const {
+        if (!KeepsWrites()) return nullptr;
+        for (auto w = journal_.rbegin(); w != journal_.rend(); ++w)
+            if (w->key == key) return &w->value;
+        const auto it = unstored_.find(key);
+        return it == unstored_.end() ? nullptr : &it->second;
+    }
+
     // Inside a batch whose transaction SQLite has already rolled back (a full disk, an
-    // I/O error), a write would commit on its own: it is dropped with the batch instead.
+    // I/O error), a write would commit on its own: it is kept with the batch instead.
     bool TransactionGone() const { return depth_ > 0 && sqlite3_get_autocommit(db_.get()); }
 
-    void Write(sqlite3_stmt* s, const std::string& key) {
+    // Runs the statement that stores `value` under `key` (none deletes it); SQLite's result.
+    int Execute(const std::string& key, const Kept& value) noexcept {
+        const auto* number = value ? std::get_if<std::int64_t>(&*value) : nullptr;
+        const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+        sqlite3_stmt* s = number ? setInt_.get() : text ? setStr_.get() : delete_.get();
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (number) sqlite3_bind_int64(s, 2, *number);
+        if (text) sqlite3_bind_text(s, 2, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);  // keeps the error for sqlite3_errmsg
+        sqlite3_clear_bindings(s);
+        return rc;
+    }
+
+    // Execute, and the log says what failed.
+    int Store(const std::string& key, const Kept& value) {
+        const int rc = Execute(key, value);
+        if (rc != SQLITE_DONE) Log::Warn("preference write failed for key '" + key + "': " + sqlite3_errmsg(db_.get()));
+        return rc;
+    }
+
+    void Put(const std::string& key, Kept value) {
+        if (depth_ == 0 && !unstored_.empty()) {
+            // The first write since storage failed takes along what it could not store.
+            BeginBatch();
+            Put(key, std::move(value));
+            CommitBatch();
+            return;
+        }
+        if (depth_ == 0) {  // a single statement is its own transaction
+            const int rc = Store(key, value);
+            if (rc == SQLITE_DONE) {
+                NotifyPrefsWritten();
+                NotifyPrefsCommitted();
+            } else if (StorageFault(rc)) {
+                unstored_[key] = std::move(value);
+                TellKept();
+            }
+            return;
+        }
+        journal_.push_back({key, std::move(value)});
         if (TransactionGone()) {
-            Doom("write to '" + key + "' after the batch was lost");
-        } else if (const int rc = sqlite3_step(s); rc != SQLITE_DONE) {
-            Log::Warn("preference write failed for key '" + key + "': " + sqlite3_errmsg(db_.get()));
-            if (depth_ > 0) doomed_ = true;
+            Fail(Fault::Unstored, "write to '" + key + "' after the batch's transaction was lost");
+        } else if (const int rc = Store(key, journal_.back().value); rc != SQLITE_DONE) {
+            fault_ = std::max(fault_, StorageFault(rc) ? Fault::Unstored : Fault::Refused);
         } else {
             NotifyPrefsWritten();
-            if (depth_ == 0) NotifyPrefsCommitted();  // a single statement is its own transaction
         }
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
     }
 
-    void Doom(const std::string& what) {
-        if (!doomed_) Log::Warn("preference batch dropped: " + what + ": " + sqlite3_errmsg(db_.get()));
-        doomed_ = true;
+    // Writes what earlier transactions could not store, inside the open one, where the
+    // open one did not write the same key since. A write the database refuses is dropped.
+    void StoreUnstored() {
+        for (auto it = unstored_.begin(); it != unstored_.end();) {
+            const auto newer =
+                std::find_if(journal_.begin(), journal_.end(), [&](const Write& w) { return w.key == it->first; });
+            if (newer != journal_.end()) {
+                ++it;
+                continue;
+            }
+            const int rc = Store(it->first, it->second);
+            if (rc == SQLITE_DONE) {
+                NotifyPrefsWritten();
+                ++it;
+            } else if (StorageFault(rc)) {
+                fault_ = Fault::Unstored;
+                return;
+            } else {
+                it = unstored_.erase(it);
+            }
+        }
     }
 
+    void Fail(Fault fault, const std::string& what) {
+        if (fault_ == Fault::None) Log::Warn("preference batch not stored: " + what + ": " + sqlite3_errmsg(db_.get()));
+        fault_ = std::max(fault_, fault);
+    }
+
+    // Ends the outermost transaction without keeping it in the file. The writes of a
+    // transaction storage could not take stay for the next one; a refused one is dropped.
     void EndOutermost() {
         if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        doomed_ = false;
+        const bool keep = fault_ == Fault::Unstored;
+        if (keep)
+            for (Write& w : journal_) unstored_[w.key] = std::move(w.value);
+        journal_.clear();
+        fault_ = Fault::None;
+        if (keep) TellKept();
+    }
+
+    // Runs once the store is consistent again: the failure hook may read it.
+    void TellKept() {
+        Log::Warn("preferences kept in memory until storage takes them: " + std::to_string(unstored_.size()) + " keys");
+        NotifyPrefsFailed();
     }
 
     struct Closer {
@@ -218,7 +366,10 @@ private:
     std::unique_ptr<sqlite3, Closer> db_;
     Statement get_, setInt_, setStr_, delete_, all_, savepoint_, release_, rollbackTo_;
     int depth_ = 0;
-    bool doomed_ = false;  // a write of the open batch failed: it will not commit
+    Fault fault_ = Fault::None;
+    std::vector<Write> journal_;            // the open transaction's writes, in order
+    std::vector<std::size_t> marks_;        // the journal's length at each open batch
+    std::map<std::string, Kept> unstored_;  // written by the game, not yet in the file
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {

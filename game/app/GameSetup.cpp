@@ -21,6 +21,7 @@
 #include "game/services/ServiceCommands.h"
 #include "game/services/SplashManager.h"
 #include "game/services/StartupCommands.h"
+#include "game/services/StoreWriteNotice.h"
 #include "game/services/Toast.h"
 #include "game/tournament/TournamentCommands.h"
 #include "game/tournament/TournamentScreen.h"
@@ -76,6 +77,8 @@ void RegisterScenes() {
 
 void ComposeGame(const Stores& stores) {
     if (stores.playerFiles) OpenPlayerFiles();
+    // Whichever store the program uses: a step it cannot write is told once.
+    Services::WatchStoreWrites();
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });

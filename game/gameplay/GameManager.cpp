@@ -445,25 +445,13 @@ void GameManager::ShowDialogSureReset() { ShowDialog(dialogSureReset); }
 
 void GameManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
 
-void GameManager::BtnMuteMusic() {
-    Store().SetMusic(false);
-    Services::SoundManager::Instance().SetMusicMute();
-}
+void GameManager::BtnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(false); }
 
-void GameManager::BtnUnMuteMusic() {
-    Store().SetMusic(true);
-    Services::SoundManager::Instance().SetMusicMute();
-}
+void GameManager::BtnUnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(true); }
 
-void GameManager::BtnMuteSoundEffects() {
-    Store().SetSoundEffects(false);
-    Services::SoundManager::Instance().SetSoundEffectsMute();
-}
+void GameManager::BtnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(false); }
 
-void GameManager::BtnUnMuteSoundEffects() {
-    Store().SetSoundEffects(true);
-    Services::SoundManager::Instance().SetSoundEffectsMute();
-}
+void GameManager::BtnUnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(true); }
 
 void GameManager::ShowLeaderBoard() { Services::Leader::Instance().BtnLeaderBoard(); }
 

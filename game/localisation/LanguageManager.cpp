@@ -165,6 +165,15 @@ constexpr Row kOwnRows[] = {
      "Faites-la maintenant glisser sur les deux cases lumineuses", "अब इसे दोनों चमकते खानों पर खींचें"},
     // The gameplay screen's line while the hammer is ready.
     {"hmrt", "Tap a die to smash it", "المس حجر نرد لتحطيمه", "Touchez un dé pour le briser", "पासे को छूकर हटाएँ"},
+    // A step of play the store could not write (a full disk): told once per run.
+    {"stwr",
+     "Progress cannot be saved: the disk is full or cannot be written. It is kept while the game stays open and saved "
+     "as soon as there is room.",
+     "تعذر حفظ التقدم: القرص ممتلئ أو غير قابل للكتابة. يبقى تقدمك ما دامت اللعبة مفتوحة، ويُحفظ حين تتوفر مساحة.",
+     "La progression ne peut pas être enregistrée : le disque est plein ou protégé en écriture. Elle est conservée "
+     "tant que le jeu reste ouvert, et enregistrée dès qu'il y a de la place.",
+     "प्रगति सहेजी नहीं जा सकती: डिस्क भरी है या उसमें लिखा नहीं जा सकता। गेम खुला रहने तक प्रगति बनी रहेगी और जगह "
+     "मिलते ही सहेज ली जाएगी।"},
 };
 
 std::string OwnRowText(const std::string& key, LanguageTypes language) {

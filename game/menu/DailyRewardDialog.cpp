@@ -110,8 +110,7 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
     reward.x4Reward = &x4;
     AddCloseButton(panel, "btnDailyRewardClose", size, [d = engine::ObjectRef(&dialog)] {
         if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->BtnSoundPlay();
-        if (auto* o = d.Get())
-            if (auto* ev = o->GetComponent<DialogEvent>()) ev->OnBackPress();
+        LeaveDialog(d);
     });
     return dialog;
 }

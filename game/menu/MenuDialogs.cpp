@@ -22,28 +22,12 @@ using namespace Kit;
 using engine::Vec2;
 namespace Ui = Palette::Ui;
 
-std::function<void()> HideOf(engine::GameObject& dialog) {
-    return [d = engine::ObjectRef(&dialog)] {
-        if (auto* o = d.Get())
-            if (auto* ev = o->GetComponent<DialogEvent>()) ev->OnBackPress();
-    };
-}
-
 // Runs the menu's button sound first.
 std::function<void()> WithSound(MenuManager& menu, std::function<void()> fn) {
     return [m = engine::Ref<MenuManager>(&menu), fn = std::move(fn)] {
         if (m) m->BtnSoundPlay();
         if (fn) fn();
     };
-}
-
-// A coloured disc with a glyph, half above the panel's top edge.
-void TopBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight) {
-    const Vec2 at{0, panelHeight / 2};
-    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.2f, 1.2f},
-              engine::Color(0, 0, 0, 0.3f));
-    engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {1.2f, 1.2f}, ToColor(colour));
-    MakeDecor(disc.gameObject(), "Icon", icon, {}, {0.68f, 0.68f});
 }
 
 engine::Text& Title(engine::GameObject& panel, const std::string& key, float y, float fontPx = 58) {
@@ -68,12 +52,6 @@ std::string LanguageOwnName(Localisation::LanguageTypes t) {
 }
 
 }  // namespace
-
-void AddCloseButton(engine::GameObject& panel, const std::string& name, Vec2 panelSize, std::function<void()> onClose) {
-    MakeRoundButton(panel, name, "Sprites/UI/close", {panelSize.x / 2 - 0.22f, panelSize.y / 2 - 0.22f}, 0.64f,
-                    ToColor(Ui::priceRed), 0.5f)
-        .AddListener(std::move(onClose));
-}
 
 engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name,
                                       const std::string& entryPrefix, Vec2 local, std::function<void(int)> select,
@@ -116,7 +94,7 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{4.8f, 5.3f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogSettings", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
+    AddDialogBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
     const engine::Ref<MenuManager> m(&menu);
 
     const SoundSwitches switches = AddSoundSwitchRows(dialog, {.iconX = -1.85f,
@@ -171,7 +149,7 @@ void BuildRateUsDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{4.8f, 4.7f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogRateUs", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/rate", Palette::colors0[2], size.y);
+    AddDialogBadge(panel, "Sprites/UI/rate", Palette::colors0[2], size.y);
     // One line under the badge: a longer title shrinks instead of wrapping into it.
     Title(panel, "enj", 1.45f, 52).size = {4.3f, 0.62f};
     for (int i = 0; i < 5; ++i)
@@ -190,7 +168,7 @@ void BuildQuitDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{4.6f, 3.9f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogQuit", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/home", Ui::priceRed, size.y);
+    AddDialogBadge(panel, "Sprites/UI/home", Ui::priceRed, size.y);
     Title(panel, "qg", size.y / 2 - 0.98f);
     Body(panel, "txvQuitText", "exit", 0.12f, {4.1f, 0.9f});
     MakePillButton(panel, "btnQuitYes", "yes", "", {-1.05f, -1.1f}, {1.85f, 0.82f}, ToColor(Ui::priceRed))
@@ -204,7 +182,7 @@ void BuildPrivacyDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{4.8f, 5.2f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogPrivacy", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/privacy", Ui::accentBlue, size.y);
+    AddDialogBadge(panel, "Sprites/UI/privacy", Ui::accentBlue, size.y);
     Title(panel, "prpo", size.y / 2 - 0.92f);
     Body(panel, "txvPrivacyText", "accpr", 0.45f, {4.3f, 1.7f}, 40);
     MakePillButton(panel, "btnPrivacyPolicy", "prpo", "Sprites/UI/privacy", {0, -0.95f}, {3.6f, 0.74f},
@@ -219,7 +197,7 @@ void BuildEnoughCoinsDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{4.6f, 4.5f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogEnoughCoins", size);
     engine::GameObject& panel = DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/lock", Ui::panel, size.y);
+    AddDialogBadge(panel, "Sprites/UI/lock", Ui::panel, size.y);
     Title(panel, "wrng", size.y / 2 - 0.92f);
     MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, 0.6f}, {2.2f, 1.6f}, ToColor(Ui::coinGold, 0.35f));
     MakeDecor(panel, "Coin", "Sprites/UI/coin", {0, 0.6f}, {1.0f, 1.0f});

@@ -274,25 +274,13 @@ void MenuManager::ShowLeaderBoard() {
     Services::Leader::Instance().BtnLeaderBoard();
 }
 
-void MenuManager::BtnMuteMusic() {
-    Store().SetMusic(false);
-    Services::SoundManager::Instance().SetMusicMute();
-}
+void MenuManager::BtnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(false); }
 
-void MenuManager::BtnUnMuteMusic() {
-    Store().SetMusic(true);
-    Services::SoundManager::Instance().SetMusicMute();
-}
+void MenuManager::BtnUnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(true); }
 
-void MenuManager::BtnMuteSoundEffects() {
-    Store().SetSoundEffects(false);
-    Services::SoundManager::Instance().SetSoundEffectsMute();
-}
+void MenuManager::BtnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(false); }
 
-void MenuManager::BtnUnMuteSoundEffects() {
-    Store().SetSoundEffects(true);
-    Services::SoundManager::Instance().SetSoundEffectsMute();
-}
+void MenuManager::BtnUnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(true); }
 
 void MenuManager::BtnRateUs() {
     Services::G::LogEvent(Services::AnalyticsEvents::Click_Rate_Us);

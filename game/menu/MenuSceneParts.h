@@ -33,9 +33,6 @@ void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu);
 engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name,
                                       const std::string& entryPrefix, engine::Vec2 local,
                                       std::function<void(int)> select, std::function<void()> close);
-// The round close button of a dialog panel, top right.
-void AddCloseButton(engine::GameObject& panel, const std::string& name, engine::Vec2 panelSize,
-                    std::function<void()> onClose);
 
 }  // namespace Parts
 }  // namespace Menu

@@ -13,4 +13,6 @@ const char* StoreNoticeKey(const engine::PrefStoreOpening& opening) {
     return nullptr;
 }
 
+const char* StoreWriteFailedKey() { return "stwr"; }
+
 }  // namespace SPP

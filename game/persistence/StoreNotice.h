@@ -8,4 +8,8 @@ namespace SPP {
 
 const char* StoreNoticeKey(const engine::PrefStoreOpening& opening);
 
+// The translation key of the toast for a step the store could not write during play
+// (a full disk, a file that can no longer be written): "stwr".
+const char* StoreWriteFailedKey();
+
 }  // namespace SPP

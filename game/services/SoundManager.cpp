@@ -87,4 +87,14 @@ void SoundManager::SetSoundEffectsMute() {
         if (auto* source = Channel(i)) source->SetMute(mute);
 }
 
+void SoundManager::SwitchMusic(bool isOn) {
+    SPP::Spp::Instance().SetMusic(isOn);
+    SetMusicMute();
+}
+
+void SoundManager::SwitchSoundEffects(bool isOn) {
+    SPP::Spp::Instance().SetSoundEffects(isOn);
+    SetSoundEffectsMute();
+}
+
 }  // namespace Services

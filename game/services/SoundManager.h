@@ -30,6 +30,10 @@ public:
     // Mute from the stored switches (Spp GetMusic / GetSoundEffects; 0 mutes).
     void SetMusicMute();
     void SetSoundEffectsMute();
+    // A settings switch turned by the player: stored (Spp SetMusic / SetSoundEffects),
+    // then applied as above.
+    void SwitchMusic(bool isOn);
+    void SwitchSoundEffects(bool isOn);
 
     // The pitch the next PlayMergDice sets, for tests and the runner.
     static float MergPitchFor(int mergPitchCount);

@@ -36,21 +36,6 @@ std::function<void()> WithSound(std::function<void()> fn) {
     };
 }
 
-// A coloured disc with a glyph, half above the panel's top edge.
-void TopBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight) {
-    const Vec2 at{0, panelHeight / 2};
-    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {1.25f, 1.25f},
-              engine::Color(0, 0, 0, 0.3f));
-    engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {1.25f, 1.25f}, ToColor(colour));
-    MakeDecor(disc.gameObject(), "Icon", icon, {}, {0.82f, 0.82f});
-}
-
-void CloseButton(engine::GameObject& panel, const std::string& name, Vec2 panelSize, std::function<void()> onClose) {
-    MakeRoundButton(panel, name, "Sprites/UI/close", {panelSize.x / 2 - 0.22f, panelSize.y / 2 - 0.22f}, 0.64f,
-                    ToColor(Ui::priceRed), 0.5f)
-        .AddListener(WithSound(std::move(onClose)));
-}
-
 // A die of the active theme that tumbles while the server is asked, showing each face in turn.
 void Spinner(engine::GameObject& panel, Vec2 at) {
     MakeDecor(panel, "SpinnerGlow", "Sprites/UI/glow", at, {1.9f, 1.9f}, ToColor(Ui::accentBlue, 0.35f));
@@ -94,7 +79,7 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
     engine::GameObject& panel =
         MakeImage(nameDialog, "Panel", "Sprites/UI/round", {}, kNameSize, ToColor(Ui::panel), 24).gameObject();
     NamePopIn(nameDialog, panel);
-    TopBadge(panel, "Sprites/UI/tournament", Ui::accentBlue, kNameSize.y);
+    AddDialogBadge(panel, "Sprites/UI/tournament", Ui::accentBlue, kNameSize.y, 1.25f, 0.82f);
     MakeWord(panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
 
@@ -131,9 +116,9 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
     field.onSubmit = [m](const std::string&) {
         if (m) m->BtnSetName();
     };
-    CloseButton(panel, "btnNameClose", kNameSize, [m] {
-        if (m) m->OnBackPress();
-    });
+    AddCloseButton(panel, "btnNameClose", kNameSize, WithSound([m] {
+                       if (m) m->OnBackPress();
+                   }));
 
     manager.gobNameDialog = &nameDialog;
     manager.inpName = &field;
@@ -161,16 +146,16 @@ public:
 engine::GameObject& BuildTournamentDialog(engine::GameObject& parent) {
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "gobTournament", kWaitingSize);
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    TopBadge(panel, "Sprites/UI/tournament", Palette::colors0[5], kWaitingSize.y);
+    AddDialogBadge(panel, "Sprites/UI/tournament", Palette::colors0[5], kWaitingSize.y, 1.25f, 0.82f);
     MakeWord(panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
     Spinner(panel, {0, -0.52f});
 
     auto& manager = dialog.AddComponent<TournamentManager>();
     manager.gobWaiting = &panel;
-    CloseButton(panel, "btnTournamentClose", kWaitingSize, [m = engine::Ref<TournamentManager>(&manager)] {
-        if (m) m->OnBackPress();
-    });
+    AddCloseButton(panel, "btnTournamentClose", kWaitingSize, WithSound([m = engine::Ref<TournamentManager>(&manager)] {
+                       if (m) m->OnBackPress();
+                   }));
     BuildNameDialog(dialog, manager);
     return dialog;
 }

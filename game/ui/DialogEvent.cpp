@@ -32,4 +32,13 @@ bool DialogEvent::IsShown() const { return gameObject().activeSelf() && !_leavin
 
 void DialogEvent::OnEnable() { _leaving = false; }
 
+void LeaveDialog(const engine::ObjectRef& dialog) {
+    if (auto* o = dialog.Get())
+        if (auto* ev = o->GetComponent<DialogEvent>()) ev->OnBackPress();
+}
+
+std::function<void()> HideOf(engine::GameObject& dialog) {
+    return [d = engine::ObjectRef(&dialog)] { LeaveDialog(d); };
+}
+
 }  // namespace Kit

@@ -2,9 +2,11 @@
 // Every dialog's way out: HideDialog fires the "hide" trigger of the dialog's animator,
 // whose clip ends by calling DeactivateDialog. Dialogs are shown by activating their
 // object and never deactivated directly, so each one leaves through its animation.
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 
 namespace Kit {
 
@@ -28,5 +30,11 @@ public:
 private:
     bool _leaving = false;
 };
+
+// The back press of `dialog`'s DialogEvent, while the dialog exists: a close button's,
+// or a choice's that ends the dialog.
+void LeaveDialog(const engine::ObjectRef& dialog);
+// The same as a button action.
+std::function<void()> HideOf(engine::GameObject& dialog);
 
 }  // namespace Kit

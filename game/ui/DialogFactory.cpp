@@ -136,6 +136,22 @@ engine::GameObject& AddDialogTitle(engine::GameObject& panel, const std::string&
     return title;
 }
 
+void AddDialogBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight,
+                    float discSide, float iconSide) {
+    const engine::Vec2 at{0, panelHeight / 2};
+    MakeDecor(panel, "BadgeShadow", "Sprites/UI/circle", {at.x, at.y - 0.04f}, {discSide, discSide},
+              engine::Color(0, 0, 0, 0.3f));
+    engine::Image& disc = MakeDecor(panel, "Badge", "Sprites/UI/circle", at, {discSide, discSide}, ToColor(colour));
+    MakeDecor(disc.gameObject(), "Icon", icon, {}, {iconSide, iconSide});
+}
+
+void AddCloseButton(engine::GameObject& panel, const std::string& name, engine::Vec2 panelSize,
+                    std::function<void()> onClose) {
+    MakeRoundButton(panel, name, "Sprites/UI/close", {panelSize.x / 2 - 0.22f, panelSize.y / 2 - 0.22f}, 0.64f,
+                    ToColor(Palette::Ui::priceRed), 0.5f)
+        .AddListener(std::move(onClose));
+}
+
 engine::GameObject& MakeDialogButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                                      engine::Vec2 localPos, engine::Vec2 size, engine::Color color) {
     engine::GameObject& button = engine::CreateObject(name, &parent);

@@ -10,12 +10,14 @@
 //   and trigger "hide" -> clip "hide" (scale down, fade out) that ends with
 //   DialogEvent::DeactivateDialog
 //   a DialogEvent
+#include <functional>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
+#include "game/ui/DicePalette.h"
 
 namespace Kit {
 
@@ -36,6 +38,13 @@ void AddDialogBehaviour(engine::GameObject& dialog);
 
 // A title label at the top of a panel (white, bold, 60 px).
 engine::GameObject& AddDialogTitle(engine::GameObject& panel, const std::string& text, float panelHeight);
+// A coloured disc with a glyph ("Badge" and its "Icon", over "BadgeShadow"), half above
+// the panel's top edge; the sides in world units.
+void AddDialogBadge(engine::GameObject& panel, const std::string& icon, const Palette::Rgba& colour, float panelHeight,
+                    float discSide = 1.2f, float iconSide = 0.68f);
+// The round close button of a dialog panel, top right.
+void AddCloseButton(engine::GameObject& panel, const std::string& name, engine::Vec2 panelSize,
+                    std::function<void()> onClose);
 // A rounded button with a label under `parent` at `localPos`, size in world units.
 engine::GameObject& MakeDialogButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                                      engine::Vec2 localPos, engine::Vec2 size, engine::Color color);

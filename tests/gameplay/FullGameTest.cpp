@@ -5,19 +5,6 @@
 namespace gameplaytest {
 namespace {
 
-// Drops the tray piece on the first square, in reading order, where it lands.
-bool PlaceSomewhere(GamePlay::GameManager& gm) {
-    for (int turn = 0; turn < 2; ++turn) {
-        for (int k = 0; k < 25; ++k) {
-            if (gm.GetGameIntArr()[static_cast<size_t>(k)] != 0) continue;
-            if (GameplayTest::Drop(k / 5, k % 5)) return true;
-        }
-        if (gm.TrayNumbers().size() != 2) break;
-        GameplayTest::Run("turn");
-    }
-    return false;
-}
-
 TEST_F(GameplayTest, AWholeGameCanBePlayedToItsEnd) {
     spp().SetIsFirstGame(false);
     GamePlay::GameManager& gm = Start();

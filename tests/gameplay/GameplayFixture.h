@@ -86,6 +86,19 @@ public:
         return out;
     }
     static bool Drop(int i, int j) { return Run("drop", {std::to_string(i), std::to_string(j)})["placed"].get<bool>(); }
+    // Drops the tray piece on the first square, in reading order, where it lands (a pair
+    // turned once if it lands nowhere).
+    static bool PlaceSomewhere(const GamePlay::GameManager& gm) {
+        for (int turn = 0; turn < 2; ++turn) {
+            for (int k = 0; k < 25; ++k) {
+                if (gm.GetGameIntArr()[static_cast<size_t>(k)] != 0) continue;
+                if (Drop(k / 5, k % 5)) return true;
+            }
+            if (gm.TrayNumbers().size() != 2) break;
+            Run("turn");
+        }
+        return false;
+    }
 
     static std::vector<int> Grid(const GamePlay::GameManager& gm) {
         const auto g = gm.GetGameIntArr();

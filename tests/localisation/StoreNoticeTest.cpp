@@ -1,8 +1,10 @@
-// The notices of a healed, replaced or memory-only store: translated in every language,
-// outside the table's 65 keys, and in the form the toast draws in the language's own font.
+// The notices of a healed, replaced or memory-only store and of a step not written during
+// play: translated in every language, outside the table's 65 keys, and in the form the
+// toast draws in the language's own font.
 #include "LanguageFixture.h"
 
 #include <set>
+#include <vector>
 
 #include "engine/PrefStore.h"
 #include "game/localisation/UHindi.h"
@@ -19,9 +21,13 @@ TEST_F(StoreNotice, EveryOutcomeButOpenedHasATextInEveryLanguage) {
     engine::PrefStoreOpening opening;
     EXPECT_EQ(SPP::StoreNoticeKey(opening), nullptr);
     EXPECT_EQ(manager().Keys().size(), Localisation::LanguageManager::kKeyCount);
+    std::vector<const char*> keys;
     for (const Outcome outcome : {Outcome::Healed, Outcome::MovedAside, Outcome::MemoryOnly}) {
         opening.outcome = outcome;
-        const char* key = SPP::StoreNoticeKey(opening);
+        keys.push_back(SPP::StoreNoticeKey(opening));
+    }
+    keys.push_back(SPP::StoreWriteFailedKey());  // and the notice of a step not written during play
+    for (const char* key : keys) {
         ASSERT_NE(key, nullptr);
         std::set<std::string> texts;
         for (const LanguageTypes language :

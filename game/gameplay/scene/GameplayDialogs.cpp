@@ -12,6 +12,7 @@
 #include "game/gameplay/Powers.h"
 #include "game/gameplay/RewardDialog.h"
 #include "game/gameplay/ShowBestScore.h"
+#include "game/gameplay/scene/GameplayParticles.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
@@ -49,8 +50,7 @@ engine::GameObject& WordButton(engine::GameObject& panel, const char* name, cons
 
 // A small icon to the left of a button's label.
 void IconBeside(engine::GameObject& button, const char* icon, float x) {
-    engine::Image& img = MakeImage(button, "Icon", icon, {x, 0}, {0.42f, 0.42f}, engine::Color::White());
-    img.raycastTarget = false;
+    MakeDecor(button, "Icon", icon, {x, 0}, {0.42f, 0.42f}, engine::Color::White());
 }
 }  // namespace
 
@@ -64,11 +64,9 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
 
     // The countdown sits on a ring that empties with it.
     engine::Image& ring =
-        MakeImage(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f}, ToColor(Palette::Ui::accentPink));
-    ring.raycastTarget = false;
+        MakeDecor(panel, "TimerRing", "Sprites/UI/circle", {0, 0.54f}, {1.3f, 1.3f}, ToColor(Palette::Ui::accentPink));
     ring.fillMethod = engine::FillMethod::Radial360;
-    MakeImage(panel, "TimerFace", "Sprites/UI/circle", {0, 0.54f}, {1.12f, 1.12f}, ToColor(Palette::Ui::fillBarBack))
-        .raycastTarget = false;
+    MakeDecor(panel, "TimerFace", "Sprites/UI/circle", {0, 0.54f}, {1.12f, 1.12f}, ToColor(Palette::Ui::fillBarBack));
     engine::Text& timer =
         MakeLabel(panel, "txvTimer", "5", {0, 0.54f}, {1.2f, 1.2f}, 120, ToColor(Palette::Ui::coinGold));
 
@@ -112,8 +110,7 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
         ScoreLine(panel, "lblYourScore", "yrsc", "txvYourScore", {0, 0.95f}, 4.2f, 96, ToColor(Palette::Ui::text));
     engine::Text& best = ScoreLine(panel, "lblBestScore", "bsc", "txvBestScore", {0.2f, -0.22f}, 2.4f, 56,
                                    ToColor(Palette::Ui::coinGold));
-    MakeImage(panel, "Star", "Sprites/UI/star", {-0.62f, -0.34f}, {0.42f, 0.42f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "Star", "Sprites/UI/star", {-0.62f, -0.34f}, {0.42f, 0.42f}, engine::Color::White());
     if (engine::GameObject* cap = panel.Find("lblBestScore")) cap->localPosition.x = 0;
 
     engine::GameObject& again =
@@ -143,26 +140,23 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     constexpr float kH = 3.9f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Palette::Ui::coinGold, 0.45f))
-        .raycastTarget = false;
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, 0.55f}, {2.6f, 2.6f}, ToColor(Palette::Ui::coinGold, 0.45f));
     engine::Image& star =
-        MakeImage(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
-    star.raycastTarget = false;
+        MakeDecor(panel, "Star", "Sprites/UI/star", {0, 0.62f}, {1.25f, 1.25f}, engine::Color::White());
     // The record's bursts: stars and sparks out of the star as the dialog opens, sparks
     // out of the number when its count lands.
-    auto burst = [&panel](const char* name, engine::Vec2 at, const char* sprite, engine::Color c, int count,
-                          float speedMax, float sizeMax, float gravity) -> engine::ParticleSystem& {
-        auto& ps = MakeNode(panel, name, at).AddComponent<engine::ParticleSystem>();
-        ps.sprite = sprite;
-        ps.startColor = c;
-        ps.burstCount = count;
-        ps.lifetime = 1.1f;
-        ps.speedMin = 1.2f;
-        ps.speedMax = speedMax;
-        ps.sizeMin = 0.06f;
-        ps.sizeMax = sizeMax;
-        ps.gravity = gravity;
-        return ps;
+    const auto burst = [&panel](const char* name, Vec2 at, const char* sprite, engine::Color c, int count,
+                                float speedMax, float sizeMax, float gravity) -> engine::ParticleSystem& {
+        return MakeBurst(panel, name, at,
+                         {.sprite = sprite,
+                          .color = c,
+                          .count = count,
+                          .lifetime = 1.1f,
+                          .speedMin = 1.2f,
+                          .speedMax = speedMax,
+                          .sizeMin = 0.06f,
+                          .sizeMax = sizeMax,
+                          .gravity = gravity});
     };
     engine::ParticleSystem& stars =
         burst("NewBestStars", {0, 0.62f}, "Sprites/UI/star", ToColor(Palette::Ui::coinGold), 22, 4.2f, 0.3f, 3.f);
@@ -180,11 +174,7 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     engine::GameObject& ok =
         Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f}, ToColor(Palette::Ui::accent));
     IconBeside(ok, "Sprites/UI/tick", 0);
-    const engine::ObjectRef self(&dialog);
-    ButtonOf(ok).AddListener([self] {
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
-    });
+    ButtonOf(ok).AddListener(HideOf(dialog));
     return dialog;
 }
 
@@ -192,8 +182,7 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
     constexpr float kH = 4.5f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogSettings", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White());
     const engine::Ref<GamePlay::GameManager> g(&gm);
     const Kit::SoundSwitches switches = Kit::AddSoundSwitchRows(dialog, {.iconX = -1.6f,
                                                                          .iconSide = 0.5f,
@@ -217,20 +206,15 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
     };
     engine::Button& close = MakeFlatRoundButton(panel, "btnSettingsClose", "Sprites/UI/close", {2.0f, kH / 2 - 0.2f},
                                                 0.62f, ToColor(Palette::Ui::priceRed), 0.58f);
-    const engine::ObjectRef self(&dialog);
-    close.AddListener([self] {
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
-    });
+    close.AddListener(HideOf(dialog));
     // A new game, after the restart confirmation.
     engine::GameObject& restart =
         WordButton(panel, "btnRestart", "ng", {0.25f, -1.35f}, {3.2f, 0.8f}, ToColor(Palette::Ui::accentBlue));
     IconBeside(restart, "Sprites/UI/restart", -1.15f);
-    ButtonOf(restart).AddListener([g, self] {
+    ButtonOf(restart).AddListener([g, self = engine::ObjectRef(&dialog)] {
         if (!g) return;
         g->BtnSoundPlay();
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
+        LeaveDialog(self);
         g->ShowDialogSureReset();
     });
     return dialog;
@@ -240,8 +224,7 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     constexpr float kH = 3.7f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogSureReset", {4.5f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "TitleIcon", "Sprites/UI/restart", {0, kH / 2 - 0.5f}, {0.62f, 0.62f}, engine::Color::White());
     MakeWord(panel, "Title", "wrng", {0, kH / 2 - 1.08f}, {4.2f, 0.55f}, 50, ToColor(Palette::Ui::text));
     // As wide as the panel allows: the French question keeps its "?" on its line.
     MakeWord(panel, "txvSureReset", "resg", {0, -0.05f}, {4.2f, 0.9f}, 38, ToColor(Palette::Ui::textMuted));
@@ -250,11 +233,7 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     engine::GameObject& no =
         WordButton(panel, "btnSureResetNo", "no", {1.05f, -1.2f}, {1.85f, 0.8f}, ToColor(Palette::Ui::accent));
     const engine::Ref<GamePlay::GameManager> g(&gm);
-    const engine::ObjectRef self(&dialog);
-    auto close = [self] {
-        if (self)
-            if (auto* ev = self->GetComponent<Kit::DialogEvent>()) ev->OnBackPress();
-    };
+    const auto close = HideOf(dialog);
     ButtonOf(yes).AddListener([g, close] {
         if (!g) return;
         g->BtnSoundPlay();
@@ -272,10 +251,9 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
     constexpr float kH = 6.1f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogRewardBox", {4.9f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
-    MakeImage(panel, "Glow", "Sprites/UI/glow", {0, kH / 2 - 0.6f}, {2.2f, 2.2f}, ToColor(Palette::Ui::coinGold, 0.35f))
-        .raycastTarget = false;
-    MakeImage(panel, "TitleIcon", "Sprites/UI/gift_open", {0, kH / 2 - 0.62f}, {0.95f, 0.95f}, engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(panel, "Glow", "Sprites/UI/glow", {0, kH / 2 - 0.6f}, {2.2f, 2.2f},
+              ToColor(Palette::Ui::coinGold, 0.35f));
+    MakeDecor(panel, "TitleIcon", "Sprites/UI/gift_open", {0, kH / 2 - 0.62f}, {0.95f, 0.95f}, engine::Color::White());
     MakeWord(panel, "Title", "rew", {0, kH / 2 - 1.42f}, {4.4f, 0.6f}, 56, ToColor(Palette::Ui::text));
     auto& choice = dialog.AddComponent<GamePlay::RewardDialog>();
     const engine::Ref<GamePlay::RewardDialog> c(&choice);

@@ -27,8 +27,7 @@ Vec2 TrayAt() { return CanvasPoint(540, kTrayY); }
 // A soft green light that breathes on a target square.
 void Marker(engine::GameObject& hint, Vec2 at) {
     engine::Image& glow =
-        MakeImage(hint, "Glow", "Sprites/UI/round", at, Size(kSquare, kSquare), ToColor(Palette::Ui::accent, 0.5f), 24);
-    glow.raycastTarget = false;
+        MakeDecor(hint, "Glow", "Sprites/UI/round", at, Size(kSquare, kSquare), ToColor(Palette::Ui::accent, 0.5f), 24);
     auto& anim = glow.gameObject().AddComponent<engine::Animator>();
     engine::AnimClip pulse;
     pulse.duration = 1.1f;

@@ -16,6 +16,7 @@
 #include "game/gameplay/JetBomb.h"
 #include "game/gameplay/RocketFx.h"
 #include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayParticles.h"
 #include "game/services/DestroyAfter.h"
 #include "game/ui/DicePalette.h"
 #include "game/ui/Kit.h"
@@ -27,16 +28,6 @@ using namespace Layout;
 using engine::Vec2;
 
 constexpr float kTau = 6.2831853f;
-
-engine::ParticleSystem& Emitter(engine::GameObject& parent, const std::string& name, Vec2 at, const char* sprite,
-                                engine::Color color, int count) {
-    engine::GameObject& o = MakeNode(parent, name, at);
-    auto& ps = o.AddComponent<engine::ParticleSystem>();
-    ps.sprite = sprite;
-    ps.startColor = color;
-    ps.burstCount = count;
-    return ps;
-}
 
 GamePlay::DestroyParticle::Colors ToColors(const std::array<Palette::Rgba, Palette::kDiceNumbers>& in) {
     GamePlay::DestroyParticle::Colors out{};
@@ -57,35 +48,35 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
     engine::GameObject& smoke = MakeNode(o, "smoke", {});
     smoke.localRotation = vertical ? 90.f : 0.f;
     const float length = 5 * kPitch + 60;
-    MakeImage(smoke, "Trail", "Sprites/UI/glow", {}, Size(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f))
-        .raycastTarget = false;
-    MakeImage(smoke, "Core", "Sprites/UI/bar", {}, Size(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f))
-        .raycastTarget = false;
+    MakeDecor(smoke, "Trail", "Sprites/UI/glow", {}, Size(length + 240, 330), engine::Color(1.f, 0.55f, 0.18f, 0.f));
+    MakeDecor(smoke, "Core", "Sprites/UI/bar", {}, Size(length, 52), engine::Color(1.f, 0.95f, 0.7f, 0.f));
     for (int k = 0; k < 5; ++k) {
         const Vec2 at{engine::Px((static_cast<float>(k) - 2) * kPitch), 0};
-        engine::ParticleSystem& puff = Emitter(smoke, "Puff" + std::to_string(k), at, "Sprites/UI/glow",
-                                               engine::Color(0.86f, 0.84f, 0.92f, 0.55f), 5);
-        puff.lifetime = 1.1f;
-        puff.speedMin = 0.2f;
-        puff.speedMax = 0.8f;
-        puff.sizeMin = 0.45f;
-        puff.sizeMax = 0.8f;
-        puff.gravity = -0.4f;  // smoke rises
-        engine::ParticleSystem& spark =
-            Emitter(smoke, "Spark" + std::to_string(k), at, "Sprites/UI/particle", ToColor(Palette::Ui::coinGold), 7);
-        spark.lifetime = 0.6f;
-        spark.speedMin = 1.5f;
-        spark.speedMax = 4.f;
-        spark.sizeMin = 0.05f;
-        spark.sizeMax = 0.12f;
-        spark.gravity = 5.f;
+        MakeBurst(smoke, "Puff" + std::to_string(k), at,
+                  {.sprite = "Sprites/UI/glow",
+                   .color = engine::Color(0.86f, 0.84f, 0.92f, 0.55f),
+                   .count = 5,
+                   .lifetime = 1.1f,
+                   .speedMin = 0.2f,
+                   .speedMax = 0.8f,
+                   .sizeMin = 0.45f,
+                   .sizeMax = 0.8f,
+                   .gravity = -0.4f});  // smoke rises
+        MakeBurst(smoke, "Spark" + std::to_string(k), at,
+                  {.color = ToColor(Palette::Ui::coinGold),
+                   .count = 7,
+                   .lifetime = 0.6f,
+                   .speedMin = 1.5f,
+                   .speedMax = 4.f,
+                   .sizeMin = 0.05f,
+                   .sizeMax = 0.12f,
+                   .gravity = 5.f});
     }
     // The two rockets that shoot to the ends of the line, hidden until the launch.
     const char* sprite = vertical ? "Sprites/UI/rocket_v" : "Sprites/UI/rocket_h";
     for (int k = 0; k < 2; ++k) {
         engine::Image& r =
-            MakeImage(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150), engine::Color::White());
-        r.raycastTarget = false;
+            MakeDecor(o, k == 0 ? "RocketA" : "RocketB", sprite, {}, Size(150, 150), engine::Color::White());
         r.gameObject().localRotation = k == 0 ? 0.f : 180.f;
         r.gameObject().SetActive(false);
     }
@@ -96,28 +87,33 @@ engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical) {
 
 engine::GameObject& MakeHammerHit(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("hammerHit", &parent);
-    engine::ParticleSystem& flash = Emitter(o, "p0", {}, "Sprites/UI/star", engine::Color::White(), 9);
-    flash.lifetime = 0.55f;
-    flash.speedMin = 2.f;
-    flash.speedMax = 4.5f;
-    flash.sizeMin = 0.12f;
-    flash.sizeMax = 0.24f;
-    flash.gravity = 2.f;
-    engine::ParticleSystem& chunks = Emitter(o, "p1", {}, "Sprites/UI/square", engine::Color::White(), 22);
-    chunks.lifetime = 0.9f;
-    chunks.speedMin = 2.5f;
-    chunks.speedMax = 6.5f;
-    chunks.sizeMin = 0.14f;
-    chunks.sizeMax = 0.3f;
-    chunks.gravity = 10.f;
-    chunks.spreadDegrees = 220;
-    engine::ParticleSystem& dust = Emitter(o, "p2", {}, "Sprites/UI/particle", engine::Color::White(), 24);
-    dust.lifetime = 0.7f;
-    dust.speedMin = 1.f;
-    dust.speedMax = 3.6f;
-    dust.sizeMin = 0.06f;
-    dust.sizeMax = 0.15f;
-    dust.gravity = 3.f;
+    engine::ParticleSystem& flash = MakeBurst(o, "p0", {},
+                                              {.sprite = "Sprites/UI/star",
+                                               .count = 9,
+                                               .lifetime = 0.55f,
+                                               .speedMin = 2.f,
+                                               .speedMax = 4.5f,
+                                               .sizeMin = 0.12f,
+                                               .sizeMax = 0.24f,
+                                               .gravity = 2.f});
+    engine::ParticleSystem& chunks = MakeBurst(o, "p1", {},
+                                               {.sprite = "Sprites/UI/square",
+                                                .count = 22,
+                                                .lifetime = 0.9f,
+                                                .speedMin = 2.5f,
+                                                .speedMax = 6.5f,
+                                                .sizeMin = 0.14f,
+                                                .sizeMax = 0.3f,
+                                                .gravity = 10.f,
+                                                .spreadDegrees = 220});
+    engine::ParticleSystem& dust = MakeBurst(o, "p2", {},
+                                             {.count = 24,
+                                              .lifetime = 0.7f,
+                                              .speedMin = 1.f,
+                                              .speedMax = 3.6f,
+                                              .sizeMin = 0.06f,
+                                              .sizeMax = 0.15f,
+                                              .gravity = 3.f});
     auto& hit = o.AddComponent<GamePlay::DestroyParticle>();
     hit.p0 = &flash;
     hit.p1 = &chunks;
@@ -165,9 +161,7 @@ void AddRocketLaunch(engine::GameObject& die, bool vertical) {
     // The flame at the rocket's tail: left of a rocket that points right, below one that
     // points up.
     const Vec2 tail = vertical ? Size(0, -96) : Size(-96, 0);
-    engine::Image& flame =
-        MakeImage(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130), engine::Color(1.f, 0.55f, 0.15f, 0.f));
-    flame.raycastTarget = false;
+    MakeDecor(die, "Flame", "Sprites/UI/glow", tail, Size(130, 130), engine::Color(1.f, 0.55f, 0.15f, 0.f));
     auto& anim = die.AddComponent<engine::Animator>();
     engine::AnimClip launch;
     launch.duration = 0.9f;
@@ -204,8 +198,7 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
         }
         icon->raycastTarget = false;
         // The bubble's shine goes over its content.
-        MakeImage(o, "Shine", "Sprites/UI/glow", Size(-40, 44), Size(70, 70), engine::Color(1, 1, 1, 0.55f))
-            .raycastTarget = false;
+        MakeDecor(o, "Shine", "Sprites/UI/glow", Size(-40, 44), Size(70, 70), engine::Color(1, 1, 1, 0.55f));
 
         auto& manager = o.AddComponent<GamePlay::BubbleManager>();
         manager.myIndex = bubbleIndex;

@@ -16,6 +16,7 @@
 #include "game/gameplay/scene/GameplayDialogs.h"
 #include "game/gameplay/scene/GameplayHelp.h"
 #include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayParticles.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/gameplay/scene/GameplayTemplates.h"
 #include "game/ui/DialogFactory.h"
@@ -52,12 +53,10 @@ void WireThemes(GameManager& gm) {
 void Background(engine::GameObject& root) {
     // Wider and taller than the canvas so letter-box borders share the colour.
     MakeImage(root, "Background", "", {}, {engine::Px(engine::kCanvasWidth) * 3, 30}, ToColor(Palette::Ui::background));
-    MakeImage(root, "BackgroundGlow", "Sprites/UI/glow", CanvasPoint(540, 300), Size(2000, 1300),
-              ToColor(Palette::Ui::backgroundTop, 0.9f))
-        .raycastTarget = false;
-    MakeImage(root, "BoardGlow", "Sprites/UI/glow", CanvasPoint(540, kBoardCentreY), Size(1500, 1500),
-              ToColor(Palette::Ui::accentBlue, 0.10f))
-        .raycastTarget = false;
+    MakeDecor(root, "BackgroundGlow", "Sprites/UI/glow", CanvasPoint(540, 300), Size(2000, 1300),
+              ToColor(Palette::Ui::backgroundTop, 0.9f));
+    MakeDecor(root, "BoardGlow", "Sprites/UI/glow", CanvasPoint(540, kBoardCentreY), Size(1500, 1500),
+              ToColor(Palette::Ui::accentBlue, 0.10f));
 }
 
 engine::Button& TopButton(engine::GameObject& bar, const char* name, const char* icon, float x) {
@@ -96,11 +95,9 @@ void TopBar(engine::GameObject& root, GameManager& gm) {
 
     // The coin counter: a pill with the coin and the balance.
     engine::Image& pill =
-        MakeImage(bar, "CoinPill", "Sprites/UI/round", {0, 0}, Size(300, 88), ToColor(Palette::Ui::fillBarBack), 24);
-    pill.raycastTarget = false;
-    MakeImage(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, Size(84, 84),
-              engine::Color::White())
-        .raycastTarget = false;
+        MakeDecor(bar, "CoinPill", "Sprites/UI/round", {0, 0}, Size(300, 88), ToColor(Palette::Ui::fillBarBack), 24);
+    MakeDecor(pill.gameObject(), "CoinIcon", "Sprites/UI/coin", {engine::Px(-108), 0}, Size(84, 84),
+              engine::Color::White());
     engine::Text& coins = MakeLabel(pill.gameObject(), "txvCoinCount", "0", {engine::Px(30), 0}, Size(200, 80), 50,
                                     ToColor(Palette::Ui::coinGold));
     gm.txvCoinCount = &coins;
@@ -115,12 +112,10 @@ void ScoreBlock(engine::GameObject& root, GameManager& gm) {
     score.outlineWidth = 3;
     gm.txvScoreCount = &score;
 
-    engine::Image& best = MakeImage(block, "BestPill", "Sprites/UI/round", {0, -engine::Px(kBestY - kScoreY)},
+    engine::Image& best = MakeDecor(block, "BestPill", "Sprites/UI/round", {0, -engine::Px(kBestY - kScoreY)},
                                     Size(300, 66), ToColor(Palette::Ui::fillBarBack), 24);
-    best.raycastTarget = false;
-    MakeImage(best.gameObject(), "BestIcon", "Sprites/UI/star", {engine::Px(-112), 0}, Size(58, 58),
-              engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(best.gameObject(), "BestIcon", "Sprites/UI/star", {engine::Px(-112), 0}, Size(58, 58),
+              engine::Color::White());
     engine::Text& top = MakeLabel(best.gameObject(), "txvTopScoreCount", "0", {engine::Px(26), 0}, Size(220, 60), 42,
                                   ToColor(Palette::Ui::coinGold));
     gm.txvTopScoreCount = &top;
@@ -128,19 +123,16 @@ void ScoreBlock(engine::GameObject& root, GameManager& gm) {
 
 void Board(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& board = MakeNode(root, "Board", CanvasPoint(540, kBoardCentreY));
-    MakeImage(board, "BoardShadow", "Sprites/UI/round", {0, -0.05f}, Size(kPlate + 8, kPlate + 8),
-              engine::Color(0, 0, 0, 0.28f), 24)
-        .raycastTarget = false;
-    MakeImage(board, "BoardPlate", "Sprites/UI/round", {}, Size(kPlate, kPlate), ToColor(Palette::Ui::board), 24)
-        .raycastTarget = false;
+    MakeDecor(board, "BoardShadow", "Sprites/UI/round", {0, -0.05f}, Size(kPlate + 8, kPlate + 8),
+              engine::Color(0, 0, 0, 0.28f), 24);
+    MakeDecor(board, "BoardPlate", "Sprites/UI/round", {}, Size(kPlate, kPlate), ToColor(Palette::Ui::board), 24);
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
             const Vec2 at{engine::Px((static_cast<float>(j) - 2) * kPitch),
                           engine::Px((2 - static_cast<float>(i)) * kPitch)};
             const std::string name = "cell_" + std::to_string(i) + "_" + std::to_string(j);
             engine::Image& img =
-                MakeImage(board, name, "Sprites/UI/cell", at, Size(kSquare, kSquare), GamePlay::Cell::kNormal);
-            img.raycastTarget = false;
+                MakeDecor(board, name, "Sprites/UI/cell", at, Size(kSquare, kSquare), GamePlay::Cell::kNormal);
             engine::GameObject& o = img.gameObject();
             o.AddComponent<engine::Collider>(Size(kSquare, kSquare));
             auto& cell = o.AddComponent<GamePlay::Cell>();
@@ -152,8 +144,7 @@ void Board(engine::GameObject& root, GameManager& gm) {
     // The reward box's mark on the centre square.
     engine::GameObject& centre = *board.Find("cell_2_2");
     engine::Image& icon =
-        MakeImage(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
-    icon.raycastTarget = false;
+        MakeDecor(centre, "imgRewardBoxInCell22", "Sprites/UI/gift", {}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
     gm.imgRewardBoxInCell22 = &icon;
     gm.gobRewardBoxPosAndScale = engine::ObjectRef(&MakeNode(centre, "gobRewardBoxPosAndScale", {}));
     gm.rewardBoxOff = "Sprites/UI/gift";
@@ -162,14 +153,11 @@ void Board(engine::GameObject& root, GameManager& gm) {
 
 // A price tag under a tool: a pill with a coin and the price.
 void PriceTag(engine::GameObject& tool, int price) {
-    engine::Image& tag = MakeImage(tool, "Price", "Sprites/UI/round", {0, -engine::Px(kToolTile / 2 + 4)},
+    engine::Image& tag = MakeDecor(tool, "Price", "Sprites/UI/round", {0, -engine::Px(kToolTile / 2 + 4)},
                                    Size(136, 50), ToColor(Palette::Ui::fillBarBack), 24);
-    tag.raycastTarget = false;
     tag.sliceScale = 0.8f;
     tag.gameObject().AddComponent<TintFollower>();
-    engine::Image& coin = MakeImage(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-40), 0}, Size(40, 40),
-                                    engine::Color::White());
-    coin.raycastTarget = false;
+    MakeDecor(tag.gameObject(), "Coin", "Sprites/UI/coin", {engine::Px(-40), 0}, Size(40, 40), engine::Color::White());
     engine::Text& t = MakeLabel(tag.gameObject(), "Amount", std::to_string(price), {engine::Px(18), 0}, Size(84, 44),
                                 34, ToColor(Palette::Ui::coinGold));
     (void)t;
@@ -178,15 +166,13 @@ void PriceTag(engine::GameObject& tool, int price) {
 void Tools(engine::GameObject& root, GameManager& gm) {
     engine::GameObject& row = MakeNode(root, "Tools", CanvasPoint(540, kToolsY));
     // Hammer mode lights the button: a glow behind it (drawn first) and brackets around it.
-    engine::Image& glow = MakeImage(row, "gobHammerGlow", "Sprites/UI/glow", {engine::Px(-390), 0},
-                                    Size(kToolTile * 2.2f, kToolTile * 2.2f), ToColor(Palette::Ui::coinGold, 0.f));
-    glow.raycastTarget = false;
+    MakeDecor(row, "gobHammerGlow", "Sprites/UI/glow", {engine::Px(-390), 0}, Size(kToolTile * 2.2f, kToolTile * 2.2f),
+              ToColor(Palette::Ui::coinGold, 0.f));
     engine::Button& hammer = MakeTileButton(row, "btnChakosh", "Sprites/UI/hammer", {engine::Px(-390), 0},
                                             Size(kToolTile, kToolTile), ToColor(Palette::Ui::panel));
     // Under the price tag, so the price stays readable while the frame shows.
-    MakeImage(hammer.gameObject(), "gobHammerFrame", "Sprites/UI/target", {}, Size(kToolTile + 22, kToolTile + 22),
-              ToColor(Palette::Ui::coinGold, 0.f))
-        .raycastTarget = false;
+    MakeDecor(hammer.gameObject(), "gobHammerFrame", "Sprites/UI/target", {}, Size(kToolTile + 22, kToolTile + 22),
+              ToColor(Palette::Ui::coinGold, 0.f));
     PriceTag(hammer.gameObject(), GamePlay::Power::kHammerPrice);
     engine::Button& bin = MakeTileButton(row, "btnRecycleBin", "Sprites/UI/recycle", {engine::Px(-210), 0},
                                          Size(kToolTile, kToolTile), ToColor(Palette::Ui::panel));
@@ -210,9 +196,8 @@ void Tools(engine::GameObject& root, GameManager& gm) {
     });
 
     // The reward box: the box button, its counter and fill bar, and the video badge.
-    engine::Image& card = MakeImage(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, Size(400, kToolTile),
+    engine::Image& card = MakeDecor(row, "RewardBox", "Sprites/UI/round", {engine::Px(250), 0}, Size(400, kToolTile),
                                     ToColor(Palette::Ui::panel), 24);
-    card.raycastTarget = false;
     engine::GameObject& c = card.gameObject();
     engine::Button& box = MakeTileButton(c, "btnRewardBox", "Sprites/UI/gift", {engine::Px(-122), 0}, Size(130, 130),
                                          engine::Color(1, 1, 1, 0), 0.9f);
@@ -224,41 +209,36 @@ void Tools(engine::GameObject& root, GameManager& gm) {
             g->BtnOpenRewardBoxOnClick();
         }
     });
-    engine::GameObject& starsObj = MakeNode(box.gameObject(), "starsInRewardBox", {});
-    auto& stars = starsObj.AddComponent<engine::ParticleSystem>();
-    stars.sprite = "Sprites/UI/star";
-    stars.startColor = ToColor(Palette::Ui::coinGold);
-    stars.burstCount = 12;
-    stars.lifetime = 0.9f;
-    stars.speedMin = 1.2f;
-    stars.speedMax = 2.6f;
-    stars.sizeMin = 0.1f;
-    stars.sizeMax = 0.22f;
-    stars.gravity = 1.5f;
+    engine::ParticleSystem& stars = MakeBurst(box.gameObject(), "starsInRewardBox", {},
+                                              {.sprite = "Sprites/UI/star",
+                                               .color = ToColor(Palette::Ui::coinGold),
+                                               .count = 12,
+                                               .lifetime = 0.9f,
+                                               .speedMin = 1.2f,
+                                               .speedMax = 2.6f,
+                                               .sizeMin = 0.1f,
+                                               .sizeMax = 0.22f,
+                                               .gravity = 1.5f});
     gm.starsInRewardBox = &stars;
     box.gameObject().AddComponent<RewardBoxPulse>().stars = &stars;
-    engine::Image& badge = MakeImage(box.gameObject(), "gobRewardBoxVideoIcon", "Sprites/UI/video",
+    engine::Image& badge = MakeDecor(box.gameObject(), "gobRewardBoxVideoIcon", "Sprites/UI/video",
                                      {engine::Px(44), engine::Px(-40)}, Size(62, 62), engine::Color::White());
-    badge.raycastTarget = false;
     badge.gameObject().SetActive(false);
     gm.gobRewardBoxVideoIcon = engine::ObjectRef(&badge.gameObject());
     engine::Text& count = MakeLabel(c, "txvRewardBoxCount", "0/8", {engine::Px(70), engine::Px(26)}, Size(220, 60), 46,
                                     ToColor(Palette::Ui::text));
     gm.txvRewardBoxCount = &count;
-    MakeImage(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, Size(210, 28),
-              ToColor(Palette::Ui::fillBarBack))
-        .raycastTarget = false;
-    engine::Image& fill = MakeImage(c, "imgRewardBoxSikBar", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)},
+    MakeDecor(c, "RewardBarBack", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)}, Size(210, 28),
+              ToColor(Palette::Ui::fillBarBack));
+    engine::Image& fill = MakeDecor(c, "imgRewardBoxSikBar", "Sprites/UI/bar", {engine::Px(70), engine::Px(-36)},
                                     Size(210, 28), ToColor(Palette::Ui::fillBar));
-    fill.raycastTarget = false;
     fill.fillAmount = 0;
     gm.imgRewardBoxSikBar = &fill;
 }
 
 void Tray(engine::GameObject& root, GameManager& gm) {
-    MakeImage(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), Size(420, 376),
-              ToColor(Palette::Ui::board, 0.55f), 24)
-        .raycastTarget = false;
+    MakeDecor(root, "TraySlot", "Sprites/UI/round", CanvasPoint(540, kTrayY), Size(420, 376),
+              ToColor(Palette::Ui::board, 0.55f), 24);
     engine::GameObject& tray = MakeNode(root, "createPositionTransform", CanvasPoint(540, kTrayY));
     gm.createPositionTransform = engine::ObjectRef(&tray);
 }
@@ -267,12 +247,10 @@ void Tray(engine::GameObject& root, GameManager& gm) {
 // (between the last row and the tools), shown while the hammer waits for its die.
 void HammerHint(engine::GameObject& root, GameManager& gm) {
     constexpr float kY = kBoardCentreY + kPlate / 2 + 8;
-    engine::Image& pill = MakeImage(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
+    engine::Image& pill = MakeDecor(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
                                     ToColor(Palette::Ui::fillBarBack, 0.94f), 24);
-    pill.raycastTarget = false;
-    MakeImage(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
-              engine::Color::White())
-        .raycastTarget = false;
+    MakeDecor(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
+              engine::Color::White());
     MakeWord(pill.gameObject(), "txvHammerHint", "hmrt", {engine::Px(22), 0}, Size(480, 50), 36,
              ToColor(Palette::Ui::coinGold));
     pill.gameObject().SetActive(false);

@@ -16,6 +16,7 @@
 #include "game/gameplay/FeedbackLayout.h"
 #include "game/gameplay/HammerLook.h"
 #include "game/gameplay/scene/GameplayLayout.h"
+#include "game/gameplay/scene/GameplayParticles.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/ui/Kit.h"
 
@@ -34,14 +35,12 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
     // The target brackets of hammer mode, under the hammer; unseen until the die is armed.
-    engine::Image& brackets = MakeImage(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
+    engine::Image& brackets = MakeDecor(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
                                         ToColor(Palette::Ui::coinGold, 0.f));
-    brackets.raycastTarget = false;
     o.AddComponent<GamePlay::HammerTargetMark>().brackets = &brackets;
     // In the die's upper right corner, so the number stays readable under it.
     engine::Image& overlay =
-        MakeImage(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
-    overlay.raycastTarget = false;
+        MakeDecor(o, "gobChakosh", "Sprites/UI/hammer", {0.22f, 0.2f}, Size(104, 104), engine::Color(1, 1, 1, 0.5f));
     overlay.gameObject().SetActive(false);
     AddHammerBlow(overlay.gameObject());
     dice.gobChakosh = engine::ObjectRef(&overlay.gameObject());
@@ -109,37 +108,33 @@ engine::GameObject& MakeCoinText(engine::GameObject& parent) {
 
 engine::GameObject& MakeCoinSparks(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("coinSparks", &parent);
-    auto& ps = o.AddComponent<engine::ParticleSystem>();
-    ps.sprite = "Sprites/UI/coin";
-    ps.burstCount = 9;
-    ps.lifetime = 0.75f;
-    ps.speedMin = 1.6f;
-    ps.speedMax = 3.4f;
-    ps.sizeMin = 0.12f;
-    ps.sizeMax = 0.2f;
-    ps.gravity = 7.f;
-    ps.spreadDegrees = 140;
-    ps.Play();
+    AddBurst(o, {.sprite = "Sprites/UI/coin",
+                 .count = 9,
+                 .lifetime = 0.75f,
+                 .speedMin = 1.6f,
+                 .speedMax = 3.4f,
+                 .sizeMin = 0.12f,
+                 .sizeMax = 0.2f,
+                 .gravity = 7.f,
+                 .spreadDegrees = 140})
+        .Play();
     engine::Destroy(o, 1.0);
     return o;
 }
 
 engine::GameObject& MakeBlast(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("blastEffect", &parent);
-    engine::Image& glow =
-        MakeImage(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
-    glow.raycastTarget = false;
-    auto sparks = [&](const char* name, engine::Color c, int count, float speedMax, float sizeMax) {
-        engine::GameObject& s = MakeNode(o, name, {});
-        auto& ps = s.AddComponent<engine::ParticleSystem>();
-        ps.startColor = c;
-        ps.burstCount = count;
-        ps.lifetime = 0.9f;
-        ps.speedMin = 2.f;
-        ps.speedMax = speedMax;
-        ps.sizeMin = 0.06f;
-        ps.sizeMax = sizeMax;
-        ps.gravity = 3.f;
+    MakeDecor(o, "Glow", "Sprites/UI/glow", {}, {2.2f, 2.2f}, engine::Color(1.f, 0.62f, 0.18f, 0.f));
+    const auto sparks = [&](const char* name, engine::Color c, int count, float speedMax, float sizeMax) {
+        MakeBurst(o, name, {},
+                  {.color = c,
+                   .count = count,
+                   .lifetime = 0.9f,
+                   .speedMin = 2.f,
+                   .speedMax = speedMax,
+                   .sizeMin = 0.06f,
+                   .sizeMax = sizeMax,
+                   .gravity = 3.f});
     };
     sparks("Sparks", ToColor(Palette::Ui::coinGold), 46, 7.5f, 0.22f);
     sparks("Embers", engine::Color(1.f, 0.45f, 0.25f, 1.f), 30, 5.f, 0.16f);
@@ -154,9 +149,7 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // "+points" text as it grows.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        engine::Image& img =
-            MakeImage(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
-        img.raycastTarget = false;
+        MakeDecor(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;
     };

@@ -1,0 +1,11 @@
+#pragma once
+// The player is told when progress stops reaching the disk (full, or the file can no
+// longer be written): the first time in a run the store cannot take a step, a toast
+// says so; later failures of the run say nothing more. What was not stored stays in the
+// store's memory and is written with the next step once there is room.
+namespace Services {
+
+// Installs the store's failure hook (engine::SetPrefsFailureHook) for the whole run.
+void WatchStoreWrites();
+
+}  // namespace Services
