@@ -73,26 +73,14 @@ void WindowApp::HandleEvents() {
     SDL_Event e;
     InputSystem& input = World::Get().input();
     while (SDL_PollEvent(&e)) {
+        if (ForwardPointerAndBack(e, input)) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                input.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-                break;
             case SDL_TEXTINPUT:
                 if (auto* field = InputField::Focused()) field->Append(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    input.BackKey();
                 if (auto* field = InputField::Focused()) {
                     if (e.key.keysym.sym == SDLK_BACKSPACE) field->Backspace();
                     if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) field->Submit();

@@ -161,28 +161,13 @@ void WebApp::HandleEvents() {
     SDL_Event e;
     InputSystem& input = World::Get().input();
     while (SDL_PollEvent(&e)) {
+        // Typing reaches the game through the page's text box (WebTextInput), not here.
+        if (ForwardPointerAndBack(e, input)) continue;
         switch (e.type) {
             case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Canvas::SetWindowSize(e.window.data1, e.window.data2);
-                break;
-            // A finger arrives here as the mouse (SDL turns touches into mouse events).
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                input.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-                break;
-            // Typing reaches the game through the page's text box (WebTextInput), not here.
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    input.BackKey();
                 break;
             default: break;
         }
