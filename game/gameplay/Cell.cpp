@@ -20,6 +20,7 @@ void Cell::Empty() {
 }
 
 void Cell::SetColor(engine::Color color) {
+    rest_ = color;
     if (auto* img = image()) img->color = color;
 }
 
@@ -28,8 +29,12 @@ engine::Color Cell::color() const {
     return img ? img->color : kNormal;
 }
 
-void Cell::OnTriggerEnter(engine::GameObject&) { SetColor(kHighlight); }
+void Cell::OnTriggerEnter(engine::GameObject&) {
+    if (auto* img = image()) img->color = kHighlight;
+}
 
-void Cell::OnTriggerExit(engine::GameObject&) { SetColor(kNormal); }
+void Cell::OnTriggerExit(engine::GameObject&) {
+    if (auto* img = image()) img->color = rest_;
+}
 
 }  // namespace GamePlay

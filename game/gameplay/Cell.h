@@ -26,7 +26,8 @@ public:
     void Full();
     void Empty();
 
-    // The square's image colour (the guided first moves paint the squares too).
+    // The square's resting colour (the guided first moves paint the squares white, and
+    // grey again at their end): a piece passing over lights it, and leaving returns it here.
     void SetColor(engine::Color color);
     engine::Color color() const;
 
@@ -37,6 +38,7 @@ private:
     engine::Collider* collider() const;
     engine::Image* image() const;
     bool isFull_ = false;
+    engine::Color rest_ = kNormal;
 };
 
 }  // namespace GamePlay

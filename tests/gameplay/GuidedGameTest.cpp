@@ -35,6 +35,8 @@ TEST_F(GameplayTest, TheGuidedGameOpensOnlyItsTargetsAndEndsAfterTheFourthPiece)
     EXPECT_TRUE(Drop(2, 3));  // the third 1 merges into a 2 on (2, 3)
     Seconds(1);
     EXPECT_EQ(GridText(gm), BoardWith({{Sq(2, 3), 2}}));
+    // Squares a piece passed over, and those the merge emptied, are white again like the rest.
+    for (int k = 0; k < 25; ++k) EXPECT_EQ(gm.CellAt(k / 5, k % 5)->color(), engine::Color::White()) << k;
     EXPECT_EQ(gm.GetStepHelp(), 3);
     EXPECT_EQ(gm.TrayNumbers(), (std::vector<int>{1, 2}));
     EXPECT_EQ(HelpLine(gm), "hlp4");  // turn the pair
