@@ -25,6 +25,8 @@ constexpr float kColumnX[2] = {280, 800};
 constexpr float kCaptionScale = 1.45f;
 // The caption keeps clear of the button's rounded ends (250 wide, corners of 24).
 constexpr float kCaptionWidth = 200;
+// The theme name: from the preview's edge to 18 from the card's, one line high.
+constexpr float kNameWidth = 244, kNameHeight = 60;
 
 ThemeItem& Card(engine::GameObject& grid, int theme) {
     const float x = kColumnX[theme % 2];
@@ -36,8 +38,10 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeImage(card, "Body", "Sprites/UI/round", {}, Size(kCardW, kCardH), ToColor(Ui::panel), 24);
     MakeDecor(card, "PreviewGlow", "Sprites/UI/glow", Offset(-128, 6), Size(280, 280), engine::Color(1, 1, 1, 0.12f));
     MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
-    MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]), Offset(112, 86),
-             Size(240, 84), 38, ToColor(Ui::text));
+    // One line tall: a long name shrinks onto one line rather than wrap, and wraps only
+    // when even the readable floor is too wide (its two lines then spill a little).
+    MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]), Offset(110, 86),
+             Size(kNameWidth, kNameHeight), 38, ToColor(Ui::text));
 
     auto& item = card.AddComponent<ThemeItem>();
     item.themeIndex = theme;
