@@ -8,6 +8,8 @@
 
 namespace engine {
 namespace {
+constexpr float kBottomMargin = 24;  // reference pixels from the screen's bottom edge
+
 struct ToastState {
     std::string text;
     double until = 0;
@@ -53,7 +55,6 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     bg.kind = DrawCmd::Kind::Sprite;
     bg.sprite.sprite = "Sprites/UI/round";
     bg.sprite.slice = 24;
-    bg.sprite.center = {kCanvasWidth / 2, kCanvasHeight - 260};
     // By characters, not bytes: Arabic and Devanagari take two or three bytes each.
     const auto characters = std::count_if(s.text.begin(), s.text.end(),
                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
@@ -62,6 +63,10 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     const float width = std::min(980.f, 120.f + run);
     const float lines = std::max(1.f, std::ceil(run / (width - 40)));
     const float height = std::max(110.f, lines * s.look.size * 1.3f + 40);
+    // Its bottom edge keeps a margin from the screen's and a longer text grows upwards: low
+    // enough to stay below the menu's tile captions and the gameplay tray's piece, over
+    // the bottom row's icons and the tray's lower edge only.
+    bg.sprite.center = {kCanvasWidth / 2, kCanvasHeight - kBottomMargin - height / 2};
     bg.sprite.size = {width, height};
     bg.sprite.color = Color(0.08f, 0.08f, 0.1f, 0.88f * fade);
     out.commands.push_back(bg);

@@ -1,5 +1,6 @@
 #pragma once
-// A short message at the bottom of the screen, drawn over everything for a few seconds.
+// A short message at the bottom of the screen, drawn over everything for a few seconds;
+// its box stands on a margin above the bottom edge and grows upwards with longer text.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,11 @@
 // The theme shop: a panel that slides in over the main screen, ten theme cards in a
 // grid of two columns and five rows.
+#include <cmath>
 #include <string>
 
+#include "engine/Component.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextFit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -25,6 +29,37 @@ constexpr float kColumnX[2] = {280, 800};
 constexpr float kCaptionScale = 1.45f;
 // The caption keeps clear of the button's rounded ends (250 wide, corners of 24).
 constexpr float kCaptionWidth = 200;
+// The theme name: from the preview's clear margin to 18 from the card's edge; one line high when the
+// name fits on one, two lines high when it does not.
+constexpr float kNameWidth = 252, kOneLine = 60, kTwoLines = 84;
+
+// A theme name stands on one line, shrinking towards the readable floor if it must,
+// whenever it fits there at that floor; a name too long even then keeps two lines at its
+// own size rather than two lines at the floor. Looked at again when the text (a language
+// switch) or the screen changes.
+class OneLineWhereItFits : public engine::Component {
+public:
+    engine::Ref<engine::Text> label;
+
+    void Update() override {
+        engine::TextMeasure* measure = engine::GetTextMeasure();
+        if (!label || measure == nullptr) return;
+        const float scale = engine::Canvas::scaleFactor() * std::abs(label->gameObject().lossyScale().y);
+        if (label->text == text_ && label->font == font_ && scale == scale_) return;
+        text_ = label->text;
+        font_ = label->font;
+        scale_ = scale;
+        const int floorPx = static_cast<int>(std::ceil(engine::kReadableFloor * engine::kCanvasHeight * scale));
+        const float widthPx = kNameWidth * scale;
+        const bool oneLine =
+            text_.empty() || static_cast<float>(measure->LineWidth(font_, floorPx, label->fontStyle, text_)) <= widthPx;
+        label->size = Size(kNameWidth, oneLine ? kOneLine : kTwoLines);
+    }
+
+private:
+    std::string text_, font_;
+    float scale_ = 0;
+};
 
 ThemeItem& Card(engine::GameObject& grid, int theme) {
     const float x = kColumnX[theme % 2];
@@ -36,8 +71,9 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeImage(card, "Body", "Sprites/UI/round", {}, Size(kCardW, kCardH), ToColor(Ui::panel), 24);
     MakeDecor(card, "PreviewGlow", "Sprites/UI/glow", Offset(-128, 6), Size(280, 280), engine::Color(1, 1, 1, 0.12f));
     MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
-    MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]), Offset(112, 86),
-             Size(240, 84), 38, ToColor(Ui::text));
+    engine::Text& name = MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]),
+                                  Offset(106, 86), Size(kNameWidth, kTwoLines), 38, ToColor(Ui::text));
+    name.gameObject().AddComponent<OneLineWhereItFits>().label = &name;
 
     auto& item = card.AddComponent<ThemeItem>();
     item.themeIndex = theme;

@@ -1,5 +1,6 @@
 // The menu controller: what entering schedules, the back key's order, the switches, the
 // language lists, sharing, the free-coin video, the privacy page and the tournament timer.
+#include <cmath>
 #include <functional>
 
 #include "MenuFixture.h"
@@ -421,6 +422,33 @@ TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) 
     EXPECT_FALSE(MenuManager::IsTournament);
     // No tournament screens in this build: a notice instead of a dead button.
     EXPECT_FALSE(engine::ToastOverlay::TakeShown().empty());
+}
+
+// A toast stands clear of every label on the menu, "finished" under the cup among them,
+// whether its text takes one line or several.
+TEST_F(MenuTest, AToastCoversNoLabelOfTheMenu) {
+    Returning();
+    Enter();
+    ASSERT_TRUE(Active("txvTournamentFinished"));
+    for (const std::string& text : {std::string("No video available"), std::string(160, 'x')}) {
+        engine::ToastOverlay::Show(text, 2.0);
+        const engine::DrawList list = engine::World::Get().BuildDrawList();
+        ASSERT_GE(list.commands.size(), 2U);
+        const engine::SpriteCmd& toast = list.commands[list.commands.size() - 2].sprite;
+        ASSERT_EQ(list.commands.back().text.text, text);
+        EXPECT_LE(toast.center.y + toast.size.y / 2, engine::kCanvasHeight);
+        bool sawFinished = false;
+        for (size_t i = 0; i + 2 < list.commands.size(); ++i) {
+            const engine::DrawCmd& c = list.commands[i];
+            if (c.kind != engine::DrawCmd::Kind::Text || c.text.text.empty()) continue;
+            sawFinished = sawFinished || c.text.text == menu().txvTournamentFinished->text;
+            const bool apart = std::abs(c.text.center.x - toast.center.x) >= (c.text.box.x + toast.size.x) / 2 ||
+                               std::abs(c.text.center.y - toast.center.y) >= (c.text.box.y + toast.size.y) / 2;
+            EXPECT_TRUE(apart) << "the toast covers \"" << c.text.text << "\" at y " << c.text.center.y;
+        }
+        EXPECT_TRUE(sawFinished);
+        engine::ToastOverlay::Reset();
+    }
 }
 
 TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
