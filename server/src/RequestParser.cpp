@@ -30,6 +30,12 @@ RequestError RequestParser::Classify(const boost::beast::error_code& ec, std::st
 
 void RequestParser::on_request_impl(http::verb method, string_view methodText, string_view target, int version,
                                     error_code& ec) {
+    if (lineOnly_) {
+        // A trial of the line alone: stop here, with the line known to be read.
+        lineRead_ = true;
+        ec = http::error::end_of_stream;
+        return;
+    }
     // The line is whole here: method, target, " HTTP/1.1" and the spaces between.
     const std::size_t line = methodText.size() + 1 + target.size() + 9;
     if (line > limits_.maxRequestLineBytes) {
@@ -118,13 +124,15 @@ std::size_t RequestParser::on_chunk_body_impl(std::uint64_t, string_view body, e
 void RequestParser::on_finish_impl(error_code&) {}
 
 bool RequestParser::RequestLineArrived(std::string_view unread, const HttpLimits& limits) {
-    if (unread.size() >= limits.maxHeaderBytes || unread.find("\r\n\r\n") != std::string_view::npos) return true;
-    // A parser given the bytes so far first reads the line or refuses it when it can;
-    // it waits only for more of a line that may still be good.
+    if (unread.size() >= limits.maxHeaderBytes) return true;
+    // A parser given the bytes so far reads the line or refuses it when it can; it
+    // waits only for more of a line that may still be good. The trial stops after the
+    // line, so what follows it is parsed once.
     RequestParser trial(limits);
+    trial.lineOnly_ = true;
     boost::beast::error_code ec;
     trial.put(boost::asio::const_buffer(unread.data(), unread.size()), ec);
-    return ec != http::error::need_more || !trial.request_.target.empty();
+    return trial.lineRead_ || ec != http::error::need_more;
 }
 
 }  // namespace quorvel::server
