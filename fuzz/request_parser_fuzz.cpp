@@ -4,14 +4,10 @@
 // smallest the settings allow) and how the rest is cut into pieces.
 //
 // Promises: a request is accepted exactly when no error is classified; an accepted
-// request keeps its request line, header and body within the limits; a request line
-// is called too long only when it is; and the same bytes give the same requests
-// however they are cut, but for two things the cut may change. How a broken request is
-// refused: a request line ended by a bare LF is refused at once when it arrives whole,
-// while in pieces the reader waits for the end of the header, up to its limit or the
-// deadline. And a header near its limit: white space around the values of fields the
-// reader has already let go of is not counted, so the one cut may refuse as too large
-// what the other accepts.
+// request keeps its request line, header and body within the limits, every byte of the
+// header counted as sent (white space and line ends too); a request line is called too
+// long only when it is; the same bytes give the same requests however they are cut;
+// and a request line ended by a bare LF is refused alike however it is cut.
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -91,6 +87,7 @@ struct Outcome {
     unsigned version;
     bool keepAlive;
     RequestError error;
+    bool bareLfLine;
     bool operator==(const Outcome&) const = default;
 };
 
@@ -100,14 +97,17 @@ std::size_t LineLength(std::string_view bytes, std::size_t from) {
     return (end == std::string_view::npos ? bytes.size() : end) - from;
 }
 
-// Bytes of the header that starts at `from` other than white space and line ends
-// (white space around a field's value is not held to the limit).
-std::size_t VisibleHeaderBytes(std::string_view bytes, std::size_t from) {
+// Bytes of the header that starts at `from`: the request line, the fields and the
+// empty line that ends them (or up to the end).
+std::size_t HeaderBytes(std::string_view bytes, std::size_t from) {
     const std::size_t end = bytes.find("\r\n\r\n", from);
-    const std::string_view header =
-        bytes.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
-    return static_cast<std::size_t>(std::count_if(
-        header.begin(), header.end(), [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }));
+    return (end == std::string_view::npos ? bytes.size() : end + 4) - from;
+}
+
+// True when the request that starts at `from` has a request line ended by a bare LF.
+bool BareLfLine(std::string_view bytes, std::size_t from) {
+    const std::size_t lf = bytes.find('\n', from);
+    return lf != std::string_view::npos && (lf == from || bytes[lf - 1] != '\r');
 }
 
 std::vector<Outcome> Serve(std::string_view bytes, const HttpLimits& limits, std::uint32_t seed) {
@@ -116,18 +116,24 @@ std::vector<Outcome> Serve(std::string_view bytes, const HttpLimits& limits, std
     std::vector<Outcome> out;
     for (int i = 0; i < kMostRequests; ++i) {
         const std::size_t start = stream.Position() - buffer.size();
-        RequestParser parser(limits);
+        const auto unread = [&buffer] {
+            return std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size());
+        };
         boost::beast::error_code ec;
+        while (!ec && !RequestParser::RequestLineArrived(unread(), limits)) {
+            buffer.commit(stream.read_some(buffer.prepare(kFirstRead), ec));
+        }
+        if (ec) break;  // the client went away
+        RequestParser parser(limits);
         http::read(stream, buffer, parser, ec);
         if (ec && !IsHttpError(ec)) break;  // the client went away
         HttpRequest& request = parser.Request();
-        request.error =
-            parser.Classify(ec, std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
+        request.error = parser.Classify(ec, unread());
         FUZZ_CHECK((request.error == RequestError::kNone) == !ec, "an error is classified exactly when there is one");
         if (!ec) {
             FUZZ_CHECK(parser.is_done() && !request.target.empty(), "an accepted request is whole");
             FUZZ_CHECK(LineLength(bytes, start) <= limits.maxRequestLineBytes, "request line within its limit");
-            FUZZ_CHECK(VisibleHeaderBytes(bytes, start) <= limits.maxHeaderBytes, "header within its limit");
+            FUZZ_CHECK(HeaderBytes(bytes, start) <= limits.maxHeaderBytes, "every header byte within the limit");
             FUZZ_CHECK(request.body.size() <= limits.maxBodyBytes, "body within its limit");
             for (const std::string* kept :
                  {&request.contentType, &request.ifNoneMatch, &request.ifModifiedSince, &request.range}) {
@@ -137,9 +143,13 @@ std::vector<Outcome> Serve(std::string_view bytes, const HttpLimits& limits, std
         if (request.error == RequestError::kLineTooLong) {
             FUZZ_CHECK(LineLength(bytes, start) > limits.maxRequestLineBytes, "only a long request line is too long");
         }
+        if (BareLfLine(bytes, start)) {
+            FUZZ_CHECK(request.error == RequestError::kBadRequest || request.error == RequestError::kLineTooLong,
+                       "a request line ended by a bare LF is refused");
+        }
         out.push_back({request.method, request.target, request.contentType, request.ifNoneMatch,
                        request.ifModifiedSince, request.range, request.body, request.version, request.keepAlive,
-                       request.error});
+                       request.error, BareLfLine(bytes, start)});
         if (ec || !request.keepAlive) break;
     }
     return out;
@@ -162,13 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::vector<Outcome> whole = Serve(bytes, limits, 0);
     const std::vector<Outcome> pieces = Serve(bytes, limits, 1u + (data[0] >> 1));
-    const std::size_t common = std::min(Accepted(whole), Accepted(pieces));
-    FUZZ_CHECK(std::equal(whole.begin(), whole.begin() + static_cast<long>(common), pieces.begin()),
+    FUZZ_CHECK(Accepted(whole) == Accepted(pieces), "as many requests accepted however the bytes are cut");
+    FUZZ_CHECK(std::equal(whole.begin(), whole.begin() + static_cast<long>(Accepted(whole)), pieces.begin()),
                "the same accepted requests however the bytes are cut");
-    if (Accepted(whole) != Accepted(pieces)) {
-        const std::vector<Outcome>& shorter = Accepted(whole) < Accepted(pieces) ? whole : pieces;
-        FUZZ_CHECK(common < shorter.size() && shorter[common].error == RequestError::kHeaderTooLarge,
-                   "only a header near its limit is accepted or refused by the cut");
+    // A request line ended by a bare LF gets one answer, and no cut waits on it.
+    const std::size_t next = Accepted(whole);
+    if (next < whole.size() && whole[next].bareLfLine) {
+        FUZZ_CHECK(next < pieces.size() && pieces[next].error == whole[next].error,
+                   "a request line ended by a bare LF is refused alike however it is cut");
     }
     return 0;
 }

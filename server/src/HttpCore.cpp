@@ -330,16 +330,24 @@ awaitable<void> HttpCore::Serve(tcp::socket socket, std::string peer, Loop& loop
         }
         // The request's deadline runs from its first byte to its last, whatever the pace.
         stream.expires_after(settings_.requestTimeout);
+        const auto unread = [&buffer] {
+            return std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size());
+        };
+        while (!RequestParser::RequestLineArrived(unread(), limits)) {
+            const std::size_t n =
+                co_await stream.async_read_some(buffer.prepare(kFirstRead), redirect_error(use_awaitable, ec));
+            if (ec) break;
+            buffer.commit(n);
+        }
         RequestParser parser(limits);
-        co_await http::async_read(stream, buffer, parser, redirect_error(use_awaitable, ec));
+        if (!ec) co_await http::async_read(stream, buffer, parser, redirect_error(use_awaitable, ec));
         if (ec == beast::error::timeout) {
             if (notice_) notice_(peer, "timeout");
             break;
         }
         if (ec && !IsHttpError(ec)) break;  // the client went away
         HttpRequest& request = parser.Request();
-        request.error =
-            parser.Classify(ec, std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
+        request.error = parser.Classify(ec, unread());
         stream.expires_never();
         HttpResponse response = co_await handler_(request, peer);
 

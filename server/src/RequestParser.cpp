@@ -1,5 +1,6 @@
 #include "RequestParser.h"
 
+#include <boost/asio/buffer.hpp>
 #include <boost/beast/http/error.hpp>
 
 namespace quorvel::server {
@@ -29,6 +30,12 @@ RequestError RequestParser::Classify(const boost::beast::error_code& ec, std::st
 
 void RequestParser::on_request_impl(http::verb method, string_view methodText, string_view target, int version,
                                     error_code& ec) {
+    if (lineOnly_) {
+        // A trial of the line alone: stop here, with the line known to be read.
+        lineRead_ = true;
+        ec = http::error::end_of_stream;
+        return;
+    }
     // The line is whole here: method, target, " HTTP/1.1" and the spaces between.
     const std::size_t line = methodText.size() + 1 + target.size() + 9;
     if (line > limits_.maxRequestLineBytes) {
@@ -36,8 +43,15 @@ void RequestParser::on_request_impl(http::verb method, string_view methodText, s
         ec = http::error::bad_target;
         return;
     }
+    // The header limit of the reader itself stays whole: it is what the reader may hold
+    // of a field not ended yet. Lowered as fields are read it would be compared, within
+    // one read, with bytes counted before them and refuse a header within the limit.
     headerBytes_ = line + 2;
-    LeaveToTheReader();
+    if (headerBytes_ + 2 > limits_.maxHeaderBytes) {
+        own_ = RequestError::kHeaderTooLarge;
+        ec = http::error::header_limit;
+        return;
+    }
     request_.method = method;
     request_.target.assign(target.data(), target.size());
     request_.version = static_cast<unsigned>(version);
@@ -47,16 +61,15 @@ void RequestParser::on_response_impl(int, string_view, int, error_code& ec) { ec
 
 void RequestParser::on_field_impl(http::field name, string_view nameText, string_view value, error_code& ec) {
     // The reader's own header limit counts only the bytes in front of it, and fields
-    // it has read are let go of, so the fields read are counted here: the name, ':',
-    // the value and CRLF (white space around the value is not seen, so no header within
-    // the limit is refused). The final CRLF counts too.
-    headerBytes_ += nameText.size() + value.size() + 3;
+    // it has read are let go of, so each field read is counted here as it was sent:
+    // this count holds the header to its limit, however the bytes arrive.
+    // The final CRLF counts too.
+    headerBytes_ += FieldBytes(nameText);
     if (++fields_ > limits_.maxHeaderCount || headerBytes_ + 2 > limits_.maxHeaderBytes) {
         own_ = RequestError::kHeaderTooLarge;
         ec = http::error::header_limit;
         return;
     }
-    LeaveToTheReader();
     // Only the fields the server reads are kept; the rest are counted and dropped.
     std::string* keep = nullptr;
     switch (name) {
@@ -69,10 +82,18 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
     if (keep->empty()) keep->assign(value.data(), value.size());
 }
 
-void RequestParser::LeaveToTheReader() {
-    // What is left of the header limit, for the bytes the reader has not handed on yet.
-    const std::size_t left = headerBytes_ < limits_.maxHeaderBytes ? limits_.maxHeaderBytes - headerBytes_ : 1;
-    header_limit(static_cast<std::uint32_t>(left));
+std::size_t RequestParser::FieldBytes(string_view nameText) {
+    // The reader hands a field on only once it has seen the field's last CRLF and the
+    // byte after it (to tell a folded line), all in the bytes it was given, with the
+    // name pointing at the field's first byte. So the field runs from there to the
+    // first CRLF not followed by SP or HTAB: the name, ':', the white space around the
+    // value, any folded lines and the line end, as the client sent them.
+    const char* const first = nameText.data();
+    const char* p = first + nameText.size() + 1;
+    for (;; ++p) {
+        if (p[0] == '\r' && p[1] == '\n' && p[2] != ' ' && p[2] != '\t') break;
+    }
+    return static_cast<std::size_t>(p + 2 - first);
 }
 
 void RequestParser::on_header_impl(error_code&) { request_.keepAlive = keep_alive(); }
@@ -101,5 +122,17 @@ std::size_t RequestParser::on_chunk_body_impl(std::uint64_t, string_view body, e
 }
 
 void RequestParser::on_finish_impl(error_code&) {}
+
+bool RequestParser::RequestLineArrived(std::string_view unread, const HttpLimits& limits) {
+    if (unread.size() >= limits.maxHeaderBytes) return true;
+    // A parser given the bytes so far reads the line or refuses it when it can; it
+    // waits only for more of a line that may still be good. The trial stops after the
+    // line, so what follows it is parsed once.
+    RequestParser trial(limits);
+    trial.lineOnly_ = true;
+    boost::beast::error_code ec;
+    trial.put(boost::asio::const_buffer(unread.data(), unread.size()), ec);
+    return trial.lineRead_ || ec != http::error::need_more;
+}
 
 }  // namespace quorvel::server

@@ -44,6 +44,13 @@ public:
     explicit RequestParser(const HttpLimits& limits);
 
     HttpRequest& Request() { return request_; }
+    // True once `unread`, the bytes a connection holds of a request not read yet, lets a
+    // parser judge the request line as it would when the whole request came at once:
+    // the line has been read or refused, or there are as many bytes as the header may
+    // take. Until then more is read before a parser is given them, since a parser given
+    // part of the line waits for the end of the header and would not see a line ended
+    // by a bare LF.
+    static bool RequestLineArrived(std::string_view unread, const HttpLimits& limits);
     // Classifies the error a read of this parser ended with; `unread` is what the read
     // left in its buffer (where an unfinished request starts).
     RequestError Classify(const boost::beast::error_code& ec, std::string_view unread) const;
@@ -64,13 +71,15 @@ private:
     std::size_t on_chunk_body_impl(std::uint64_t remain, string_view body, error_code& ec) override;
     void on_finish_impl(error_code& ec) override;
 
-    void LeaveToTheReader();
+    static std::size_t FieldBytes(string_view nameText);
 
     const HttpLimits& limits_;
     HttpRequest request_;
     std::size_t fields_ = 0;
-    std::size_t headerBytes_ = 0;             // request line and fields so far, as counted above
+    std::size_t headerBytes_ = 0;             // request line and fields so far, every byte as sent
     RequestError own_ = RequestError::kNone;  // a limit this parser enforced itself
+    bool lineOnly_ = false;                   // a trial that reads the request line alone
+    bool lineRead_ = false;
 };
 
 }  // namespace quorvel::server

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -197,6 +198,27 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
     EXPECT_LT(GoodPost(300), 1500ms);
 }
 
+// A request whose header block (request line, fields and the empty line) is `total`
+// bytes, most of them white space around the field values, one field a piece.
+std::vector<std::string> Padded(std::size_t total) {
+    std::vector<std::string> pieces{"GET /Quorvel/addd.php HTTP/1.1\r\n"};
+    std::size_t left = total - pieces[0].size() - 2;
+    while (left > 0) {
+        const std::size_t size = std::min<std::size_t>(left, 1000);
+        const std::size_t blank = size - 9;  // "X-Pad:", the value "v", CRLF
+        pieces.push_back("X-Pad:" + std::string(blank / 2, ' ') + "v" + std::string(blank - blank / 2, '\t') + "\r\n");
+        left -= size;
+    }
+    pieces.emplace_back("\r\n");
+    return pieces;
+}
+
+std::string Join(const std::vector<std::string>& pieces) {
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    return all;
+}
+
 // The same limits hold when the header arrives in pieces: the reader lets go of the
 // fields it has read, and it may hold the request line back until the header is whole.
 TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
@@ -220,6 +242,14 @@ TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
          "431"},
         {"a long method", {std::string(1100, 'G') + " / HTTP/1.1\r\n\r\n"}, "414"},
         {"fields one by one within the limits", {line, field, field, field, "\r\n"}, "200"},
+        // White space around the values and every line end count, however the bytes come.
+        {"a padded header at the limit, at once", {Join(Padded(4096))}, "200"},
+        {"a padded header one byte past the limit, at once", {Join(Padded(4097))}, "431"},
+        {"a padded header at the limit, field by field", Padded(4096), "200"},
+        {"a padded header one byte past the limit, field by field", Padded(4097), "431"},
+        // A request line ended by a bare LF is refused at once, cut or not.
+        {"a bare LF after the request line, at once", {"GET /Quorvel/addd.php HTTP/1.1\nHost: a\n\n"}, "400"},
+        {"a bare LF after the request line, in pieces", {"GET /Quorvel/addd.php HT", "TP/1.1\nHost: a\n\n"}, "400"},
     };
     for (const Case& c : cases) {
         Raw client(port_);
