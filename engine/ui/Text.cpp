@@ -43,8 +43,7 @@ float Text::shownFontSize() const {
     const float scale = Canvas::scaleFactor();
     // The floor is in the pixels the player sees: a label drawn scaled up may go lower
     // in its own size, one scaled down less far (none at all while a dialog pops in).
-    const float floor = kReadableFloor * kCanvasHeight * scale / std::max(std::abs(s.y), 1e-3F);
-    const int floorPx = static_cast<int>(std::ceil(std::min(floor, 1e6F)));
+    const int floorPx = ReadableFloorPx(scale / std::max(std::abs(s.y), 1e-3F));
     if (fit_.measure == measure && fit_.floorPx == floorPx && fit_.text == text && fit_.font == font &&
         fit_.style == fontStyle && fit_.fontSize == fontSize && fit_.lineSpacing == lineSpacing &&
         fit_.boxWidth == boxWidth && fit_.boxHeight == boxHeight && fit_.scale == scale &&

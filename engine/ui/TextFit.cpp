@@ -1,6 +1,9 @@
 #include "engine/ui/TextFit.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/Math.h"
 
 namespace engine {
 namespace {
@@ -19,6 +22,10 @@ std::vector<std::string> Words(const std::string& paragraph) {
 }
 
 }  // namespace
+
+int ReadableFloorPx(float pixelsPerUnit) {
+    return static_cast<int>(std::ceil(std::min(kReadableFloor * kCanvasHeight * pixelsPerUnit, 1e6F)));
+}
 
 void SetTextMeasure(TextMeasure* measure) { g_measure = measure; }
 TextMeasure* GetTextMeasure() { return g_measure; }

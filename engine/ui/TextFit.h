@@ -17,6 +17,10 @@ namespace engine {
 
 inline constexpr float kReadableFloor = 0.016f;
 
+// The readable floor in the pixels of a text drawn at `pixelsPerUnit` real pixels per
+// canvas unit (the canvas's scale, times the label's own scale where it is drawn scaled).
+int ReadableFloorPx(float pixelsPerUnit);
+
 class TextMeasure {
 public:
     virtual ~TextMeasure() = default;

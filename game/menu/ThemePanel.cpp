@@ -49,7 +49,7 @@ public:
         text_ = label->text;
         font_ = label->font;
         scale_ = scale;
-        const int floorPx = static_cast<int>(std::ceil(engine::kReadableFloor * engine::kCanvasHeight * scale));
+        const int floorPx = engine::ReadableFloorPx(scale);
         const float widthPx = kNameWidth * scale;
         const bool oneLine =
             text_.empty() || static_cast<float>(measure->LineWidth(font_, floorPx, label->fontStyle, text_)) <= widthPx;
