@@ -112,10 +112,10 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::string& path);
 // What opening the game's store found and did.
 struct PrefStoreOpening {
     enum class Outcome {
-        Opened,      // a sound store, or a new one
-        Healed,      // damaged: the readable rows were copied into a new store
-        MovedAside,  // not a store (or another layout): a new, empty store begins
-        MemoryOnly,  // the folder or file cannot be written: progress lives in memory
+        Opened,       // a sound store, or a new one
+        Healed,       // damaged: the readable rows were copied into a new store
+        MovedAside,   // not a store (or another layout): a new, empty store begins
+        MemoryOnly,   // the folder or file cannot be written: progress lives in memory
         LogSetAside,  // a write-ahead log of another database lay beside the store: it was
                       // moved aside, the store opened as it is
         Unwritable,   // the store is read (a full disk: without shared memory if need be)

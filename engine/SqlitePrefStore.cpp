@@ -439,7 +439,7 @@ private:
     Statement get_, setInt_, setStr_, delete_, all_, savepoint_, release_, rollbackTo_;
     int depth_ = 0;
     Fault fault_ = Fault::None;
-    int lastFault_ = SQLITE_OK;              // the code of the last write storage could not take
+    int lastFault_ = SQLITE_OK;             // the code of the last write storage could not take
     std::vector<Write> journal_;            // the open transaction's writes, in order
     std::vector<std::size_t> marks_;        // the journal's length at each open batch
     std::map<std::string, Kept> unstored_;  // written by the game, not yet in the file

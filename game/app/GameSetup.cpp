@@ -84,7 +84,7 @@ void RegisterScenes() {
 }  // namespace
 
 void ComposeGame(const Stores& stores) {
-    const char* notice = stores.playerFiles       ? OpenPlayerFiles()
+    const char* notice = stores.playerFiles         ? OpenPlayerFiles()
                          : stores.prefsFile.empty() ? nullptr
                                                     : OpenPreferences(stores.prefsFile);
     // Whichever store the program uses: a step it cannot write is told once, and not again
