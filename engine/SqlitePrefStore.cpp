@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -366,7 +367,7 @@ private:
                 NotifyPrefsCommitted();
             } else if (StorageFault(rc)) {
                 unstored_[key] = std::move(value);
-                lastFault_ = rc;
+                NoteFault(rc);
                 TellKept();
             }
             return;
@@ -376,7 +377,7 @@ private:
             Fail(Fault::Unstored, "write to '" + key + "' after the batch's transaction was lost");
         } else if (const int rc = Store(key, journal_.back().value); rc != SQLITE_DONE) {
             fault_ = std::max(fault_, StorageFault(rc) ? Fault::Unstored : Fault::Refused);
-            if (StorageFault(rc)) lastFault_ = rc;
+            if (StorageFault(rc)) NoteFault(rc);
         } else {
             NotifyPrefsWritten();
         }
@@ -398,7 +399,7 @@ private:
                 ++it;
             } else if (StorageFault(rc)) {
                 fault_ = Fault::Unstored;
-                lastFault_ = rc;
+                NoteFault(rc);
                 return;
             } else {
                 it = unstored_.erase(it);
@@ -409,7 +410,12 @@ private:
     void Fail(Fault fault, const std::string& what) {
         if (fault_ == Fault::None) Log::Warn("preference batch not stored: " + what + ": " + sqlite3_errmsg(db_.get()));
         fault_ = std::max(fault_, fault);
-        if (fault == Fault::Unstored) lastFault_ = sqlite3_extended_errcode(db_.get());
+        if (fault == Fault::Unstored) NoteFault(sqlite3_extended_errcode(db_.get()));
+    }
+
+    // A transaction storage could not take is reported unless only locks stood in its way.
+    void NoteFault(int code) {
+        if (!Contention(code)) storageFailed_ = true;
     }
 
     // Ends the outermost transaction without keeping it in the file. The writes of a
@@ -428,7 +434,7 @@ private:
     // another program keeps locked is not storage failing: it is logged, not reported.
     void TellKept() {
         Log::Warn("preferences kept in memory until storage takes them: " + std::to_string(unstored_.size()) + " keys");
-        if (!Contention(lastFault_)) NotifyPrefsFailed();
+        if (std::exchange(storageFailed_, false)) NotifyPrefsFailed();
     }
 
     struct Closer {
@@ -439,7 +445,7 @@ private:
     Statement get_, setInt_, setStr_, delete_, all_, savepoint_, release_, rollbackTo_;
     int depth_ = 0;
     Fault fault_ = Fault::None;
-    int lastFault_ = SQLITE_OK;             // the code of the last write storage could not take
+    bool storageFailed_ = false;            // since the last report: storage failed, not just a lock
     std::vector<Write> journal_;            // the open transaction's writes, in order
     std::vector<std::size_t> marks_;        // the journal's length at each open batch
     std::map<std::string, Kept> unstored_;  // written by the game, not yet in the file
@@ -521,7 +527,7 @@ bool IsOurs(sqlite3* db, const std::string& path, bool logBeside, std::string& w
         why = text;
         return false;
     }
-    const auto id = static_cast<std::uint32_t>(std::stoll(text.empty() ? "0" : text));
+    const auto id = static_cast<std::uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
     const std::optional<Header> own = ReadHeader(path);
     const bool fileIsOurs = own && own->applicationId == static_cast<std::uint32_t>(kPrefStoreApplicationId);
     if (id != static_cast<std::uint32_t>(kPrefStoreApplicationId) && (id != 0 || fileIsOurs)) {
