@@ -599,6 +599,13 @@ Checked Check(const std::string& path, bool exclusive = false) {
     Checked c;
     c.exclusive = exclusive;
     const bool logBeside = LogBeside(path);
+    std::error_code ec;
+    if (logBeside && (!fs::exists(path, ec) || fs::file_size(path, ec) == 0)) {
+        // No store has this log: SQLite would delete it at the first read of an empty file.
+        c.problem = Problem::ForeignLog;
+        c.reason = "a write-ahead log without its database";
+        return c;
+    }
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         c.problem = Problem::CannotOpen;

@@ -102,14 +102,14 @@ TEST_P(ForeignLogBeside, IsSetAsideAndTheStoreOpensAsItIs) {
     Write(path + "-wal", log);
 
     EXPECT_EQ(engine::OpenSqlitePrefStore(path), nullptr) << "the tools' opening refuses it";
-    EXPECT_EQ(Bytes(path + "-wal"), log) << "and leaves it";
+    EXPECT_TRUE(Bytes(path + "-wal") == log) << "and leaves it";
 
     PrefStoreOpening opened = OpenSqlitePrefStoreHealing(path, kNoWait);
     EXPECT_EQ(opened.outcome, Outcome::LogSetAside) << opened.reason;
     EXPECT_TRUE(opened.NeedsNotice());
     ExpectTheProgress(*opened.store);
     EXPECT_NE(opened.keptAside.find("prefs.db-wal.damaged-"), std::string::npos) << opened.keptAside;
-    EXPECT_EQ(Bytes(opened.keptAside), log) << "the log is kept as it was";
+    EXPECT_TRUE(Bytes(opened.keptAside) == log) << "the log is kept as it was";
     opened.store->SetInt("coins", 4322);
     opened.store.reset();
     EXPECT_EQ(testsupport::IntegrityCheck(path), "ok");
@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, "
                    "sval TEXT)"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A log with no store file beside it is no store's: SQLite would delete it with the
+// first read of the new, empty file. It is kept aside instead, and a new store begins.
+TEST(StoreLogAlone, IsKeptAsideAndANewStoreBegins) {
+    StoreFolder folder;
+    const std::string path = folder.Path("prefs.db");
+    CrashCopy(folder.Path("other.db"), "SELECT 1", "CREATE TABLE other(a, b)", folder.Path("other-crashed.db"));
+    const std::string log = Bytes(folder.Path("other-crashed.db-wal"));
+    Write(path + "-wal", log);
+    PrefStoreOpening opened = OpenSqlitePrefStoreHealing(path, kNoWait);
+    EXPECT_EQ(opened.outcome, Outcome::LogSetAside) << opened.reason;
+    EXPECT_TRUE(Bytes(opened.keptAside) == log);
+    EXPECT_TRUE(opened.store->All().empty());
+    opened.store->SetInt("coins", 3);
+    opened.store.reset();
+    EXPECT_EQ(OpenSqlitePrefStoreHealing(path, kNoWait).store->GetInt("coins"), 3);
+}
 
 // The store's own log after a crash holds the last steps: it is kept and applied, in a
 // store marked with the application id and in one made before the id was written alike.
