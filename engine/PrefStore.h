@@ -10,6 +10,7 @@
 // A file store whose storage fails (a full disk, an I/O error, a file made read-only)
 // keeps what it could not store in memory: reads see it, and the next transaction that
 // commits writes it too. Only closing the store before then loses it.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,36 +98,52 @@ private:
     bool open_ = true;
 };
 
+// The SQLite `application_id` of a store file ("QRVL"): written into new stores and into
+// every store of ours opened for writing.
+inline constexpr std::int32_t kPrefStoreApplicationId = 0x5152564C;
+
 // Opens (creating if needed) an SQLite-backed store at `path`: WAL mode, one transaction
-// per batch. A file that is damaged, not a store or of another layout is refused: nullptr,
-// with the reason logged, and the file left as it was. For tools and tests; the game opens
-// its store with OpenSqlitePrefStoreHealing.
+// per batch. A file that is damaged, not a store, of another layout or of another program,
+// or a write-ahead log beside it that does not belong to it, is refused: nullptr, with the
+// reason logged, and the files left as they were. For tools and tests; the game opens its
+// store with OpenSqlitePrefStoreHealing.
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::string& path);
 
 // What opening the game's store found and did.
 struct PrefStoreOpening {
     enum class Outcome {
-        Opened,      // a sound store, or a new one
-        Healed,      // damaged: the readable rows were copied into a new store
-        MovedAside,  // not a store (or another layout): a new, empty store begins
-        MemoryOnly,  // the folder or file cannot be written: progress lives in memory
+        Opened,       // a sound store, or a new one
+        Healed,       // damaged: the readable rows were copied into a new store
+        MovedAside,   // not a store (or another layout): a new, empty store begins
+        MemoryOnly,   // the folder or file cannot be written: progress lives in memory
+        LogSetAside,  // a write-ahead log of another database lay beside the store: it was
+                      // moved aside, the store opened as it is
+        Unwritable,   // the store is read (a full disk: without shared memory if need be)
+                      // but cannot take a write now; steps are kept and written once it can
+        InUse,        // another window of the game holds the store: this one plays on a
+                      // copy in memory and writes nothing
     };
     std::unique_ptr<PrefStore> store;  // never null
     Outcome outcome = Outcome::Opened;
     std::string path;       // the store's file
-    std::string keptAside;  // Healed and MovedAside: where the damaged file now lies
-    int rowsRecovered = 0;  // Healed and MemoryOnly: rows read from the old file
+    std::string keptAside;  // Healed, MovedAside, LogSetAside: where the damaged file now lies
+    int rowsRecovered = 0;  // Healed, MemoryOnly, InUse: rows read from the old file
     std::string reason;     // what was wrong, for the log
     // The player should be told (anything but Opened).
     bool NeedsNotice() const { return outcome != Outcome::Opened; }
 };
 
-// Opens the store at `path`, checking it first (PRAGMA quick_check). A damaged store is
+// Opens the store at `path`, checking it first (PRAGMA quick_check; a write-ahead log
+// beside it is checked to belong to it before anything of it is kept). A damaged store is
 // rebuilt from every row that can be read, the damaged file kept beside it under a dated
 // name ("<path>.damaged-YYYYMMDD-HHMMSS"); a file that is not a store is moved aside the
-// same way. When nothing can be written there, the rows that can be read are served from
-// memory. Never returns without a store; logs what it did.
-PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path);
+// same way, and so is a foreign log ("<path>-wal.damaged-..."). When nothing can be
+// written there, the rows that can be read are served from memory. One game at a time
+// writes the store: it holds "<path>.lock" while the store is open; a second one waits up
+// to `waitForOther` for it (a game still closing) and then plays on a copy in memory.
+// Never returns without a store; logs what it did.
+PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path,
+                                            std::chrono::milliseconds waitForOther = std::chrono::milliseconds(1500));
 
 // `$XDG_DATA_HOME/quorvel/` or `~/.local/share/quorvel/`, created on demand.
 std::string UserDataDir();

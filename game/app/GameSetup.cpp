@@ -31,16 +31,24 @@
 namespace App {
 namespace {
 
-void OpenPlayerFiles() {
-    const std::string path = engine::UserDataDir() + "/prefs.db";
+// Opens the preference file at `path` as the game's store; the notice the player was
+// given, or nullptr.
+const char* OpenPreferences(const std::string& path) {
     engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
     engine::SetPrefs(std::move(opened.store));
     engine::Log::Write("preferences: " + path);
-    // A store rebuilt, moved aside or kept in memory: the player is told once.
-    if (const char* notice = SPP::StoreNoticeKey(opened); notice && Localisation::LanguageManager::Instance())
-        Services::Toast::ShowWord(notice);
+    // A store rebuilt, moved aside, kept in memory, that cannot be written or that another
+    // game holds: the player is told once.
+    const char* notice = SPP::StoreNoticeKey(opened);
+    if (notice && Localisation::LanguageManager::Instance()) Services::Toast::ShowWord(notice);
+    return notice;
+}
+
+const char* OpenPlayerFiles() {
+    const char* notice = OpenPreferences(engine::UserDataDir() + "/prefs.db");
     // The desktop's stand-in for the online leaderboard keeps its entry beside them.
     platform::GameServices::SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
+    return notice;
 }
 
 // The stand-in screens (leaderboard, advertisement) speak the player's language, drawn
@@ -76,9 +84,12 @@ void RegisterScenes() {
 }  // namespace
 
 void ComposeGame(const Stores& stores) {
-    if (stores.playerFiles) OpenPlayerFiles();
-    // Whichever store the program uses: a step it cannot write is told once.
-    Services::WatchStoreWrites();
+    const char* notice = stores.playerFiles         ? OpenPlayerFiles()
+                         : stores.prefsFile.empty() ? nullptr
+                                                    : OpenPreferences(stores.prefsFile);
+    // Whichever store the program uses: a step it cannot write is told once, and not again
+    // when start-up said so already.
+    Services::WatchStoreWrites(notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });

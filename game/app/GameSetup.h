@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // The one composition of the game, for every program that runs it: the window game
 // (`quorvel`), its script mode (`quorvel --script`) and the headless runner
 // (`quorvel-sim`). Only the backend differs (window or headless renderer, real or
@@ -12,6 +14,10 @@ struct Stores {
     // leaderboard entry); false leaves whatever preference store is set (the runner's
     // in-memory or --prefs store).
     bool playerFiles = true;
+    // With playerFiles false: a preference file opened the way the player's own store is
+    // (checked, mended, held against a second game, the player told what was found), as
+    // `--prefs FILE` of the runner and the window's script mode. Empty: none.
+    std::string prefsFile;
     // The menu's "Quit" ends the process; the headless runner keeps running instead, so
     // a script can go on after pressing it.
     bool quitEndsProgram = true;

@@ -119,6 +119,18 @@ constexpr Row kOwnRows[] = {
      "تعذر حفظ التقدم: مجلد البيانات غير قابل للكتابة.",
      "La progression ne peut pas être enregistrée : le dossier de données est en lecture seule.",
      "प्रगति सहेजी नहीं जा सकती: डेटा फोल्डर में लिखा नहीं जा सकता।"},
+    {"stlog", "A file that did not belong to your saved progress was set aside: your progress is safe.",
+     "تم إبعاد ملف لا يخص تقدمك المحفوظ: تقدمك في أمان.",
+     "Un fichier étranger à votre progression enregistrée a été mis de côté : votre progression est intacte.",
+     "एक फाइल जो आपकी सहेजी गई प्रगति की नहीं थी, अलग रख दी गई है: आपकी प्रगति सुरक्षित है।"},
+    {"stuse",
+     "The game is already open in another window: this one shows your progress but saves nothing. Keep playing in "
+     "the other window.",
+     "اللعبة مفتوحة بالفعل في نافذة أخرى: هذه النافذة تعرض تقدمك لكنها لا تحفظ شيئًا. تابع اللعب في النافذة الأخرى.",
+     "Le jeu est déjà ouvert dans une autre fenêtre : celle-ci affiche votre progression mais n'enregistre rien. "
+     "Continuez à jouer dans l'autre fenêtre.",
+     "गेम पहले से दूसरी विंडो में खुला है: यह विंडो आपकी प्रगति दिखाती है पर कुछ नहीं सहेजती। दूसरी विंडो में खेलना "
+     "जारी रखें।"},
     // Toasts.
     {"erpr", "Error!! Please retry again!!!", "خطأ!! يرجى المحاولة مرة أخرى!!!", "Erreur !! Veuillez réessayer !!!",
      "त्रुटि!! कृपया फिर से प्रयास करें!!!"},

@@ -8,6 +8,10 @@ const char* StoreNoticeKey(const engine::PrefStoreOpening& opening) {
         case Outcome::Healed: return "sthl";
         case Outcome::MovedAside: return "stnew";
         case Outcome::MemoryOnly: return "stmem";
+        case Outcome::LogSetAside: return "stlog";
+        // The same words as a step not written during play, which is then not told again.
+        case Outcome::Unwritable: return StoreWriteFailedKey();
+        case Outcome::InUse: return "stuse";
         case Outcome::Opened: break;
     }
     return nullptr;

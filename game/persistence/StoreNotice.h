@@ -1,7 +1,8 @@
 #pragma once
 // What the player is told after the store was opened: the translation key of the toast
-// for a store that was rebuilt, moved aside or kept in memory, or nullptr when the store
-// opened as it was. Start-up shows it once.
+// for a store that was rebuilt, moved aside, kept in memory, freed of a foreign log, that
+// cannot be written now (a full disk: "stwr", as during play) or that another window of
+// the game holds, or nullptr when the store opened as it was. Start-up shows it once.
 #include "engine/PrefStore.h"
 
 namespace SPP {

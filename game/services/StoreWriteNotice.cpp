@@ -14,11 +14,12 @@ bool& Told() {
 }
 }  // namespace
 
-void WatchStoreWrites() {
+void WatchStoreWrites(bool toldAtStart) {
     engine::RegisterTestReset("StoreWriteNotice", [] {
         Told() = false;
         engine::SetPrefsFailureHook({});
     });
+    if (toldAtStart) Told() = true;
     engine::SetPrefsFailureHook([] {
         if (Told()) return;
         Told() = true;

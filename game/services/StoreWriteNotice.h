@@ -6,6 +6,8 @@
 namespace Services {
 
 // Installs the store's failure hook (engine::SetPrefsFailureHook) for the whole run.
-void WatchStoreWrites();
+// `toldAtStart`: start-up already said that progress cannot be saved (a full disk when the
+// store was opened), so a failing step says nothing more.
+void WatchStoreWrites(bool toldAtStart = false);
 
 }  // namespace Services

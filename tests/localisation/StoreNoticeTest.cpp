@@ -22,7 +22,8 @@ TEST_F(StoreNotice, EveryOutcomeButOpenedHasATextInEveryLanguage) {
     EXPECT_EQ(SPP::StoreNoticeKey(opening), nullptr);
     EXPECT_EQ(manager().Keys().size(), Localisation::LanguageManager::kKeyCount);
     std::vector<const char*> keys;
-    for (const Outcome outcome : {Outcome::Healed, Outcome::MovedAside, Outcome::MemoryOnly}) {
+    for (const Outcome outcome : {Outcome::Healed, Outcome::MovedAside, Outcome::MemoryOnly, Outcome::LogSetAside,
+                                  Outcome::Unwritable, Outcome::InUse}) {
         opening.outcome = outcome;
         keys.push_back(SPP::StoreNoticeKey(opening));
     }

@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::ofstream(p) << "coins=9999\nthis is a text file, not a store\n";
                              },
                              Outcome::MovedAside, false, false},
+                      // Our layout, but another program's file: moved aside, its rows copied.
+                      Damage{"AnotherProgramsId",
+                             [](const std::string& p) {
+                                 ASSERT_TRUE(storetest::ExecOn(p, "PRAGMA application_id = 1234"));
+                                 ASSERT_TRUE(storetest::ExecOn(p, "PRAGMA wal_checkpoint(TRUNCATE)"));
+                             },
+                             Outcome::MovedAside, true, true},
                       Damage{"OtherLayout",
                              [](const std::string& p) {
                                  fs::remove(p);

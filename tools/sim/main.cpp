@@ -43,21 +43,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!prefsFile.empty()) {
-        auto store = engine::OpenSqlitePrefStore(prefsFile);
-        if (!store) {
-            std::cerr << "quorvel-sim: cannot open preference file " << prefsFile << "\n";
-            return 2;
-        }
-        engine::SetPrefs(std::move(store));
-    } else {
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    }
+    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     engine::HeadlessApp app(width, height);
     engine::ScriptHost::SetCurrent(&app);
-    // The same game as the window program's; the stores are the runner's own, and the
-    // menu's "Quit" leaves the script running.
-    App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
+    // The same game as the window program's; the stores are the runner's own (a --prefs
+    // file is opened, checked and mended as the player's own store is), and the menu's
+    // "Quit" leaves the script running.
+    App::ComposeGame(App::Stores{.playerFiles = false, .prefsFile = prefsFile, .quitEndsProgram = false});
     App::RegisterBuiltinCommands(app);
     App::RegisterCommands();
     App::ScriptRunner runner(app);
