@@ -14,7 +14,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
-#include "game/gameplay/BoardModel.h"
+#include "game/core/Board.h"
+#include "game/core/Grants.h"
 #include "game/gameplay/BoardPos.h"
 
 namespace engine {
@@ -34,7 +35,8 @@ class Cell;
 class Dice;
 
 using SpriteSet = std::array<std::string, 7>;  // faces of 1..7
-using BoardGrid = std::array<int, kSquareCount>;
+using BoardGrid = Core::Grid;
+using BoardModel = Core::Board;
 
 class GameManager : public engine::Component {
 public:
@@ -293,11 +295,11 @@ private:
     bool _grantsRestored = false;  // nothing is stored before the stored code came back
 
 public:
-    // The stored code of the tools and grants (BoardModel.h).
-    static constexpr int kMaxSavedGrants = GamePlay::kMaxSavedGrants;
-    using SavedGrants = GamePlay::SavedGrants;
-    static int EncodeGrants(const SavedGrants& g) { return GamePlay::EncodeGrants(g); }
-    static SavedGrants DecodeGrants(int code) { return GamePlay::DecodeGrants(code); }
+    // The stored code of the tools and grants (game/core/Grants.h).
+    static constexpr int kMaxSavedGrants = Core::kMaxSavedGrants;
+    using SavedGrants = Core::SavedGrants;
+    static int EncodeGrants(const SavedGrants& g) { return Core::EncodeGrants(g); }
+    static SavedGrants DecodeGrants(int code) { return Core::DecodeGrants(code); }
 };
 
 }  // namespace GamePlay

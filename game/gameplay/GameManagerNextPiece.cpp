@@ -4,7 +4,7 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/NextPieceTables.h"
+#include "game/core/NextPieceTables.h"
 #include "game/persistence/Spp.h"
 
 namespace GamePlay {
@@ -85,7 +85,7 @@ void GameManager::DealPiece(const std::optional<std::vector<int>>& dices) {
 }
 
 int GameManager::GetRandomDice() const {
-    const auto table = NextPieceTable(_diceNumberLevel);
+    const auto table = Core::NextPieceTable(_diceNumberLevel);
     return table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
 }
 
