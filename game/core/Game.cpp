@@ -59,6 +59,19 @@ bool ApplyOne(GameState& s, int grant, RandomSource& random, Events& out) {
     return true;
 }
 
+// The waiting grants applied while a piece waits: one tray piece per deal (none when
+// `trayTaken`), free hammers on the way at once as they need no tray.
+Events ApplyWaiting(GameState& s, RandomSource& random, bool trayTaken) {
+    Events out;
+    while (!s.grants.empty() && s.CanUseTools()) {
+        const int grant = s.grants.front();
+        if (grant != Power::kFreeHammer && trayTaken) break;
+        s.grants.pop_front();
+        trayTaken = ApplyOne(s, grant, random, out) || trayTaken;
+    }
+    return out;
+}
+
 }  // namespace
 
 void RaiseLevelFor(GameState& s, int number) {
@@ -84,13 +97,12 @@ Events NewGame(GameState& s, bool firstGame, RandomSource& random) {
     return DealNext(s, random);
 }
 
-Events Restore(GameState& s, const Grid& stored, const std::vector<int>& tray, RandomSource& random) {
+void Restore(GameState& s, const Grid& stored) {
     PutStored(s, stored);
     s.tray.clear();
     s.trayPower = 0;
     s.hammer = false;
     s.moveCoins = s.moveMarks = 0;
-    return DealGiven(s, tray, random);
 }
 
 Events Place(GameState& s, const std::vector<Pos>& squares) {
@@ -241,7 +253,7 @@ Events GameOver(GameState& s) {
     return {lost};
 }
 
-Events Continue(GameState& s, const Grid& stored, RandomSource& random) {
+Events Continue(GameState& s, const Grid& stored) {
     s.continues = std::max(0, s.continues - 1);
     PutStored(s, stored);
     Event cont = Make(EventKind::Continued, {}, 0, s.continues);
@@ -252,10 +264,10 @@ Events Continue(GameState& s, const Grid& stored, RandomSource& random) {
             s.board.Clear(p);
         }
     }
+    s.tray.clear();
+    s.trayPower = 0;
     s.moveCoins = s.moveMarks = 0;
-    Events out{cont};
-    Append(out, DealNext(s, random));
-    return out;
+    return {cont};
 }
 
 Events DropPower(GameState& s, Pos at) {
@@ -302,19 +314,7 @@ Events Grant(GameState& s, int grant, RandomSource& random) {
     return ApplyGrants(s, random);
 }
 
-Events ApplyGrants(GameState& s, RandomSource& random) {
-    Events out;
-    // One tray piece per deal: a power or a 7 after the first waits for the piece after
-    // it; free hammers on the way need no tray and come at once.
-    bool trayTaken = false;
-    while (!s.grants.empty() && s.CanUseTools()) {
-        const int grant = s.grants.front();
-        if (grant != Power::kFreeHammer && trayTaken) break;
-        s.grants.pop_front();
-        trayTaken = ApplyOne(s, grant, random, out) || trayTaken;
-    }
-    return out;
-}
+Events ApplyGrants(GameState& s, RandomSource& random) { return ApplyWaiting(s, random, false); }
 
 SavedGrants GrantsOf(const GameState& s) {
     SavedGrants g;
@@ -330,12 +330,15 @@ Events RestoreGrants(GameState& s, const SavedGrants& g, bool gameRestored, Rand
         s.hammer = true;
         out.push_back(Make(EventKind::Armed));
     }
+    // The power back in the tray took this deal's piece: the grants stored as waiting
+    // behind it wait for the next one, as they did in the game that stored them.
+    bool trayTaken = false;
     if (gameRestored && g.trayPower > 0) {
-        if (s.CanUseTools()) ApplyOne(s, g.trayPower, random, out);
+        if (s.CanUseTools()) trayTaken = ApplyOne(s, g.trayPower, random, out);
         else s.grants.push_front(g.trayPower);
     }
     for (int grant : g.waiting) s.grants.push_back(grant);
-    Append(out, ApplyGrants(s, random));
+    Append(out, ApplyWaiting(s, random, trayTaken));
     return out;
 }
 

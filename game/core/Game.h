@@ -81,8 +81,9 @@ int DrawNumber(const GameState& s, RandomSource& random);
 // for a first game; the first piece dealt.
 Events NewGame(GameState& s, bool firstGame, RandomSource& random);
 
-// A stored game resumed: its board and its level; the stored piece dealt again.
-Events Restore(GameState& s, const Grid& stored, const std::vector<int>& tray, RandomSource& random);
+// A stored game resumed: its board and its level, no piece yet (DealGiven deals the
+// stored one again).
+void Restore(GameState& s, const Grid& stored);
 
 // The tray piece put down, one square per die (dice1 first). Refused (no events, nothing
 // changed) unless every square is on the board, empty and its own, and a piece waits
@@ -121,9 +122,10 @@ Events PlayMove(GameState& s, const std::vector<Pos>& squares, RandomSource& ran
 // No room for a piece: a continue offered while some are left, else the game is over
 // and the board empties.
 Events GameOver(GameState& s);
-// A continue taken: one spent, the stored board back without its middle block, the
-// next piece dealt.
-Events Continue(GameState& s, const Grid& stored, RandomSource& random);
+// A continue taken: one spent, the stored board back without its middle block (the
+// level counts the dice that fall). The caller deals the next piece (DealNext) once the
+// board shows: the scene's falling dice draw from the same random source first.
+Events Continue(GameState& s, const Grid& stored);
 
 // A power dropped from the tray on `at`: the squares it clears go off. Refused unless
 // a power waits in the tray and `at` is empty.

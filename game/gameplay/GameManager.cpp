@@ -155,7 +155,7 @@ void GameManager::LoadGame() {
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
-    const Core::Events dealt = Core::Restore(_game, *board, tray.value_or(std::vector<int>{}), Rng());
+    Core::Restore(_game, *board);
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j)
             if (const int e = _game.board.NumberAt({i, j}); e != 0) {
@@ -163,7 +163,7 @@ void GameManager::LoadGame() {
                 die->gameObject().localScale = {0, 0};
                 engine::ScaleTo(die->gameObject(), 1.f, 0.2f);
             }
-    PlayDeal(dealt);
+    CreateNewDice(tray);
     RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();

@@ -109,9 +109,9 @@ void GameManager::LoadContinueGame() {
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
-    // The core gives the board back without its middle block and deals; the scene shows
-    // the stored board first, its middle dice falling, then the piece.
-    Core::Events events = Core::Continue(_game, *board, Rng());
+    // The core gives the board back without its middle block; the scene shows the stored
+    // board with its middle dice falling, then deals (the shakes draw first).
+    Core::Continue(_game, *board);
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {
             // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
@@ -133,7 +133,7 @@ void GameManager::LoadContinueGame() {
         }
     // A hammer bought (or granted) and not yet used before the game ended still works.
     if (_game.hammer) ArmHammer();
-    PlayDeal(events);
+    CreateNewDice();
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();
     step.Commit();

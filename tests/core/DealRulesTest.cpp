@@ -137,21 +137,19 @@ TEST(DealRules, AContinueSpendsOneAndClearsTheMiddleBlock) {
     Core::GameState s = State(kEmpty);
     s.continues = 3;
     s.hammer = true;
-    ScriptedRandom random({0, 0});
-    const Core::Events events = Core::Continue(s, stored, random);
+    const Core::Events events = Core::Continue(s, stored);
     EXPECT_EQ(s.continues, 2);
     EXPECT_EQ(Rows(s.board), (std::vector<std::string>{"12121", "20002", "10001", "20002", "12121"}));
     EXPECT_EQ(s.level, 5) << "the 6 counted before it fell";
     EXPECT_TRUE(s.hammer) << "a hammer not yet used still works";
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0].kind, EventKind::Continued);
+    ASSERT_EQ(Kinds(events), std::vector<EventKind>{EventKind::Continued});
     EXPECT_EQ(events[0].squares.size(), 9u);
-    EXPECT_EQ(events[1].kind, EventKind::Dealt);
-    EXPECT_TRUE(s.PieceWaits());
+    ScriptedRandom random({1, 0, 7});
+    Core::DealNext(s, random);
+    EXPECT_EQ(s.tray.size(), 2u) << "the middle block has room for a pair";
 
     s.continues = 0;
-    ScriptedRandom again({0, 0});
-    Core::Continue(s, stored, again);
+    Core::Continue(s, stored);
     EXPECT_EQ(s.continues, 0) << "never below none";
 }
 

@@ -156,6 +156,18 @@ TEST(PowerRules, StoredToolsAndGrantsComeBackWithTheirGame) {
     EXPECT_EQ(resumed.trayPower, Power::kDynamite) << "the power back in place of the stored piece";
     EXPECT_EQ(resumed.tray, std::vector<int>{Power::DieOf(Power::kDynamite)});
 
+    // Grants stored as waiting behind the tray's power wait for the piece after it, as
+    // in the game that stored them; they never replace the power.
+    Core::GameState behind = State({"00000", "00000", "00000", "00000", "00000"}, {2});
+    Core::RestoreGrants(behind, {false, Power::kDynamite, {Power::kRocketRow, Power::kFreeHammer}}, true, random);
+    EXPECT_EQ(behind.trayPower, Power::kDynamite);
+    EXPECT_EQ(behind.grants, (std::deque<int>{Power::kRocketRow, Power::kFreeHammer}));
+    ASSERT_FALSE(Core::DropPower(behind, {2, 2}).empty());
+    ScriptedRandom next({0, 0});
+    Core::DealNext(behind, next);
+    EXPECT_EQ(behind.trayPower, Power::kRocketRow);
+    EXPECT_TRUE(behind.hammer);
+
     Core::GameState fresh = State({"00000", "00000", "00000", "00000", "00000"}, {2});
     Core::RestoreGrants(fresh, Core::DecodeGrants(armed), false, random);
     EXPECT_FALSE(fresh.hammer) << "a game not resumed keeps only the waiting grants";
