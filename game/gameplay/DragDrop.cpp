@@ -50,13 +50,8 @@ void DragDrop::OnEndDrag(const engine::PointerEvent&) {
     o.SetPosition(cell->gameObject().position());
     gm->SetDice(dice, i, j);
     Services::SoundManager::Instance().PlayPlaceDice();
-    if (dice->Number() >= 8) {
-        // A power die leaves its square clear: the power removes it again.
-        gm->StartRunPower(dice->Number() - 7, i, j);
-    } else {
-        gm->StartCheckNearDice(i, j, dice->Number());
-        cell->Full();
-    }
+    // A power die leaves its square clear: the power removes it again.
+    if (gm->StartMove({i, j})) cell->Full();
     if (auto* c = o.GetComponent<engine::Collider>()) c->SetEnabled(false);
     if (auto* b = o.GetComponent<engine::Body>()) b->SetEnabled(false);
     SetEnabled(false);

@@ -87,13 +87,7 @@ void DragDropTwo::OnEndDrag(const engine::PointerEvent&) {
     gm->SetDice(d1, p1->I(), p1->J());
     gm->SetDice(d2, p2->I(), p2->J());
     Services::SoundManager::Instance().PlayPlaceDice();
-    // The lower number resolves first; on equal numbers dice2 does.
-    const bool firstIsOne = d1->Number() < d2->Number();
-    Dice* a = firstIsOne ? d1 : d2;
-    Dice* b = firstIsOne ? d2 : d1;
-    Cell* ca = firstIsOne ? p1 : p2;
-    Cell* cb = firstIsOne ? p2 : p1;
-    gm->StartCheckNearDice2(ca->I(), ca->J(), a->Number(), cb->I(), cb->J(), b->Number());
+    gm->StartCheckNearDice2({p1->I(), p1->J()}, {p2->I(), p2->J()});
     p1->Full();
     p2->Full();
     MakeBoardDie(*d1);

@@ -109,23 +109,19 @@ void GameManager::NewGame() {
     // The new game's counters and its first board in one step: a crash in between would
     // bring back the old board with the new game's score and continues.
     SPP::Step step;
-    if (_resolutionCoins > 0) spp.AddCoin(_resolutionCoins);  // a merge cut short by the new game
-    _resolutionCoins = _resolutionBoxMarks = 0;
+    if (_game.moveCoins > 0) spp.AddCoin(_game.moveCoins);  // a merge cut short by the new game
     spp.SetGameScore(0);
     spp.SetLocalScore(0);
     spp.SetRewardBoxCount(0);
-    spp.SetGameHeart(3);
-    _diceNumberLevel = 1;
+    spp.SetGameHeart(Core::kContinues);
     ++_gameSerial;
-    _hammerArmed = false;
     DestroyTrayChildren();
-    if (spp.GetIsFirstGame()) {
-        spp.SetHasNewRecord(false);
-        ResetBoard(-1);
-        ShowHelp();
-    } else {
-        ResetBoard(5);
-    }
+    const bool first = spp.GetIsFirstGame();
+    if (first) spp.SetHasNewRecord(false);
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
+    PlayDeal(Core::NewGame(_game, first, Rng()));
+    if (first) ShowHelp();
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
     UpdateUi();
     step.Commit();
@@ -134,18 +130,9 @@ void GameManager::NewGame() {
     Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
 }
 
-void GameManager::ResetBoard(int stepHelp) {
-    _stepHelp = stepHelp;
-    for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
-    _listOfNears.clear();
-    CreateNewDice();
-}
-
 void GameManager::LoadGame() {
     SPP::Spp& spp = Store();
     SPP::Step step;  // what the restore rewrites (the dealt piece, the grants) goes together
-    _diceNumberLevel = 1;
     spp.SetLocalScore(spp.GetGameScore());
     std::optional<std::vector<int>> tray;
     const std::optional<SPP::Spp::Board> board = spp.LoadGame(tray);
@@ -162,24 +149,20 @@ void GameManager::LoadGame() {
         return;
     }
     ++_gameSerial;
-    _hammerArmed = false;
     // The stored "announcement still due" flag belongs to the restored game; its memory
     // mirror, which the score additions read, is otherwise only set by a new game.
     spp.GetHasNewRecord();
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j) {
-            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
-            const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
-            if (e != 0) {
+        for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
+    Core::Restore(_game, *board);
+    for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j)
+            if (const int e = _game.board.NumberAt({i, j}); e != 0) {
                 Dice* die = MakeBoardDie(e, {i, j});
                 die->gameObject().localScale = {0, 0};
                 engine::ScaleTo(die->gameObject(), 1.f, 0.2f);
-            } else {
-                ClearSquare(i, j);
             }
-        }
-    _listOfNears.clear();
     CreateNewDice(tray);
     RestoreGrants(savedGrants, true);
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
@@ -191,14 +174,13 @@ void GameManager::LoadGame() {
     Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
 }
 
-// A die from the single-die template lying on square `at`: face, number, level, square
-// full, in the board model, and without the collider, body and drag handler of a tray piece.
+// A die from the single-die template lying on square `at`: face, number, square full,
+// set on its square, and without the collider, body and drag handler of a tray piece.
 Dice* GameManager::MakeBoardDie(int number, BoardPos at) {
     engine::GameObject& o = diceTemplate(*createPositionTransform.Get());
     auto* die = o.GetComponent<Dice>();
     if (auto* img = o.GetComponent<engine::Image>()) img->sprite = FaceOf(number);
     die->SetNumber(number);
-    RaiseLevelFor(number);
     o.localScale = {1, 1};
     if (Cell* c = CellAt(at.i, at.j)) {
         o.SetPosition(c->gameObject().position());
@@ -211,17 +193,13 @@ Dice* GameManager::MakeBoardDie(int number, BoardPos at) {
     return die;
 }
 
-void GameManager::RaiseLevelFor(int number) {
-    if (number - 1 > _diceNumberLevel) _diceNumberLevel = number - 1;
-}
-
 void GameManager::DestroyTrayChildren() {
     engine::GameObject* tray = createPositionTransform.Get();
     if (!tray) return;
     for (engine::GameObject* child : tray->children()) engine::Destroy(*child);
 }
 
-// ------------------------------------------------------------------------- board model
+// ------------------------------------------------------------------------- board objects
 
 void GameManager::SetDice(Dice* dice, int i, int j) { _dices[i][j] = dice; }
 
@@ -245,30 +223,9 @@ void GameManager::SetFullCells(int cell1, int cell2) {
     }
 }
 
-BoardGrid GameManager::GetGameIntArr() const {
-    BoardGrid grid{};
-    for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j)
-            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
-            if (const Dice* d = _dices[i][j].Get()) grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();
-    return grid;
-}
+BoardGrid GameManager::GetGameIntArr() const { return _game.board.Numbers(); }
 
-std::vector<int> GameManager::TrayNumbers() const {
-    engine::GameObject* piece = _diceObg2.Get();
-    if (!piece) return {};
-    if (auto* pair = piece->GetComponent<DragDropTwo>()) {
-        std::vector<int> out;
-        if (pair->dice1) out.push_back(pair->dice1->Number());
-        if (pair->dice2) out.push_back(pair->dice2->Number());
-        return out;
-    }
-    auto* drag = piece->GetComponent<DragDrop>();
-    auto* die = piece->GetComponent<Dice>();
-    // A single die that has been dropped lies on the board, not in the tray.
-    if (!die || !drag || !drag->enabled()) return {};
-    return {die->Number()};
-}
+std::vector<int> GameManager::TrayNumbers() const { return _game.tray; }
 
 bool GameManager::GetDiceRotate0() const {
     const engine::GameObject* piece = _diceObg2.Get();
@@ -303,15 +260,9 @@ Cell* GameManager::CellUnder(const engine::GameObject& die) const {
     return best;
 }
 
-bool GameManager::PieceWaits() const {
-    engine::GameObject* piece = _diceObg2.Get();
-    if (!piece) return false;
-    if (auto* pair = piece->GetComponent<DragDropTwo>()) return pair->enabled();
-    auto* drag = piece->GetComponent<DragDrop>();
-    return drag && drag->enabled();
-}
+bool GameManager::PieceWaits() const { return _game.PieceWaits(); }
 
-bool GameManager::CanUseTools() const { return PieceWaits() && _stepHelp > 3; }
+bool GameManager::CanUseTools() const { return _game.CanUseTools(); }
 
 // ----------------------------------------------------------------------------- counters
 
@@ -398,7 +349,7 @@ void GameManager::OnEndHelp() {
         for (int j = 0; j < kBoardSide; ++j) {
             Cell* c = CellAt(i, j);
             if (!c) continue;
-            if (_dices[i][j]) c->Full();
+            if (_game.board.Occupied({i, j})) c->Full();
             else c->Empty();
             c->SetColor(Cell::kNormal);
         }

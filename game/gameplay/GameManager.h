@@ -1,8 +1,8 @@
 #pragma once
-// The gameplay scene's controller: the board model, the tray piece, the generation level
-// and the guided-game step, the counters at the top, the merge resolution, game over and
-// continue. Everything persistent goes through SPP::Spp; this class keeps only the
-// running state of the scene.
+// The gameplay scene's controller: the view of the game core (game/core). It asks the
+// core's rules, plays the events they return with the scene's timings, and stores what
+// the core holds. The dice objects on the board are kept by square for the animations
+// only; the numbers, the tray, the level, the tools and the grants are the core's.
 #include <array>
 #include <deque>
 #include <memory>
@@ -14,7 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
-#include "game/gameplay/BoardModel.h"
+#include "game/core/Game.h"
 #include "game/gameplay/BoardPos.h"
 
 namespace engine {
@@ -34,7 +34,8 @@ class Cell;
 class Dice;
 
 using SpriteSet = std::array<std::string, 7>;  // faces of 1..7
-using BoardGrid = std::array<int, kSquareCount>;
+using BoardGrid = Core::Grid;
+using BoardModel = Core::Board;
 
 class GameManager : public engine::Component {
 public:
@@ -108,6 +109,7 @@ public:
     static engine::Task UpdateTextNumber(engine::Ref<engine::Text> text, int targetNumber, double time);
 
     // ---- next piece -------------------------------------------------------------------
+    // Deals the next piece and applies the grants waiting for it.
     void CreateNewDice();
     void CreateNewDice(const std::optional<std::vector<int>>& dices);
     int GetRandomDice() const;
@@ -117,9 +119,12 @@ public:
     // ---- placement --------------------------------------------------------------------
     bool GetDiceRotate0() const;
 
-    // ---- merges -----------------------------------------------------------------------
-    void StartCheckNearDice(int i, int j, int number);
-    void StartCheckNearDice2(int i, int j, int number, int i2, int j2, int number2);
+    // ---- placement and merges ---------------------------------------------------------
+    // The single tray die dropped on `at` (its object already set there): a power runs,
+    // a die resolves its merges. False for a power, which leaves its square clear.
+    bool StartMove(BoardPos at);
+    // The tray pair dropped: dice1 on `first`, dice2 on `second`.
+    void StartCheckNearDice2(BoardPos first, BoardPos second);
     void ChangeDiceNumber(int i, int j, int number);
     void DestroyDice(int i, int j, int baseI, int baseJ);
     engine::Task DestroyDice(int i, int j, engine::ObjectRef gob, double timer);
@@ -128,7 +133,6 @@ public:
 
     // ---- game over and continue -------------------------------------------------------
     void Lose();
-    void ContinueGame() { LoadContinueGame(); }
     void LoadContinueGame();
     engine::Task DestroyDiceAfterShakeLose(int i, int j, engine::ObjectRef gob, double timer);
 
@@ -137,7 +141,7 @@ public:
     void RequestVideoContinue();
 
     // ---- powers and tools ---------------------------------------------------------------
-    void StartRunPower(int powerIndex, int i, int j);
+    void StartRunPower(int i, int j);
     engine::Task DestroyDiceAfterShake(int i, int j, engine::ObjectRef gob, double timer);
     // The reward box's choice: the power goes into the tray and the box empties.
     void ShowPower(int powerIndex);
@@ -166,12 +170,12 @@ public:
     void ShowPowerForBubble(int bubbleIndex);
     engine::GameObject* createdBubble() const { return _createdBubble.Get(); }
     // Grants earned while no piece waited, applied one per dealt piece (bubble indices).
-    const std::deque<int>& pendingGrants() const { return _pendingGrants; }
+    const std::deque<int>& pendingGrants() const { return _game.grants; }
 
     // ---- guided first moves -------------------------------------------------------------
     void ShowHelp();
     void OnEndHelp();
-    int GetStepHelp() const { return _stepHelp; }
+    int GetStepHelp() const { return _game.stepHelp; }
 
     // ---- screen controls ----------------------------------------------------------------
     void OnBackPress();
@@ -187,59 +191,65 @@ public:
     void BtnShare();
 
     // ---- read-outs for the runner and tests -------------------------------------------
-    int diceNumberLevel() const { return _diceNumberLevel; }
+    int diceNumberLevel() const { return _game.level; }
     engine::GameObject* trayPiece() const { return _diceObg2.Get(); }
     // The numbers of the piece waiting in the tray (dice1 first); empty when none waits.
     std::vector<int> TrayNumbers() const;
     bool IsResolving() const;
     // The hammer is bought (or granted) and waits for its die.
-    bool HammerArmed() const { return _hammerArmed; }
+    bool HammerArmed() const { return _game.hammer; }
     Dice* DiceAt(int i, int j) const;
     Cell* CellAt(int i, int j) const;
     // The open or closed square whose collider a die's collider overlaps now (the one
     // with the largest overlap), whatever the trigger contacts last reported.
     Cell* CellUnder(const engine::GameObject& die) const;
-    const std::vector<BoardPos>& listOfNears() const { return _listOfNears; }
-    void SetDiceNumberLevelForTests(int level) { _diceNumberLevel = level; }
+    void SetDiceNumberLevelForTests(int level) { _game.level = level; }
+    // The game as the core holds it.
+    const Core::GameState& game() const { return _game; }
 
 private:
     struct Resolution;  // the state of one placement's resolution task
 
-    engine::Task CheckNearDice(int i, int j, int number);
-    engine::Task CheckNearDice2(int i, int j, int number, int i2, int j2, int number2);
-    engine::Task ResolveAnchor(Resolution& r, BoardPos anchor, int& number, bool secondOfPair, bool isPair);
+    engine::Task ResolveMove(std::vector<BoardPos> anchors);
+    engine::Task ResolveAnchor(Resolution& r, BoardPos anchor, bool secondOfPair, bool isPair);
     void EndResolution(const Resolution& r);
-    void Blast(BoardPos anchor, bool anchorOfPair);
+    void Blast(const Core::Event& blast, bool anchorOfPair);
     void ShowMergeFeedback(int count, BoardPos anchor, int points);
-    engine::Task LoseIe();
-    engine::Task RunPower(int powerIndex, int i, int j);
+    // Plays what a deal (or a continue, a restore, a new game) returned: the piece made
+    // and stored, or the game over; then the grants it applied.
+    void PlayDeal(const Core::Events& events);
+    void PlayGrant(const Core::Event& e);
+    void PlayGameOver(const Core::Event& e);
+    engine::Task LoseIe(bool offered);
+    engine::Task RunPower(Core::Event blast);
     engine::Task DestroyDiceChakoshIe(int i, int j, engine::ObjectRef gob, double timer);
     engine::Task RecycleBinIe();
+    // The hammer's look on every die it may strike.
     void ArmHammer();
     void Grant(int grant);
-    bool ApplyGrant(int grant);
-    void ApplyPendingGrants();
     // The hammer mode, the power waiting in the tray and the grants waiting for a piece
     // are stored with the game, so leaving the scene or the game loses none of them.
     void SaveGrants();
     void RestoreGrants(int code, bool gameRestored);
     void MarkLeaving(Dice* die);
     void SetRewardBoxFull(bool full);
-    void DealPiece();
-    void DealPiece(const std::optional<std::vector<int>>& dices);
+    // The store's coins and continues, for the rules that read them.
+    void SyncCoins();
+    void SyncContinues();
+    // The continues, when the deal can end the game (no empty square).
+    void SyncContinuesForDeal();
 
-    void ResetBoard(int stepHelp);
-    // The board as the rules see it: the number on each square and which dice are leaving.
-    BoardModel Snapshot() const;
     // Empties a square of the board (its die is gone).
     void ClearSquare(int i, int j);
     // After a wait inside a resolution: true (and the resolution marked stale) when a new
     // game began meanwhile, so the rest of its timeline must not run.
     bool NewGameBegan(Resolution& r) const;
-    // One merge step: the group is absorbed into the anchor, scored and counted.
-    void AbsorbGroup(Resolution& r, BoardPos anchor, int number, const std::vector<BoardPos>& group, bool secondOfPair);
-    void MakePiece(int a);
-    void MakePiece(int a, int c);
+    // One merge step's first half: the group is absorbed into the anchor, scored and counted.
+    void AbsorbGroup(Resolution& r, const Core::Events& absorbed, bool secondOfPair);
+    // The tray piece's object: one die or a pair (dice1 first).
+    void MakePiece(const std::vector<int>& dice);
+    // The source the rules draw from: the engine's.
+    static Core::RandomSource& Rng();
     // Saves the board as it stands once the removals in flight are done (dice on their way
     // off and a power die are not stored) with `tray` as the tray piece.
     void SaveWithTray(const std::vector<int>& tray);
@@ -250,7 +260,6 @@ private:
     void PayResolution();
     Dice* MakeBoardDie(int number, BoardPos at);
     void DestroyTrayChildren();
-    void RaiseLevelFor(int number);
     const std::string& FaceOf(int number) const;
     const SpriteSet& ThemeSprites(int theme) const;
     void ShowDialog(engine::ObjectRef dialog);
@@ -263,12 +272,11 @@ private:
     engine::GameObject* EffectsParent() const;
     bool SameGame(int serial) const { return serial == _gameSerial; }
 
+    Core::GameState _game;
+    // The die object on each square, for the animations; the core holds what it shows.
     std::array<std::array<engine::Ref<Dice>, kBoardSide>, kBoardSide> _dices{};
-    int _diceNumberLevel = 1;
-    int _stepHelp = 5;
     engine::ObjectRef _diceObg2;
-    std::vector<BoardPos> _listOfNears;  // the group of the latest merge search
-    engine::TaskHandle _resolution;      // the running merge resolution or power
+    engine::TaskHandle _resolution;  // the running merge resolution or power
     // Raised by every new game: tasks of an earlier game stop at their next step instead
     // of acting on the new board.
     int _gameSerial = 0;
@@ -280,24 +288,15 @@ private:
     int _bubbleRewardIndex = 0;
     int _bubbleRequestIndex = 0;  // the argument of the bubble request under way
     engine::ObjectRef _createdBubble;
-    std::deque<int> _pendingGrants;
-    bool _applyingGrant = false;
-    // Hammer mode is on (bought or granted, no die struck yet); a continue re-arms it.
-    bool _hammerArmed = false;
-    int _trayPower = 0;         // the grant (Power.h, dynamite..column rocket) in the tray, else 0
-    int _savedGrantsCode = -1;  // the code last stored (-1: not read yet)
-    // Earned by the move resolving now and stored with its end, in the same step as the
-    // board: a move left halfway is stored as not made and pays nothing.
-    int _resolutionCoins = 0;
-    int _resolutionBoxMarks = 0;
+    int _savedGrantsCode = -1;     // the code last stored (-1: not read yet)
     bool _grantsRestored = false;  // nothing is stored before the stored code came back
 
 public:
-    // The stored code of the tools and grants (BoardModel.h).
-    static constexpr int kMaxSavedGrants = GamePlay::kMaxSavedGrants;
-    using SavedGrants = GamePlay::SavedGrants;
-    static int EncodeGrants(const SavedGrants& g) { return GamePlay::EncodeGrants(g); }
-    static SavedGrants DecodeGrants(int code) { return GamePlay::DecodeGrants(code); }
+    // The stored code of the tools and grants (game/core/Grants.h).
+    static constexpr int kMaxSavedGrants = Core::kMaxSavedGrants;
+    using SavedGrants = Core::SavedGrants;
+    static int EncodeGrants(const SavedGrants& g) { return Core::EncodeGrants(g); }
+    static SavedGrants DecodeGrants(int code) { return Core::DecodeGrants(code); }
 };
 
 }  // namespace GamePlay

@@ -38,13 +38,19 @@ void Fling(engine::GameObject& o) {
 }  // namespace
 
 void GameManager::Lose() {
-    SubmitTodayRecord();
-    StartCoroutine(LoseIe());
+    SyncContinues();
+    const Core::Events over = Core::GameOver(_game);
+    if (!over.empty()) PlayGameOver(over.front());
 }
 
-engine::Task GameManager::LoseIe() {
+void GameManager::PlayGameOver(const Core::Event& e) {
+    SubmitTodayRecord();
+    StartCoroutine(LoseIe(e.kind == Core::EventKind::Offered));
+}
+
+engine::Task GameManager::LoseIe(bool offered) {
     const int serial = _gameSerial;
-    if (SPP::Spp::Instance().GetGameHeart() > 0) {
+    if (offered) {
         ShowDialog(dialogContinue);
         co_return;
     }
@@ -90,8 +96,8 @@ void GameManager::LoadContinueGame() {
     SPP::Spp& spp = SPP::Spp::Instance();
     // The continue spent and the board it gives back, in one step.
     SPP::Step step;
-    spp.SetGameHeart(std::max(0, spp.GetGameHeart() - 1));
-    _diceNumberLevel = 1;
+    SyncContinues();
+    spp.SetGameHeart(std::max(0, _game.continues - 1));
     spp.SetLocalScore(spp.GetGameScore());
     std::optional<std::vector<int>> trayIgnored;
     const std::optional<SPP::Spp::Board> board = spp.LoadGame(trayIgnored);
@@ -102,10 +108,15 @@ void GameManager::LoadContinueGame() {
     }
     DestroyTrayChildren();
     for (int i = 0; i < kBoardSide; ++i)
+        for (int j = 0; j < kBoardSide; ++j) ClearSquare(i, j);
+    // The core gives the board back without its middle block; the scene shows the stored
+    // board with its middle dice falling, then deals (the shakes draw first).
+    Core::Continue(_game, *board);
+    for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j) {
             // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
             const int e = (*board)[static_cast<size_t>(i * kBoardSide + j)];
-            if (e == 0) {
+            if (e < 1 || e > 7) {
                 ClearSquare(i, j);
                 continue;
             }
@@ -120,9 +131,8 @@ void GameManager::LoadContinueGame() {
                 o.SetAsFirstSibling();
             }
         }
-    _listOfNears.clear();
     // A hammer bought (or granted) and not yet used before the game ended still works.
-    if (_hammerArmed) ArmHammer();
+    if (_game.hammer) ArmHammer();
     CreateNewDice();
     UpdateRewardBoxTextNumber(txvRewardBoxCount, spp.GetRewardBoxCount());
     UpdateUi();

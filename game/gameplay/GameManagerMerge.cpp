@@ -1,5 +1,6 @@
-// GameManager: the merge resolution of a placed die or pair, its scoring and feedback,
-// the absorb and removal animations and the square blast of a group of 7s.
+// GameManager: the merge resolution of a placed die or pair as the core resolves it,
+// played with its timeline: the absorb and removal animations, the scoring and feedback,
+// the square blast of a group of 7s.
 #include <algorithm>
 
 #include "engine/Physics.h"
@@ -26,66 +27,65 @@ struct GameManager::Resolution {
     bool stale = false;       // a new game began meanwhile: stop without dealing
 };
 
-void GameManager::StartCheckNearDice(int i, int j, int number) {
-    _resolution = StartCoroutine(CheckNearDice(i, j, number));
+bool GameManager::StartMove(BoardPos at) {
+    if (_game.trayPower > 0) {
+        StartRunPower(at.i, at.j);
+        return false;
+    }
+    Core::Place(_game, {at});
+    _resolution = StartCoroutine(ResolveMove({at}));
+    return true;
 }
 
-void GameManager::StartCheckNearDice2(int i, int j, int number, int i2, int j2, int number2) {
-    _resolution = StartCoroutine(CheckNearDice2(i, j, number, i2, j2, number2));
+void GameManager::StartCheckNearDice2(BoardPos first, BoardPos second) {
+    const std::vector<int> dice = _game.tray;
+    Core::Place(_game, {first, second});
+    _resolution = StartCoroutine(ResolveMove(Core::ResolutionOrder(dice, {first, second})));
 }
 
-engine::Task GameManager::CheckNearDice(int i, int j, int number) {
-    _resolutionCoins = _resolutionBoxMarks = 0;
+engine::Task GameManager::ResolveMove(std::vector<BoardPos> anchors) {
     Resolution r;
     r.serial = _gameSerial;
-    int n = number;
-    co_await ResolveAnchor(r, {i, j}, n, false, false);
-    if (!r.stale) EndResolution(r);
-}
-
-engine::Task GameManager::CheckNearDice2(int i, int j, int number, int i2, int j2, int number2) {
-    _resolutionCoins = _resolutionBoxMarks = 0;
-    Resolution r;
-    r.serial = _gameSerial;
-    int n = number;
-    int m = number2;
-    co_await ResolveAnchor(r, {i, j}, n, false, true);
-    if (r.stale) co_return;
-    co_await ResolveAnchor(r, {i2, j2}, m, true, true);
-    if (!r.stale) EndResolution(r);
+    const bool isPair = anchors.size() > 1;
+    for (std::size_t k = 0; k < anchors.size(); ++k) {
+        co_await ResolveAnchor(r, anchors[k], k > 0, isPair);
+        if (r.stale) co_return;
+    }
+    EndResolution(r);
 }
 
 // The chain of one anchor, step by step until its group is smaller than three: the group
 // is absorbed (0.5 s), then the anchor rises by one, or a 7 blasts its square; a chain's
 // later steps first pause 0.3 s, a pair's blast 0.8 s.
-engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, int& n, bool secondOfPair, bool isPair) {
+engine::Task GameManager::ResolveAnchor(Resolution& r, BoardPos a, bool secondOfPair, bool isPair) {
+    const Core::Board& board = _game.board;
+    auto merges = [&board, a] { return board.Stays(a) && board.Group(a, board.NumberAt(a)).size() >= 3; };
     while (true) {
-        _listOfNears = Snapshot().Group(a, n);
-        const std::vector<BoardPos> group = _listOfNears;
-        const int size = static_cast<int>(group.size());
         // An anchor absorbed by the first anchor's chain has no die left to merge into.
-        if (size < 3 || !DiceAt(a.i, a.j)) co_return;
+        if (!merges()) co_return;
         if (r.count > 0) {
             co_await engine::Wait(0.3);
             if (NewGameBegan(r)) co_return;
         }
-        if (!DiceAt(a.i, a.j)) co_return;
-
-        AbsorbGroup(r, a, n, group, secondOfPair);
+        const Core::Events absorbed = Core::Absorb(_game, a);
+        if (absorbed.empty()) co_return;
+        AbsorbGroup(r, absorbed, secondOfPair);
         co_await engine::Wait(0.5);
         if (NewGameBegan(r)) co_return;
 
-        if (n == 7) {
-            Blast(a, isPair);
+        const Core::Events raised = Core::Raise(_game, a, absorbed.front().amount);
+        if (raised.empty()) co_return;
+        const Core::Event& step = raised.front();
+        if (step.kind == Core::EventKind::Blasted) {
+            Blast(step, isPair);
             if (isPair) {
                 co_await engine::Wait(0.8);
                 if (NewGameBegan(r)) co_return;
             }
         } else {
-            ChangeDiceNumber(a.i, a.j, n + 1);
-            ++n;
+            ChangeDiceNumber(a.i, a.j, step.number);
         }
-        ShowMergeFeedback(r.count, a, n * size);
+        ShowMergeFeedback(r.count, a, step.amount);
     }
 }
 
@@ -94,30 +94,31 @@ bool GameManager::NewGameBegan(Resolution& r) const {
     return r.stale;
 }
 
-void GameManager::AbsorbGroup(Resolution& r, BoardPos a, int n, const std::vector<BoardPos>& group, bool secondOfPair) {
+void GameManager::AbsorbGroup(Resolution& r, const Core::Events& absorbed, bool secondOfPair) {
+    const Core::Event& group = absorbed.front();
+    const BoardPos a = group.at;
     Dice* anchor = DiceAt(a.i, a.j);
     if (!anchor) return;
-    const int size = static_cast<int>(group.size());
     Services::SoundManager::Instance().PlayMergDice();
     ++r.count;
     SPP::Spp& spp = SPP::Spp::Instance();
-    // The store answers true once per game, at the step that passes the best: a
-    // later step of the same chain must not take the announcement back. The stored flag
-    // stays "due" until the move ends and shows it: a move left halfway is stored as not
-    // made, and played again it must still announce.
-    SPP::Step scoreStep;
-    const bool passedBest = spp.AddLocalScore(n * size);
-    if (passedBest) spp.SetHasNewRecord(true);
-    scoreStep.Commit();
-    r.isNewScore = r.isNewScore || passedBest;
-    _resolutionCoins += size;
-    for (const BoardPos p : group)
-        if (!(p == a)) DestroyDice(p.i, p.j, a.i, a.j);
-    engine::ScaleTo(anchor->gameObject(), 0.f, secondOfPair ? 0.8f : 0.4f);
-    if (a.IsCentre()) {
-        ++_resolutionBoxMarks;
-        UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount() + _resolutionBoxMarks);
+    for (const Core::Event& e : absorbed) {
+        if (e.kind != Core::EventKind::Scored) continue;
+        // The store answers true once per game, at the step that passes the best: a
+        // later step of the same chain must not take the announcement back. The stored
+        // flag stays "due" until the move ends and shows it: a move left halfway is
+        // stored as not made, and played again it must still announce.
+        SPP::Step scoreStep;
+        const bool passedBest = spp.AddLocalScore(e.amount);
+        if (passedBest) spp.SetHasNewRecord(true);
+        scoreStep.Commit();
+        r.isNewScore = r.isNewScore || passedBest;
     }
+    for (const BoardPos p : group.squares) DestroyDice(p.i, p.j, a.i, a.j);
+    engine::ScaleTo(anchor->gameObject(), 0.f, secondOfPair ? 0.8f : 0.4f);
+    for (const Core::Event& e : absorbed)
+        if (e.kind == Core::EventKind::Marked)
+            UpdateRewardBoxTextAnim(txvRewardBoxCount, spp.GetRewardBoxCount() + _game.moveMarks);
 }
 
 // The move's one step: its coins and marks, the board after it, the next piece and the
@@ -136,23 +137,15 @@ void GameManager::EndResolution(const Resolution& r) {
 
 void GameManager::PayResolution() {
     SPP::Spp& spp = SPP::Spp::Instance();
-    if (_resolutionCoins > 0) spp.AddCoin(_resolutionCoins);
-    if (_resolutionBoxMarks > 0) spp.SetRewardBoxCount(spp.GetRewardBoxCount() + _resolutionBoxMarks);
-    _resolutionCoins = _resolutionBoxMarks = 0;
-}
-
-// ---------------------------------------------------------------------- board model
-
-BoardModel GameManager::Snapshot() const {
-    BoardModel board;
-    for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j)
-            if (const Dice* die = _dices[i][j].Get()) board.Put({i, j}, die->Number(), die->IsLeaving());
-    return board;
+    for (const Core::Event& paid : Core::PayMove(_game)) {
+        if (paid.amount > 0) spp.AddCoin(paid.amount);
+        if (paid.number > 0) spp.SetRewardBoxCount(spp.GetRewardBoxCount() + paid.number);
+    }
 }
 
 void GameManager::ClearSquare(int i, int j) {
     _dices[i][j].Reset();
+    _game.board.Clear({i, j});
     if (Cell* c = CellAt(i, j)) c->Empty();
 }
 
@@ -163,7 +156,6 @@ void GameManager::ChangeDiceNumber(int i, int j, int number) {
     if (!die) return;
     die->SetSprite(FaceOf(number));
     die->SetNumber(number);
-    RaiseLevelFor(number);
 }
 
 void GameManager::DestroyDice(int i, int j, int baseI, int baseJ) {
@@ -178,10 +170,6 @@ void GameManager::DestroyDice(int i, int j, int baseI, int baseJ) {
     engine::RotateBy(o, 360.f, 0.8f);
     engine::ScaleTo(o, 0.f, 0.8f);
     StartCoroutine(DestroyDice(i, j, engine::ObjectRef(&o), 0.4));
-    if (BoardPos{i, j}.IsCentre()) {
-        ++_resolutionBoxMarks;
-        UpdateRewardBoxTextAnim(txvRewardBoxCount, SPP::Spp::Instance().GetRewardBoxCount() + _resolutionBoxMarks);
-    }
 }
 
 engine::Task GameManager::DestroyDice(int i, int j, engine::ObjectRef gob, double timer) {
@@ -196,7 +184,8 @@ engine::Task GameManager::DestroyDice(int i, int j, engine::ObjectRef gob, doubl
 
 // ---------------------------------------------------------------------- square blast
 
-void GameManager::Blast(BoardPos a, bool anchorOfPair) {
+void GameManager::Blast(const Core::Event& blast, bool anchorOfPair) {
+    const BoardPos a = blast.at;
     Dice* anchor = DiceAt(a.i, a.j);
     if (!anchor) return;
     engine::GameObject& ao = anchor->gameObject();
@@ -210,9 +199,9 @@ void GameManager::Blast(BoardPos a, bool anchorOfPair) {
     }
     engine::ScaleTo(ao, 1.5f, 2.f);
     engine::ShakePosition(ao, 2.f, 0.05f);
-    for (const BoardPos p : BoardModel::BlastArea(a)) {
+    for (const BoardPos p : blast.squares) {
         Dice* d = DiceAt(p.i, p.j);
-        if (!d || d->IsLeaving()) continue;
+        if (!d) continue;
         MarkLeaving(d);
         const engine::ObjectRef gob(&d->gameObject());
         if (p == a) {

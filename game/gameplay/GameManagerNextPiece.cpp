@@ -1,126 +1,116 @@
-// GameManager: dealing the next tray piece and saving the position after each deal.
+// GameManager: dealing the next tray piece as the core deals it, the grants it applies,
+// and saving the position after each deal.
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/NextPieceTables.h"
+#include "game/gameplay/Powers.h"
 #include "game/persistence/Spp.h"
 
 namespace GamePlay {
+namespace {
 
-// Every deal ends with the tool buttons following the new tray, and a grant earned
-// while no piece waited replaces the piece just dealt.
+// The rules draw from the engine's source, so a seeded run deals as it always did.
+class EngineRandom final : public Core::RandomSource {
+public:
+    int Range(int min, int max) override { return engine::Random::Range(min, max); }
+};
+
+}  // namespace
+
+Core::RandomSource& GameManager::Rng() {
+    static EngineRandom random;
+    return random;
+}
+
+// The store's counters are read only where a rule needs them: reading one the store
+// does not hold yet writes its default (a missing continue count would announce the
+// next best score again).
+void GameManager::SyncCoins() { _game.coins = SPP::Spp::Instance().GetCoin(); }
+
+void GameManager::SyncContinues() { _game.continues = SPP::Spp::Instance().GetGameHeart(); }
+
+void GameManager::SyncContinuesForDeal() {
+    if (!_game.board.RoomForPiece().any()) SyncContinues();
+}
+
 void GameManager::CreateNewDice() {
-    DealPiece();
-    RefreshToolButtons();
-    ApplyPendingGrants();
+    SyncContinuesForDeal();
+    PlayDeal(Core::DealNext(_game, Rng()));
 }
 
 void GameManager::CreateNewDice(const std::optional<std::vector<int>>& dices) {
-    DealPiece(dices);
-    RefreshToolButtons();
-    ApplyPendingGrants();
+    SyncContinuesForDeal();
+    Core::Events events = Core::DealGiven(_game, dices.value_or(std::vector<int>{}), Rng());
+    for (Core::Event& e : Core::ApplyGrants(_game, Rng())) events.push_back(std::move(e));
+    PlayDeal(events);
 }
 
-void GameManager::DealPiece() {
-    _trayPower = 0;  // a new piece: a power that was in the tray has gone
-    UpdateUi();
-    if (_stepHelp <= 3) {
-        // The guided first game deals fixed pieces and does not save them.
-        ++_stepHelp;
-        if (_stepHelp <= 2) MakePiece(1);
-        else if (_stepHelp == 3) MakePiece(1, 2);
-        else DealPiece();
-        return;
-    }
-    int canOne = 0;
-    if (CheckCanTwo(canOne)) {
-        const int b = engine::Random::Range(0, 3);
-        const int a = GetRandomDice();
-        if (b != 0) {
-            int c = GetRandomDice();
-            while (c == a) c = GetRandomDice();
-            MakePiece(a, c);
-            SaveWithTray({a, c});
-        } else {
-            MakePiece(a);
-            SaveWithTray({a});
+// Every deal shows the counters, makes and stores the piece (the guidance's are not
+// stored) or ends the game, and leaves the tool buttons following the new tray; a grant
+// earned while no piece waited then replaces the piece just dealt.
+void GameManager::PlayDeal(const Core::Events& events) {
+    bool hammer = false;
+    for (const Core::Event& e : events) {
+        switch (e.kind) {
+            case Core::EventKind::Dealt:
+                UpdateUi();
+                MakePiece(e.dice);
+                if (!e.guided) SaveWithTray(e.dice);
+                RefreshToolButtons();
+                break;
+            case Core::EventKind::Offered:
+            case Core::EventKind::Lost:
+                UpdateUi();
+                SaveWithTray({});
+                PlayGameOver(e);
+                RefreshToolButtons();
+                break;
+            case Core::EventKind::Granted: PlayGrant(e); break;
+            case Core::EventKind::Armed:
+                ArmHammer();
+                hammer = true;
+                break;
+            default: break;
         }
-    } else if (canOne < 1) {
-        SaveWithTray({});
-        Lose();
-    } else {
-        const int a = GetRandomDice();
-        MakePiece(a);
-        SaveWithTray({a});
     }
+    // A free hammer keeps the hammer button off, also past a 7 dealt after it.
+    if (hammer && btnChakosh) btnChakosh->SetInteractable(false);
+    SaveGrants();
 }
 
-void GameManager::DealPiece(const std::optional<std::vector<int>>& dices) {
-    if (!dices || dices->empty()) {
-        DealPiece();
-        return;
-    }
-    const std::vector<int>& d = *dices;
-    _trayPower = 0;
-    UpdateUi();
-    int canOne = 0;
-    if (CheckCanTwo(canOne)) {
-        if (d.size() >= 2) {
-            MakePiece(d[0], d[1]);
-            SaveWithTray({d[0], d[1]});
-        } else {
-            MakePiece(d[0]);
-            SaveWithTray({d[0]});
-        }
-    } else if (canOne < 1) {
-        SaveWithTray({});
-        Lose();
-    } else {
-        // A saved pair that no longer fits comes back as a single die of its first number.
-        MakePiece(d[0]);
-        SaveWithTray({d[0]});
-    }
-}
+int GameManager::GetRandomDice() const { return Core::DrawNumber(_game, Rng()); }
 
-int GameManager::GetRandomDice() const {
-    const auto table = NextPieceTable(_diceNumberLevel);
-    return table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
-}
-
-bool GameManager::HaveNear(int i, int j) const { return Snapshot().PairFitsAt({i, j}); }
+bool GameManager::HaveNear(int i, int j) const { return _game.board.PairFitsAt({i, j}); }
 
 bool GameManager::CheckCanTwo(int& canOne) const {
-    const BoardModel::Room room = Snapshot().RoomForPiece();
+    const Core::Board::Room room = _game.board.RoomForPiece();
     canOne = room.emptySquares;
     return room.pair;
 }
 
-void GameManager::MakePiece(int a) {
-    engine::GameObject& o = diceTemplate(*createPositionTransform.Get());
-    _diceObg2 = &o;
-    auto* die = o.GetComponent<Dice>();
-    die->SetSprite(FaceOf(a));
-    die->SetNumber(a);
-}
-
-void GameManager::MakePiece(int a, int c) {
-    engine::GameObject& o = twoDicesTemplate(*createPositionTransform.Get());
+void GameManager::MakePiece(const std::vector<int>& dice) {
+    engine::GameObject* tray = createPositionTransform.Get();
+    if (dice.empty() || !tray) return;
+    if (dice.size() == 1) {
+        engine::GameObject& o = diceTemplate(*tray);
+        _diceObg2 = &o;
+        auto* die = o.GetComponent<Dice>();
+        die->SetSprite(FaceOf(dice[0]));
+        die->SetNumber(dice[0]);
+        return;
+    }
+    engine::GameObject& o = twoDicesTemplate(*tray);
     _diceObg2 = &o;
     auto* pair = o.GetComponent<DragDropTwo>();
-    pair->SetDice1Sprite(FaceOf(a)).SetNumber(a);
-    pair->SetDice2Sprite(FaceOf(c)).SetNumber(c);
+    pair->SetDice1Sprite(FaceOf(dice[0])).SetNumber(dice[0]);
+    pair->SetDice2Sprite(FaceOf(dice[1])).SetNumber(dice[1]);
 }
 
 void GameManager::SaveWithTray(const std::vector<int>& tray) {
-    BoardGrid grid{};
-    for (int i = 0; i < kBoardSide; ++i)
-        for (int j = 0; j < kBoardSide; ++j)
-            if (const Dice* d = _dices[i][j].Get(); d && !d->IsLeaving() && d->Number() >= 1 && d->Number() <= 7)
-                // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a square index, 0 to 24
-                grid[static_cast<size_t>(i * kBoardSide + j)] = d->Number();
-    SPP::Spp::Instance().SaveGame(grid, tray);
+    SPP::Spp::Instance().SaveGame(_game.board.Stored(), tray);
 }
 
 void GameManager::SaveAfterRemoval() {

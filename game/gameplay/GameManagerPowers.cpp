@@ -34,16 +34,23 @@ SPP::Spp& Store() { return SPP::Spp::Instance(); }
 
 // ----------------------------------------------------------------------------- powers
 
-void GameManager::StartRunPower(int powerIndex, int i, int j) {
-    _resolution = StartCoroutine(RunPower(powerIndex, i, j));
+void GameManager::StartRunPower(int i, int j) {
+    const Core::Events landed = Core::DropPower(_game, {i, j});
+    if (landed.empty()) {
+        CreateNewDice();
+        return;
+    }
+    _resolution = StartCoroutine(RunPower(landed.front()));
 }
 
 void GameManager::MarkLeaving(Dice* die) {
     if (die) die->MarkLeaving();
 }
 
-engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
+engine::Task GameManager::RunPower(Core::Event blast) {
     const int serial = _gameSerial;
+    const int i = blast.at.i, j = blast.at.j;
+    const int powerIndex = Power::OfDie(blast.number);
     Dice* power = DiceAt(i, j);
     if (!power) {
         CreateNewDice();
@@ -71,26 +78,24 @@ engine::Task GameManager::RunPower(int powerIndex, int i, int j) {
     engine::ScaleTo(po, 1.5f, 2.f);
     engine::ShakePosition(po, 2.f, 0.05f);
 
-    auto hit = [&](int r, int c) {
-        Dice* d = DiceAt(r, c);
-        // A die already on its way off (blasted, struck) is left to that removal.
-        if (!d || d->IsLeaving()) return;
+    // The dice the core took (those already on their way off are left to that removal).
+    for (const BoardPos p : blast.squares) {
+        Dice* d = DiceAt(p.i, p.j);
+        if (!d) continue;
         MarkLeaving(d);
         const engine::ObjectRef gob(&d->gameObject());
-        if (r == i && c == j) {
-            StartCoroutine(DestroyDice(r, c, gob, 2.1));
+        if (p == blast.at) {
+            StartCoroutine(DestroyDice(p.i, p.j, gob, 2.1));
         } else {
             engine::ShakePosition(d->gameObject(), 2.f, 0.05f);
-            StartCoroutine(DestroyDiceAfterShake(r, c, gob, 2.1));
+            StartCoroutine(DestroyDiceAfterShake(p.i, p.j, gob, 2.1));
         }
-    };
-    for (const BoardPos p : BoardModel::PowerArea(powerIndex, {i, j})) hit(p.i, p.j);
+    }
     // The power is spent when it lands: its square's dice are stored as gone and the
     // power as used, in one step, so leaving during its flight neither brings it back nor
     // loses what it blew away. The next piece is dealt (and saved) when it is done.
     {
         SPP::Step step;
-        _trayPower = 0;
         SaveGrants();
         SaveWithTray({});
         step.Commit();
@@ -123,9 +128,10 @@ void GameManager::BtnChakosh() {
     SPP::Spp& spp = Store();
     // The button guards the purchase; a click that comes anyway (a second click in the
     // same frame, a script) never buys on credit or while no piece waits.
-    if (!CanUseTools() || spp.GetCoin() < kHammerPrice) return;
+    SyncCoins();
+    if (Core::BuyHammer(_game).empty()) return;
     SPP::Step step;  // the price and the hammer mode it buys
-    spp.SetCoin(spp.GetCoin() - kHammerPrice);
+    spp.SetCoin(_game.coins);
     const int coins = spp.GetCoin();
     if (txvCoinCount) StartCoroutine(UpdateTextNumber(txvCoinCount, coins, 0.2));
     ArmHammer();
@@ -140,8 +146,8 @@ void GameManager::BtnChakosh() {
 void GameManager::ArmHammer() {
     for (int i = 0; i < kBoardSide; ++i)
         for (int j = 0; j < kBoardSide; ++j)
-            if (Dice* d = DiceAt(i, j); d && d->Number() != 7 && !d->IsLeaving()) d->ActiveChakosh(i, j);
-    _hammerArmed = true;
+            if (Dice* d = DiceAt(i, j); d && _game.board.Stays({i, j}) && _game.board.NumberAt({i, j}) != 7)
+                d->ActiveChakosh(i, j);
 }
 
 void GameManager::DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double timer) {
@@ -153,9 +159,12 @@ void GameManager::DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double
         }
     // The strike is one step: the hammer spent and the die gone, stored together before
     // the die's fade, so leaving meanwhile keeps the strike.
-    if (Dice* struck = DiceAt(i, j); struck && &struck->gameObject() == gob.Get()) MarkLeaving(struck);
+    Dice* struck = DiceAt(i, j);
+    const bool onItsSquare = struck && &struck->gameObject() == gob.Get();
+    if (onItsSquare) MarkLeaving(struck);
+    // The blow spends the hammer whatever it finds.
+    if (!onItsSquare || Core::Strike(_game, {i, j}).empty()) _game.hammer = false;
     SPP::Step step;
-    _hammerArmed = false;
     SaveGrants();
     SaveWithTray(PieceWaits() ? TrayNumbers() : std::vector<int>{});
     step.Commit();
@@ -188,7 +197,8 @@ engine::Task GameManager::DestroyDiceChakoshIe(int i, int j, engine::ObjectRef g
 // ------------------------------------------------------------------------ recycle bin
 
 void GameManager::RecycleBin() {
-    if (!CanUseTools() || Store().GetCoin() < kRecyclePrice) return;
+    SyncCoins();
+    if (Core::Recycle(_game).empty()) return;
     StartCoroutine(RecycleBinIe());
     Services::G::LogEvent(Services::AnalyticsEvents::Use_Recycle_Bin);
 }
@@ -200,8 +210,7 @@ engine::Task GameManager::RecycleBinIe() {
     // piece dealt in place of the old one (a power in the tray is gone with it).
     {
         SPP::Step step;
-        spp.SetCoin(spp.GetCoin() - kRecyclePrice);
-        _trayPower = 0;
+        spp.SetCoin(_game.coins);
         SaveGrants();
         SaveWithTray({});
         step.Commit();
@@ -237,7 +246,7 @@ void GameManager::ShowPower(int powerIndex) {
     // box and the power it gave are stored as one step.
     SPP::Step step;
     Store().SetRewardBoxCount(0);
-    _resolutionBoxMarks = 0;
+    _game.rewardBox = _game.moveMarks = 0;
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);
     Grant(powerIndex);
     step.Commit();
@@ -251,65 +260,32 @@ void GameManager::ShowPowerForBubble(int bubbleIndex) {
 // A grant acts on the piece waiting in the tray. While none waits (a merge or a power
 // resolving, the piece being thrown away, a guided move, the game over) it is kept and
 // applied when the next piece is dealt, so it never lands on a die of the board.
-void GameManager::Grant(int grant) {
-    _pendingGrants.push_back(grant);
-    ApplyPendingGrants();
-}
+void GameManager::Grant(int grant) { PlayDeal(Core::Grant(_game, grant, Rng())); }
 
-void GameManager::ApplyPendingGrants() {
-    if (_applyingGrant) return;
-    _applyingGrant = true;
-    // One tray piece per deal: a power or a 7 after the first waits for the piece after
-    // it; free hammers on the way need no tray and come at once.
-    bool trayTaken = false, hammer = false;
-    while (!_pendingGrants.empty() && CanUseTools()) {
-        const int grant = _pendingGrants.front();
-        if (grant != kFreeHammer && trayTaken) break;
-        _pendingGrants.pop_front();
-        hammer = hammer || grant == kFreeHammer;
-        trayTaken = ApplyGrant(grant) || trayTaken;
-    }
-    _applyingGrant = false;
-    // A free hammer keeps the hammer button off, also past a 7 dealt after it.
-    if (hammer && btnChakosh) btnChakosh->SetInteractable(false);
-    SaveGrants();
-}
-
-// Applies one grant to the waiting piece; true when it took the tray.
-bool GameManager::ApplyGrant(int grant) {
-    if (grant == kFreeHammer) {
-        ArmHammer();
-        if (btnChakosh) btnChakosh->SetInteractable(false);
-        return false;
-    }
+// A grant took the tray: its piece goes, and a power takes its place (a 7 comes as the
+// deal that follows).
+void GameManager::PlayGrant(const Core::Event& e) {
     if (engine::GameObject* piece = _diceObg2.Get()) engine::Destroy(*piece);
     _diceObg2.Reset();
-    if (grant == Power::kSeven) {
-        CreateNewDice(std::vector<int>{7});
-        return true;
-    }
+    const int grant = e.number;
+    if (grant == Power::kSeven) return;
     const engine::ObjectTemplate& power = gobPowersTemplates[static_cast<size_t>(grant)];
     engine::GameObject* tray = createPositionTransform.Get();
     if (!power || !tray) {
+        _game.trayPower = 0;
         CreateNewDice();
-        return true;
+        return;
     }
     engine::GameObject& o = power(*tray);
     _diceObg2 = &o;
-    _trayPower = grant;
-    if (auto* die = o.GetComponent<Dice>()) die->SetNumber(grant + 7);
-    return true;
+    if (auto* die = o.GetComponent<Dice>()) die->SetNumber(Power::DieOf(grant));
 }
 
 // ------------------------------------------------------------------- stored grants
 
 void GameManager::SaveGrants() {
     if (!_grantsRestored) return;
-    SavedGrants g;
-    g.hammer = _hammerArmed;
-    g.trayPower = _trayPower;
-    g.waiting.assign(_pendingGrants.begin(), _pendingGrants.end());
-    const int code = EncodeGrants(g);
+    const int code = EncodeGrants(Core::GrantsOf(_game));
     if (code == _savedGrantsCode) return;
     Store().SetSavedGrants(code);
     _savedGrantsCode = code;
@@ -318,18 +294,9 @@ void GameManager::SaveGrants() {
 // A restored game gets back its hammer mode and the power that waited in its tray; the
 // grants that waited for a piece come back with any game, as they would in the scene.
 void GameManager::RestoreGrants(int code, bool gameRestored) {
-    const SavedGrants g = DecodeGrants(code);
-    if (gameRestored && g.hammer) {
-        ArmHammer();
-        if (btnChakosh) btnChakosh->SetInteractable(false);
-    }
-    if (gameRestored && g.trayPower > 0) {
-        if (CanUseTools()) ApplyGrant(g.trayPower);
-        else _pendingGrants.push_front(g.trayPower);
-    }
-    for (int grant : g.waiting) _pendingGrants.push_back(grant);
+    const Core::Events events = Core::RestoreGrants(_game, DecodeGrants(code), gameRestored, Rng());
     _grantsRestored = true;
-    ApplyPendingGrants();  // stores the code
+    PlayDeal(events);  // stores the code
 }
 
 }  // namespace GamePlay

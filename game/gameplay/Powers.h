@@ -1,20 +1,7 @@
 #pragma once
-// The grants and the tools' prices, named once for the scene (its buttons and price tags)
-// and the rules. A grant's index is what the reward box's choices (btnPower0..3), the
-// bubbles and the stored grant code carry; a power in the tray is the die number
-// grant + 7 (8 dynamite, 9 row rocket, 10 column rocket).
-namespace GamePlay::Power {
+// The grants and the tools' prices, as the scene names them (game/core/Powers.h).
+#include "game/core/Powers.h"
 
-inline constexpr int kSeven = 0;         // a 7 as the next piece
-inline constexpr int kDynamite = 1;      // clears the 3 by 3 square round where it lands
-inline constexpr int kRocketRow = 2;     // clears the row it lands on
-inline constexpr int kRocketColumn = 3;  // clears the column it lands on
-inline constexpr int kFreeHammer = 4;    // arms the hammer without paying (bubbles only)
-// The reward box offers kSeven..kLastBoxChoice.
-inline constexpr int kLastBoxChoice = kRocketColumn;
-
-// Coins a tool costs.
-inline constexpr int kHammerPrice = 110;
-inline constexpr int kRecyclePrice = 60;
-
-}  // namespace GamePlay::Power
+namespace GamePlay {
+namespace Power = Core::Power;
+}  // namespace GamePlay

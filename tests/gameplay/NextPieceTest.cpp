@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "game/gameplay/NextPieceTables.h"
+#include "game/core/NextPieceTables.h"
 
 namespace gameplaytest {
 namespace {
@@ -18,7 +18,7 @@ TEST_F(GameplayTest, EachLevelDrawsOnlyFromItsTableAndPairsDiffer) {
     StoreGame(BoardWith({{0, 1}}), "1");
     GamePlay::GameManager& gm = Start();
     for (int level = 0; level <= 7; ++level) {  // 0 and 7 fall back to the first table
-        const auto table = GamePlay::NextPieceTable(level);
+        const auto table = Core::NextPieceTable(level);
         const std::set<int> allowed(table.begin(), table.end());
         std::set<int> seen;
         for (std::uint64_t seed = 1; seed <= 60; ++seed) {
@@ -44,8 +44,8 @@ TEST_F(GameplayTest, EachLevelDrawsOnlyFromItsTableAndPairsDiffer) {
 
 TEST_F(GameplayTest, TablesHaveTheirSizes) {
     const std::pair<int, size_t> sizes[] = {{1, 2}, {2, 5}, {3, 10}, {4, 17}, {5, 24}, {6, 32}, {9, 2}};
-    for (auto [level, size] : sizes) EXPECT_EQ(GamePlay::NextPieceTable(level).size(), size) << level;
-    const auto six = GamePlay::NextPieceTable(6);
+    for (auto [level, size] : sizes) EXPECT_EQ(Core::NextPieceTable(level).size(), size) << level;
+    const auto six = Core::NextPieceTable(6);
     EXPECT_EQ(std::count(six.begin(), six.end(), 7), 2);
 }
 

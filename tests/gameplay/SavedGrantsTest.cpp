@@ -86,6 +86,26 @@ TEST_F(GameplayTest, AGrantEarnedDuringAMergeComesBackWhenThePlayerLeftBeforeThe
     EXPECT_TRUE(back.pendingGrants().empty());
 }
 
+TEST_F(GameplayTest, TwoPowersEarnedDuringAMergeComeBackOneAfterTheOther) {
+    spp().SetScore(1000);
+    StoreGame(BoardWith({{Sq(2, 1), 1}, {Sq(2, 3), 1}, {Sq(4, 4), 6}}), "1");
+    GameManager& gm = Start();
+    ASSERT_TRUE(Drop(2, 2));
+    gm.ShowPowerForBubble(1);  // dynamite and a row rocket while the merge runs
+    gm.ShowPowerForBubble(2);
+    Seconds(1);  // the deal: the dynamite takes its piece, the rocket waits for the next
+    ASSERT_EQ(gm.TrayNumbers(), std::vector<int>{8});
+    ASSERT_EQ(gm.pendingGrants(), std::deque<int>{2});
+
+    // Coming back must not let the waiting rocket replace the dynamite.
+    GameManager& back = Start();
+    EXPECT_EQ(back.TrayNumbers(), std::vector<int>{8});
+    EXPECT_EQ(back.pendingGrants(), std::deque<int>{2});
+    ASSERT_TRUE(Drop(0, 0));
+    Seconds(4);  // the blast, then the next piece: the rocket
+    EXPECT_EQ(back.TrayNumbers(), std::vector<int>{9});
+}
+
 TEST_F(GameplayTest, AGrantWaitingWhenTheStoredGameIsOverArrivesInTheNewGame) {
     spp().SetSavedGrants(GameManager::EncodeGrants({true, 2, {1}}));
     StoreGame("1234567123456712345671234", "1");  // full: never resumed

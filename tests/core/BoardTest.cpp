@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "game/gameplay/BoardModel.h"
-#include "game/gameplay/Powers.h"
+#include "game/core/Board.h"
+#include "game/core/Grants.h"
+#include "game/core/Powers.h"
 
 namespace {
 
-using GamePlay::BoardModel;
-using GamePlay::BoardPos;
+using BoardModel = Core::Board;
+using BoardPos = Core::Pos;
 
 // Five rows of five characters: '0' empty, '1'..'7' a die, 'a'..'g' a leaving 1..7.
-BoardModel Board(const std::vector<std::string>& rows) {
+BoardModel MakeBoard(const std::vector<std::string>& rows) {
     BoardModel b;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
@@ -31,7 +32,7 @@ std::vector<BoardPos> Sorted(std::vector<BoardPos> v) {
     return v;
 }
 
-TEST(BoardModel, GroupsJoinEqualDiceThroughEdgesOnly) {
+TEST(Board, GroupsJoinEqualDiceThroughEdgesOnly) {
     struct Case {
         const char* what;
         std::vector<std::string> rows;
@@ -73,7 +74,7 @@ TEST(BoardModel, GroupsJoinEqualDiceThroughEdgesOnly) {
           {4, 4}}},
     };
     for (const Case& c : cases) {
-        const BoardModel b = Board(c.rows);
+        const BoardModel b = MakeBoard(c.rows);
         const std::vector<BoardPos> group = b.Group(c.from, b.NumberAt(c.from));
         std::vector<BoardPos> sorted = Sorted(group);
         EXPECT_EQ(sorted, c.group) << c.what;
@@ -82,24 +83,24 @@ TEST(BoardModel, GroupsJoinEqualDiceThroughEdgesOnly) {
     }
 }
 
-TEST(BoardModel, GroupSearchesFromTheGivenNumberNotTheSquare) {
+TEST(Board, GroupSearchesFromTheGivenNumberNotTheSquare) {
     // The anchor has just been raised to 4 on screen but merges as the 3 it was placed as.
-    const BoardModel b = Board({"00000", "00000", "03430", "00300", "00000"});
+    const BoardModel b = MakeBoard({"00000", "00000", "03430", "00300", "00000"});
     EXPECT_EQ(Sorted(b.Group({2, 2}, 3)), (std::vector<BoardPos>{{2, 1}, {2, 3}, {3, 2}}));
 }
 
-TEST(BoardModel, BlastAndPowerAreasAreCutToTheBoard) {
+TEST(Board, BlastAndPowerAreasAreCutToTheBoard) {
     EXPECT_EQ(BoardModel::BlastArea({2, 2}).size(), 9u);
     EXPECT_EQ(BoardModel::BlastArea({0, 0}), (std::vector<BoardPos>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     EXPECT_EQ(BoardModel::BlastArea({4, 2}).size(), 6u);
-    EXPECT_EQ(BoardModel::PowerArea(GamePlay::Power::kDynamite, {0, 4}), BoardModel::BlastArea({0, 4}));
-    EXPECT_EQ(BoardModel::PowerArea(GamePlay::Power::kRocketRow, {3, 1}),
+    EXPECT_EQ(BoardModel::PowerArea(Core::Power::kDynamite, {0, 4}), BoardModel::BlastArea({0, 4}));
+    EXPECT_EQ(BoardModel::PowerArea(Core::Power::kRocketRow, {3, 1}),
               (std::vector<BoardPos>{{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}}));
-    EXPECT_EQ(BoardModel::PowerArea(GamePlay::Power::kRocketColumn, {3, 1}),
+    EXPECT_EQ(BoardModel::PowerArea(Core::Power::kRocketColumn, {3, 1}),
               (std::vector<BoardPos>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
 }
 
-TEST(BoardModel, RoomForTheNextPiece) {
+TEST(Board, RoomForTheNextPiece) {
     struct Case {
         const char* what;
         std::vector<std::string> rows;
@@ -114,22 +115,22 @@ TEST(BoardModel, RoomForTheNextPiece) {
         {"a leaving die still holds its square", {"12312", "31231", "23123", "12312", "312a0"}, 1, false},
     };
     for (const Case& c : cases) {
-        const BoardModel::Room room = Board(c.rows).RoomForPiece();
+        const BoardModel::Room room = MakeBoard(c.rows).RoomForPiece();
         EXPECT_EQ(room.emptySquares, c.empty) << c.what;
         EXPECT_EQ(room.pair, c.pair) << c.what;
         EXPECT_EQ(room.any(), c.empty > 0) << c.what;
     }
-    const BoardModel corner = Board({"00111", "11111", "11111", "11111", "11110"});
+    const BoardModel corner = MakeBoard({"00111", "11111", "11111", "11111", "11110"});
     EXPECT_TRUE(corner.PairFitsAt({0, 0}));
     EXPECT_FALSE(corner.PairFitsAt({4, 4}));  // empty, but alone
     EXPECT_FALSE(corner.PairFitsAt({1, 1}));  // holds a die
 }
 
-TEST(BoardModel, GrantCodeRoundTripsAndGuardsWhatItReads) {
-    using GamePlay::DecodeGrants;
-    using GamePlay::EncodeGrants;
-    using GamePlay::SavedGrants;
-    namespace Power = GamePlay::Power;
+TEST(Board, GrantCodeRoundTripsAndGuardsWhatItReads) {
+    using Core::DecodeGrants;
+    using Core::EncodeGrants;
+    using Core::SavedGrants;
+    namespace Power = Core::Power;
     const SavedGrants all{true, Power::kRocketColumn, {Power::kSeven, Power::kFreeHammer, Power::kDynamite}};
     const SavedGrants back = DecodeGrants(EncodeGrants(all));
     EXPECT_TRUE(back.hammer);
@@ -146,7 +147,7 @@ TEST(BoardModel, GrantCodeRoundTripsAndGuardsWhatItReads) {
     const SavedGrants many{true, Power::kRocketColumn, std::vector<int>(20, Power::kFreeHammer)};
     const int code = EncodeGrants(many);
     EXPECT_GT(code, 0);
-    EXPECT_EQ(DecodeGrants(code).waiting.size(), static_cast<size_t>(GamePlay::kMaxSavedGrants));
+    EXPECT_EQ(DecodeGrants(code).waiting.size(), static_cast<size_t>(Core::kMaxSavedGrants));
     // Codes this game never wrote: nothing from a negative one, the digits before a 0.
     EXPECT_TRUE(DecodeGrants(-5).waiting.empty());
     EXPECT_FALSE(DecodeGrants(-5).hammer);

@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-namespace GamePlay {
+namespace Core {
 
 inline constexpr std::array<int, 2> kLevel1Table{1, 2};
 inline constexpr std::array<int, 5> kLevel2Table{1, 2, 2, 3, 3};
@@ -28,4 +28,4 @@ constexpr std::span<const int> NextPieceTable(int level) {
     }
 }
 
-}  // namespace GamePlay
+}  // namespace Core
