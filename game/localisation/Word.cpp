@@ -35,7 +35,29 @@ void Word::CaptureBase() {
     }
 }
 
+void Word::OnCreated() {
+    CaptureBase();
+    if (!_captured) return;
+    Translate();
+    _translatedEarly = true;
+}
+
+void Word::RecaptureChanged() {
+    const engine::Text* label = Label();
+    if (label == nullptr) return;
+    if (label->text != _shown.text) _firstText = label->text;
+    if (label->fontSize != _shown.fontSize) _firstTextSize = static_cast<int>(std::lround(label->fontSize));
+    if (label->lineSpacing != _shown.lineSpacing) _firstLineSpacing = label->lineSpacing;
+    if (label->outlineWidth != _shown.outlineWidth) {
+        const engine::Color& c = label->color;
+        const engine::Color& o = label->outlineColor;
+        _firstThickening = o.r == c.r && o.g == c.g && o.b == c.b ? label->outlineWidth : 0;
+    }
+}
+
 void Word::Start() {
+    if (_translatedEarly) RecaptureChanged();
+    _translatedEarly = false;
     CaptureBase();
     Translate();
     if (_subscription == 0) _subscription = TranslateManager::ChangeLanguage.Subscribe([this] { OnChangeLanguage(); });
@@ -58,6 +80,8 @@ void Word::TranslateThis(const std::string& key, int fontSize) {
     _captured = true;
     _firstText = key;
     _firstTextSize = fontSize;
+    // The builder has said everything: Start keeps what it gives here.
+    _translatedEarly = false;
     Translate();
 }
 
@@ -114,6 +138,7 @@ void Word::Translate() {
     // Arabic and Hindi are drawn in real bold faces; an outline on top would fill the
     // gaps between a dot and its letter (ف ت ي, the anusvara) and close the counters.
     if (_firstThickening > 0) label->outlineWidth = label->fontStyle == engine::FontStyle::Bold ? 0 : _firstThickening;
+    _shown = {label->text, label->fontSize, label->lineSpacing, label->outlineWidth};
 }
 
 }  // namespace Localisation

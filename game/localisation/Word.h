@@ -4,6 +4,10 @@
 // that language's font, style, size and line spacing, and follows every language switch
 // from then on (also while inactive, so it is current when shown again). A text that is
 // not a key (a number, a name) is never touched.
+//
+// The label is translated the moment the component is added, so not even the first frame
+// of a scene draws the key; what the builder sets on the label after that (a new key, a
+// base size, an outline) is taken again when the label starts.
 #include <string>
 #include <string_view>
 
@@ -21,6 +25,7 @@ class Word : public engine::Component {
 public:
     Word() = default;
     ~Word() override;
+    void OnCreated() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -45,6 +50,19 @@ private:
     engine::Text* Label() const;
     // Takes key, base size, base line spacing and thickening from the label, once.
     void CaptureBase();
+    // Takes again what the builder changed on the label since the last translation.
+    void RecaptureChanged();
+
+    // What the last translation left on the label, to tell the builder's later changes
+    // from its own.
+    struct Shown {
+        std::string text;
+        float fontSize = 0;
+        float lineSpacing = 1;
+        float outlineWidth = 0;
+    };
+    Shown _shown;
+    bool _translatedEarly = false;
 
     std::string _firstText;
     int _firstTextSize = 0;
