@@ -5,6 +5,7 @@
 
 #include "MenuFixture.h"
 #include "engine/Scene.h"
+#include "engine/ui/Image.h"
 #include "game/persistence/DateText.h"
 #include "game/persistence/Keys.h"
 #include "game/services/SoundManager.h"
@@ -412,6 +413,36 @@ TEST_F(MenuTest, TheTournamentTimerCountsDownByTheMinuteAndThenShowsFinished) {
     EXPECT_TRUE(Active("txvTournamentFinished"));
 }
 
+// A tournament reply that comes after its screen was left stores the new week's end: the
+// tile's timer shows it at once, and counts down from then on.
+TEST_F(MenuTest, TheTimerFollowsATournamentEndStoredWhileTheMenuShows) {
+    Returning();
+    Enter();
+    ASSERT_TRUE(Active("txvTournamentFinished"));
+    spp().SetTournamentDate(2 * 3600 + 30);
+    Run(0.2);
+    EXPECT_TRUE(Active("txvTournamentTimer"));
+    EXPECT_FALSE(Active("txvTournamentFinished"));
+    EXPECT_EQ(menu().txvTournamentTimer->text, "00 : 02 : 00");
+    EXPECT_TRUE(menu().IsInvoking(MenuManager::kCheckTournamentTime));
+}
+
+// The daily reward that comes by itself two seconds into the menu does not pop over the
+// theme shop: it comes once the shop has closed.
+TEST_F(MenuTest, TheDailyRewardWaitsForTheThemeShopToClose) {
+    ASSERT_TRUE(EnterUntil(
+        *this, [] { spp().SetIsFirstInstall(0); },
+        [] { return menu().IsInvoking(MenuManager::kOpenDailyRewardDialog); }));
+    menu().ShowThemes();
+    Run(3.0);
+    EXPECT_TRUE(menu().IsThemePanelShown());
+    EXPECT_FALSE(Active("dialogDailyReward"));
+    Back();
+    Run(1.0);
+    EXPECT_FALSE(menu().IsThemePanelShown());
+    EXPECT_TRUE(Active("dialogDailyReward"));
+}
+
 TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) {
     Returning();
     Enter();
@@ -447,6 +478,15 @@ TEST_F(MenuTest, AToastCoversNoLabelOfTheMenu) {
             EXPECT_TRUE(apart) << "the toast covers \"" << c.text.text << "\" at y " << c.text.center.y;
         }
         EXPECT_TRUE(sawFinished);
+        // A line of text leaves the bottom row's round buttons free to press.
+        if (text.size() < 40)
+            for (const char* name : {"btnShare", "btnRate", "btnLeaderboard", "btnPrivacy"}) {
+                const auto* button = Find(name)->GetComponent<engine::Image>();
+                engine::Vec2 c, size;
+                float rotation = 0;
+                button->CanvasBox(c, size, rotation);
+                EXPECT_GE(toast.center.y - toast.size.y / 2, c.y + size.y / 2) << "the toast covers " << name;
+            }
         engine::ToastOverlay::Reset();
     }
 }

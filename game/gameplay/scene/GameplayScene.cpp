@@ -243,10 +243,11 @@ void Tray(engine::GameObject& root, GameManager& gm) {
     gm.createPositionTransform = engine::ObjectRef(&tray);
 }
 
-// The line that says what hammer mode wants, on a pill across the board's lower edge
-// (between the last row and the tools), shown while the hammer waits for its die.
+// The line that says what hammer mode wants, on a pill across the top of the tray's slot
+// (above the piece, clear of the tools and the board's last row, whose dice it must not
+// hide), shown while the hammer waits for its die.
 void HammerHint(engine::GameObject& root, GameManager& gm) {
-    constexpr float kY = kBoardCentreY + kPlate / 2 + 8;
+    constexpr float kY = kTrayY - 376.f / 2 + 44;
     engine::Image& pill = MakeDecor(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
                                     ToColor(Palette::Ui::fillBarBack, 0.94f), 24);
     MakeDecor(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
