@@ -43,7 +43,9 @@ public:
     // The text a label shows for a stored text: Arabic through the right-to-left fixer,
     // Hindi converted for the legacy font, the others as they are.
     static std::string ShownText(LanguageTypes languageType, std::string_view text);
-    // The size a label of base size `base` is drawn at in the language.
+    // The size a text of base size `base` without a size of its own in the language (a
+    // toast, a stand-in screen) is drawn at: Hindi larger, French smaller, Arabic larger
+    // to match the Latin text's visual size. The labels' own sizes are Translate's.
     static int ShownSize(LanguageTypes languageType, int base);
 
 private:
