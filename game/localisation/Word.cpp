@@ -60,6 +60,7 @@ void Word::RecaptureChanged() {
 }
 
 void Word::Start() {
+    _started = true;
     if (_translatedEarly) RecaptureChanged();
     _translatedEarly = false;
     CaptureBase();

@@ -38,6 +38,9 @@ public:
     void OnChangeLanguage();
 
     const std::string& key() const { return _firstText; }
+    // Whether the label has started: until then what others set on it may be taken for
+    // the builder's (a new base size).
+    bool started() const { return _started; }
     int baseSize() const { return _firstTextSize; }
 
     // The text a label shows for a stored text: Arabic through the right-to-left fixer,
@@ -65,6 +68,7 @@ private:
     };
     Shown _shown;
     bool _translatedEarly = false;
+    bool _started = false;
 
     std::string _firstText;
     int _firstTextSize = 0;

@@ -92,7 +92,7 @@ engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::str
 
 void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
     // Tall enough that the language list opens under its button inside the panel.
-    const Vec2 size{4.8f, 5.7f};
+    const Vec2 size{4.8f, 5.9f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogSettings", size);
     engine::GameObject& panel = DialogPanel(dialog);
     AddDialogBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
@@ -127,7 +127,7 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
         &MakeWord(lang.gameObject(), "txvLanguageSelectedSetting", "slang", {}, {1.6f, 0.6f}, 40, ToColor(Ui::text));
     lang.AddListener(OnMenu(menu, &MenuManager::BtnLanguageSetting));
 
-    engine::Button& privacy = MakePillButton(panel, "btnSettingsPrivacy", "prpo", "Sprites/UI/privacy", {0, -1.8f},
+    engine::Button& privacy = MakePillButton(panel, "btnSettingsPrivacy", "prpo", "Sprites/UI/privacy", {0, -1.95f},
                                              {3.8f, 0.8f}, ToColor(Ui::accentBlue), 42);
     privacy.AddListener(OnMenu(menu, &MenuManager::BtnPrivacy));
     AddCloseButton(panel, "btnSettingsClose", size, WithSound(menu, HideOf(dialog)));

@@ -43,8 +43,13 @@ public:
 
     void Update() override {
         std::string key = std::to_string(engine::Canvas::scaleFactor());
-        for (const auto& l : labels)
-            if (l) key += "\n" + l->text + "\t" + l->font;
+        for (const auto& l : labels) {
+            if (!l) continue;
+            // A name's own size is its Word's to set: wait until every one has started.
+            const auto* word = l->gameObject().GetComponent<Localisation::Word>();
+            if (word && !word->started()) return;
+            key += "\n" + l->text + "\t" + l->font;
+        }
         if (key == key_) return;
         key_ = key;
         float shared = 0;
