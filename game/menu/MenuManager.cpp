@@ -85,8 +85,7 @@ void MenuManager::OnEnable() {
         RequestInterstitial();
         if (engine::Random::Range(0, 3) == 1 && spp.IsDateOfComment())
             Invoke(kShowRatingUsDialog, kRatingDelay, [this] { ShowRatingUsDialog(); });
-        if (spp.IsDailyRewardDate())
-            Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OfferDailyReward(); });
+        if (spp.IsDailyRewardDate()) Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OfferDailyReward(); });
     } else if (spp.GetIsFirstGame()) {
         ShowDialog(dialogPrivacy);
     }
@@ -284,8 +283,7 @@ void MenuManager::HideThemes() {
     if (!_dailyRewardWaits) return;
     _dailyRewardWaits = false;
     // Once the shop has slid away; claimed meanwhile (another day's visit), it stays away.
-    if (Store().IsDailyRewardDate())
-        Invoke(kOpenDailyRewardDialog, kThemeSlideSeconds, [this] { OfferDailyReward(); });
+    if (Store().IsDailyRewardDate()) Invoke(kOpenDailyRewardDialog, kThemeSlideSeconds, [this] { OfferDailyReward(); });
 }
 
 void MenuManager::HideTournamentAnim() {

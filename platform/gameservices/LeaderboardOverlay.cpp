@@ -114,8 +114,8 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     engine::GameObject& card =
         AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
     AddImage(card, "Icon", "Sprites/UI/leaderboard", engine::Px(0, top), engine::Px(120, 120), kGold);
-    const engine::Text& title = AddWord(card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115), engine::Px(800, 96),
-            engine::Color::White(), true);
+    const engine::Text& title = AddWord(card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115),
+                                        engine::Px(800, 96), engine::Color::White(), true);
     AddWord(card, "Span", "lbsp", "All-time scores on this computer", 36, engine::Px(0, top - 195), engine::Px(800, 52),
             kMuted);
     const Columns col{title.rightToLeft};
