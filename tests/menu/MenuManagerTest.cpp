@@ -1,5 +1,6 @@
 // The menu controller: what entering schedules, the back key's order, the switches, the
 // language lists, sharing, the free-coin video, the privacy page and the tournament timer.
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -169,6 +170,34 @@ TEST_F(MenuTest, SettingsComeBeforeTheLanguageListOpenedInsideThem) {
     Run(0.6);
     Press("btnSettings");
     EXPECT_FALSE(Find("gobLanguagesSetting")->activeInHierarchy());
+}
+
+// The settings' language list opens inside its panel, and the privacy button it stands
+// over hides while it is open.
+TEST_F(MenuTest, TheSettingsLanguageListOpensInsideItsPanel) {
+    Returning();
+    Enter();
+    Press("btnSettings");
+    Run(1.0);
+    Press("btnLanguageSetting");
+    Run(0.5);
+    auto box = [](const engine::GameObject& o) {
+        engine::Vec2 c, size;
+        float rotation = 0;
+        o.GetComponent<engine::Image>()->CanvasBox(c, size, rotation);
+        return std::array<float, 4>{c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
+    };
+    engine::GameObject* list = Find("gobLanguagesSetting")->Find("List");
+    ASSERT_NE(list, nullptr);
+    const auto inner = box(*list);
+    const auto panel = box(*list->parent()->parent());
+    EXPECT_GE(inner[0], panel[0]);
+    EXPECT_GE(inner[1], panel[1]);
+    EXPECT_LE(inner[2], panel[2]);
+    EXPECT_LE(inner[3], panel[3]);
+    EXPECT_FALSE(Active("btnSettingsPrivacy"));
+    Press("btnLangSetting3");
+    EXPECT_TRUE(Active("btnSettingsPrivacy"));
 }
 
 TEST_F(MenuTest, SettingsClosedByTheirButtonWithTheListOpenLeaveTheBackKeyToTheMenu) {
