@@ -14,6 +14,7 @@
 #include "game/gameplay/RewardBoxPulse.h"
 #include "game/gameplay/TintFollower.h"
 #include "game/gameplay/scene/GameplayDialogs.h"
+#include "game/gameplay/HelpPanel.h"
 #include "game/gameplay/scene/GameplayHelp.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayParticles.h"
@@ -315,6 +316,9 @@ void BuildGameplayScene() {
     Templates(gm);
     WireThemes(gm);
     Dialogs(gm);
+    // The guide's target lights are drawn on the board, under the dice.
+    if (engine::GameObject* help = gm.dialogHelp.Get())
+        if (auto* panel = help->GetComponent<HelpPanel>()) panel->hintLayer = engine::ObjectRef(root.Find("Board"));
 }
 
 }  // namespace GamePlay
