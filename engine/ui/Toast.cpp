@@ -9,6 +9,7 @@
 namespace engine {
 namespace {
 constexpr float kBottomMargin = 24;  // reference pixels from the screen's bottom edge
+constexpr float kMinHeight = 84;     // one line of text, with room around it
 
 struct ToastState {
     std::string text;
@@ -62,10 +63,10 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     const float run = 0.58f * s.look.size * static_cast<float>(characters);
     const float width = std::min(980.f, 120.f + run);
     const float lines = std::max(1.f, std::ceil(run / (width - 40)));
-    const float height = std::max(110.f, lines * s.look.size * 1.3f + 40);
-    // Its bottom edge keeps a margin from the screen's and a longer text grows upwards: low
-    // enough to stay below the menu's tile captions and the gameplay tray's piece, over
-    // the bottom row's icons and the tray's lower edge only.
+    const float height = std::max(kMinHeight, lines * s.look.size * 1.3f + 28);
+    // Its bottom edge keeps a margin from the screen's and a longer text grows upwards: a
+    // line of text stays below the menu's bottom row of buttons and the gameplay tray's
+    // piece, over the tray's lower edge only.
     bg.sprite.center = {kCanvasWidth / 2, kCanvasHeight - kBottomMargin - height / 2};
     bg.sprite.size = {width, height};
     bg.sprite.color = Color(0.08f, 0.08f, 0.1f, 0.88f * fade);

@@ -25,6 +25,12 @@ void LoseDialog::UpdateUi() {
     _timer = StartCoroutine(StartTimer());
 }
 
+namespace {
+// The number breathes between full size and this at every tick; it never shrinks to
+// nothing, or it would be gone for a quarter second of each second.
+constexpr float kTimerLowScale = 0.6f;
+}  // namespace
+
 engine::Task LoseDialog::StartTimer() {
     if (btnContinueButton) btnContinueButton->SetInteractable(true);
     int n = 5;
@@ -37,7 +43,7 @@ engine::Task LoseDialog::StartTimer() {
         co_await engine::Wait(0.2);
         Services::SoundManager::Instance().PlayTimerTick();
         co_await engine::Wait(0.4);
-        if (timer) engine::ScaleTo(timer->gameObject(), 0.f, 0.4f);
+        if (timer) engine::ScaleTo(timer->gameObject(), kTimerLowScale, 0.4f);
         co_await engine::Wait(0.4);
         --n;
     }

@@ -153,6 +153,10 @@ constexpr Row kOwnRows[] = {
     {"lbsp", "All-time scores on this computer", "نتائج كل الأوقات على هذا الحاسوب",
      "Scores de tous les temps sur cet ordinateur", "इस कंप्यूटर पर अब तक के स्कोर"},
     {"lbno", "No scores yet", "لا توجد نتائج بعد", "Aucun score pour l'instant", "अभी कोई स्कोर नहीं"},
+    {"lbrk", "Rank", "المرتبة", "Rang", "रैंक"},
+    {"lbpl", "Player", "اللاعب", "Joueur", "खिलाड़ी"},
+    {"lbsc", "Score", "النتيجة", "Points", "स्कोर"},
+    {"lbme", "You", "أنت", "Vous", "आप"},
     {"lbcl", "Close", "إغلاق", "Fermer", "बंद करें"},
     // The advertisement screen; {n} is the seconds left.
     {"adtl", "Advertisement", "إعلان", "Publicité", "विज्ञापन"},

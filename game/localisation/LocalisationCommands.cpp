@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "engine/CommandRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/Text.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/UHindi.h"
 #include "platform/rtl/RtlFixer.h"
@@ -48,9 +52,33 @@ std::string Translate(const CommandArgs& args, json& out) {
     return "";
 }
 
+// Every label that would be drawn now showing a translation key instead of its text (a
+// label translated too late shows its key for a frame or two).
+std::string RawKeys(const CommandArgs&, json& out) {
+    LanguageManager* manager = LanguageManager::Instance();
+    if (manager == nullptr) return "rawkeys: the language manager is gone";
+    std::set<std::string> keys(manager->Keys().begin(), manager->Keys().end());
+    for (const std::string& key : LanguageManager::OwnKeys()) keys.insert(key);
+    json raw = json::array();
+    engine::World::Get().ForEach([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const auto* t = o.GetComponent<engine::Text>();
+        if (t == nullptr || !t->enabled() || t->color.a <= 0 || !keys.count(t->text)) return;
+        // A key whose text is the key itself in this language is no fault.
+        if (manager->GetTranslate(t->text) == t->text) return;
+        std::string path = o.name();
+        for (const engine::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+        raw.push_back(path + ": " + t->text);
+    });
+    out["raw"] = raw;
+    return "";
+}
+
 }  // namespace
 
 void RegisterLocalisationCommands() {
+    engine::CommandRegistry::Register("rawkeys", RawKeys,
+                                      "rawkeys: labels shown now whose text is a translation key (\"raw\")");
     engine::CommandRegistry::Register("lang", Lang, "lang N: switch the language (0 en, 1 ar, 2 hi, 3 fr)");
     engine::CommandRegistry::Register("translate", Translate, "translate KEY: the key's text now");
     engine::CommandRegistry::Register(

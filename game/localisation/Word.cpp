@@ -15,6 +15,10 @@ namespace {
 // Devanagari needs more height than Latin to stay readable; the French texts run longer.
 constexpr int kHindiExtraSize = 10;
 constexpr int kFrenchSizeReduction = 4;
+// The Arabic letters of the Arabic font are drawn smaller at one size than Latin ones (the
+// body of ه or س is about 70 % of the Latin x-height): texts without a size of their own
+// in the language are enlarged by this to read as large as the Latin text in their place.
+constexpr float kArabicMatchScale = 1.2f;
 
 }  // namespace
 
@@ -35,7 +39,30 @@ void Word::CaptureBase() {
     }
 }
 
+void Word::OnCreated() {
+    CaptureBase();
+    if (!_captured) return;
+    Translate();
+    _translatedEarly = true;
+}
+
+void Word::RecaptureChanged() {
+    const engine::Text* label = Label();
+    if (label == nullptr) return;
+    if (label->text != _shown.text) _firstText = label->text;
+    if (label->fontSize != _shown.fontSize) _firstTextSize = static_cast<int>(std::lround(label->fontSize));
+    if (label->lineSpacing != _shown.lineSpacing) _firstLineSpacing = label->lineSpacing;
+    if (label->outlineWidth != _shown.outlineWidth) {
+        const engine::Color& c = label->color;
+        const engine::Color& o = label->outlineColor;
+        _firstThickening = o.r == c.r && o.g == c.g && o.b == c.b ? label->outlineWidth : 0;
+    }
+}
+
 void Word::Start() {
+    _started = true;
+    if (_translatedEarly) RecaptureChanged();
+    _translatedEarly = false;
     CaptureBase();
     Translate();
     if (_subscription == 0) _subscription = TranslateManager::ChangeLanguage.Subscribe([this] { OnChangeLanguage(); });
@@ -58,6 +85,8 @@ void Word::TranslateThis(const std::string& key, int fontSize) {
     _captured = true;
     _firstText = key;
     _firstTextSize = fontSize;
+    // The builder has said everything: Start keeps what it gives here.
+    _translatedEarly = false;
     Translate();
 }
 
@@ -73,6 +102,7 @@ std::string Word::ShownText(LanguageTypes languageType, std::string_view text) {
 
 int Word::ShownSize(LanguageTypes languageType, int base) {
     switch (languageType) {
+        case LanguageTypes::ar: return static_cast<int>(std::lround(static_cast<float>(base) * kArabicMatchScale));
         case LanguageTypes::hi: return base + kHindiExtraSize;
         case LanguageTypes::fr: return base - kFrenchSizeReduction;
         default: return base;
@@ -114,6 +144,7 @@ void Word::Translate() {
     // Arabic and Hindi are drawn in real bold faces; an outline on top would fill the
     // gaps between a dot and its letter (ف ت ي, the anusvara) and close the counters.
     if (_firstThickening > 0) label->outlineWidth = label->fontStyle == engine::FontStyle::Bold ? 0 : _firstThickening;
+    _shown = {label->text, label->fontSize, label->lineSpacing, label->outlineWidth};
 }
 
 }  // namespace Localisation

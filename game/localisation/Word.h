@@ -4,6 +4,10 @@
 // that language's font, style, size and line spacing, and follows every language switch
 // from then on (also while inactive, so it is current when shown again). A text that is
 // not a key (a number, a name) is never touched.
+//
+// The label is translated the moment the component is added, so not even the first frame
+// of a scene draws the key; what the builder sets on the label after that (a new key, a
+// base size, an outline) is taken again when the label starts.
 #include <string>
 #include <string_view>
 
@@ -21,6 +25,7 @@ class Word : public engine::Component {
 public:
     Word() = default;
     ~Word() override;
+    void OnCreated() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -33,18 +38,37 @@ public:
     void OnChangeLanguage();
 
     const std::string& key() const { return _firstText; }
+    // Whether the label has started: until then what others set on it may be taken for
+    // the builder's (a new base size).
+    bool started() const { return _started; }
     int baseSize() const { return _firstTextSize; }
 
     // The text a label shows for a stored text: Arabic through the right-to-left fixer,
     // Hindi converted for the legacy font, the others as they are.
     static std::string ShownText(LanguageTypes languageType, std::string_view text);
-    // The size a label of base size `base` is drawn at in the language.
+    // The size a text of base size `base` without a size of its own in the language (a
+    // toast, a stand-in screen) is drawn at: Hindi larger, French smaller, Arabic larger
+    // to match the Latin text's visual size. The labels' own sizes are Translate's.
     static int ShownSize(LanguageTypes languageType, int base);
 
 private:
     engine::Text* Label() const;
     // Takes key, base size, base line spacing and thickening from the label, once.
     void CaptureBase();
+    // Takes again what the builder changed on the label since the last translation.
+    void RecaptureChanged();
+
+    // What the last translation left on the label, to tell the builder's later changes
+    // from its own.
+    struct Shown {
+        std::string text;
+        float fontSize = 0;
+        float lineSpacing = 1;
+        float outlineWidth = 0;
+    };
+    Shown _shown;
+    bool _translatedEarly = false;
+    bool _started = false;
 
     std::string _firstText;
     int _firstTextSize = 0;

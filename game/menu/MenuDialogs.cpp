@@ -55,7 +55,7 @@ std::string LanguageOwnName(Localisation::LanguageTypes t) {
 
 engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name,
                                       const std::string& entryPrefix, Vec2 local, std::function<void(int)> select,
-                                      std::function<void()> close) {
+                                      std::function<void()> close, float entryHeight) {
     engine::GameObject& drop = MakeNode(parent, name, local);
     drop.SetActive(false);
     auto& list = drop.AddComponent<LanguageDrop>();
@@ -66,18 +66,18 @@ engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::str
     catcher.gameObject().SetPosition({0, 0});
     catcher.gameObject().AddComponent<engine::Button>().AddListener(std::move(close));
 
-    constexpr float kEntryH = 96, kEntryW = 340;
-    const float listH = engine::Px(kEntryH * LanguageDrop::kEntries + 32);
+    constexpr float kEntryW = 340;
+    const float listH = engine::Px(entryHeight * LanguageDrop::kEntries + 32);
     MakeShadow(drop, "Shadow", {}, {engine::Px(kEntryW + 32), listH});
     MakeImage(drop, "List", "Sprites/UI/round", {}, {engine::Px(kEntryW + 32), listH}, ToColor(Ui::board), 24);
     for (int i = 0; i < LanguageDrop::kEntries; ++i) {
         const auto type = static_cast<Localisation::LanguageTypes>(i);
-        const float y = engine::Px((1.5f - static_cast<float>(i)) * kEntryH);
+        const float y = engine::Px((1.5f - static_cast<float>(i)) * entryHeight);
         engine::Button& entry = MakePillButton(drop, entryPrefix + std::to_string(i), "", "", {0, y},
-                                               Size(kEntryW, kEntryH - 12), ToColor(Ui::panel));
+                                               Size(kEntryW, entryHeight - 12), ToColor(Ui::panel));
         engine::Text& label =
             MakeLabel(entry.gameObject(), "Name", Localisation::Word::ShownText(type, LanguageOwnName(type)),
-                      Offset(-20, 0), Size(kEntryW - 110, kEntryH - 12),
+                      Offset(-20, 0), Size(kEntryW - 110, entryHeight - 12),
                       type == Localisation::LanguageTypes::hi ? 50 : 40, ToColor(Ui::text), engine::FontStyle::Bold);
         label.font = "Fonts/" + std::string(Localisation::LanguageName(type));
         engine::Image& tick = MakeDecor(entry.gameObject(), "Tick", "Sprites/UI/tick", Offset(kEntryW / 2 - 46, 0),
@@ -91,7 +91,8 @@ engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::str
 }
 
 void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
-    const Vec2 size{4.8f, 5.3f};
+    // Tall enough that the language list opens under its button inside the panel.
+    const Vec2 size{4.8f, 5.9f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogSettings", size);
     engine::GameObject& panel = DialogPanel(dialog);
     AddDialogBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
@@ -126,13 +127,18 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
         &MakeWord(lang.gameObject(), "txvLanguageSelectedSetting", "slang", {}, {1.6f, 0.6f}, 40, ToColor(Ui::text));
     lang.AddListener(OnMenu(menu, &MenuManager::BtnLanguageSetting));
 
-    MakePillButton(panel, "btnSettingsPrivacy", "prpo", "Sprites/UI/privacy", {0, -1.65f}, {3.8f, 0.8f},
-                   ToColor(Ui::accentBlue), 42)
-        .AddListener(OnMenu(menu, &MenuManager::BtnPrivacy));
+    engine::Button& privacy = MakePillButton(panel, "btnSettingsPrivacy", "prpo", "Sprites/UI/privacy", {0, -1.95f},
+                                             {3.8f, 0.8f}, ToColor(Ui::accentBlue), 42);
+    privacy.AddListener(OnMenu(menu, &MenuManager::BtnPrivacy));
     AddCloseButton(panel, "btnSettingsClose", size, WithSound(menu, HideOf(dialog)));
 
+    // Four entries of 80 below the language button (its lower edge at -0.73), clear of
+    // the panel's edge; the privacy button under it hides while it is open.
+    constexpr float kSettingsEntryH = 80;
+    const float listTop = -0.4f - 0.33f - 0.06f;
+    const float listHalf = engine::Px(kSettingsEntryH * LanguageDrop::kEntries + 32) / 2;
     menu.gobLanguagesSetting = &BuildLanguageDrop(
-        panel, "gobLanguagesSetting", "btnLangSetting", {1.3f, -0.4f - 1.42f},
+        panel, "gobLanguagesSetting", "btnLangSetting", {1.3f, listTop - listHalf},
         [m](int i) {
             if (m) {
                 m->BtnSoundPlay();
@@ -141,12 +147,15 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
         },
         [m] {
             if (m) m->HideLanguageDrops();
-        });
+        },
+        kSettingsEntryH);
+    if (auto* drop = menu.gobLanguagesSetting->GetComponent<LanguageDrop>()) drop->covers = &privacy.gameObject();
     menu.dialogSettings = &dialog;
 }
 
 void BuildRateUsDialog(engine::GameObject& parent, MenuManager& menu) {
-    const Vec2 size{4.8f, 4.7f};
+    // The "no" button keeps a clear gap from the rating button and from the panel's edge.
+    const Vec2 size{4.8f, 5.3f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogRateUs", size);
     engine::GameObject& panel = DialogPanel(dialog);
     AddDialogBadge(panel, "Sprites/UI/rate", Palette::colors0[2], size.y);
@@ -156,9 +165,9 @@ void BuildRateUsDialog(engine::GameObject& parent, MenuManager& menu) {
         MakeDecor(panel, "Star" + std::to_string(i), "Sprites/UI/star", {(static_cast<float>(i) - 2) * 0.74f, 0.45f},
                   {0.64f, 0.64f});
     Body(panel, "txvRateText", "shr", -0.38f, {4.3f, 0.7f});
-    MakePillButton(panel, "btnRateUs", "rus", "Sprites/UI/rate", {0, -1.2f}, {3.4f, 0.84f}, ToColor(Ui::accent))
+    MakePillButton(panel, "btnRateUs", "rus", "Sprites/UI/rate", {0, -1.15f}, {3.4f, 0.84f}, ToColor(Ui::accent))
         .AddListener(OnMenu(menu, &MenuManager::BtnRateUs));
-    MakePillButton(panel, "btnRateLater", "no", "", {0, -1.95f}, {2.2f, 0.56f}, ToColor(Ui::disabled), 36)
+    MakePillButton(panel, "btnRateLater", "no", "", {0, -2.05f}, {2.4f, 0.66f}, ToColor(Ui::disabled), 40)
         .AddListener(OnMenu(menu, &MenuManager::HideDialogRating));
     AddCloseButton(panel, "btnRateClose", size, OnMenu(menu, &MenuManager::HideDialogRating));
     menu.dialogRateUs = &dialog;

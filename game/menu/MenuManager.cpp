@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -16,6 +17,7 @@
 #include "game/localisation/Word.h"
 #include "game/menu/CoinDialog.h"
 #include "game/menu/ThemeManager.h"
+#include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
@@ -41,6 +43,8 @@ constexpr double kCountSeconds = 0.3;
 constexpr double kRatingDelay = 1.0;
 constexpr double kDailyRewardDelay = 2.0;
 constexpr double kTournamentPeriod = 60.0;
+constexpr double kTournamentEndCheck = 0.1;
+constexpr double kThemeSlideSeconds = 0.35;  // the shop's slide out (MenuScene's 0.32 s)
 constexpr int kLanguageNameSize = 40;
 constexpr double kQuitDelay = 1.2;
 
@@ -81,8 +85,7 @@ void MenuManager::OnEnable() {
         RequestInterstitial();
         if (engine::Random::Range(0, 3) == 1 && spp.IsDateOfComment())
             Invoke(kShowRatingUsDialog, kRatingDelay, [this] { ShowRatingUsDialog(); });
-        if (spp.IsDailyRewardDate())
-            Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OpenDailyRewardDialog(); });
+        if (spp.IsDailyRewardDate()) Invoke(kOpenDailyRewardDialog, kDailyRewardDelay, [this] { OfferDailyReward(); });
     } else if (spp.GetIsFirstGame()) {
         ShowDialog(dialogPrivacy);
     }
@@ -96,6 +99,7 @@ void MenuManager::OnDisable() {
 }
 
 void MenuManager::Update() {
+    FollowStoredTournamentEnd();
     if (!engine::BackKeyDown()) return;
     // A video or the leaderboard screen covers the menu as a screen of its own: the back
     // key belongs to it. A video does not let itself be closed early that way, and the
@@ -132,8 +136,20 @@ void MenuManager::ShowActiveTheme() {
 
 void MenuManager::CheckTournamentTime() { ShowTournamentTime(false); }
 
+void MenuManager::FollowStoredTournamentEnd() {
+    // A tenth of a second is at once for a player and spares the store a read each frame.
+    const double now = engine::Time::time();
+    if (now < _nextTournamentEndCheck) return;
+    _nextTournamentEndCheck = now + kTournamentEndCheck;
+    if (engine::Prefs().GetString(SPP::Keys::TournamentDate) == _shownTournamentEnd) return;
+    CancelInvoke(kCheckTournamentTime);
+    ShowTournamentTime(true);
+}
+
 void MenuManager::ShowTournamentTime(bool schedule) {
     const int s = Store().GetTournamentDate();
+    // After the read, which may clear an end it cannot use.
+    _shownTournamentEnd = engine::Prefs().GetString(SPP::Keys::TournamentDate);
     engine::GameObject* timer = txvTournamentTimer.gameObject();
     engine::GameObject* finished = txvTournamentFinished.gameObject();
     if (s <= 0) {
@@ -211,6 +227,14 @@ void MenuManager::ShowRatingUsDialog() { ShowDialog(dialogRateUs); }
 
 void MenuManager::OpenDailyRewardDialog() { ShowDialog(dialogDailyReward); }
 
+void MenuManager::OfferDailyReward() {
+    if (IsThemePanelShown()) {
+        _dailyRewardWaits = true;
+        return;
+    }
+    OpenDailyRewardDialog();
+}
+
 void MenuManager::BtnDailyReward() { OpenDailyRewardDialog(); }
 
 void MenuManager::ShowEnoughCoinsDialog() { ShowDialog(dialogEnoughCoins); }
@@ -256,6 +280,10 @@ void MenuManager::ShowThemes() {
 
 void MenuManager::HideThemes() {
     if (auto* anim = themeAnim.Get()) anim->SetTrigger(Hide);
+    if (!_dailyRewardWaits) return;
+    _dailyRewardWaits = false;
+    // Once the shop has slid away; claimed meanwhile (another day's visit), it stays away.
+    if (Store().IsDailyRewardDate()) Invoke(kOpenDailyRewardDialog, kThemeSlideSeconds, [this] { OfferDailyReward(); });
 }
 
 void MenuManager::HideTournamentAnim() {

@@ -138,8 +138,14 @@ public:
 private:
     void ShowRatingUsDialog();
     void OpenDailyRewardDialog();
+    // The daily reward that comes by itself: it waits while the theme shop is open and
+    // comes when the shop has closed (if still due).
+    void OfferDailyReward();
     void HideThemes();
     void CheckTournamentTime();
+    // The tile's timer follows a tournament end stored while the menu shows (a reply
+    // that comes late, after its screen was left).
+    void FollowStoredTournamentEnd();
     void ShowTournamentTime(bool schedule);
     void ChangeLanguage(int idx, const engine::ObjectRef& fromDrop);
     void ResetLanguageLabels();
@@ -152,6 +158,9 @@ private:
     std::unique_ptr<Ads::RewardedPlacement> _rewardedAd;
     engine::TaskHandle _coinCount;
     engine::TaskHandle _topScoreCount;
+    bool _dailyRewardWaits = false;
+    std::string _shownTournamentEnd;  // the stored end the timer shows
+    double _nextTournamentEndCheck = 0;
 };
 
 }  // namespace Menu

@@ -29,7 +29,8 @@ constexpr float kTitleY = 500;
 constexpr float kScoreCardY = 770;
 constexpr float kPlayY = 1075;
 constexpr float kTilesY = 1385;
-constexpr float kBottomRowY = 1760;
+// High enough that a toast (one line, along the screen's bottom edge) stays clear of it.
+constexpr float kBottomRowY = 1722;
 constexpr float kSlideSeconds = 0.32f;
 
 TournamentBuilder& TournamentHook() {

@@ -29,10 +29,11 @@ void BuildEnoughCoinsDialog(engine::GameObject& parent, MenuManager& menu);
 void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu);
 void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu);
 // A language list named `name` at `local` under `parent`; entries "<entryPrefix>0..3"
-// call `select(i)`, a tap beside the list closes it.
+// (`entryHeight` reference pixels each) call `select(i)`, a tap beside the list closes it.
 engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name,
                                       const std::string& entryPrefix, engine::Vec2 local,
-                                      std::function<void(int)> select, std::function<void()> close);
+                                      std::function<void(int)> select, std::function<void()> close,
+                                      float entryHeight = 96);
 
 }  // namespace Parts
 }  // namespace Menu

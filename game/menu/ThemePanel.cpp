@@ -1,11 +1,12 @@
 // The theme shop: a panel that slides in over the main screen, ten theme cards in a
 // grid of two columns and five rows.
-#include <cmath>
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/TextFit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -29,36 +30,47 @@ constexpr float kColumnX[2] = {280, 800};
 constexpr float kCaptionScale = 1.45f;
 // The caption keeps clear of the button's rounded ends (250 wide, corners of 24).
 constexpr float kCaptionWidth = 200;
-// The theme name: from the preview's clear margin to 18 from the card's edge; one line high when the
-// name fits on one, two lines high when it does not.
-constexpr float kNameWidth = 252, kOneLine = 60, kTwoLines = 84;
+// The theme name: from the preview's clear margin to 18 from the card's edge, two lines high.
+constexpr float kNameWidth = 252, kTwoLines = 84;
 
-// A theme name stands on one line, shrinking towards the readable floor if it must,
-// whenever it fits there at that floor; a name too long even then keeps two lines at its
-// own size rather than two lines at the floor. Looked at again when the text (a language
-// switch) or the screen changes.
-class OneLineWhereItFits : public engine::Component {
+// The ten theme names are drawn at one size: the largest at which every name fits its
+// box (on one line or two), so a short name is not bigger than its neighbours and a long
+// one is not smaller. Looked at again when a text (a language switch), a font or the
+// screen changes; each name's own size is the one its language gives it.
+class UniformThemeNames : public engine::Component {
 public:
-    engine::Ref<engine::Text> label;
+    std::vector<engine::Ref<engine::Text>> labels;
 
     void Update() override {
-        engine::TextMeasure* measure = engine::GetTextMeasure();
-        if (!label || measure == nullptr) return;
-        const float scale = engine::Canvas::scaleFactor() * std::abs(label->gameObject().lossyScale().y);
-        if (label->text == text_ && label->font == font_ && scale == scale_) return;
-        text_ = label->text;
-        font_ = label->font;
-        scale_ = scale;
-        const int floorPx = engine::ReadableFloorPx(scale);
-        const float widthPx = kNameWidth * scale;
-        const bool oneLine =
-            text_.empty() || static_cast<float>(measure->LineWidth(font_, floorPx, label->fontStyle, text_)) <= widthPx;
-        label->size = Size(kNameWidth, oneLine ? kOneLine : kTwoLines);
+        std::string key = std::to_string(engine::Canvas::scaleFactor());
+        for (const auto& l : labels) {
+            if (!l) continue;
+            // A name's own size is its Word's to set: wait until every one has started.
+            const auto* word = l->gameObject().GetComponent<Localisation::Word>();
+            if (word && !word->started()) return;
+            key += "\n" + l->text + "\t" + l->font;
+        }
+        if (key == key_) return;
+        key_ = key;
+        float shared = 0;
+        for (const auto& l : labels) {
+            if (!l) continue;
+            // Each name fitted from its language's own size (Word sets it at every switch).
+            const std::string own = l->text + "\t" + l->font;
+            auto it = ownSize_.find(own);
+            if (it == ownSize_.end()) it = ownSize_.emplace(own, l->fontSize).first;
+            l->fontSize = it->second;
+            const float shown = l->shownFontSize();
+            shared = shared == 0 ? shown : std::min(shared, shown);
+        }
+        if (shared <= 0) return;
+        for (const auto& l : labels)
+            if (l) l->fontSize = shared;
     }
 
 private:
-    std::string text_, font_;
-    float scale_ = 0;
+    std::string key_;
+    std::map<std::string, float> ownSize_;  // the language's size of each name
 };
 
 ThemeItem& Card(engine::GameObject& grid, int theme) {
@@ -73,7 +85,7 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
     engine::Text& name = MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]),
                                   Offset(106, 86), Size(kNameWidth, kTwoLines), 38, ToColor(Ui::text));
-    name.gameObject().AddComponent<OneLineWhereItFits>().label = &name;
+    if (auto* names = grid.GetComponent<UniformThemeNames>()) names->labels.emplace_back(&name);
 
     auto& item = card.AddComponent<ThemeItem>();
     item.themeIndex = theme;
@@ -122,6 +134,7 @@ engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& men
     Embolden(MakeWord(panel, "txvThemesTitle", "thm", CanvasPoint(540, 282), Size(620, 90), 66, ToColor(Ui::text)));
 
     engine::GameObject& grid = MakeNode(panel, "Grid", {});
+    grid.AddComponent<UniformThemeNames>();
     auto& manager = panel.AddComponent<ThemeManager>();
     for (int t = 0; t < static_cast<int>(kThemePrices.size()); ++t) manager.themeItems.emplace_back(&Card(grid, t));
     menu.pnlTheme = &panel;

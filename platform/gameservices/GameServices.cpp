@@ -84,7 +84,9 @@ void WriteBest() {
     if (ec) engine::Log::Warn("cannot write the leaderboard file " + s.file + ": " + ec.message());
 }
 
-LeaderboardEntry PlayerEntry(long long value) { return LeaderboardEntry{kPlayerName, value, std::to_string(value), 1}; }
+LeaderboardEntry PlayerEntry(long long value) {
+    return LeaderboardEntry{kPlayerName, value, std::to_string(value), 1, true};
+}
 
 }  // namespace
 

@@ -23,6 +23,7 @@ struct LeaderboardEntry {
     long long value = 0;
     std::string formattedValue;  // what the leaderboard displays
     int rank = 0;                // 1 is the top
+    bool isLocalPlayer = false;  // the signed-in player's own entry
 };
 
 // What a score load delivers.

@@ -52,18 +52,49 @@ engine::Text& AddWord(engine::GameObject& parent, const std::string& name, std::
 }
 
 constexpr int kMaxRows = 5;
-constexpr float kHeader = 250, kRowStep = 150, kFooter = 230;  // reference pixels
+// Reference pixels: the title, the subtitle under it and the column captions, a row per
+// entry, the close button.
+constexpr float kHeader = 330, kRowStep = 140, kFooter = 230;
+constexpr float kRankX = -300, kNameX = -200, kScoreX = 350;
 
-void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEntry& entry) {
+// The first three ranks wear gold, silver and bronze discs; the rest a plain one.
+engine::Color RankColor(int rank) {
+    switch (rank) {
+        case 1: return kGold;
+        case 2: return engine::Color::Hex(0xc9d1e8);
+        case 3: return engine::Color::Hex(0xd99152);
+        default: return engine::Color::Hex(0x4a4f96);
+    }
+}
+
+// Right-to-left languages read the columns from the right: rank, name, score mirrored.
+struct Columns {
+    bool mirrored = false;
+    float X(float x) const { return mirrored ? -x : x; }
+    engine::TextAlign Start() const { return mirrored ? engine::TextAlign::Right : engine::TextAlign::Left; }
+    engine::TextAlign End() const { return mirrored ? engine::TextAlign::Left : engine::TextAlign::Right; }
+};
+
+void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEntry& entry, const Columns& col) {
     const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
+    // The player's own row stands out: a lighter row in a gold frame.
+    if (entry.isLocalPlayer)
+        AddImage(card, "Mine" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(784, 132), kGold, 28);
     engine::GameObject& row =
-        AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(760, 120), kRow, 24)
+        AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(772, 120),
+                 entry.isLocalPlayer ? engine::Color::Hex(0x4b4fa8) : kRow, 24)
             .gameObject();
-    AddText(row, "Rank", std::to_string(entry.rank), 54, engine::Px(-300, 0), engine::Px(120, 100), kGold, true);
-    AddText(row, "Name", entry.userName, 48, engine::Px(-60, 0), engine::Px(340, 100), engine::Color::White(), true,
-            engine::TextAlign::Left);
-    AddText(row, "Score", entry.formattedValue, 54, engine::Px(220, 0), engine::Px(260, 100), kGold, true,
-            engine::TextAlign::Right);
+    const bool medal = entry.rank >= 1 && entry.rank <= 3;
+    AddImage(row, "RankDisc", "Sprites/UI/circle", engine::Px(col.X(kRankX), 0), engine::Px(88, 88),
+             RankColor(entry.rank));
+    AddText(row, "Rank", std::to_string(entry.rank), entry.rank < 100 ? 46 : 34, engine::Px(col.X(kRankX), 0),
+            engine::Px(84, 80), medal ? engine::Color::Hex(0x262a5e) : engine::Color::White(), true);
+    engine::Text& name = AddText(row, "Name", entry.userName, 46, engine::Px(col.X(kNameX + 170), 0),
+                                 engine::Px(340, 100), engine::Color::White(), true, col.Start());
+    // The stand-in knows its player only as "you": said in the player's language.
+    if (entry.isLocalPlayer) ShowOverlayWord(name, "lbme", entry.userName, 46);
+    AddText(row, "Score", entry.formattedValue, 52, engine::Px(col.X(kScoreX - 110), 0), engine::Px(220, 100), kGold,
+            true, col.End());
 }
 
 }  // namespace
@@ -82,14 +113,26 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     const float top = height / 2;
     engine::GameObject& card =
         AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
-    AddWord(card, "Title", "lbtl", "Leaderboard", 76, engine::Px(0, top - 95), engine::Px(800, 110),
-            engine::Color::White(), true);
-    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 38, engine::Px(0, top - 170), engine::Px(800, 60),
+    AddImage(card, "Icon", "Sprites/UI/leaderboard", engine::Px(0, top), engine::Px(120, 120), kGold);
+    const engine::Text& title = AddWord(card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115),
+                                        engine::Px(800, 96), engine::Color::White(), true);
+    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 36, engine::Px(0, top - 195), engine::Px(800, 52),
             kMuted);
+    const Columns col{title.rightToLeft};
+    if (shown > 0) {
+        const float y = top - kHeader + 38;
+        AddWord(card, "ColumnRank", "lbrk", "Rank", 30, engine::Px(col.X(kRankX), y), engine::Px(150, 44), kMuted);
+        AddWord(card, "ColumnName", "lbpl", "Player", 30, engine::Px(col.X(kNameX + 170), y), engine::Px(340, 44),
+                kMuted)
+            .alignment = col.Start();
+        AddWord(card, "ColumnScore", "lbsc", "Score", 30, engine::Px(col.X(kScoreX - 110), y), engine::Px(220, 44),
+                kMuted)
+            .alignment = col.End();
+    }
     if (shown == 0)
         AddWord(card, "Empty", "lbno", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2),
                 engine::Px(760, 100), kMuted);
-    for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)], col);
     engine::GameObject& close =
         AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
                  engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)

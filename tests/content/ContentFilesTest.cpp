@@ -50,7 +50,11 @@ Size ExpectedSize(const std::string& path) {
         {"praise_bravo", {512, 160}}, {"praise_amazing", {512, 160}},
     };
     if (path.find("/Sprites/UI/") != std::string::npos) {
-        const auto it = shapes.find(Stem(path));
+        std::string stem = Stem(path);
+        // The praise pictures of the other languages ("praise_nice_ar") match the English one.
+        if (stem.rfind("praise_", 0) == 0 && stem.size() > 3 && stem[stem.size() - 3] == '_')
+            stem.resize(stem.size() - 3);
+        const auto it = shapes.find(stem);
         if (it != shapes.end()) return it->second;
     }
     return {256, 256};

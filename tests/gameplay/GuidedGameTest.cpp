@@ -15,6 +15,26 @@ std::string HelpLine(const GamePlay::GameManager& gm) {
     return line ? line->key() : std::string();
 }
 
+// The target's light is drawn under the dice: the piece dragged onto it passes above the
+// light instead of taking its colour. The lights go with the guide when it ends.
+TEST_F(GameplayTest, TheGuideLightsTheTargetUnderTheDice) {
+    GamePlay::GameManager& gm = Start();
+    Step();
+    int order = 0, light = -1, piece = -1;
+    const engine::GameObject* tray = gm.createPositionTransform.Get();
+    ASSERT_NE(tray, nullptr);
+    engine::World::Get().ForEach([&](engine::GameObject& o) {
+        ++order;
+        if (o.name() == "Glow" && o.parent() && o.parent()->name() == "gobPos0") light = order;
+        if (o.parent() == tray && piece < 0) piece = order;
+    });
+    ASSERT_GT(light, 0);
+    ASSERT_GT(piece, 0);
+    EXPECT_LT(light, piece);
+    gm.dialogHelp->SetActive(false);
+    EXPECT_EQ(engine::World::Get().FindActive("gobPos0"), nullptr);
+}
+
 TEST_F(GameplayTest, TheGuidedGameOpensOnlyItsTargetsAndEndsAfterTheFourthPiece) {
     GamePlay::GameManager& gm = Start();
     ASSERT_TRUE(IsActive("dialogHelp"));

@@ -2,6 +2,8 @@
 // the falling dice and the game-over dialog, and the back key on both dialogs.
 #include "tests/gameplay/GameplayFixture.h"
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/LoseDialog.h"
@@ -39,9 +41,11 @@ TEST_F(GameplayTest, TheOfferCountsDownFiveToZeroAndThenEndsTheGame) {
     bool deadAt51 = true, deadAt53 = false, openAt61 = false, openAt63 = true, loseAt71 = true, loseAt73 = false;
     auto* offer = gm.dialogContinue->GetComponent<GamePlay::LoseDialog>();
     engine::Audio::TakePlayed();
+    float smallestNumber = 1;  // the number's scale between its first growth and the last tick
     while (Now() - t0 < 7.4) {
         Step();
         const double t = Now() - t0;
+        if (t > 0.45 && t < 5.2) smallestNumber = std::min(smallestNumber, offer->timer->gameObject().localScale.x);
         for (auto& s : engine::Audio::TakePlayed())
             if (s.clip == "Sounds/timerTick") ticks.push_back(t);
         const std::string shownText = offer->timer->text;
@@ -56,6 +60,7 @@ TEST_F(GameplayTest, TheOfferCountsDownFiveToZeroAndThenEndsTheGame) {
     ASSERT_EQ(ticks.size(), 6u);
     for (size_t k = 0; k < ticks.size(); ++k) EXPECT_NEAR(ticks[k], 0.2 + static_cast<double>(k), kDt / 2) << k;
     EXPECT_EQ(shownNumbers, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_GE(smallestNumber, 0.5f) << "the number must stay readable between its ticks";
     EXPECT_FALSE(deadAt51);
     EXPECT_TRUE(deadAt53);
     EXPECT_TRUE(openAt61);

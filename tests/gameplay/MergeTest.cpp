@@ -3,7 +3,10 @@
 #include "tests/gameplay/GameplayFixture.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
+#include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
@@ -95,6 +98,32 @@ TEST_F(GameplayTest, AChainPausesBeforeItsSecondStepAndPraisesOnlyThatOne) {
     EXPECT_EQ(gm.GetGameIntArr()[Sq(4, 2)], 4);
     EXPECT_EQ(spp().GetLocalScore(), 2 * 3 + 3 * 3);
     EXPECT_EQ(gm.diceNumberLevel(), 3);
+}
+
+// The praise picture says it in the player's language: its own picture in each, the
+// English one in English.
+TEST_F(GameplayTest, ThePraiseIsDrawnInThePlayersLanguage) {
+    const std::pair<int, std::string> languages[] = {{0, ""}, {1, "_ar"}, {2, "_hi"}, {3, "_fr"}};
+    for (const auto& [language, suffix] : languages) {
+        SCOPED_TRACE(suffix);
+        TearDown();
+        SetUp();
+        spp().SetLanguage(language);
+        StoreGame(BoardWith({{Sq(4, 0), 2}, {Sq(4, 1), 2}, {Sq(3, 2), 3}, {Sq(3, 3), 3}}), "2");
+        Start();
+        ASSERT_TRUE(Drop(4, 2));
+        std::string picture;
+        for (int f = 0; f < 150 && picture.empty(); ++f) {
+            Step();
+            for (auto* img : engine::World::Get().FindObjectsOfType<engine::Image>())
+                if (img->gameObject().name() == "Picture" && img->gameObject().parent() &&
+                    img->gameObject().parent()->name() == "praiseText")
+                    picture = img->sprite;
+        }
+        ASSERT_FALSE(picture.empty());
+        EXPECT_EQ(picture, "Sprites/UI/praise_nice" + suffix);
+        EXPECT_TRUE(engine::Resources::Exists(picture));
+    }
 }
 
 // A canvas rectangle: the praise picture's box, or the points' line (font height by width).

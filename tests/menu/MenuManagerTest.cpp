@@ -1,10 +1,12 @@
 // The menu controller: what entering schedules, the back key's order, the switches, the
 // language lists, sharing, the free-coin video, the privacy page and the tournament timer.
+#include <array>
 #include <cmath>
 #include <functional>
 
 #include "MenuFixture.h"
 #include "engine/Scene.h"
+#include "engine/ui/Image.h"
 #include "game/persistence/DateText.h"
 #include "game/persistence/Keys.h"
 #include "game/services/SoundManager.h"
@@ -168,6 +170,34 @@ TEST_F(MenuTest, SettingsComeBeforeTheLanguageListOpenedInsideThem) {
     Run(0.6);
     Press("btnSettings");
     EXPECT_FALSE(Find("gobLanguagesSetting")->activeInHierarchy());
+}
+
+// The settings' language list opens inside its panel, and the privacy button it stands
+// over hides while it is open.
+TEST_F(MenuTest, TheSettingsLanguageListOpensInsideItsPanel) {
+    Returning();
+    Enter();
+    Press("btnSettings");
+    Run(1.0);
+    Press("btnLanguageSetting");
+    Run(0.5);
+    auto box = [](const engine::GameObject& o) {
+        engine::Vec2 c, size;
+        float rotation = 0;
+        o.GetComponent<engine::Image>()->CanvasBox(c, size, rotation);
+        return std::array<float, 4>{c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
+    };
+    engine::GameObject* list = Find("gobLanguagesSetting")->Find("List");
+    ASSERT_NE(list, nullptr);
+    const auto inner = box(*list);
+    const auto panel = box(*list->parent()->parent());
+    EXPECT_GE(inner[0], panel[0]);
+    EXPECT_GE(inner[1], panel[1]);
+    EXPECT_LE(inner[2], panel[2]);
+    EXPECT_LE(inner[3], panel[3]);
+    EXPECT_FALSE(Active("btnSettingsPrivacy"));
+    Press("btnLangSetting3");
+    EXPECT_TRUE(Active("btnSettingsPrivacy"));
 }
 
 TEST_F(MenuTest, SettingsClosedByTheirButtonWithTheListOpenLeaveTheBackKeyToTheMenu) {
@@ -412,6 +442,36 @@ TEST_F(MenuTest, TheTournamentTimerCountsDownByTheMinuteAndThenShowsFinished) {
     EXPECT_TRUE(Active("txvTournamentFinished"));
 }
 
+// A tournament reply that comes after its screen was left stores the new week's end: the
+// tile's timer shows it at once, and counts down from then on.
+TEST_F(MenuTest, TheTimerFollowsATournamentEndStoredWhileTheMenuShows) {
+    Returning();
+    Enter();
+    ASSERT_TRUE(Active("txvTournamentFinished"));
+    spp().SetTournamentDate(2 * 3600 + 30);
+    Run(0.2);
+    EXPECT_TRUE(Active("txvTournamentTimer"));
+    EXPECT_FALSE(Active("txvTournamentFinished"));
+    EXPECT_EQ(menu().txvTournamentTimer->text, "00 : 02 : 00");
+    EXPECT_TRUE(menu().IsInvoking(MenuManager::kCheckTournamentTime));
+}
+
+// The daily reward that comes by itself two seconds into the menu does not pop over the
+// theme shop: it comes once the shop has closed.
+TEST_F(MenuTest, TheDailyRewardWaitsForTheThemeShopToClose) {
+    ASSERT_TRUE(EnterUntil(
+        *this, [] { spp().SetIsFirstInstall(0); },
+        [] { return menu().IsInvoking(MenuManager::kOpenDailyRewardDialog); }));
+    menu().ShowThemes();
+    Run(3.0);
+    EXPECT_TRUE(menu().IsThemePanelShown());
+    EXPECT_FALSE(Active("dialogDailyReward"));
+    Back();
+    Run(1.0);
+    EXPECT_FALSE(menu().IsThemePanelShown());
+    EXPECT_TRUE(Active("dialogDailyReward"));
+}
+
 TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) {
     Returning();
     Enter();
@@ -447,6 +507,15 @@ TEST_F(MenuTest, AToastCoversNoLabelOfTheMenu) {
             EXPECT_TRUE(apart) << "the toast covers \"" << c.text.text << "\" at y " << c.text.center.y;
         }
         EXPECT_TRUE(sawFinished);
+        // A line of text leaves the bottom row's round buttons free to press.
+        if (text.size() < 40)
+            for (const char* name : {"btnShare", "btnRate", "btnLeaderboard", "btnPrivacy"}) {
+                const auto* button = Find(name)->GetComponent<engine::Image>();
+                engine::Vec2 c, size;
+                float rotation = 0;
+                button->CanvasBox(c, size, rotation);
+                EXPECT_GE(toast.center.y - toast.size.y / 2, c.y + size.y / 2) << "the toast covers " << name;
+            }
         engine::ToastOverlay::Reset();
     }
 }

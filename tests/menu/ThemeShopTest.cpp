@@ -1,6 +1,11 @@
 // The theme shop: states and price colours from the balance, purchases charged on the
 // press, refusals that change nothing, selection of owned themes.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "MenuFixture.h"
+#include "engine/ui/TextFit.h"
 #include "game/menu/ThemeItem.h"
 #include "game/menu/ThemeManager.h"
 #include "game/ui/DicePalette.h"
@@ -151,6 +156,44 @@ TEST_F(ThemeShopTest, BackSlidesThePanelOut) {
     // A second back on the bare menu asks before leaving.
     Back();
     EXPECT_TRUE(Active("dialogQuit"));
+}
+
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+
+// Half an em a byte, whatever the font: enough to make some names wrap and others not.
+class HalfEmMeasure : public engine::TextMeasure {
+public:
+    int LineWidth(const std::string&, int px, engine::FontStyle, const std::string& line) override {
+        return px * static_cast<int>(line.size()) / 2;
+    }
+    int LineSkip(const std::string&, int px, engine::FontStyle) override { return px * 5 / 4; }
+};
+
+// The ten theme names come at one size in every language, a short name no larger than a
+// long one beside it, each within its box.
+TEST_F(ThemeShopTest, TheTenThemeNamesShareOneSizeInEveryLanguage) {
+    HalfEmMeasure measure;
+    engine::SetTextMeasure(&measure);
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        Fresh();
+        engine::SetTextMeasure(&measure);
+        Returning();
+        spp().SetLanguage(language);
+        Enter();
+        OpenShop();
+        std::vector<float> sizes;
+        for (const engine::Text* t : engine::World::Get().FindObjectsOfType<engine::Text>())
+            if (t->gameObject().name() == "txvThemeName") sizes.push_back(t->shownFontSize());
+        ASSERT_EQ(sizes.size(), 10U);
+        EXPECT_EQ(*std::min_element(sizes.begin(), sizes.end()), *std::max_element(sizes.begin(), sizes.end()))
+            << ::testing::PrintToString(sizes);
+    }
+    engine::SetTextMeasure(nullptr);
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 
 #include <fstream>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "StartupFixture.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/Text.h"
 #include "game/services/Leader.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 
@@ -103,6 +108,36 @@ TEST_F(LeaderTest, ButtonWhileSignedOutSignsInPullsAndOpensTheScreen) {
     platform::LeaderboardOverlay::Current()->Close();
     Step();
     EXPECT_EQ(engine::World::Get().FindActive("Leaderboard"), nullptr);
+}
+
+// The screen reads as a leaderboard: a row per entry with its rank, name and score, the
+// player's own row framed, the title and the line under it apart.
+TEST_F(LeaderTest, TheScreenListsRanksNamesAndScoresAndMarksThePlayersRow) {
+    const std::vector<platform::LeaderboardEntry> rows = {
+        {"Alice", 9000, "9000", 1, false}, {"You", 4820, "4820", 2, true}, {"Bob", 120, "120", 3, false}};
+    platform::LeaderboardOverlay::Open("board", rows);
+    engine::World& w = engine::World::Get();
+    auto textOf = [&](const std::string& path) {
+        const engine::GameObject* o = w.FindActive("Leaderboard")->Find(path);
+        const auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string("<none>");
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = "Card/Row" + std::to_string(i) + "/";
+        EXPECT_EQ(textOf(row + "Rank"), std::to_string(rows[i].rank));
+        EXPECT_EQ(textOf(row + "Score"), rows[i].formattedValue);
+        EXPECT_EQ(w.FindActive("Mine" + std::to_string(i)) != nullptr, rows[i].isLocalPlayer) << i;
+    }
+    EXPECT_EQ(textOf("Card/Row0/Name"), "Alice");
+    auto box = [&](const std::string& name) {
+        const auto* t = w.FindActive("Leaderboard")->Find("Card/" + name)->GetComponent<engine::Text>();
+        engine::Vec2 c, size;
+        float rotation = 0;
+        t->CanvasBox(c, size, rotation);
+        return std::pair{c.y - size.y / 2, c.y + size.y / 2};  // top and bottom, downwards
+    };
+    EXPECT_LE(box("Title").second, box("Span").first);
+    platform::LeaderboardOverlay::Current()->Close();
 }
 
 TEST_F(LeaderTest, ButtonWithAFailedSignInShowsOnlyTheToast) {

@@ -290,9 +290,9 @@ def calendar(a):
                 a.fill(a.rrect((x - 12, y - 10, x + 12, y + 10), 5), (196, 200, 226, 255))
 
 
-def praise(word):
+def praise(word, font="DejaVuSans-Bold.ttf"):
     def draw(a):
-        m = a.text(word, "DejaVuSans-Bold.ttf", (24, 20, a.w - 24, a.h - 28), stroke=1)
+        m = a.text(word, font, (24, 20, a.w - 24, a.h - 28), stroke=1)
         m = a.rotate(m, 4, (a.w / 2, a.h / 2))
         outline = a.grow(m, 9)
         a.shadow(outline, dy=8, blur=5, colour=(20, 10, 50, 140))
@@ -499,6 +499,17 @@ ICON_DRAWERS = {
     "privacy": privacy, "arrow_back": arrow_back, "restart": restart,
 }
 PRAISE = {"praise_nice": "Nice!", "praise_bravo": "Bravo!", "praise_amazing": "Amazing!"}
+# The same praise in the other languages, "<name>_<language>" (the game picks the player's).
+# Arabic and Devanagari are shaped (Pillow with libraqm), Devanagari in its own font.
+PRAISE_WORDS = {
+    "ar": {"praise_nice": "جميل!", "praise_bravo": "أحسنت!", "praise_amazing": "مذهل!"},
+    "hi": {"praise_nice": "बढ़िया!", "praise_bravo": "शाबाश!", "praise_amazing": "अद्भुत!"},
+    "fr": {"praise_nice": "Joli\u202f!", "praise_bravo": "Bravo\u202f!", "praise_amazing": "Incroyable\u202f!"},
+}
+PRAISE_FONTS = {"hi": "Lohit-Devanagari.ttf"}
+for _lang, _words in PRAISE_WORDS.items():
+    for _name, _word in _words.items():
+        PRAISE[f"{_name}_{_lang}"] = (_word, PRAISE_FONTS.get(_lang, "DejaVuSans-Bold.ttf"))
 SHAPES = {
     "round": shape_round, "circle": shape_circle, "square": shape_square,
     "glow": lambda: radial(128, 1.6), "particle": lambda: radial(32, 1.3),
@@ -514,7 +525,11 @@ def render(name):
         return SHAPES[name]()
     if name in PRAISE:
         a = Art(512, 160)
-        praise(PRAISE[name])(a)
+        word = PRAISE[name]
+        if isinstance(word, tuple):
+            praise(*word)(a)
+        else:
+            praise(word)(a)
         return a.done()
     a = Art(S)
     ICON_DRAWERS[name](a)

@@ -15,7 +15,7 @@ ICONS = [
     "music_on", "music_off", "sound_on", "sound_off", "tick", "lock", "video", "calendar",
     "language", "rate", "privacy", "arrow_back", "restart",
     "praise_nice", "praise_bravo", "praise_amazing",
-]
+] + [f"{p}_{lang}" for lang in ("ar", "hi", "fr") for p in ("praise_nice", "praise_bravo", "praise_amazing")]
 SHAPES = ["round", "circle", "square", "glow", "particle", "bar", "cell", "target"]
 
 SOUNDS = ["lose", "bomb", "btn", "jet", "placeDice", "merg", "timerTick", "newRecord", "music"]

@@ -55,7 +55,8 @@ void IconBeside(engine::GameObject& button, const char* icon, float x) {
 }  // namespace
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
-    constexpr float kH = 5.8f;
+    // Tall enough that the "no" button stands clear of the continue button and the edge.
+    constexpr float kH = 6.4f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogContinue", {4.7f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeWord(panel, "Title", "cnt", {0, kH / 2 - 0.48f}, {4.4f, 0.7f}, 64, ToColor(Palette::Ui::text));
@@ -81,9 +82,9 @@ engine::GameObject& MakeContinueDialog(engine::GameObject& parent) {
     MakeImage(cont, "Icon", "Sprites/UI/play", {0.04f, 0}, {0.56f, 0.56f}, engine::Color::White()).raycastTarget =
         false;
     engine::GameObject& no =
-        WordButton(panel, "btnNoThanks", "no", {0.f, -2.48f}, {1.9f, 0.6f}, ToColor(Palette::Ui::disabled));
+        WordButton(panel, "btnNoThanks", "no", {0.f, -2.62f}, {2.4f, 0.66f}, ToColor(Palette::Ui::disabled));
     if (auto* label = no.Find("Label"))
-        if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 38;
+        if (auto* t = label->GetComponent<engine::Text>()) t->fontSize = 40;
 
     auto& lose = dialog.AddComponent<GamePlay::LoseDialog>();
     lose.timer = &timer;

@@ -14,6 +14,7 @@
 #include "game/gameplay/RewardBoxPulse.h"
 #include "game/gameplay/TintFollower.h"
 #include "game/gameplay/scene/GameplayDialogs.h"
+#include "game/gameplay/HelpPanel.h"
 #include "game/gameplay/scene/GameplayHelp.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayParticles.h"
@@ -243,10 +244,11 @@ void Tray(engine::GameObject& root, GameManager& gm) {
     gm.createPositionTransform = engine::ObjectRef(&tray);
 }
 
-// The line that says what hammer mode wants, on a pill across the board's lower edge
-// (between the last row and the tools), shown while the hammer waits for its die.
+// The line that says what hammer mode wants, on a pill across the top of the tray's slot
+// (above the piece, clear of the tools and the board's last row, whose dice it must not
+// hide), shown while the hammer waits for its die.
 void HammerHint(engine::GameObject& root, GameManager& gm) {
-    constexpr float kY = kBoardCentreY + kPlate / 2 + 8;
+    constexpr float kY = kTrayY - 376.f / 2 + 44;
     engine::Image& pill = MakeDecor(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
                                     ToColor(Palette::Ui::fillBarBack, 0.94f), 24);
     MakeDecor(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
@@ -314,6 +316,9 @@ void BuildGameplayScene() {
     Templates(gm);
     WireThemes(gm);
     Dialogs(gm);
+    // The guide's target lights are drawn on the board, under the dice.
+    if (engine::GameObject* help = gm.dialogHelp.Get())
+        if (auto* panel = help->GetComponent<HelpPanel>()) panel->hintLayer = engine::ObjectRef(root.Find("Board"));
 }
 
 }  // namespace GamePlay
