@@ -1,6 +1,8 @@
 #pragma once
-// The SQLite store: one file in WAL mode, used by this process alone (a lock file
-// keeps a second server off it), so the store may keep the ranking in memory.
+// The SQLite store: one file in WAL mode, used by this process alone (a lock on the
+// file itself keeps a second server off it), so the store may keep the ranking in
+// memory.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -49,12 +51,27 @@ public:
     std::optional<std::vector<std::string>> UnpaidPlayers() override;
 
 private:
-    SqliteTournamentDb(std::unique_ptr<SqliteDb> db, int lockFd) : db_(std::move(db)), lockFd_(lockFd) {}
+    SqliteTournamentDb(std::unique_ptr<SqliteDb> db, int lockFd, std::string realPath)
+        : db_(std::move(db)), lockFd_(lockFd), realPath_(std::move(realPath)) {}
     bool Prepare(std::string& error);
     void CheckpointLoop(std::unique_ptr<SqliteDb> db);
+    // False (and the reason logged once) when the file at the path is no longer the
+    // one this store opened: deleted, or replaced by another file.
+    bool FileStillOurs();
+    // Restarts the WAL from its beginning once it has grown past its bound, so that
+    // it stays bounded under posts that never pause.
+    void BoundWal();
+    // Logs a checkpoint that could not copy the whole log, at most every few seconds.
+    void ReportCheckpoint(const char* kind, int rc, int log, int checkpointed);
 
     std::unique_ptr<SqliteDb> db_;
     int lockFd_;
+    std::string realPath_;  // the database file with every link resolved
+    std::atomic<bool> gone_{false};
+    mutable std::mutex goneMutex_;
+    std::string goneReason_;
+    std::atomic<int> walFrames_{0};
+    std::atomic<std::int64_t> lastReport_{0};
     std::int64_t nextReached_ = 0;  // 0 until read from the file
 
     SqliteStatement begin_, commit_, rollback_;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,7 +187,8 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
     }
     // Twenty fields are still fine, and the post path keeps its error envelope.
     std::string twenty;
-    for (int i = 0; i < 17; ++i) twenty += "X-" + std::to_string(i) + ": a\r\n";
+    for (int i = 0; i < 16; ++i) twenty += "X-" + std::to_string(i) + ": a\r\n";
+    twenty += "Host: q\r\n";
     Raw fine(port_);
     ASSERT_TRUE(fine.Send("GET /Quorvel/addd.php HTTP/1.1\r\n" + twenty + "\r\n"));
     EXPECT_EQ(fine.ReadReply(2000ms).substr(0, 15), "HTTP/1.1 200 OK");
@@ -201,7 +203,7 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
 // A request whose header block (request line, fields and the empty line) is `total`
 // bytes, most of them white space around the field values, one field a piece.
 std::vector<std::string> Padded(std::size_t total) {
-    std::vector<std::string> pieces{"GET /Quorvel/addd.php HTTP/1.1\r\n"};
+    std::vector<std::string> pieces{"GET /Quorvel/addd.php HTTP/1.1\r\nHost: q\r\n"};
     std::size_t left = total - pieces[0].size() - 2;
     while (left > 0) {
         const std::size_t size = std::min<std::size_t>(left, 1000);
@@ -228,7 +230,7 @@ TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
         std::vector<std::string> pieces;
         const char* status;
     };
-    const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\n";
+    const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\nHost: q\r\n";
     const std::string field = "X-Big: " + std::string(1000, 'b') + "\r\n";
     // Each piece ends one byte into the next field, so the reader takes every field
     // whole as it comes and keeps nothing of it.
@@ -332,6 +334,67 @@ TEST_F(HttpLimits, PipelinedAndKeptAliveRequestsAreAnsweredInOrder) {
     EXPECT_NE(second, std::string::npos) << replies;
     EXPECT_LT(first, second);
     EXPECT_NE(replies.find("text/plain", second), std::string::npos);
+}
+
+// A body whose length the server cannot know, and a request without exactly one
+// Host, are refused and the connection closed: what follows them is never taken
+// for a request of its own.
+TEST_F(HttpLimits, UnknownCodingsAndMissingOrRepeatedHostsAreRefusedAndClosed) {
+    StartServer(Limited());
+    const std::string smuggled = "GET /Quorvel/privacy_policy.html HTTP/1.1\r\nHost: q\r\n\r\n";
+    const auto get = [](const std::string& fields) { return "GET /Quorvel/addd.php HTTP/1.1\r\n" + fields + "\r\n"; };
+    const auto coded = [&](const std::string& path, const std::string& coding) {
+        return "POST " + path + " HTTP/1.1\r\nHost: q\r\nTransfer-Encoding: " + coding + "\r\n\r\n" + smuggled;
+    };
+    const struct Case {
+        std::string label;
+        std::string request;
+        const char* reply;  // the start of the one reply
+    } cases[] = {
+        {"gzip", coded("/Quorvel/addd.php", "gzip"), "HTTP/1.1 400"},
+        {"identity", coded("/Quorvel/addd.php", "identity"), "HTTP/1.1 400"},
+        {"xchunked", coded("/Quorvel/addd.php", "xchunked"), "HTTP/1.1 400"},
+        {"chunked before gzip", coded("/Quorvel/addd.php", "chunked, gzip"), "HTTP/1.1 400"},
+        {"gzip before chunked", coded("/Quorvel/addd.php", "gzip, chunked"), "HTTP/1.1 400"},
+        {"an empty coding", coded("/Quorvel/addd.php", ""), "HTTP/1.1 400"},
+        // The post path answers every post it cannot read with the game's envelope.
+        {"gzip on the post path", coded("/Quorvel/leader.php", "gzip"), "HTTP/1.1 200"},
+        {"HTTP/1.1 without Host", get("") + smuggled, "HTTP/1.1 400"},
+        {"two Host fields", get("Host: a\r\nHost: b\r\n") + smuggled, "HTTP/1.1 400"},
+        {"two Host fields, HTTP/1.0", "GET /Quorvel/addd.php HTTP/1.0\r\nHost: a\r\nHost: a\r\n\r\n", "HTTP/1.0 400"},
+    };
+    for (const Case& c : cases) {
+        Raw client(port_);
+        ASSERT_TRUE(client.Send(c.request)) << c.label;
+        std::string reply;
+        EXPECT_TRUE(client.ReadUntilClosed(3000ms, &reply)) << c.label << ": not closed";
+        EXPECT_EQ(reply.substr(0, 12), c.reply) << c.label << ": " << reply;
+        EXPECT_EQ(reply.find("Privacy"), std::string::npos) << c.label << ": the body was served as a request";
+        EXPECT_EQ(reply.find("HTTP/1.", 1), std::string::npos) << c.label << ": more than one reply";
+    }
+    // What stays fine: chunked in any case, and HTTP/1.0 with no Host.
+    const struct Fine {
+        const char* label;
+        std::string request;
+    } fine[] = {
+        {"Chunked", "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\nTransfer-Encoding: Chunked\r\nContent-Type: "
+                    "application/x-www-form-urlencoded\r\nConnection: close\r\n\r\n" +
+                        [] {
+                            const std::string body = ValidBody(700);
+                            std::ostringstream hex;
+                            hex << std::hex << body.size();
+                            return hex.str() + "\r\n" + body + "\r\n0\r\n\r\n";
+                        }()},
+        {"HTTP/1.0 with no Host", "GET /Quorvel/addd.php HTTP/1.0\r\n\r\n"},
+    };
+    for (const Fine& f : fine) {
+        Raw client(port_);
+        ASSERT_TRUE(client.Send(f.request)) << f.label;
+        std::string reply;
+        client.ReadUntilClosed(3000ms, &reply);
+        EXPECT_EQ(reply.substr(9, 3), "200") << f.label << ": " << reply;
+        EXPECT_EQ(reply.find("\"status\":false"), std::string::npos) << f.label << ": " << reply;
+    }
 }
 
 }  // namespace
