@@ -219,7 +219,7 @@ asio::awaitable<HttpResponse> QuorvelServer::Handle(HttpRequest& request, const 
 
 asio::awaitable<HttpResponse> QuorvelServer::HandlePost(HttpRequest& request, const std::string& peer) {
     const auto start = SteadyClock::now();
-    if (!IsRateExempt(peer) && !addressLimiter_.Allow(peer)) {
+    if (!IsRateExempt(peer) && !addressLimiter_.Allow(AddressShareKey(peer))) {
         co_return Reject(request, peer, "rate_address", {}, MicrosSince(start));
     }
     PostCheck check = ValidatePost(request.body,

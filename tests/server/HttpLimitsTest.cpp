@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "HttpCore.h"
 #include "ServerFixture.h"
 #include "quorvel/protocol/TournamentForm.h"
 
@@ -30,7 +31,14 @@ using namespace std::chrono_literals;
 // One raw TCP connection to the server.
 class Raw {
 public:
-    explicit Raw(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    // `from`: the loopback address to connect from (any of 127.0.0.0/8 works on Linux).
+    explicit Raw(int port, const char* from = nullptr) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &local.sin_addr);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -302,6 +310,62 @@ TEST_F(HttpLimits, AClientOverItsShareOfConnectionsIsRefusedAtOnce) {
     std::string busy;
     EXPECT_TRUE(third.ReadUntilClosed(2000ms, &busy));
     EXPECT_EQ(busy.substr(0, 12), "HTTP/1.1 503") << busy;
+}
+
+// A full server makes room for a new address by closing the oldest idle connection
+// of the address that holds the most, as long as that one holds more than the
+// newcomer would; among equal holders a newcomer is refused.
+TEST_F(HttpLimits, ANewAddressGetsAConnectionFromTheLargestHolder) {
+    ServerConfig config = Limited();
+    config.keepAliveTimeoutSeconds = 30;
+    config.maxConnections = 6;
+    config.rateExemptAddresses = {};
+    StartServer(config);
+    std::vector<std::unique_ptr<Raw>> hog;
+    for (int i = 0; i < 6; ++i) {
+        hog.push_back(std::make_unique<Raw>(port_, "127.0.0.1"));
+        ASSERT_TRUE(hog.back()->Send(PostRequest(ValidBody(800 + i))));
+        EXPECT_NE(hog.back()->ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+        std::this_thread::sleep_for(5ms);  // idle since one after the other
+    }
+    // Each newcomer keeps its connection, so the server stays full.
+    std::vector<std::unique_ptr<Raw>> newcomers;
+    for (const char* newcomer : {"127.0.0.2", "127.0.0.3"}) {
+        newcomers.push_back(std::make_unique<Raw>(port_, newcomer));
+        ASSERT_TRUE(newcomers.back()->Connected()) << newcomer;
+        ASSERT_TRUE(newcomers.back()->Send(PostRequest(ValidBody(810)))) << newcomer;
+        const std::string reply = newcomers.back()->ReadReply(2000ms);
+        EXPECT_NE(reply.find("\"status\":true"), std::string::npos) << newcomer << ": " << reply;
+    }
+    // The two oldest were closed; the others still serve.
+    EXPECT_TRUE(hog[0]->ReadUntilClosed(1000ms));
+    EXPECT_TRUE(hog[1]->ReadUntilClosed(1000ms));
+    ASSERT_TRUE(hog[5]->Send(PostRequest(ValidBody(805))));
+    EXPECT_NE(hog[5]->ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    StopServer();
+
+    // Two addresses with one connection each: nobody holds more than a newcomer's share.
+    hog.clear();
+    newcomers.clear();
+    config.maxConnections = 2;
+    StartServer(config);
+    Raw a(port_, "127.0.0.4"), b(port_, "127.0.0.5");
+    ASSERT_TRUE(a.Send(PostRequest(ValidBody(820))));
+    EXPECT_NE(a.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    ASSERT_TRUE(b.Send(PostRequest(ValidBody(821))));
+    EXPECT_NE(b.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    Raw c(port_, "127.0.0.6");
+    std::string busy;
+    EXPECT_TRUE(c.ReadUntilClosed(2000ms, &busy));
+    EXPECT_EQ(busy.substr(0, 12), "HTTP/1.1 503") << busy;
+}
+
+TEST(AddressShareKey, IPv6SharesByItsSixtyFourAndIPv4ByTheAddress) {
+    EXPECT_EQ(AddressShareKey("2001:db8:1:2:3:4:5:6"), "2001:db8:1:2::/64");
+    EXPECT_EQ(AddressShareKey("2001:db8:1:2::9"), AddressShareKey("2001:db8:1:2:ffff::1"));
+    EXPECT_NE(AddressShareKey("2001:db8:1:2::1"), AddressShareKey("2001:db8:1:3::1"));
+    EXPECT_EQ(AddressShareKey("203.0.113.7"), "203.0.113.7");
+    EXPECT_NE(AddressShareKey("203.0.113.7"), AddressShareKey("203.0.113.8"));
 }
 
 TEST_F(HttpLimits, ARateLimitedClientIsAnsweredAndItsConnectionClosed) {
