@@ -1,6 +1,7 @@
 #include "PgTournamentDb.h"
 
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include <utility>
@@ -229,6 +230,14 @@ bool PgTournamentDb::Award(std::int64_t tournament, const std::string& player, s
 
 bool PgTournamentDb::MarkSettled(std::int64_t tournament, std::int64_t now) {
     return static_cast<bool>(Run("settle", {Text(tournament), Text(now)}));
+}
+
+std::optional<std::int64_t> PgTournamentDb::LastSettled() {
+    if (!Connect()) return std::nullopt;
+    Result result = RunFixed("SELECT COUNT(*), COALESCE(MAX(idx), 0) FROM tournaments");
+    if (!result || PQntuples(result.get()) != 1) return std::nullopt;
+    if (ToInt(PQgetvalue(result.get(), 0, 0)) == 0) return std::numeric_limits<std::int64_t>::min();
+    return ToInt(PQgetvalue(result.get(), 0, 1));
 }
 
 std::optional<ScoreRead> PgTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {

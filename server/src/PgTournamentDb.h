@@ -39,6 +39,7 @@ public:
     std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
     bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
     bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
+    std::optional<std::int64_t> LastSettled() override;
 
     std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
     std::optional<std::int64_t> NextReached() override;

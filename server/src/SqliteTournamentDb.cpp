@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace quorvel::server {
 namespace {
@@ -335,6 +336,12 @@ bool SqliteTournamentDb::Award(std::int64_t tournament, const std::string& playe
 bool SqliteTournamentDb::MarkSettled(std::int64_t tournament, std::int64_t now) {
     SqliteStatement settle = db_->Prepare("INSERT OR IGNORE INTO tournaments(idx, settled_at) VALUES(?1, ?2)");
     return settle.Valid() && settle.Bind(1, tournament).Bind(2, now).Step() == SQLITE_DONE;
+}
+
+std::optional<std::int64_t> SqliteTournamentDb::LastSettled() {
+    SqliteStatement read = db_->Prepare("SELECT COUNT(*), COALESCE(MAX(idx), 0) FROM tournaments");
+    if (!read.Valid() || read.Step() != SQLITE_ROW) return std::nullopt;
+    return read.ColumnInt(0) == 0 ? std::numeric_limits<std::int64_t>::min() : read.ColumnInt(1);
 }
 
 std::optional<ScoreRead> SqliteTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {

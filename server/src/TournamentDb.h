@@ -59,6 +59,8 @@ public:
     // Records an unpaid reward; a second award of the same (tournament, player) is ignored.
     virtual bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) = 0;
     virtual bool MarkSettled(std::int64_t tournament, std::int64_t now) = 0;
+    // The highest settled tournament, or INT64_MIN when none is.
+    virtual std::optional<std::int64_t> LastSettled() = 0;
 
     virtual std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) = 0;
     // A value larger than every `reached` stored so far.

@@ -68,6 +68,13 @@ std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& confi
         if (!db) return nullptr;
         pool.push_back(std::move(db));
     }
+    return OpenOn(config, clock, std::move(pool), error);
+}
+
+std::unique_ptr<TournamentStore> TournamentStore::OpenOn(const ServerConfig& config, const Clock& clock,
+                                                         std::vector<std::unique_ptr<TournamentDb>> pool,
+                                                         std::string& error) {
+    const std::string where = MaskDbPassword(config.dbPath) + ": ";
     std::unique_ptr<TournamentStore> store(new TournamentStore(config, clock, std::move(pool)));
     {
         Lease db = store->Acquire();
@@ -77,9 +84,21 @@ std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& confi
         }
     }
     const std::int64_t now = clock.NowSeconds();
+    std::int64_t index = store->schedule_.IndexAt(now);
+    {
+        // A clock that has stepped back over a settled tournament, also across a
+        // restart, never reopens it: posts go into the one after it.
+        Lease db = store->Acquire();
+        const std::optional<std::int64_t> settled = db->LastSettled();
+        if (!settled) {
+            error = where + db->LastError();
+            return nullptr;
+        }
+        if (*settled != std::numeric_limits<std::int64_t>::min()) index = std::max(index, *settled + 1);
+    }
     {
         const std::lock_guard lock(store->mutex_);
-        if (!store->EnterTournament(store->schedule_.IndexAt(now), now)) {
+        if (!store->EnterTournament(index, now)) {
             Lease db = store->Acquire();
             error = where + db->LastError();
             return nullptr;
@@ -348,6 +367,9 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     coins = *claimed;
                     change.claimed = unpaid_.erase(post.id) > 0;
                 }
+                // Recorded before the next call that can fail: the claim above has
+                // already changed memory.
+                undo.push_back(std::move(change));
                 // The player's row changes with a new name; its last_seen is kept to the
                 // hour, which spares most posts a second write at a random place.
                 const bool writePlayer =
@@ -357,7 +379,6 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     ok = false;
                     break;
                 }
-                undo.push_back(std::move(change));
 
                 // Points never fall, so a player only climbs: when the new rank is outside
                 // the top, the old one was too, and the top has not changed.

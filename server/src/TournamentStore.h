@@ -53,6 +53,11 @@ public:
     // settles tournaments that ended while the server was down and loads the
     // current ranking.
     static std::unique_ptr<TournamentStore> Open(const ServerConfig& config, const Clock& clock, std::string& error);
+    // The same over connections opened already (all of one backend), e.g. wrapped to
+    // inject faults.
+    static std::unique_ptr<TournamentStore> OpenOn(const ServerConfig& config, const Clock& clock,
+                                                   std::vector<std::unique_ptr<TournamentDb>> pool,
+                                                   std::string& error);
     ~TournamentStore();
 
     // Called with the reply once the post is committed; nullopt when
