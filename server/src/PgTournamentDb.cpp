@@ -29,6 +29,9 @@ const std::vector<std::string_view> kMigrations = {
     " coins BIGINT NOT NULL, paid_at BIGINT, PRIMARY KEY(tournament, player));"
     "CREATE INDEX rewards_unpaid ON rewards(player) WHERE paid_at IS NULL;"
     "CREATE SEQUENCE reached_order;",
+    // 2: the last numbered post of each player, so a repeat after a lost reply counts once.
+    "ALTER TABLE players ADD COLUMN post_number BIGINT, ADD COLUMN post_points BIGINT,"
+    " ADD COLUMN post_reward BIGINT;",
 };
 
 struct Statement {
@@ -56,6 +59,9 @@ constexpr Statement kStatements[] = {
      " INSERT INTO scores(tournament, player, points, reached) VALUES($1, $2, $4, $6)"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached"},
     {"claim_rewards", "UPDATE rewards SET paid_at = $1 WHERE player = $2 AND paid_at IS NULL RETURNING coins"},
+    {"read_mark",
+     "SELECT post_number, post_points, post_reward FROM players WHERE id = $1 AND post_number IS NOT NULL"},
+    {"write_mark", "UPDATE players SET post_number = $2, post_points = $3, post_reward = $4 WHERE id = $1"},
     // The rank counts the players ahead (two index ranges); the top is read off
     // the ranking index first and only then joined to the names.
     {"rank_top",
@@ -273,6 +279,22 @@ std::optional<std::int64_t> PgTournamentDb::ClaimRewards(const std::string& play
     std::int64_t coins = 0;
     for (int row = 0; row < PQntuples(result.get()); ++row) coins += ToInt(PQgetvalue(result.get(), row, 0));
     return coins;
+}
+
+std::optional<std::optional<PostMark>> PgTournamentDb::ReadPostMark(const std::string& player) {
+    Result result = Run("read_mark", {player});
+    if (!result) return std::nullopt;
+    std::optional<PostMark> mark;
+    if (PQntuples(result.get()) == 1) {
+        mark = PostMark{ToInt(PQgetvalue(result.get(), 0, 0)), ToInt(PQgetvalue(result.get(), 0, 1)),
+                        ToInt(PQgetvalue(result.get(), 0, 2))};
+    }
+    return mark;
+}
+
+bool PgTournamentDb::WritePostMark(const std::string& player, const PostMark& mark) {
+    return static_cast<bool>(
+        Run("write_mark", {player, Text(mark.number), Text(mark.points), Text(mark.reward)}));
 }
 
 std::optional<RankAndTop> PgTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,

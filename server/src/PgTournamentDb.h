@@ -45,6 +45,8 @@ public:
     std::optional<std::int64_t> NextReached() override;
     bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
     std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
+    std::optional<std::optional<PostMark>> ReadPostMark(const std::string& player) override;
+    bool WritePostMark(const std::string& player, const PostMark& mark) override;
 
     std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                              std::size_t count) override;

@@ -68,7 +68,16 @@ PostCheck ValidatePost(std::string_view body, std::optional<std::string_view> co
         check.reason = "bad_name";
         return check;
     }
-    check.post = PlayerPost{form->imi, std::move(*name), static_cast<std::int64_t>(*points)};
+    std::optional<std::int64_t> number;
+    if (form->psn) {
+        const auto digits = p::ParseDecimalDigits(*form->psn);
+        if (!digits || form->psn->size() > p::kPostNumberMaxDigits) {
+            check.reason = "bad_post_number";
+            return check;
+        }
+        number = static_cast<std::int64_t>(*digits);
+    }
+    check.post = PlayerPost{form->imi, std::move(*name), static_cast<std::int64_t>(*points), number};
     return check;
 }
 

@@ -26,6 +26,10 @@ const std::vector<std::string_view> kMigrations = {
     "CREATE TABLE rewards(tournament INTEGER NOT NULL, player TEXT NOT NULL, place INTEGER NOT NULL,"
     " coins INTEGER NOT NULL, paid_at INTEGER, PRIMARY KEY(tournament, player)) WITHOUT ROWID;"
     "CREATE INDEX rewards_unpaid ON rewards(player) WHERE paid_at IS NULL;",
+    // 2: the last numbered post of each player, so a repeat after a lost reply counts once.
+    "ALTER TABLE players ADD COLUMN post_number INTEGER;"
+    "ALTER TABLE players ADD COLUMN post_points INTEGER;"
+    "ALTER TABLE players ADD COLUMN post_reward INTEGER;",
 };
 
 // The WAL is restarted once it holds this much; with the posts of one more batch it
@@ -125,7 +129,7 @@ SqliteTournamentDb::~SqliteTournamentDb() {
     if (checkpointer_.joinable()) checkpointer_.join();
     // Statements must go before the connection; the lock goes last.
     begin_ = {}, commit_ = {}, rollback_ = {};
-    readScore_ = {}, upsertPlayer_ = {}, upsertScore_ = {}, claimRewards_ = {};
+    readScore_ = {}, upsertPlayer_ = {}, upsertScore_ = {}, claimRewards_ = {}, readMark_ = {}, writeMark_ = {};
     db_.reset();
     ::close(lockFd_);
 }
@@ -258,8 +262,11 @@ bool SqliteTournamentDb::Prepare(std::string& error) {
         " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached");
     claimRewards_ =
         db_->Prepare("UPDATE rewards SET paid_at = ?1 WHERE player = ?2 AND paid_at IS NULL RETURNING coins");
+    readMark_ = db_->Prepare(
+        "SELECT post_number, post_points, post_reward FROM players WHERE id = ?1 AND post_number IS NOT NULL");
+    writeMark_ = db_->Prepare("UPDATE players SET post_number = ?2, post_points = ?3, post_reward = ?4 WHERE id = ?1");
     if (!begin_.Valid() || !commit_.Valid() || !rollback_.Valid() || !readScore_.Valid() || !upsertPlayer_.Valid() ||
-        !upsertScore_.Valid() || !claimRewards_.Valid()) {
+        !upsertScore_.Valid() || !claimRewards_.Valid() || !readMark_.Valid() || !writeMark_.Valid()) {
         error = "cannot prepare statements: " + db_->LastError();
         return false;
     }
@@ -378,6 +385,21 @@ std::optional<std::int64_t> SqliteTournamentDb::ClaimRewards(const std::string& 
     claimRewards_.Reset();
     if (rc != SQLITE_DONE) return std::nullopt;
     return coins;
+}
+
+std::optional<std::optional<PostMark>> SqliteTournamentDb::ReadPostMark(const std::string& player) {
+    readMark_.Bind(1, player);
+    const int rc = readMark_.Step();
+    std::optional<PostMark> mark;
+    if (rc == SQLITE_ROW) mark = PostMark{readMark_.ColumnInt(0), readMark_.ColumnInt(1), readMark_.ColumnInt(2)};
+    readMark_.Reset();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
+    return mark;
+}
+
+bool SqliteTournamentDb::WritePostMark(const std::string& player, const PostMark& mark) {
+    writeMark_.Bind(1, player).Bind(2, mark.number).Bind(3, mark.points).Bind(4, mark.reward);
+    return Done(writeMark_);
 }
 
 std::optional<RankAndTop> SqliteTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,

@@ -45,6 +45,8 @@ public:
     std::optional<std::int64_t> NextReached() override;
     bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
     std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
+    std::optional<std::optional<PostMark>> ReadPostMark(const std::string& player) override;
+    bool WritePostMark(const std::string& player, const PostMark& mark) override;
 
     std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                              std::size_t count) override;
@@ -76,7 +78,7 @@ private:
     std::int64_t nextReached_ = 0;  // 0 until read from the file
 
     SqliteStatement begin_, commit_, rollback_;
-    SqliteStatement readScore_, upsertPlayer_, upsertScore_, claimRewards_;
+    SqliteStatement readScore_, upsertPlayer_, upsertScore_, claimRewards_, readMark_, writeMark_;
 
     // WAL checkpoints run on their own connection and thread, so that a post never
     // waits for one.

@@ -218,6 +218,29 @@ bool TournamentStore::SettleEnded(TournamentDb& db, std::int64_t before, std::in
     return db.Commit() || fail();
 }
 
+std::optional<TournamentStore::Counted> TournamentStore::CountPost(TournamentDb& db, const PlayerPost& post) {
+    Counted counted;
+    counted.add = post.points;
+    if (!post.number) return counted;
+    const auto read = db.ReadPostMark(post.id);
+    if (!read) return std::nullopt;
+    const std::optional<PostMark>& last = *read;
+    if (last && *post.number < last->number) {
+        // Overtaken by a later post (a late copy of an old one): it has been counted.
+        counted.add = 0;
+        counted.stale = true;
+    } else if (last && *post.number == last->number) {
+        // Sent again after its reply was lost: only points the game gathered since
+        // count, and the coins of the lost reply go out again.
+        counted.add = std::max<std::int64_t>(0, post.points - last->points);
+        counted.resend = last->reward;
+        counted.mark = PostMark{last->number, std::max(last->points, post.points), last->reward};
+    } else {
+        counted.mark = PostMark{*post.number, post.points, 0};
+    }
+    return counted;
+}
+
 TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post,
                                                    std::int64_t now) {
     // The shared store: the database orders the posts and knows the ranking.
@@ -233,10 +256,12 @@ TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_
         return Outcome{std::nullopt, true};
     }
     const std::optional<Ranking::Entry>& old = read->score;
+    std::optional<Counted> counted = CountPost(db, post);
+    if (!counted) return fail();
     Ranking::Entry entry;
     entry.id = post.id;
     entry.name = post.name;
-    entry.points = std::min(kPointsCap, (old ? old->points : 0) + post.points);
+    entry.points = std::min(kPointsCap, (old ? old->points : 0) + counted->add);
     if (!old || entry.points != old->points) {
         const auto next = db.NextReached();
         if (!next) return fail();
@@ -245,10 +270,15 @@ TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_
         entry.reached = old->reached;
     }
     // The rewards are marked paid in the transaction whose reply carries them.
-    const std::optional<std::int64_t> coins = db.ClaimRewards(post.id, now);
+    const std::optional<std::int64_t> coins =
+        counted->stale ? std::optional<std::int64_t>(0) : db.ClaimRewards(post.id, now);
     if (!coins || !db.WriteScore(tournament, entry, now, true)) return fail();
+    if (counted->mark) {
+        counted->mark->reward += *coins;
+        if (!db.WritePostMark(post.id, *counted->mark)) return fail();
+    }
     protocol::RankingFields fields;
-    fields.reward = std::min(kPointsCap, *coins);
+    fields.reward = std::min(kPointsCap, counted->resend + *coins);
     fields.prizes = prizeTexts_;
     fields.points = entry.points;
     fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
@@ -341,10 +371,15 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                 PlayerPost& post = batch[i].post;
                 const Ranking::Entry* cached = ranking_.Find(post.id);
                 Undo change{post.id, cached ? std::optional<Ranking::Entry>(*cached) : std::nullopt, false};
+                std::optional<Counted> counted = CountPost(*db, post);
+                if (!counted) {
+                    ok = false;
+                    break;
+                }
                 Ranking::Entry entry;
                 entry.id = post.id;
                 entry.name = post.name;
-                entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + post.points);
+                entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + counted->add);
                 const bool reachedNow = !cached || entry.points != cached->points;
                 if (reachedNow) {
                     const auto next = db->NextReached();
@@ -357,7 +392,7 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     entry.reached = cached->reached;
                 }
                 std::int64_t coins = 0;
-                if (!knowsUnpaid_ || unpaid_.contains(post.id)) {
+                if (!counted->stale && (!knowsUnpaid_ || unpaid_.contains(post.id))) {
                     // The rewards are marked paid in the transaction whose reply carries them.
                     const std::optional<std::int64_t> claimed = db->ClaimRewards(post.id, now);
                     if (!claimed) {
@@ -379,6 +414,13 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     ok = false;
                     break;
                 }
+                if (counted->mark) {
+                    counted->mark->reward += coins;
+                    if (!db->WritePostMark(post.id, *counted->mark)) {
+                        ok = false;
+                        break;
+                    }
+                }
 
                 // Points never fall, so a player only climbs: when the new rank is outside
                 // the top, the old one was too, and the top has not changed.
@@ -389,7 +431,7 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                 if (rank < protocol::kRankingTopCount)
                     usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
                 protocol::RankingFields fields;
-                fields.reward = std::min(kPointsCap, coins);
+                fields.reward = std::min(kPointsCap, counted->resend + coins);
                 fields.prizes = prizeTexts_;
                 fields.points = ranking_.Find(post.id)->points;
                 fields.secondsLeft = schedule_.SecondsLeft(tournament, now);

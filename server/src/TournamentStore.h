@@ -33,6 +33,9 @@ struct PlayerPost {
     std::string id;
     std::string name;
     std::int64_t points = 0;
+    // The game's post number, when it sends one: a repeat of the player's last number
+    // counts only what it adds to that post, an older number nothing.
+    std::optional<std::int64_t> number = std::nullopt;
 };
 
 // The answer to a post: the top 50 (escaped for the envelope already, and shared by
@@ -47,7 +50,7 @@ struct PostReply {
 
 class TournamentStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens or creates the database (SQLite file or PostgreSQL URL), migrates it,
     // settles tournaments that ended while the server was down and loads the
@@ -93,6 +96,15 @@ private:
         PlayerPost post;
         PostDone done;
     };
+    // What a post adds, given the player's last numbered post.
+    struct Counted {
+        std::int64_t add = 0;            // points to add
+        std::int64_t resend = 0;         // coins of the repeated post's reply, sent again
+        bool stale = false;              // an older number: nothing is counted or claimed
+        std::optional<PostMark> mark;    // to store with the post
+    };
+    static std::optional<Counted> CountPost(TournamentDb& db, const PlayerPost& post);
+
     // What a batch changed in memory, to be put back when its transaction fails.
     struct Undo {
         std::string id;

@@ -97,6 +97,17 @@ TEST_P(BadInput, EveryMalformedFieldIsRefusedWithNothingChanged) {
     };
     for (const Case& c : cases) ExpectRefusedUnchanged(p::BuildForm(c.fields), c.label);
 
+    // The optional post number: decimal digits, at most eighteen, at most once.
+    for (const char* number : {"", "x", "-1", "+1", "1.5", " 1", "1234567890123456789"}) {
+        std::vector<p::FormField> numbered = Valid();
+        numbered.push_back({"psn", number});
+        ExpectRefusedUnchanged(p::BuildForm(numbered), std::string("post number \"") + number + "\"");
+    }
+    std::vector<p::FormField> numberedTwice = Valid();
+    numberedTwice.push_back({"psn", "1"});
+    numberedTwice.push_back({"psn", "2"});
+    ExpectRefusedUnchanged(p::BuildForm(numberedTwice), "post number twice");
+
     std::vector<p::FormField> twice = Valid();
     twice.push_back({"pnt", "999999"});
     ExpectRefusedUnchanged(p::BuildForm(twice), "repeated field");

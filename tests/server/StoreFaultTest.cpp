@@ -96,6 +96,12 @@ public:
     std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override {
         return Fail() ? std::nullopt : inner_->ClaimRewards(player, now);
     }
+    std::optional<std::optional<PostMark>> ReadPostMark(const std::string& player) override {
+        return Fail() ? std::nullopt : inner_->ReadPostMark(player);
+    }
+    bool WritePostMark(const std::string& player, const PostMark& mark) override {
+        return !Fail() && inner_->WritePostMark(player, mark);
+    }
     std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                              std::size_t count) override {
         return Fail() ? std::nullopt : inner_->ReadRankAndTop(tournament, entry, count);
@@ -161,7 +167,9 @@ TEST_F(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory)
     ASSERT_TRUE(store->Post({c, "Carol", 50}));
 
     // Alice twice (her reward in the first reply only), a new player, Bob.
-    const std::vector<PlayerPost> batch = {{a, "Alice", 5}, {fresh, "Newcomer", 70}, {b, "Bob", 3}, {a, "Alice A", 1}};
+    // Bob's post is numbered, so its reads and writes of the post number fail in turn too.
+    const std::vector<PlayerPost> batch = {
+        {a, "Alice", 5}, {fresh, "Newcomer", 70}, {b, "Bob", 3, 1}, {a, "Alice A", 1}};
     const auto run = [&](int failAt) {
         failing->Hold();
         std::mutex mutex;

@@ -1,6 +1,7 @@
 // Valid posts over real HTTP: registration, points, ranking, prizes, time left,
 // rewards after a tournament ends, restarts, the other endpoints.
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "AccessLog.h"
@@ -95,6 +96,51 @@ TEST_P(TournamentStorage, RewardOfAFinishedTournamentIsPaidOnceEvenAcrossRestart
     StartServer();
     EXPECT_EQ(PostOk(fourth, 0, "Fourth").other.Reward(), 5000);
     EXPECT_EQ(PostOk(first, 0, "First").other.Reward(), 3000);  // second with 10 points
+}
+
+// A post sent again after its reply was lost carries the same post number: it
+// counts only the points gathered since and carries the lost reply's coins again;
+// an older number counts nothing; a post without a number counts as ever.
+TEST_P(TournamentStorage, ANumberedPostSentAgainCountsOnce) {
+    StartServer();
+    std::mt19937 engine(5);
+    const p::RandomInt random = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
+    const std::string id = TestId(1);
+    const auto post = [&](std::int64_t points, std::optional<std::int64_t> number) {
+        p::TournamentForm form = p::MakeTournamentForm(id, points, "Numbered", random);
+        if (number) form.psn = std::to_string(*number);
+        const auto result = PostBody(p::BuildTournamentFormBody(form));
+        const auto reply = p::ParseTournamentReply(result ? result->body : std::string());
+        EXPECT_TRUE(reply.Ok()) << (result ? result->body : "no reply");
+        return reply.reply.other;
+    };
+    const struct Step {
+        const char* what;
+        std::int64_t points;
+        std::optional<std::int64_t> number;
+        const char* total;
+    } steps[] = {
+        {"a first post", 100, 1, "100"},
+        {"the same post again", 100, 1, "100"},
+        {"again, with 30 points gathered since", 130, 1, "130"},
+        {"the next post", 10, 2, "140"},
+        {"a late copy of an older one", 500, 1, "140"},
+        {"a post without a number", 5, std::nullopt, "145"},
+        {"a number far ahead", 1, 1'000'000'000'000, "146"},
+    };
+    for (const Step& step : steps) EXPECT_EQ(post(step.points, step.number).Points(), step.total) << step.what;
+
+    // The coins of a reply that was lost come again with its repeat, and only then.
+    PostOk(TestId(2), 10, "Runner-up");
+    clock_.Advance(kLength);
+    EXPECT_EQ(post(0, 2'000'000'000'000).Reward(), 5000);
+    EXPECT_EQ(post(0, 2'000'000'000'000).Reward(), 5000);
+    EXPECT_EQ(post(0, 2'000'000'000'001).Reward(), 0);
+    EXPECT_EQ(post(0, 2'000'000'000'000).Reward(), 0);
+    StopServer();
+    StartServer();
+    EXPECT_EQ(post(4, 2'000'000'000'001).Points(), "4");
+    EXPECT_EQ(post(4, 2'000'000'000'001).Points(), "4");
 }
 
 TEST_P(TournamentStorage, PointsSurviveARestartAndTheSchemaIsVersioned) {
