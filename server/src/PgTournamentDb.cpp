@@ -196,14 +196,21 @@ bool PgTournamentDb::SetSchemaVersion(std::int64_t version) {
     return static_cast<bool>(RunFixed("INSERT INTO schema_version(version) VALUES($1)", {Text(version)}));
 }
 
-bool PgTournamentDb::BeginPost(std::int64_t, const std::string& player) {
-    return Connect() && PrepareAll() && RunFixed("BEGIN") &&
-           Run("lock_post", {Text(kLockSpace), Text(kSettleLock), player});
+bool PgTournamentDb::Begin() {
+    if (!Connect() || !PrepareAll()) return false;
+    if (RunFixed("BEGIN")) return true;
+    // A connection the database ended while it was idle (a restart, a failover) shows
+    // only at its next command. Nothing of the transaction has been sent yet, so a new
+    // connection may take it up.
+    if (PQstatus(conn_) == CONNECTION_OK) return false;
+    return Connect() && PrepareAll() && RunFixed("BEGIN");
 }
 
-bool PgTournamentDb::BeginSettle() {
-    return Connect() && PrepareAll() && RunFixed("BEGIN") && Run("lock", {Text(kLockSpace), Text(kSettleLock)});
+bool PgTournamentDb::BeginPost(std::int64_t, const std::string& player) {
+    return Begin() && Run("lock_post", {Text(kLockSpace), Text(kSettleLock), player});
 }
+
+bool PgTournamentDb::BeginSettle() { return Begin() && Run("lock", {Text(kLockSpace), Text(kSettleLock)}); }
 
 bool PgTournamentDb::Commit() { return static_cast<bool>(RunFixed("COMMIT")); }
 

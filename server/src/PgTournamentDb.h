@@ -59,6 +59,8 @@ private:
     using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
     explicit PgTournamentDb(std::string url) : url_(std::move(url)) {}
+    // BEGIN on a live connection: one found dead is opened again first.
+    bool Begin();
     // Opens the connection when there is none or it was lost.
     bool Connect();
     // Prepares the statements once the schema exists.

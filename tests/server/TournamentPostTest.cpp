@@ -1,6 +1,8 @@
 // Valid posts over real HTTP: registration, points, ranking, prizes, time left,
 // rewards after a tournament ends, restarts, the other endpoints.
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <random>
 #include <sstream>
 
@@ -258,7 +260,9 @@ protected:
     void SetUp() override { UsePostgres(); }
 };
 
-TEST_F(PostgresStore, ALostConnectionFailsOnePostAndTheNextReconnects) {
+// A connection the database ended while it was idle (a restart, an administrator)
+// is opened again before the next post's transaction: no post is lost to it.
+TEST_F(PostgresStore, AConnectionEndedWhileIdleIsOpenedAgainForTheNextPost) {
     StartServer();
     PostOk(TestId(1), 10, "Survivor");
     std::string why;
@@ -268,11 +272,56 @@ TEST_F(PostgresStore, ALostConnectionFailsOnePostAndTheNextReconnects) {
                                               "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
                                               " WHERE datname = current_database() AND pid <> pg_backend_pid()");
     ASSERT_NE(killed, "0\t\n") << killed;
-    const std::string before = DumpDb();
-    const auto lost = p::ParseTournamentReply(PostRaw(TestId(1), 5, "Survivor"));
-    EXPECT_EQ(lost.error, p::ReplyError::kShortMessage);  // the error envelope, nothing stored
-    EXPECT_EQ(DumpDb(), before);
-    EXPECT_EQ(PostOk(TestId(1), 7, "Survivor").other.Points(), "17");
+    EXPECT_EQ(PostOk(TestId(1), 5, "Survivor").other.Points(), "15");
+    EXPECT_EQ(PostOk(TestId(1), 7, "Survivor").other.Points(), "22");
+}
+
+// PostgreSQL restarted while posts keep coming: posts in flight are answered with
+// the error envelope, the server connects again, and a game that sends a failed post
+// again with its post number ends with every point counted exactly once.
+TEST_F(PostgresStore, ARestartUnderLoadLosesAndDoublesNothingThatIsSentAgain) {
+    ServerConfig config = BaseConfig();
+    config.dbConnections = 4;
+    StartServer(config);
+    std::string why;
+    PgCluster* cluster = PgCluster::Shared(why);
+    ASSERT_TRUE(cluster) << why;
+    constexpr int kPlayers = 4, kPosts = 400;
+    std::atomic<int> failures{0};
+    std::atomic<bool> restarted{false};
+    std::atomic<int> okAfterRestart{0};
+    std::vector<std::thread> players;
+    for (int t = 0; t < kPlayers; ++t) {
+        players.emplace_back([&, t] {
+            std::mt19937 engine(static_cast<unsigned>(t));
+            const p::RandomInt random = [&](int lo, int hi) {
+                return std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+            };
+            for (int n = 1; n <= kPosts; ++n) {
+                p::TournamentForm form = p::MakeTournamentForm(TestId(t), n, "Steady", random);
+                form.psn = std::to_string(n);
+                // As the game does: the same post, number and all, until it is answered.
+                for (int attempt = 0; attempt < 200; ++attempt) {
+                    const auto result = PostBody(p::BuildTournamentFormBody(form));
+                    if (result && p::ParseTournamentReply(result->body).Ok()) {
+                        if (restarted) ++okAfterRestart;
+                        break;
+                    }
+                    ++failures;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(cluster->Restart());
+    restarted = true;
+    for (std::thread& thread : players) thread.join();
+    EXPECT_GT(okAfterRestart.load(), 0);
+    for (int t = 0; t < kPlayers; ++t) {
+        EXPECT_EQ(PostOk(TestId(t), 0, "Steady").other.Points(), std::to_string(kPosts * (kPosts + 1) / 2)) << t;
+    }
+    std::cerr << "posts refused while PostgreSQL restarted: " << failures.load() << "\n";
 }
 
 TEST_F(PostgresStore, ADatabaseOfANewerSchemaIsLeftAlone) {
