@@ -424,9 +424,12 @@ std::optional<std::vector<Ranking::Entry>> SqliteTournamentDb::LoadRanking(std::
     SqliteStatement read = db_->Prepare(
         "SELECT s.player, p.name, s.points, s.reached FROM scores s JOIN players p ON p.id = s.player"
         " WHERE s.tournament = ?1");
-    if (!read.Valid()) return std::nullopt;
+    SqliteStatement count = db_->Prepare("SELECT COUNT(*) FROM scores WHERE tournament = ?1");
+    if (!read.Valid() || !count.Valid() || count.Bind(1, tournament).Step() != SQLITE_ROW) return std::nullopt;
     read.Bind(1, tournament);
     std::vector<Ranking::Entry> entries;
+    // Sized at once: a million players would otherwise be copied over and over as it grows.
+    entries.reserve(static_cast<std::size_t>(count.ColumnInt(0)));
     int rc = SQLITE_ROW;
     while ((rc = read.Step()) == SQLITE_ROW) {
         entries.push_back({read.ColumnText(0), read.ColumnText(1), read.ColumnInt(2), read.ColumnInt(3)});

@@ -182,11 +182,10 @@ bool TournamentStore::EnterTournament(std::int64_t index, std::int64_t now) {
     Lease db = Acquire();
     if (!SettleEnded(*db, index, now)) return false;
     if (!shared_) {
-        const auto entries = db->LoadRanking(index);
+        auto entries = db->LoadRanking(index);
         if (!entries) return false;
         const auto unpaid = db->UnpaidPlayers();
-        ranking_.Clear();
-        for (const Ranking::Entry& entry : *entries) ranking_.Put(entry);
+        ranking_.Build(std::move(*entries));
         usersJsonDirty_ = true;
         knowsUnpaid_ = unpaid.has_value();
         unpaid_.clear();
