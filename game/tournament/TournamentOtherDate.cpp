@@ -53,8 +53,7 @@ int SettleInStore(const TournamentOtherDate& oData) {
     if (reward > 0) spp.AddCoin(reward);
     // Answered: the next post gets a higher number (the clock's, when it is ahead).
     const auto answered = AnsweredNumber();
-    engine::Prefs().SetString(kAnsweredPostNumber,
-                              std::to_string(std::max(answered ? *answered + 1 : 0, NowMillis())));
+    engine::Prefs().SetString(kAnsweredPostNumber, std::to_string(std::max(answered ? *answered + 1 : 0, NowMillis())));
     step.Commit();
     return reward > 0 ? reward : 0;
 }

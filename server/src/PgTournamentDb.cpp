@@ -300,8 +300,7 @@ std::optional<std::optional<PostMark>> PgTournamentDb::ReadPostMark(const std::s
 }
 
 bool PgTournamentDb::WritePostMark(const std::string& player, const PostMark& mark) {
-    return static_cast<bool>(
-        Run("write_mark", {player, Text(mark.number), Text(mark.points), Text(mark.reward)}));
+    return static_cast<bool>(Run("write_mark", {player, Text(mark.number), Text(mark.points), Text(mark.reward)}));
 }
 
 std::optional<RankAndTop> PgTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,

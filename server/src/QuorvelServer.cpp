@@ -222,10 +222,9 @@ asio::awaitable<HttpResponse> QuorvelServer::HandlePost(HttpRequest& request, co
     if (!IsRateExempt(peer) && !addressLimiter_.Allow(AddressShareKey(peer))) {
         co_return Reject(request, peer, "rate_address", {}, MicrosSince(start));
     }
-    PostCheck check = ValidatePost(request.body,
-                                   request.contentTypeSent ? std::optional<std::string_view>(request.contentType)
-                                                           : std::nullopt,
-                                   config_.maxPoints);
+    PostCheck check = ValidatePost(
+        request.body, request.contentTypeSent ? std::optional<std::string_view>(request.contentType) : std::nullopt,
+        config_.maxPoints);
     if (!check.post) co_return Reject(request, peer, check.reason, check.id, MicrosSince(start));
     if (!idLimiter_.Allow(check.post->id)) co_return Reject(request, peer, "rate_id", check.id, MicrosSince(start));
     const std::string_view outcome = check.capped ? "capped" : "ok";

@@ -8,7 +8,7 @@ namespace quorvel::server {
 
 std::size_t Ranking::Probe(std::string_view id) const {
     const std::size_t mask = table_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(id) & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = std::hash<std::string_view>{}(id)&mask;; at = (at + 1) & mask) {
         const std::uint32_t slot = table_[at];
         if (slot == kEmpty || entries_[slot].id == id) return at;
     }
@@ -16,7 +16,8 @@ std::size_t Ranking::Probe(std::string_view id) const {
 
 void Ranking::Rehash(std::size_t capacity) {
     table_.assign(capacity, kEmpty);
-    for (std::size_t slot = 0; slot < entries_.size(); ++slot) table_[Probe(entries_[slot].id)] = static_cast<std::uint32_t>(slot);
+    for (std::size_t slot = 0; slot < entries_.size(); ++slot)
+        table_[Probe(entries_[slot].id)] = static_cast<std::uint32_t>(slot);
 }
 
 void Ranking::IndexSlot(std::uint32_t slot) {

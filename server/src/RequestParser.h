@@ -79,7 +79,7 @@ private:
     const HttpLimits& limits_;
     HttpRequest request_;
     std::size_t fields_ = 0;
-    std::size_t hosts_ = 0;  // Host fields seen
+    std::size_t hosts_ = 0;                   // Host fields seen
     std::size_t headerBytes_ = 0;             // request line and fields so far, every byte as sent
     RequestError own_ = RequestError::kNone;  // a limit this parser enforced itself
     bool lineOnly_ = false;                   // a trial that reads the request line alone

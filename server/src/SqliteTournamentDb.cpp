@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace quorvel::server {
 namespace {
@@ -59,7 +60,7 @@ std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& 
     // locks, which are independent of flock on Linux.
     const int lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
-        error = path + ": cannot be opened (" + std::strerror(errno) + ")";
+        error = path + ": cannot be opened (" + std::generic_category().message(errno) + ")";
         return nullptr;
     }
     const auto fail = [&](std::string why) -> std::unique_ptr<SqliteTournamentDb> {
@@ -73,11 +74,11 @@ std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& 
     std::error_code ec;
     const std::string realPath = std::filesystem::canonical(path, ec).string();
     struct stat named {};
-    if (ec || ::stat(realPath.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
-        named.st_dev != opened.st_dev) {
+    if (ec || ::stat(realPath.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
         return fail(path + ": the file changed while it was opened");
     }
-    if (opened.st_size == 0) std::fprintf(stderr, "quorvel-server: %s is empty: a new database\n", realPath.c_str());
+    if (opened.st_size == 0)
+        (void)std::fprintf(stderr, "quorvel-server: %s is empty: a new database\n", realPath.c_str());
     // SQLite gets the resolved name, so its -wal and -shm files lie next to the real file.
     auto db = SqliteDb::Open(realPath, error);
     if (!db) return fail(path + ": " + error);
@@ -142,7 +143,8 @@ bool SqliteTournamentDb::FileStillOurs() {
     if (::fstat(lockFd_, &opened) != 0) {
         why = "cannot be checked";
     } else if (::stat(realPath_.c_str(), &named) != 0) {
-        why = errno == ENOENT ? std::string("was deleted") : std::string("cannot be found (") + std::strerror(errno) + ")";
+        why = errno == ENOENT ? std::string("was deleted")
+                              : std::string("cannot be found (") + std::generic_category().message(errno) + ")";
     } else if (named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
         why = "was replaced by another file";
     } else if (opened.st_nlink == 0) {
@@ -153,7 +155,7 @@ bool SqliteTournamentDb::FileStillOurs() {
     const std::lock_guard lock(goneMutex_);
     if (!gone_.load()) {
         goneReason_ = realPath_ + " " + why + " while the server ran; posts are refused until it is restarted";
-        std::fprintf(stderr, "quorvel-server: the database %s\n", goneReason_.c_str());
+        (void)std::fprintf(stderr, "quorvel-server: the database %s\n", goneReason_.c_str());
         gone_.store(true);
     }
     return false;
@@ -164,8 +166,8 @@ void SqliteTournamentDb::ReportCheckpoint(const char* kind, int rc, int log, int
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     std::int64_t last = lastReport_.load();
     if (now - last < kReportEverySeconds || !lastReport_.compare_exchange_strong(last, now)) return;
-    std::fprintf(stderr, "quorvel-server: %s checkpoint behind (%s): WAL %d frames, %d copied to the database\n", kind,
-                 sqlite3_errstr(rc), log, checkpointed);
+    (void)std::fprintf(stderr, "quorvel-server: %s checkpoint behind (%s): WAL %d frames, %d copied to the database\n",
+                       kind, sqlite3_errstr(rc), log, checkpointed);
 }
 
 void SqliteTournamentDb::BoundWal() {

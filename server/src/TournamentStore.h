@@ -59,8 +59,7 @@ public:
     // The same over connections opened already (all of one backend), e.g. wrapped to
     // inject faults.
     static std::unique_ptr<TournamentStore> OpenOn(const ServerConfig& config, const Clock& clock,
-                                                   std::vector<std::unique_ptr<TournamentDb>> pool,
-                                                   std::string& error);
+                                                   std::vector<std::unique_ptr<TournamentDb>> pool, std::string& error);
     ~TournamentStore();
 
     // Called with the reply once the post is committed; nullopt when
@@ -98,10 +97,10 @@ private:
     };
     // What a post adds, given the player's last numbered post.
     struct Counted {
-        std::int64_t add = 0;            // points to add
-        std::int64_t resend = 0;         // coins of the repeated post's reply, sent again
-        bool stale = false;              // an older number: nothing is counted or claimed
-        std::optional<PostMark> mark;    // to store with the post
+        std::int64_t add = 0;          // points to add
+        std::int64_t resend = 0;       // coins of the repeated post's reply, sent again
+        bool stale = false;            // an older number: nothing is counted or claimed
+        std::optional<PostMark> mark;  // to store with the post
     };
     static std::optional<Counted> CountPost(TournamentDb& db, const PlayerPost& post);
 

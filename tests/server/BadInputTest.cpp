@@ -234,8 +234,9 @@ TEST_P(BadInput, AnEmptyContentTypeOverHttpIsNoForm) {
     const std::string before = DumpDb();
     EXPECT_NE(RawExchange(port_, request("Content-Type:\r\n")).find("\"status\":false"), std::string::npos);
     EXPECT_EQ(DumpDb(), before);
-    EXPECT_NE(RawExchange(port_, request("Content-Type: APPLICATION/X-WWW-FORM-URLENCODED\r\n")).find("\"status\":true"),
-              std::string::npos);
+    EXPECT_NE(
+        RawExchange(port_, request("Content-Type: APPLICATION/X-WWW-FORM-URLENCODED\r\n")).find("\"status\":true"),
+        std::string::npos);
 }
 
 TEST_P(BadInput, SurvivesGarbageAndMutatedPosts) {

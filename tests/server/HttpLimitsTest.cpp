@@ -441,14 +441,15 @@ TEST_F(HttpLimits, UnknownCodingsAndMissingOrRepeatedHostsAreRefusedAndClosed) {
         const char* label;
         std::string request;
     } fine[] = {
-        {"Chunked", "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\nTransfer-Encoding: Chunked\r\nContent-Type: "
-                    "application/x-www-form-urlencoded\r\nConnection: close\r\n\r\n" +
-                        [] {
-                            const std::string body = ValidBody(700);
-                            std::ostringstream hex;
-                            hex << std::hex << body.size();
-                            return hex.str() + "\r\n" + body + "\r\n0\r\n\r\n";
-                        }()},
+        {"Chunked",
+         "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\nTransfer-Encoding: Chunked\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nConnection: close\r\n\r\n" +
+             [] {
+                 const std::string body = ValidBody(700);
+                 std::ostringstream hex;
+                 hex << std::hex << body.size();
+                 return hex.str() + "\r\n" + body + "\r\n0\r\n\r\n";
+             }()},
         {"HTTP/1.0 with no Host", "GET /Quorvel/addd.php HTTP/1.0\r\n\r\n"},
     };
     for (const Fine& f : fine) {

@@ -107,9 +107,9 @@ TEST_F(SqliteFile, NoSecondServerOpensADatabaseInUseByAnyName) {
     fs::create_hard_link(db_, dir_ / "hard.db");
     fs::create_directory_symlink(dir_, dir_ / "folder-link");
     const fs::path relative = fs::relative(db_, fs::current_path());
-    for (const fs::path& name : {db_, fs::path(dir_ / "link.db"), fs::path(dir_ / "hard.db"),
-                                 fs::path(dir_ / "folder-link" / "quorvel.db"), fs::path(dir_ / "sub" / ".." / "quorvel.db"),
-                                 relative}) {
+    for (const fs::path& name :
+         {db_, fs::path(dir_ / "link.db"), fs::path(dir_ / "hard.db"), fs::path(dir_ / "folder-link" / "quorvel.db"),
+          fs::path(dir_ / "sub" / ".." / "quorvel.db"), relative}) {
         SCOPED_TRACE(name.string());
         std::string refused;
         EXPECT_FALSE(Open(name, refused));

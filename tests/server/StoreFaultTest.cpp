@@ -227,7 +227,7 @@ TEST_F(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory)
         EXPECT_EQ(DumpDb(), before);
     }
     EXPECT_GT(failAt, 8);  // every call of the batch has failed once
-    failing->Release(0);    // What memory holds agrees with the file after a restart.
+    failing->Release(0);   // What memory holds agrees with the file after a restart.
     const auto seen = store->Post({fresh, "Newcomer", 0});
     store.reset();
     auto again = OpenStore();
