@@ -121,6 +121,8 @@ std::optional<int> QuorvelServer::Start(std::string& error) {
     return port;
 }
 
+std::string QuorvelServer::StartNote() const { return store_ ? store_->StartNote() : std::string(); }
+
 void QuorvelServer::Run() {
     if (http_) http_->Run();
     if (log_) log_->Flush();

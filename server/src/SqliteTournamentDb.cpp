@@ -77,12 +77,11 @@ std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& 
     if (ec || ::stat(realPath.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
         return fail(path + ": the file changed while it was opened");
     }
-    if (opened.st_size == 0)
-        (void)std::fprintf(stderr, "quorvel-server: %s is empty: a new database\n", realPath.c_str());
     // SQLite gets the resolved name, so its -wal and -shm files lie next to the real file.
     auto db = SqliteDb::Open(realPath, error);
     if (!db) return fail(path + ": " + error);
     std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd, realPath));
+    if (opened.st_size == 0) store->startNote_ = realPath + " was empty: a new database";
     // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) before it
     // is answered, so a killed process loses nothing; a power cut can lose the
     // commits since the WAL was last flushed (at each checkpoint). FULL flushes every

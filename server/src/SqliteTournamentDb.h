@@ -22,6 +22,7 @@ public:
     ~SqliteTournamentDb() override;
 
     bool Shared() const override { return false; }
+    std::string StartNote() const override { return startNote_; }
     const std::vector<std::string_view>& Migrations() const override;
     std::string LastError() const override;
 
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<SqliteDb> db_;
     int lockFd_;
     std::string realPath_;  // the database file with every link resolved
+    std::string startNote_;
     std::atomic<bool> gone_{false};
     mutable std::mutex goneMutex_;
     std::string goneReason_;

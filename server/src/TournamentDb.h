@@ -44,6 +44,9 @@ public:
     virtual bool Shared() const = 0;
     // The schema steps, one per version, each a fixed script of ";"-separated statements.
     virtual const std::vector<std::string_view>& Migrations() const = 0;
+    // What an operator should hear of the opened store after the start-up line (a
+    // new, empty database), or nothing.
+    virtual std::string StartNote() const { return {}; }
     // The last error, fit for a log (no password).
     virtual std::string LastError() const = 0;
 

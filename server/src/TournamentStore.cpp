@@ -76,6 +76,7 @@ std::unique_ptr<TournamentStore> TournamentStore::OpenOn(const ServerConfig& con
                                                          std::string& error) {
     const std::string where = MaskDbPassword(config.dbPath) + ": ";
     std::unique_ptr<TournamentStore> store(new TournamentStore(config, clock, std::move(pool)));
+    store->startNote_ = store->idle_.front()->StartNote();
     {
         Lease db = store->Acquire();
         if (!store->Migrate(*db, error)) {

@@ -70,6 +70,8 @@ public:
     std::optional<PostReply> Post(const PlayerPost& post);
 
     std::int64_t CurrentTournament() const;
+    // The store's note for the operator at start (see TournamentDb::StartNote).
+    const std::string& StartNote() const { return startNote_; }
 
 private:
     // A connection lent to one request.
@@ -134,6 +136,7 @@ private:
     TournamentSchedule schedule_;
     bool shared_;
     std::array<std::string, 3> prizeTexts_;
+    std::string startNote_;
 
     std::mutex poolMutex_;
     std::condition_variable poolFree_;

@@ -81,13 +81,9 @@ public:
         errFd_ = err[0];
         std::string text;
         char c;
-        // Up to the start-up line (a note may come before it), or all it said before it exited.
-        constexpr std::string_view kListening = "listening on 127.0.0.1:";
-        while ((text.find(kListening) == std::string::npos || text.back() != '\n') && read(errFd_, &c, 1) == 1) {
-            text.push_back(c);
-        }
-        const std::size_t at = text.find(kListening);
-        if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + kListening.size());
+        while (text.find('\n') == std::string::npos && read(errFd_, &c, 1) == 1) text.push_back(c);
+        const std::size_t at = text.find("127.0.0.1:");
+        if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + 10);
         firstLine_ = text;
     }
     ~ServerProcess() {

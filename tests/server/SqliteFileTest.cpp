@@ -101,6 +101,7 @@ TEST_F(SqliteFile, NoSecondServerOpensADatabaseInUseByAnyName) {
     auto first = Open(db_, error);
     ASSERT_TRUE(first) << error;
     ASSERT_TRUE(first->Post(PlayerPost{TestId(1), "First", 10}));
+    EXPECT_NE(first->StartNote().find("was empty: a new database"), std::string::npos) << first->StartNote();
 
     fs::create_directory(dir_ / "sub");
     fs::create_symlink(db_, dir_ / "link.db");
@@ -123,6 +124,7 @@ TEST_F(SqliteFile, NoSecondServerOpensADatabaseInUseByAnyName) {
     // Once the first has stopped, a link opens the same database.
     auto viaLink = Open(dir_ / "link.db", error);
     ASSERT_TRUE(viaLink) << error;
+    EXPECT_EQ(viaLink->StartNote(), "");  // a database with its rows is nothing new
     const auto reopened = viaLink->Post(PlayerPost{TestId(1), "First", 0});
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->fields.points, 15);
