@@ -164,6 +164,16 @@ warm_up() {
   $CPIN wrk -t"$WRK_THREADS" -c64 -d"$((IDS / 4000 + 2))s" -s "$ROOT/bench/server/post.lua" \
     "$URL/Quorvel/leader.php" >/dev/null
 }
+# wal_sampler DB: the largest size of DB's WAL, sampled every 0.2 s, into DB.walmax
+# while the server runs.
+wal_sampler() {
+  largest=0
+  while kill -0 "$SERVER_PID" 2>/dev/null; do
+    size=$(stat -c %s "$1-wal" 2>/dev/null || echo 0)
+    [ "$size" -gt "$largest" ] && largest=$size && echo "$largest" >"$1.walmax"
+    sleep 0.2
+  done
+}
 # interleave CONNECTIONS TAG: ROUNDS rounds of server then Redis at each count, both
 # running (the one not measured is idle); lines "TAG-server C RESULT..." and
 # "TAG-redis C RESULT..." into rows.txt.
@@ -177,6 +187,7 @@ interleave() {
 }
 : >"$WORK/rows.txt"
 start_server "$WORK/load.db"
+wal_sampler "$WORK/load.db" &
 warm_up
 if [ "$REDIS" = "1" ]; then start_redis; fi
 interleave "$CONNECTIONS" normal
@@ -198,7 +209,8 @@ if [ "$ATTACK" = "1" ]; then
 fi
 stop_server
 PLAYERS=$(sqlite3 "$WORK/load.db" "SELECT COUNT(*) FROM scores" 2>/dev/null || echo "?")
-WAL_BYTES=$(stat -c %s "$WORK/load.db-wal" 2>/dev/null || echo 0)
+wait
+WAL_BYTES=$(cat "$WORK/load.db.walmax" 2>/dev/null || echo 0)
 
 if [ "$EQUAL" = "1" ]; then
   # Equal durability: every answered post flushed to the disk on both sides.
@@ -285,7 +297,7 @@ if [ "$REDIS" = "1" ]; then
     done
   fi
 fi
-echo "players stored: $PLAYERS; WAL at the end: $WAL_BYTES bytes; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "players stored: $PLAYERS; largest WAL while posting: $WAL_BYTES bytes; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "$ATTACKROW" ]; then
   echo "one 20 MB header request: server memory $(field "$FLOODROW" rss_before_kib) KiB before," \
     "$(field "$FLOODROW" rss_max_kib) KiB at most, $(field "$FLOODROW" rss_after_kib) KiB after"
