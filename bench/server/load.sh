@@ -3,7 +3,11 @@
 # same run, on the same cores:
 #  1. tournament posts (wrk, post.lua) over IDS players against Redis doing the same
 #     work (a Lua script: ZINCRBY, ZREVRANK, ZREVRANGE 0 49 WITHSCORES over IDS members,
-#     persistence off, driven by redis-benchmark), at each of CONNECTIONS;
+#     persistence off, driven by redis-benchmark), at each of CONNECTIONS, in ROUNDS
+#     rounds that interleave the two (server, Redis, server, Redis, ...) with the same
+#     client settings: connections, client threads, duration, client CPUs;
+#  1b. with EQUAL=1, the same at EQUAL_CONNECTIONS with equal durability: the server
+#     with sqlite_synchronous = full against Redis with appendfsync always;
 #  2. the static privacy page as a second baseline (at the first concurrency);
 #  3. an attack run: SLOWLORIS connections dripping a header byte every 3 s, IDLE
 #     connections, a 20 MB header flood, while a good client posts and its latency
@@ -14,6 +18,7 @@
 #
 # usage: bench/server/load.sh [BUILD_DIR]
 # environment: DURATION (s per run, 15), CONNECTIONS ("8 64 256"), WRK_THREADS (2), IDS (86000),
+#              ROUNDS (3), EQUAL (1), EQUAL_CONNECTIONS ("64"),
 #              SERVER_CPUS ("0,1"), CLIENT_CPUS ("2,3"; empty = no pinning),
 #              REDIS (1 = run the Redis anchor), PAGE (1), ATTACK (1), ATTACK_DURATION (20),
 #              SLOWLORIS (200), IDLE (200), PG (0), DB_URL, PG_CPUS ("4,5")
@@ -24,6 +29,9 @@ DURATION=${DURATION:-15}
 CONNECTIONS=${CONNECTIONS:-8 64 256}
 WRK_THREADS=${WRK_THREADS:-2}
 IDS=${IDS:-86000}
+ROUNDS=${ROUNDS:-3}
+EQUAL=${EQUAL:-1}
+EQUAL_CONNECTIONS=${EQUAL_CONNECTIONS:-64}
 SERVER_CPUS=${SERVER_CPUS-0,1}
 CLIENT_CPUS=${CLIENT_CPUS-2,3}
 REDIS=${REDIS:-1}
@@ -87,10 +95,10 @@ trap cleanup EXIT INT TERM
 cp "$ROOT/server/quorvel-server.conf" "$WORK/server.conf"
 echo "access_log = $WORK/access.log" >>"$WORK/server.conf"
 
-# start_server DB: starts the server on DB and sets PORT and URL.
+# start_server DB [CONFIG]: starts the server on DB and sets PORT and URL.
 start_server() {
   : >"$WORK/server.err"
-  $SPIN "$SERVER" --config "$WORK/server.conf" --listen 127.0.0.1:0 --db "$1" 2>"$WORK/server.err" &
+  $SPIN "$SERVER" --config "${2:-$WORK/server.conf}" --listen 127.0.0.1:0 --db "$1" 2>"$WORK/server.err" &
   SERVER_PID=$!
   PORT=""
   for _ in $(seq 1 100); do
@@ -115,11 +123,18 @@ field() { echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
 ratio() { echo "$1 $2" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "?" }'; }
 
 # Redis on the server's cores, its members made up front (IDS, like the server's
-# players once the first run has posted them all).
+# players once the first run has posted them all). start_redis [always]: with
+# "always", every write is in the append-only file, flushed, before its reply.
 REDIS_PORT=""
 start_redis() {
   REDIS_PORT=$($PY -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  $SPIN redis-server --port "$REDIS_PORT" --bind 127.0.0.1 --save '' --appendonly no --daemonize no \
+  if [ "${1:-}" = "always" ]; then
+    persistence="--appendonly yes --appendfsync always --dir $WORK --appendfilename redis.aof"
+  else
+    persistence="--appendonly no"
+  fi
+  # shellcheck disable=SC2086
+  $SPIN redis-server --port "$REDIS_PORT" --bind 127.0.0.1 --save '' $persistence --daemonize no \
     --logfile "$WORK/redis.log" &
   REDIS_PID=$!
   for _ in $(seq 1 100); do
@@ -141,18 +156,42 @@ redis_posts() {
     awk -F'","' '{ gsub(/"/, "", $8); printf "RESULT rps=%.0f p50_ms=%s p99_ms=%s max_ms=%s\n", $2, $5, $7, $8 }'
 }
 
-echo "quorvel-server load: ${DURATION}s per run, connections $CONNECTIONS, $WRK_THREADS wrk threads, $IDS ids," \
-  "server cpus ${SERVER_CPUS:-all}, client cpus ${CLIENT_CPUS:-all}"
+echo "quorvel-server load: ${DURATION}s per run, connections $CONNECTIONS, $ROUNDS rounds, $WRK_THREADS client" \
+  "threads, $IDS ids, server cpus ${SERVER_CPUS:-all}, client cpus ${CLIENT_CPUS:-all}, load average" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)"
+# warm_up: every player posts once first, so the server ranks IDS players as Redis does.
+warm_up() {
+  $CPIN wrk -t"$WRK_THREADS" -c64 -d"$((IDS / 4000 + 2))s" -s "$ROOT/bench/server/post.lua" \
+    "$URL/Quorvel/leader.php" >/dev/null
+}
+# wal_sampler DB: the largest size of DB's WAL, sampled every 0.2 s, into DB.walmax
+# while the server runs.
+wal_sampler() {
+  largest=0
+  while kill -0 "$SERVER_PID" 2>/dev/null; do
+    size=$(stat -c %s "$1-wal" 2>/dev/null || echo 0)
+    [ "$size" -gt "$largest" ] && largest=$size && echo "$largest" >"$1.walmax"
+    sleep 0.2
+  done
+}
+# interleave CONNECTIONS TAG: ROUNDS rounds of server then Redis at each count, both
+# running (the one not measured is idle); lines "TAG-server C RESULT..." and
+# "TAG-redis C RESULT..." into rows.txt.
+interleave() {
+  for round in $(seq 1 "$ROUNDS"); do
+    for c in $1; do
+      echo "$2-server $c $(posts "$c")" >>"$WORK/rows.txt"
+      if [ -n "$REDIS_PID" ]; then echo "$2-redis $c $(redis_posts "$c")" >>"$WORK/rows.txt"; fi
+    done
+  done
+}
+: >"$WORK/rows.txt"
 start_server "$WORK/load.db"
-# Every player posts once first, so the server ranks IDS players as Redis does.
-$CPIN wrk -t"$WRK_THREADS" -c64 -d"$((IDS / 4000 + 2))s" -s "$ROOT/bench/server/post.lua" \
-  "$URL/Quorvel/leader.php" >/dev/null
-SERVERROWS=""
-for c in $CONNECTIONS; do
-  r=$(posts "$c")
-  SERVERROWS="$SERVERROWS$c $r
-"
-done
+wal_sampler "$WORK/load.db" &
+warm_up
+if [ "$REDIS" = "1" ]; then start_redis; fi
+interleave "$CONNECTIONS" normal
+stop_redis
 PAGEROW=""
 if [ "$PAGE" = "1" ]; then
   set -- $CONNECTIONS
@@ -170,15 +209,19 @@ if [ "$ATTACK" = "1" ]; then
 fi
 stop_server
 PLAYERS=$(sqlite3 "$WORK/load.db" "SELECT COUNT(*) FROM scores" 2>/dev/null || echo "?")
+wait
+WAL_BYTES=$(cat "$WORK/load.db.walmax" 2>/dev/null || echo 0)
 
-REDISROWS=""
-if [ "$REDIS" = "1" ]; then
-  start_redis
-  for c in $CONNECTIONS; do
-    REDISROWS="$REDISROWS$c $(redis_posts "$c")
-"
-  done
+if [ "$EQUAL" = "1" ]; then
+  # Equal durability: every answered post flushed to the disk on both sides.
+  cp "$WORK/server.conf" "$WORK/server-full.conf"
+  echo "sqlite_synchronous = full" >>"$WORK/server-full.conf"
+  start_server "$WORK/full.db" "$WORK/server-full.conf"
+  warm_up
+  if [ "$REDIS" = "1" ]; then start_redis always; fi
+  interleave "$EQUAL_CONNECTIONS" equal
   stop_redis
+  stop_server
 fi
 
 PGPOST=""
@@ -203,30 +246,58 @@ if [ "$PG" = "1" ]; then
   stop_server
 fi
 
-printf '%-34s %6s %10s %9s %9s %9s %9s\n' run conns "req/s" "p50 ms" "p99 ms" "max ms" errors
+# summary TAG C KEY: "min median max" of KEY over the rounds of TAG at C connections.
+summary() {
+  sed -n "s/^$1 $2 //p" "$WORK/rows.txt" | tr ' ' '\n' | sed -n "s/^$3=//p" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) { print "- - -"; exit }
+      m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s %s %s\n", v[1], m, v[NR] }'
+}
+# ratios TAG C: min, median and max over the rounds of server/Redis posts per second.
+ratios() {
+  sed -n "s/^$1-server $2 //p" "$WORK/rows.txt" | tr ' ' '\n' | sed -n 's/^rps=//p' >"$WORK/s.txt"
+  sed -n "s/^$1-redis $2 //p" "$WORK/rows.txt" | tr ' ' '\n' | sed -n 's/^rps=//p' >"$WORK/r.txt"
+  paste "$WORK/s.txt" "$WORK/r.txt" | awk '$2 > 0 { print $1 / $2 }' | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) { print "?"; exit }
+      m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "min %.2f median %.2f max %.2f\n", v[1], m, v[NR] }'
+}
+printf '%-40s %6s %26s %9s %9s\n' run conns "req/s min / median / max" "p50 ms" "p99 ms"
+line() {
+  set -- "$1" "$2" "$3" "$(summary "$2" "$3" rps)" "$(summary "$2" "$3" p50_ms | cut -d' ' -f2)" \
+    "$(summary "$2" "$3" p99_ms | cut -d' ' -f2)"
+  printf '%-40s %6s %26s %9s %9s\n' "$1" "$3" "$(echo "$4" | awk '{ printf "%.0f / %.0f / %.0f", $1, $2, $3 }')" "$5" "$6"
+}
+for c in $CONNECTIONS; do
+  line "POST leader.php (SQLite, normal)" normal-server "$c"
+  [ "$REDIS" = "1" ] && line "Redis script (no persistence)" normal-redis "$c"
+done
+if [ "$EQUAL" = "1" ]; then
+  for c in $EQUAL_CONNECTIONS; do
+    line "POST leader.php (SQLite, full)" equal-server "$c"
+    [ "$REDIS" = "1" ] && line "Redis script (appendfsync always)" equal-redis "$c"
+  done
+fi
+printf '(p50 and p99: the median over the rounds)\n'
 row() {
-  printf '%-34s %6s %10s %9s %9s %9s %9s\n' "$1" "$2" "$(field "$3" rps)" "$(field "$3" p50_ms)" \
+  printf '%-40s %6s %10s %9s %9s %9s %9s\n' "$1" "$2" "$(field "$3" rps)" "$(field "$3" p50_ms)" \
     "$(field "$3" p99_ms)" "$(field "$3" max_ms)" "${4:-}"
 }
 errors() { echo $(($(field "$1" rejected) + $(field "$1" non2xx) + $(field "$1" socket_errors))); }
-echo "$SERVERROWS" | while read -r c r; do
-  if [ -n "$c" ]; then row "POST leader.php (SQLite)" "$c" "$r" "$(errors "$r")"; fi
-done
-echo "$REDISROWS" | while read -r c r; do
-  if [ -n "$c" ]; then row "Redis script (anchor)" "$c" "$r" "-"; fi
-done
+ERRS=$(grep -- '-server ' "$WORK/rows.txt" | while read -r _ _ r; do errors "$r"; done | awk '{ s += $1 } END { print s + 0 }')
+echo "refused or failed posts of the server over all rounds: $ERRS"
 if [ -n "$PAGEROW" ]; then row "GET privacy page" "$(echo $CONNECTIONS | cut -d' ' -f1)" "$PAGEROW" "$(errors "$PAGEROW")"; fi
 if [ -n "$PGPOST" ]; then
   row "POST leader.php (PostgreSQL)" "$(echo $CONNECTIONS | cut -d' ' -f1)" "$PGPOST" "$(errors "$PGPOST")"
 fi
-if [ -n "$REDISROWS" ]; then
-  for c in $CONNECTIONS; do
-    s=$(echo "$SERVERROWS" | sed -n "s/^$c //p")
-    r=$(echo "$REDISROWS" | sed -n "s/^$c //p")
-    echo "ratio server/Redis posts at $c connections: $(ratio "$(field "$s" rps)" "$(field "$r" rps)")"
-  done
+if [ "$REDIS" = "1" ]; then
+  for c in $CONNECTIONS; do echo "ratio server/Redis posts at $c connections: $(ratios normal "$c")"; done
+  if [ "$EQUAL" = "1" ]; then
+    for c in $EQUAL_CONNECTIONS; do
+      echo "ratio server/Redis posts at $c connections, equal durability: $(ratios equal "$c")"
+    done
+  fi
 fi
-echo "players stored: $PLAYERS"
+echo "players stored: $PLAYERS; largest WAL while posting: $WAL_BYTES bytes; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "$ATTACKROW" ]; then
   echo "one 20 MB header request: server memory $(field "$FLOODROW" rss_before_kib) KiB before," \
     "$(field "$FLOODROW" rss_max_kib) KiB at most, $(field "$FLOODROW" rss_after_kib) KiB after"

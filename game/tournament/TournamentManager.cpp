@@ -43,8 +43,12 @@ bool EarlierPostUnanswered() {
 int EngineRandom(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
 
 engine::FormFields MakeForm(const std::string& id, int weekScore, const std::string& name) {
-    p::TournamentForm form{id, TournamentManager::CreateEim(id), TournamentManager::CreateIem(id),
-                           std::to_string(weekScore), name};
+    p::TournamentForm form{id,
+                           TournamentManager::CreateEim(id),
+                           TournamentManager::CreateIem(id),
+                           std::to_string(weekScore),
+                           name,
+                           PostNumberToSend()};
     engine::FormFields fields;
     for (auto& field : p::ToFormFields(form)) fields.emplace_back(std::move(field.name), std::move(field.value));
     return fields;

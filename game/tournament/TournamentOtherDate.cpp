@@ -1,8 +1,41 @@
 #include "game/tournament/TournamentOtherDate.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "engine/Clock.h"
+#include "engine/PrefStore.h"
 #include "game/persistence/Spp.h"
+#include "quorvel/protocol/Text.h"
 
 namespace Tournament {
+namespace {
+
+// The number of the last post answered; the next post sends one more, also when it is
+// sent again after a lost reply, so nothing is stored before a post is answered.
+const std::string kAnsweredPostNumber = "TournamentPostNumber";
+
+std::optional<std::uint64_t> AnsweredNumber() {
+    const auto value = quorvel::protocol::ParseDecimalDigits(engine::Prefs().GetString(kAnsweredPostNumber));
+    if (!value || *value >= 999'999'999'999'999'999ULL) return std::nullopt;
+    return value;
+}
+
+std::uint64_t NowMillis() {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(engine::WallClock::Now().time_since_epoch()).count();
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(now, 1));
+}
+
+}  // namespace
+
+std::string PostNumberToSend() {
+    // Without a stored number (a first post, or a stored one lost or damaged) the
+    // clock gives one above every number sent before.
+    const auto answered = AnsweredNumber();
+    return std::to_string(answered ? *answered + 1 : NowMillis());
+}
 
 int TournamentOtherDate::GetReward() const { return _arr.Reward(); }
 std::string TournamentOtherDate::GetL1Coins() const { return _arr.L1Coins(); }
@@ -18,6 +51,9 @@ int SettleInStore(const TournamentOtherDate& oData) {
     spp.SetTournamentDate(oData.GetTournamentTime());
     const int reward = oData.GetReward();
     if (reward > 0) spp.AddCoin(reward);
+    // Answered: the next post gets a higher number (the clock's, when it is ahead).
+    const auto answered = AnsweredNumber();
+    engine::Prefs().SetString(kAnsweredPostNumber, std::to_string(std::max(answered ? *answered + 1 : 0, NowMillis())));
     step.Commit();
     return reward > 0 ? reward : 0;
 }

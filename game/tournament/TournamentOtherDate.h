@@ -34,4 +34,8 @@ private:
 // into the coins. Returns the coins paid.
 int SettleInStore(const TournamentOtherDate& oData);
 
+// The post number to send with the next post: the same until a reply is accepted (so
+// the server counts a post sent again after a lost reply once), then a higher one.
+std::string PostNumberToSend();
+
 }  // namespace Tournament

@@ -17,7 +17,10 @@ TournamentForm MakeTournamentForm(std::string_view id, std::int64_t points, std:
 }
 
 std::vector<FormField> ToFormFields(const TournamentForm& form) {
-    return {{"imi", form.imi}, {"eim", form.eim}, {"iem", form.iem}, {"pnt", form.pnt}, {"nme", form.nme}};
+    std::vector<FormField> fields = {
+        {"imi", form.imi}, {"eim", form.eim}, {"iem", form.iem}, {"pnt", form.pnt}, {"nme", form.nme}};
+    if (form.psn) fields.push_back({"psn", *form.psn});
+    return fields;
 }
 
 std::string BuildTournamentFormBody(const TournamentForm& form) {
@@ -41,9 +44,18 @@ std::optional<TournamentForm> ExtractTournamentForm(std::span<const FormField> f
             *slot.target = field.value;
         }
     }
+    bool numbered = false;
+    std::string number;
+    for (const FormField& field : fields) {
+        if (field.name != "psn") continue;
+        if (numbered) return std::nullopt;
+        numbered = true;
+        number = field.value;
+    }
     for (const Slot& slot : slots) {
         if (!slot.seen) return std::nullopt;
     }
+    if (numbered) form.psn = std::move(number);
     return form;
 }
 

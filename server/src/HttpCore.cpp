@@ -150,8 +150,23 @@ FileBody::~FileBody() {
 
 struct HttpCore::Session {
     beast::tcp_stream* stream = nullptr;
-    bool idle = false;
+    bool idle = false;  // touched only on its loop's thread
+    Loop* loop = nullptr;
+    std::string key;  // its share key; empty for an exempt address
+    // Under perAddressMutex_:
+    bool shareIdle = false;
+    std::chrono::steady_clock::time_point idleSince;
+    bool evicted = false;
 };
+
+std::string AddressShareKey(const std::string& peer) {
+    beast::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(peer, ec);
+    if (ec || !address.is_v6()) return peer;
+    asio::ip::address_v6::bytes_type bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::make_address_v6(bytes).to_string() + "/64";
+}
 
 HttpCore::HttpCore(HttpSettings settings, Handler handler, Notice notice)
     : settings_(std::move(settings)),
@@ -248,26 +263,59 @@ void HttpCore::IssueStop() {
 }
 
 bool HttpCore::Admit(const std::string& peer) {
-    if (open_.load() >= settings_.maxConnections) return false;
-    if (!exempt_.contains(peer)) {
-        const std::lock_guard lock(perAddressMutex_);
-        std::size_t& count = perAddress_[peer];
-        if (count >= settings_.maxConnectionsPerAddress) {
-            if (count == 0) perAddress_.erase(peer);
-            return false;
-        }
-        ++count;
-    }
+    const bool exempt = exempt_.contains(peer);
+    const std::lock_guard lock(perAddressMutex_);
+    const std::string key = exempt ? std::string() : AddressShareKey(peer);
+    const auto found = exempt ? perAddress_.end() : perAddress_.find(key);
+    const std::size_t holds = found == perAddress_.end() ? 0 : found->second.count;
+    if (!exempt && holds >= settings_.maxConnectionsPerAddress) return false;
+    // A full server still lets a new address in while another holds more than it
+    // would: one address's idle connections never lock everyone else out.
+    if (open_.load() >= settings_.maxConnections && !EvictFor(holds)) return false;
+    if (!exempt) ++perAddress_[key].count;
     ++open_;
     return true;
+}
+
+bool HttpCore::EvictFor(std::size_t newcomer) {
+    Holder* largest = nullptr;
+    for (auto& [key, holder] : perAddress_) {
+        if (!largest || holder.count > largest->count) largest = &holder;
+    }
+    if (!largest || largest->count <= newcomer + 1) return false;
+    Session* oldest = nullptr;
+    for (Session* session : largest->sessions) {
+        if (session->shareIdle && !session->evicted && (!oldest || session->idleSince < oldest->idleSince)) {
+            oldest = session;
+        }
+    }
+    if (!oldest) return false;
+    oldest->evicted = true;
+    // Closed on its own loop; a session that has ended meanwhile is no longer listed
+    // there, and one that has woken up ends by itself (MarkIdle).
+    Loop* loop = oldest->loop;
+    asio::post(loop->context, [this, loop, oldest] {
+        if (!loop->sessions.contains(oldest)) return;
+        const std::lock_guard lock(perAddressMutex_);
+        if (oldest->evicted) oldest->stream->cancel();
+    });
+    return true;
+}
+
+bool HttpCore::MarkIdle(Session& session, bool idle) {
+    if (session.key.empty()) return true;
+    const std::lock_guard lock(perAddressMutex_);
+    session.shareIdle = idle;
+    if (idle) session.idleSince = std::chrono::steady_clock::now();
+    return !session.evicted;
 }
 
 void HttpCore::Release(const std::string& peer) {
     --open_;
     if (exempt_.contains(peer)) return;
     const std::lock_guard lock(perAddressMutex_);
-    const auto it = perAddress_.find(peer);
-    if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
+    const auto it = perAddress_.find(AddressShareKey(peer));
+    if (it != perAddress_.end() && --it->second.count == 0) perAddress_.erase(it);
 }
 
 awaitable<void> HttpCore::AcceptLoop() {
@@ -299,8 +347,15 @@ awaitable<void> HttpCore::AcceptLoop() {
 
 awaitable<void> HttpCore::Serve(tcp::socket socket, std::string peer, Loop& loop) {
     beast::tcp_stream stream(std::move(socket));
-    Session session{&stream};
+    Session session;
+    session.stream = &stream;
+    session.loop = &loop;
+    if (!exempt_.contains(peer)) session.key = AddressShareKey(peer);
     loop.sessions.insert(&session);
+    if (!session.key.empty()) {
+        const std::lock_guard lock(perAddressMutex_);
+        perAddress_[session.key].sessions.push_back(&session);
+    }
     struct Leave {
         HttpCore& core;
         Loop& loop;
@@ -308,6 +363,11 @@ awaitable<void> HttpCore::Serve(tcp::socket socket, std::string peer, Loop& loop
         const std::string& peer;
         ~Leave() {
             loop.sessions.erase(&session);
+            if (!session.key.empty()) {
+                const std::lock_guard lock(core.perAddressMutex_);
+                const auto it = core.perAddress_.find(session.key);
+                if (it != core.perAddress_.end()) std::erase(it->second.sessions, &session);
+            }
             core.Release(peer);
         }
     } leave{*this, loop, session, peer};
@@ -322,9 +382,16 @@ awaitable<void> HttpCore::Serve(tcp::socket socket, std::string peer, Loop& loop
             if (buffer.capacity() > kKeptBuffer) buffer.shrink_to_fit();
             stream.expires_after(settings_.idleTimeout);
             session.idle = true;
+            if (!MarkIdle(session, true)) break;
             const std::size_t n =
                 co_await stream.async_read_some(buffer.prepare(kFirstRead), redirect_error(use_awaitable, ec));
             session.idle = false;
+            // Chosen to make room for a new address: it ends, what it sent unanswered,
+            // as any idle keep-alive connection may be closed.
+            if (!MarkIdle(session, false)) {
+                if (notice_) notice_(peer, "evicted");
+                break;
+            }
             if (ec) break;
             buffer.commit(n);
         }

@@ -68,10 +68,16 @@ struct HttpSettings {
     int threads = 2;
 };
 
+// The key a peer's share of connections and its address rate are counted under: an
+// IPv4 address as it is, an IPv6 address by its /64 (one subscriber's network gets
+// that many addresses, so one by one would be no limit), as "2001:db8:1:2::/64".
+std::string AddressShareKey(const std::string& peer);
+
 class HttpCore {
 public:
     using Handler = std::function<boost::asio::awaitable<HttpResponse>(HttpRequest&, const std::string& peer)>;
-    // Told of what never reached the handler: a refused connection or an expired request.
+    // Told of what never reached the handler: a refused connection ("connections"), an
+    // idle one closed to make room for a new address ("evicted"), an expired request.
     using Notice = std::function<void(const std::string& peer, std::string_view what)>;
 
     HttpCore(HttpSettings settings, Handler handler, Notice notice);
@@ -99,10 +105,22 @@ private:
         std::unordered_set<Session*> sessions;  // touched only on this loop's thread
     };
 
+    // The connections counted under one share key.
+    struct Holder {
+        std::size_t count = 0;
+        std::vector<Session*> sessions;  // those serving already (admitted ones register on start)
+    };
+
     boost::asio::awaitable<void> AcceptLoop();
     boost::asio::awaitable<void> Serve(boost::asio::ip::tcp::socket socket, std::string peer, Loop& loop);
     bool Admit(const std::string& peer);
     void Release(const std::string& peer);
+    // With the server full: marks the oldest idle connection of the largest holder, when
+    // it holds more than `newcomer` + 1, to be closed; false when there is none.
+    bool EvictFor(std::size_t newcomer);
+    // Between requests (idle) or not, seen by EvictFor; false when the connection was
+    // chosen to be closed and must end.
+    bool MarkIdle(Session& session, bool idle);
     void IssueStop();
 
     HttpSettings settings_;
@@ -114,8 +132,9 @@ private:
     std::unordered_set<std::string> exempt_;
 
     std::atomic<std::size_t> open_{0};
+    // Guards perAddress_ and the share fields of every session.
     std::mutex perAddressMutex_;
-    std::unordered_map<std::string, std::size_t> perAddress_;
+    std::unordered_map<std::string, Holder> perAddress_;
 
     std::atomic<bool> listening_{false};
     std::atomic<bool> stopRequested_{false};

@@ -1,6 +1,7 @@
 #include "PgTournamentDb.h"
 
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include <utility>
@@ -28,6 +29,9 @@ const std::vector<std::string_view> kMigrations = {
     " coins BIGINT NOT NULL, paid_at BIGINT, PRIMARY KEY(tournament, player));"
     "CREATE INDEX rewards_unpaid ON rewards(player) WHERE paid_at IS NULL;"
     "CREATE SEQUENCE reached_order;",
+    // 2: the last numbered post of each player, so a repeat after a lost reply counts once.
+    "ALTER TABLE players ADD COLUMN post_number BIGINT, ADD COLUMN post_points BIGINT,"
+    " ADD COLUMN post_reward BIGINT;",
 };
 
 struct Statement {
@@ -55,6 +59,9 @@ constexpr Statement kStatements[] = {
      " INSERT INTO scores(tournament, player, points, reached) VALUES($1, $2, $4, $6)"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached"},
     {"claim_rewards", "UPDATE rewards SET paid_at = $1 WHERE player = $2 AND paid_at IS NULL RETURNING coins"},
+    {"read_mark",
+     "SELECT post_number, post_points, post_reward FROM players WHERE id = $1 AND post_number IS NOT NULL"},
+    {"write_mark", "UPDATE players SET post_number = $2, post_points = $3, post_reward = $4 WHERE id = $1"},
     // The rank counts the players ahead (two index ranges); the top is read off
     // the ranking index first and only then joined to the names.
     {"rank_top",
@@ -189,14 +196,21 @@ bool PgTournamentDb::SetSchemaVersion(std::int64_t version) {
     return static_cast<bool>(RunFixed("INSERT INTO schema_version(version) VALUES($1)", {Text(version)}));
 }
 
-bool PgTournamentDb::BeginPost(std::int64_t, const std::string& player) {
-    return Connect() && PrepareAll() && RunFixed("BEGIN") &&
-           Run("lock_post", {Text(kLockSpace), Text(kSettleLock), player});
+bool PgTournamentDb::Begin() {
+    if (!Connect() || !PrepareAll()) return false;
+    if (RunFixed("BEGIN")) return true;
+    // A connection the database ended while it was idle (a restart, a failover) shows
+    // only at its next command. Nothing of the transaction has been sent yet, so a new
+    // connection may take it up.
+    if (PQstatus(conn_) == CONNECTION_OK) return false;
+    return Connect() && PrepareAll() && RunFixed("BEGIN");
 }
 
-bool PgTournamentDb::BeginSettle() {
-    return Connect() && PrepareAll() && RunFixed("BEGIN") && Run("lock", {Text(kLockSpace), Text(kSettleLock)});
+bool PgTournamentDb::BeginPost(std::int64_t, const std::string& player) {
+    return Begin() && Run("lock_post", {Text(kLockSpace), Text(kSettleLock), player});
 }
+
+bool PgTournamentDb::BeginSettle() { return Begin() && Run("lock", {Text(kLockSpace), Text(kSettleLock)}); }
 
 bool PgTournamentDb::Commit() { return static_cast<bool>(RunFixed("COMMIT")); }
 
@@ -229,6 +243,14 @@ bool PgTournamentDb::Award(std::int64_t tournament, const std::string& player, s
 
 bool PgTournamentDb::MarkSettled(std::int64_t tournament, std::int64_t now) {
     return static_cast<bool>(Run("settle", {Text(tournament), Text(now)}));
+}
+
+std::optional<std::int64_t> PgTournamentDb::LastSettled() {
+    if (!Connect()) return std::nullopt;
+    Result result = RunFixed("SELECT COUNT(*), COALESCE(MAX(idx), 0) FROM tournaments");
+    if (!result || PQntuples(result.get()) != 1) return std::nullopt;
+    if (ToInt(PQgetvalue(result.get(), 0, 0)) == 0) return std::numeric_limits<std::int64_t>::min();
+    return ToInt(PQgetvalue(result.get(), 0, 1));
 }
 
 std::optional<ScoreRead> PgTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {
@@ -264,6 +286,21 @@ std::optional<std::int64_t> PgTournamentDb::ClaimRewards(const std::string& play
     std::int64_t coins = 0;
     for (int row = 0; row < PQntuples(result.get()); ++row) coins += ToInt(PQgetvalue(result.get(), row, 0));
     return coins;
+}
+
+std::optional<std::optional<PostMark>> PgTournamentDb::ReadPostMark(const std::string& player) {
+    Result result = Run("read_mark", {player});
+    if (!result) return std::nullopt;
+    std::optional<PostMark> mark;
+    if (PQntuples(result.get()) == 1) {
+        mark = PostMark{ToInt(PQgetvalue(result.get(), 0, 0)), ToInt(PQgetvalue(result.get(), 0, 1)),
+                        ToInt(PQgetvalue(result.get(), 0, 2))};
+    }
+    return mark;
+}
+
+bool PgTournamentDb::WritePostMark(const std::string& player, const PostMark& mark) {
+    return static_cast<bool>(Run("write_mark", {player, Text(mark.number), Text(mark.points), Text(mark.reward)}));
 }
 
 std::optional<RankAndTop> PgTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,

@@ -39,11 +39,14 @@ public:
     std::optional<std::vector<std::string>> Leaders(std::int64_t tournament, std::size_t count) override;
     bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) override;
     bool MarkSettled(std::int64_t tournament, std::int64_t now) override;
+    std::optional<std::int64_t> LastSettled() override;
 
     std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) override;
     std::optional<std::int64_t> NextReached() override;
     bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) override;
     std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) override;
+    std::optional<std::optional<PostMark>> ReadPostMark(const std::string& player) override;
+    bool WritePostMark(const std::string& player, const PostMark& mark) override;
 
     std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                              std::size_t count) override;
@@ -56,6 +59,8 @@ private:
     using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
     explicit PgTournamentDb(std::string url) : url_(std::move(url)) {}
+    // BEGIN on a live connection: one found dead is opened again first.
+    bool Begin();
     // Opens the connection when there is none or it was lost.
     bool Connect();
     // Prepares the statements once the schema exists.

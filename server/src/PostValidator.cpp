@@ -1,5 +1,7 @@
 #include "PostValidator.h"
 
+#include <algorithm>
+
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/FormCodec.h"
 #include "quorvel/protocol/PlayerName.h"
@@ -10,10 +12,22 @@ namespace quorvel::server {
 
 namespace p = quorvel::protocol;
 
-PostCheck ValidatePost(std::string_view body, std::string_view contentType, std::int64_t maxPoints) {
+bool IsFormContentType(std::string_view contentType) {
+    // type "/" subtype, then optional white space and ";" parameters; type and
+    // subtype are case-insensitive.
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+    return type.size() == p::kFormContentType.size() &&
+           std::equal(type.begin(), type.end(), p::kFormContentType.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+PostCheck ValidatePost(std::string_view body, std::optional<std::string_view> contentType, std::int64_t maxPoints) {
     PostCheck check;
     // An absent type is tolerated; anything else must be a form.
-    if (!contentType.empty() && contentType.substr(0, p::kFormContentType.size()) != p::kFormContentType) {
+    if (contentType && !IsFormContentType(*contentType)) {
         check.reason = "content_type";
         return check;
     }
@@ -54,7 +68,16 @@ PostCheck ValidatePost(std::string_view body, std::string_view contentType, std:
         check.reason = "bad_name";
         return check;
     }
-    check.post = PlayerPost{form->imi, std::move(*name), static_cast<std::int64_t>(*points)};
+    std::optional<std::int64_t> number;
+    if (form->psn) {
+        const auto digits = p::ParseDecimalDigits(*form->psn);
+        if (!digits || form->psn->size() > p::kPostNumberMaxDigits) {
+            check.reason = "bad_post_number";
+            return check;
+        }
+        number = static_cast<std::int64_t>(*digits);
+    }
+    check.post = PlayerPost{form->imi, std::move(*name), static_cast<std::int64_t>(*points), number};
     return check;
 }
 

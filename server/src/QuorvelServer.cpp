@@ -121,6 +121,8 @@ std::optional<int> QuorvelServer::Start(std::string& error) {
     return port;
 }
 
+std::string QuorvelServer::StartNote() const { return store_ ? store_->StartNote() : std::string(); }
+
 void QuorvelServer::Run() {
     if (http_) http_->Run();
     if (log_) log_->Flush();
@@ -219,10 +221,12 @@ asio::awaitable<HttpResponse> QuorvelServer::Handle(HttpRequest& request, const 
 
 asio::awaitable<HttpResponse> QuorvelServer::HandlePost(HttpRequest& request, const std::string& peer) {
     const auto start = SteadyClock::now();
-    if (!IsRateExempt(peer) && !addressLimiter_.Allow(peer)) {
+    if (!IsRateExempt(peer) && !addressLimiter_.Allow(AddressShareKey(peer))) {
         co_return Reject(request, peer, "rate_address", {}, MicrosSince(start));
     }
-    PostCheck check = ValidatePost(request.body, request.contentType, config_.maxPoints);
+    PostCheck check = ValidatePost(
+        request.body, request.contentTypeSent ? std::optional<std::string_view>(request.contentType) : std::nullopt,
+        config_.maxPoints);
     if (!check.post) co_return Reject(request, peer, check.reason, check.id, MicrosSince(start));
     if (!idLimiter_.Allow(check.post->id)) co_return Reject(request, peer, "rate_id", check.id, MicrosSince(start));
     const std::string_view outcome = check.capped ? "capped" : "ok";

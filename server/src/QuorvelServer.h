@@ -35,6 +35,8 @@ public:
     // Opens storage and the log and binds the address; the bound port (the real
     // one when the config asks for port 0) or nullopt with a message.
     std::optional<int> Start(std::string& error);
+    // After Start: what the store has to tell the operator (see TournamentDb::StartNote).
+    std::string StartNote() const;
     // Serves until Stop(); requests in progress finish first.
     void Run();
     // Safe from any thread, also before Run().

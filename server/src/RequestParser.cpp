@@ -1,7 +1,9 @@
 #include "RequestParser.h"
 
 #include <boost/asio/buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 
 namespace quorvel::server {
 
@@ -70,10 +72,22 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
         ec = http::error::header_limit;
         return;
     }
+    if (name == http::field::host) ++hosts_;
+    if (name == http::field::transfer_encoding && !OnlyChunked(value)) {
+        // A coding this server does not decode leaves the body's length unknown: read
+        // on, its bytes would be taken for the next request (RFC 9112, 6.3).
+        own_ = RequestError::kBadRequest;
+        ec = http::error::bad_transfer_encoding;
+        return;
+    }
     // Only the fields the server reads are kept; the rest are counted and dropped.
     std::string* keep = nullptr;
     switch (name) {
-        case http::field::content_type: keep = &request_.contentType; break;
+        case http::field::content_type:
+            keep = &request_.contentType;
+            if (request_.contentTypeSent) return;  // the first one counts
+            request_.contentTypeSent = true;
+            break;
         case http::field::if_none_match: keep = &request_.ifNoneMatch; break;
         case http::field::if_modified_since: keep = &request_.ifModifiedSince; break;
         case http::field::range: keep = &request_.range; break;
@@ -96,7 +110,26 @@ std::size_t RequestParser::FieldBytes(string_view nameText) {
     return static_cast<std::size_t>(p + 2 - first);
 }
 
-void RequestParser::on_header_impl(error_code&) { request_.keepAlive = keep_alive(); }
+bool RequestParser::OnlyChunked(string_view value) {
+    // The list's elements, white space and empty elements aside, must all be
+    // "chunked" (the parser refuses it twice), and there must be one.
+    bool any = false;
+    for (const auto& coding : http::token_list{value}) {
+        if (!boost::beast::iequals(coding, "chunked")) return false;
+        any = true;
+    }
+    return any;
+}
+
+void RequestParser::on_header_impl(error_code& ec) {
+    // One Host, and HTTP/1.1 must send it (RFC 9112, 3.2).
+    if (hosts_ > 1 || (hosts_ == 0 && request_.version >= 11)) {
+        own_ = RequestError::kBadRequest;
+        ec = http::error::bad_value;
+        return;
+    }
+    request_.keepAlive = keep_alive();
+}
 
 void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) {
     // The parser has checked the length against the body limit already.

@@ -30,6 +30,7 @@ struct HttpRequest {
     boost::beast::http::verb method = boost::beast::http::verb::unknown;
     std::string target;
     std::string contentType;
+    bool contentTypeSent = false;  // a Content-Type field was sent, empty or not
     std::string ifNoneMatch;
     std::string ifModifiedSince;
     std::string range;
@@ -72,10 +73,13 @@ private:
     void on_finish_impl(error_code& ec) override;
 
     static std::size_t FieldBytes(string_view nameText);
+    // True for a Transfer-Encoding value that names the chunked coding alone.
+    static bool OnlyChunked(string_view value);
 
     const HttpLimits& limits_;
     HttpRequest request_;
     std::size_t fields_ = 0;
+    std::size_t hosts_ = 0;                   // Host fields seen
     std::size_t headerBytes_ = 0;             // request line and fields so far, every byte as sent
     RequestError own_ = RequestError::kNone;  // a limit this parser enforced itself
     bool lineOnly_ = false;                   // a trial that reads the request line alone

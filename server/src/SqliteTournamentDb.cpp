@@ -2,9 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
 namespace quorvel::server {
 namespace {
@@ -20,7 +26,21 @@ const std::vector<std::string_view> kMigrations = {
     "CREATE TABLE rewards(tournament INTEGER NOT NULL, player TEXT NOT NULL, place INTEGER NOT NULL,"
     " coins INTEGER NOT NULL, paid_at INTEGER, PRIMARY KEY(tournament, player)) WITHOUT ROWID;"
     "CREATE INDEX rewards_unpaid ON rewards(player) WHERE paid_at IS NULL;",
+    // 2: the last numbered post of each player, so a repeat after a lost reply counts once.
+    "ALTER TABLE players ADD COLUMN post_number INTEGER;"
+    "ALTER TABLE players ADD COLUMN post_points INTEGER;"
+    "ALTER TABLE players ADD COLUMN post_reward INTEGER;",
 };
+
+// The WAL is restarted once it holds this much; with the posts of one more batch it
+// stays within a few times this on disk.
+// NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a constant
+constexpr std::int64_t kWalBoundBytes = 16 * 1024 * 1024;
+// In frames of the 1 KiB pages a new file gets (a frame is a page and 24 bytes);
+// a file with larger pages restarts later in bytes, never earlier.
+constexpr int kWalBoundFrames = static_cast<int>(kWalBoundBytes / (1024 + 24));
+constexpr std::chrono::milliseconds kCheckpointEvery{250};
+constexpr std::int64_t kReportEverySeconds = 10;
 
 bool Done(SqliteStatement& stmt) {
     const int rc = stmt.Step();
@@ -32,43 +52,66 @@ bool Done(SqliteStatement& stmt) {
 
 std::unique_ptr<SqliteTournamentDb> SqliteTournamentDb::Open(const std::string& path, const std::string& synchronous,
                                                              std::string& error) {
-    // One server per file: the in-memory ranking assumes it is the only writer.
-    const std::string lockPath = path + ".lock";
-    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // One server per file: the in-memory ranking assumes it is the only writer. The
+    // lock is taken on the database file itself, so every name of it (a symbolic or a
+    // hard link, a relative path) meets the same lock, and there is no lock file that
+    // could be deleted under a running server. SQLite's own locks are POSIX record
+    // locks, which are independent of flock on Linux.
+    const int lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
-        error = lockPath + ": cannot be opened";
+        error = path + ": cannot be opened (" + std::generic_category().message(errno) + ")";
         return nullptr;
     }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    const auto fail = [&](std::string why) -> std::unique_ptr<SqliteTournamentDb> {
         ::close(lockFd);
-        error = path + ": already in use by another server";
+        error = std::move(why);
         return nullptr;
+    };
+    struct stat opened {};
+    if (::fstat(lockFd, &opened) != 0 || !S_ISREG(opened.st_mode)) return fail(path + ": not a regular file");
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) return fail(path + ": already in use by another server");
+    std::error_code ec;
+    const std::string realPath = std::filesystem::canonical(path, ec).string();
+    struct stat named {};
+    if (ec || ::stat(realPath.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
+        return fail(path + ": the file changed while it was opened");
     }
-    auto db = SqliteDb::Open(path, error);
-    if (!db) {
-        ::close(lockFd);
-        error = path + ": " + error;
-        return nullptr;
-    }
-    std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd));
+    // SQLite gets the resolved name, so its -wal and -shm files lie next to the real file.
+    auto db = SqliteDb::Open(realPath, error);
+    if (!db) return fail(path + ": " + error);
+    std::unique_ptr<SqliteTournamentDb> store(new SqliteTournamentDb(std::move(db), lockFd, realPath));
+    if (opened.st_size == 0) store->startNote_ = realPath + " was empty: a new database";
     // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) before it
-    // is answered, so a killed process loses nothing; only a power cut can lose the
-    // commits since the last checkpoint. FULL flushes every (group) commit as well.
+    // is answered, so a killed process loses nothing; a power cut can lose the
+    // commits since the WAL was last flushed (at each checkpoint). FULL flushes every
+    // (group) commit as well.
     const std::string level = synchronous == "full" ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
     // Small pages for a new file (an existing one keeps its own): a post rewrites a
     // page of each of two tables at random, and a commit copies whole pages.
     if (!store->db_->Run("PRAGMA page_size=1024") || !store->db_->Run("PRAGMA journal_mode=WAL") ||
         !store->db_->Run(level) || !store->db_->Run("PRAGMA busy_timeout=5000") ||
         !store->db_->Run("PRAGMA wal_autocheckpoint=0") ||
+        // A WAL restarted after a burst is cut back to this size.
+        !store->db_->Run("PRAGMA journal_size_limit=" + std::to_string(kWalBoundBytes)) ||
         // Posts touch players at random: a cache that holds the tables of a busy week
         // (about 100 bytes a player) saves a read of the file for most of them.
         !store->db_->Run("PRAGMA cache_size=-32768")) {
         error = path + ": " + store->db_->LastError();
         return nullptr;
     }
-    auto checkpointDb = SqliteDb::Open(path, error);
-    if (!checkpointDb || !checkpointDb->Run("PRAGMA busy_timeout=5000")) {
-        error = path + ": " + error;
+    sqlite3_wal_hook(
+        store->db_->Handle(),
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<SqliteTournamentDb*>(self)->walFrames_.store(frames, std::memory_order_relaxed);
+            return SQLITE_OK;
+        },
+        store.get());
+    // A connection checkpoints only a WAL it has opened, which takes a read: without
+    // one sqlite3_wal_checkpoint_v2 answers OK and copies nothing.
+    auto checkpointDb = SqliteDb::Open(realPath, error);
+    if (!checkpointDb || !checkpointDb->Run("PRAGMA busy_timeout=5000") ||
+        !checkpointDb->Run("SELECT count(*) FROM sqlite_master")) {
+        error = path + ": " + (checkpointDb ? checkpointDb->LastError() : error);
         return nullptr;
     }
     store->checkpointer_ = std::thread(
@@ -85,26 +128,96 @@ SqliteTournamentDb::~SqliteTournamentDb() {
     if (checkpointer_.joinable()) checkpointer_.join();
     // Statements must go before the connection; the lock goes last.
     begin_ = {}, commit_ = {}, rollback_ = {};
-    readScore_ = {}, upsertPlayer_ = {}, upsertScore_ = {}, claimRewards_ = {};
+    readScore_ = {}, upsertPlayer_ = {}, upsertScore_ = {}, claimRewards_ = {}, readMark_ = {}, writeMark_ = {};
     db_.reset();
     ::close(lockFd_);
+}
+
+bool SqliteTournamentDb::FileStillOurs() {
+    if (gone_.load()) return false;
+    struct stat opened {};
+    struct stat named {};
+    std::string why;
+    if (::fstat(lockFd_, &opened) != 0) {
+        why = "cannot be checked";
+    } else if (::stat(realPath_.c_str(), &named) != 0) {
+        why = errno == ENOENT ? std::string("was deleted")
+                              : std::string("cannot be found (") + std::generic_category().message(errno) + ")";
+    } else if (named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
+        why = "was replaced by another file";
+    } else if (opened.st_nlink == 0) {
+        why = "was deleted";
+    } else {
+        return true;
+    }
+    const std::lock_guard lock(goneMutex_);
+    if (!gone_.load()) {
+        goneReason_ = realPath_ + " " + why + " while the server ran; posts are refused until it is restarted";
+        (void)std::fprintf(stderr, "quorvel-server: the database %s\n", goneReason_.c_str());
+        gone_.store(true);
+    }
+    return false;
+}
+
+void SqliteTournamentDb::ReportCheckpoint(const char* kind, int rc, int log, int checkpointed) {
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::int64_t last = lastReport_.load();
+    if (now - last < kReportEverySeconds || !lastReport_.compare_exchange_strong(last, now)) return;
+    (void)std::fprintf(stderr, "quorvel-server: %s checkpoint behind (%s): WAL %d frames, %d copied to the database\n",
+                       kind, sqlite3_errstr(rc), log, checkpointed);
+}
+
+void SqliteTournamentDb::BoundWal() {
+    if (walFrames_.load(std::memory_order_relaxed) < kWalBoundFrames) return;
+    // RESTART copies what the background checkpoints have not copied yet and makes the
+    // next commit write the WAL from its beginning; it runs between transactions, so
+    // only the posts arriving meanwhile wait for it.
+    int log = -1;
+    int checkpointed = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(db_->Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, &log, &checkpointed);
+    if (rc == SQLITE_OK && log >= 0 && checkpointed >= log) {
+        walFrames_.store(0, std::memory_order_relaxed);
+        return;
+    }
+    // SQLITE_BUSY at once while the background checkpoint runs: the next commit tries
+    // again. Only a WAL well past its bound is worth a word.
+    if (walFrames_.load(std::memory_order_relaxed) >= 2 * kWalBoundFrames) {
+        ReportCheckpoint("WAL bound", rc, log, checkpointed);
+    }
 }
 
 void SqliteTournamentDb::CheckpointLoop(std::unique_ptr<SqliteDb> db) {
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
-        checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+        checkpointWake_.wait_for(lock, kCheckpointEvery);
         lock.unlock();
-        // PASSIVE never blocks the writer; the writer restarts the WAL from the
-        // beginning once a checkpoint has caught up.
-        sqlite3_wal_checkpoint_v2(db->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (FileStillOurs()) {
+            // PASSIVE never blocks the writer; it copies most of the WAL in the
+            // background, so the writer's own bound seldom has much left to copy.
+            int log = -1;
+            int checkpointed = -1;
+            const int rc =
+                sqlite3_wal_checkpoint_v2(db->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &checkpointed);
+            // A log of -1 means this connection has no WAL open and copied nothing;
+            // BUSY, that the writer's own checkpoint runs.
+            if (rc != SQLITE_BUSY && (rc != SQLITE_OK || log < 0 || log - checkpointed > 2 * kWalBoundFrames)) {
+                ReportCheckpoint("background", rc, log, checkpointed);
+            }
+        }
         lock.lock();
     }
 }
 
 const std::vector<std::string_view>& SqliteTournamentDb::Migrations() const { return kMigrations; }
 
-std::string SqliteTournamentDb::LastError() const { return db_->LastError(); }
+std::string SqliteTournamentDb::LastError() const {
+    if (gone_.load()) {
+        const std::lock_guard lock(goneMutex_);
+        return goneReason_;
+    }
+    return db_->LastError();
+}
 
 bool SqliteTournamentDb::BeginMigration() {
     return db_->Run("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)") &&
@@ -149,8 +262,11 @@ bool SqliteTournamentDb::Prepare(std::string& error) {
         " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached");
     claimRewards_ =
         db_->Prepare("UPDATE rewards SET paid_at = ?1 WHERE player = ?2 AND paid_at IS NULL RETURNING coins");
+    readMark_ = db_->Prepare(
+        "SELECT post_number, post_points, post_reward FROM players WHERE id = ?1 AND post_number IS NOT NULL");
+    writeMark_ = db_->Prepare("UPDATE players SET post_number = ?2, post_points = ?3, post_reward = ?4 WHERE id = ?1");
     if (!begin_.Valid() || !commit_.Valid() || !rollback_.Valid() || !readScore_.Valid() || !upsertPlayer_.Valid() ||
-        !upsertScore_.Valid() || !claimRewards_.Valid()) {
+        !upsertScore_.Valid() || !claimRewards_.Valid() || !readMark_.Valid() || !writeMark_.Valid()) {
         error = "cannot prepare statements: " + db_->LastError();
         return false;
     }
@@ -164,6 +280,9 @@ bool SqliteTournamentDb::Prepare(std::string& error) {
 }
 
 bool SqliteTournamentDb::BeginPost(std::int64_t, const std::string&) {
+    // A stat per transaction: a post is never answered as stored in a file that is
+    // no longer the database.
+    if (!FileStillOurs()) return false;
     // The statements are prepared once the schema exists, on the first transaction after it.
     if (!begin_.Valid()) {
         std::string error;
@@ -175,8 +294,9 @@ bool SqliteTournamentDb::BeginPost(std::int64_t, const std::string&) {
 bool SqliteTournamentDb::BeginSettle() { return BeginPost(0, {}); }
 
 bool SqliteTournamentDb::Commit() {
-    if (commit_.Valid()) return Done(commit_);
-    return db_->Run("COMMIT");
+    const bool committed = commit_.Valid() ? Done(commit_) : db_->Run("COMMIT");
+    if (committed) BoundWal();
+    return committed;
 }
 
 void SqliteTournamentDb::Rollback() {
@@ -225,6 +345,12 @@ bool SqliteTournamentDb::MarkSettled(std::int64_t tournament, std::int64_t now) 
     return settle.Valid() && settle.Bind(1, tournament).Bind(2, now).Step() == SQLITE_DONE;
 }
 
+std::optional<std::int64_t> SqliteTournamentDb::LastSettled() {
+    SqliteStatement read = db_->Prepare("SELECT COUNT(*), COALESCE(MAX(idx), 0) FROM tournaments");
+    if (!read.Valid() || read.Step() != SQLITE_ROW) return std::nullopt;
+    return read.ColumnInt(0) == 0 ? std::numeric_limits<std::int64_t>::min() : read.ColumnInt(1);
+}
+
 std::optional<ScoreRead> SqliteTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {
     // Only this process writes the file and it never posts into a settled
     // tournament, so `settled` stays false.
@@ -261,6 +387,21 @@ std::optional<std::int64_t> SqliteTournamentDb::ClaimRewards(const std::string& 
     return coins;
 }
 
+std::optional<std::optional<PostMark>> SqliteTournamentDb::ReadPostMark(const std::string& player) {
+    readMark_.Bind(1, player);
+    const int rc = readMark_.Step();
+    std::optional<PostMark> mark;
+    if (rc == SQLITE_ROW) mark = PostMark{readMark_.ColumnInt(0), readMark_.ColumnInt(1), readMark_.ColumnInt(2)};
+    readMark_.Reset();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
+    return mark;
+}
+
+bool SqliteTournamentDb::WritePostMark(const std::string& player, const PostMark& mark) {
+    writeMark_.Bind(1, player).Bind(2, mark.number).Bind(3, mark.points).Bind(4, mark.reward);
+    return Done(writeMark_);
+}
+
 std::optional<RankAndTop> SqliteTournamentDb::ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                                              std::size_t count) {
     SqliteStatement rank = db_->Prepare(
@@ -283,9 +424,12 @@ std::optional<std::vector<Ranking::Entry>> SqliteTournamentDb::LoadRanking(std::
     SqliteStatement read = db_->Prepare(
         "SELECT s.player, p.name, s.points, s.reached FROM scores s JOIN players p ON p.id = s.player"
         " WHERE s.tournament = ?1");
-    if (!read.Valid()) return std::nullopt;
+    SqliteStatement count = db_->Prepare("SELECT COUNT(*) FROM scores WHERE tournament = ?1");
+    if (!read.Valid() || !count.Valid() || count.Bind(1, tournament).Step() != SQLITE_ROW) return std::nullopt;
     read.Bind(1, tournament);
     std::vector<Ranking::Entry> entries;
+    // Sized at once: a million players would otherwise be copied over and over as it grows.
+    entries.reserve(static_cast<std::size_t>(count.ColumnInt(0)));
     int rc = SQLITE_ROW;
     while ((rc = read.Step()) == SQLITE_ROW) {
         entries.push_back({read.ColumnText(0), read.ColumnText(1), read.ColumnInt(2), read.ColumnInt(3)});

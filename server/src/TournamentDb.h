@@ -21,6 +21,15 @@ struct ScoreRead {
     bool settled = false;                 // the tournament was already settled (by another process)
 };
 
+// The last numbered post of a player: its number, the points it brought (before the
+// cap of totals) and the coins its reply carried, so that a repeat after a lost reply
+// adds only what is new and carries the same coins.
+struct PostMark {
+    std::int64_t number = 0;
+    std::int64_t points = 0;
+    std::int64_t reward = 0;
+};
+
 struct RankAndTop {
     std::int64_t rank = 0;
     std::vector<protocol::RankingUser> top;
@@ -35,6 +44,9 @@ public:
     virtual bool Shared() const = 0;
     // The schema steps, one per version, each a fixed script of ";"-separated statements.
     virtual const std::vector<std::string_view>& Migrations() const = 0;
+    // What an operator should hear of the opened store after the start-up line (a
+    // new, empty database), or nothing.
+    virtual std::string StartNote() const { return {}; }
     // The last error, fit for a log (no password).
     virtual std::string LastError() const = 0;
 
@@ -59,6 +71,8 @@ public:
     // Records an unpaid reward; a second award of the same (tournament, player) is ignored.
     virtual bool Award(std::int64_t tournament, const std::string& player, std::int64_t place, std::int64_t coins) = 0;
     virtual bool MarkSettled(std::int64_t tournament, std::int64_t now) = 0;
+    // The highest settled tournament, or INT64_MIN when none is.
+    virtual std::optional<std::int64_t> LastSettled() = 0;
 
     virtual std::optional<ScoreRead> ReadScore(std::int64_t tournament, const std::string& player) = 0;
     // A value larger than every `reached` stored so far.
@@ -66,6 +80,10 @@ public:
     // Stores the player's points in the tournament and, with `player`, registers or
     // renames the player and sets their last_seen (a backend may always do both).
     virtual bool WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) = 0;
+    // The player's last numbered post (absent when there is none); nullopt on failure.
+    virtual std::optional<std::optional<PostMark>> ReadPostMark(const std::string& player) = 0;
+    // Stores it; the player's row exists (WriteScore comes first).
+    virtual bool WritePostMark(const std::string& player, const PostMark& mark) = 0;
     // Marks every unpaid reward of the player paid and returns their coins (0 when none).
     virtual std::optional<std::int64_t> ClaimRewards(const std::string& player, std::int64_t now) = 0;
 

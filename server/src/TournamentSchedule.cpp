@@ -13,7 +13,9 @@ std::int64_t TournamentSchedule::IndexAt(std::int64_t now) const {
 }
 
 std::int64_t TournamentSchedule::SecondsLeft(std::int64_t index, std::int64_t now) const {
-    return std::max<std::int64_t>(0, EndOf(index) - now);
+    // A clock that stepped back behind the tournament's start still gets no more than
+    // one tournament's length.
+    return std::clamp<std::int64_t>(EndOf(index) - now, 0, length_);
 }
 
 }  // namespace quorvel::server

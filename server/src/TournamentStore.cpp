@@ -68,7 +68,15 @@ std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& confi
         if (!db) return nullptr;
         pool.push_back(std::move(db));
     }
+    return OpenOn(config, clock, std::move(pool), error);
+}
+
+std::unique_ptr<TournamentStore> TournamentStore::OpenOn(const ServerConfig& config, const Clock& clock,
+                                                         std::vector<std::unique_ptr<TournamentDb>> pool,
+                                                         std::string& error) {
+    const std::string where = MaskDbPassword(config.dbPath) + ": ";
     std::unique_ptr<TournamentStore> store(new TournamentStore(config, clock, std::move(pool)));
+    store->startNote_ = store->idle_.front()->StartNote();
     {
         Lease db = store->Acquire();
         if (!store->Migrate(*db, error)) {
@@ -77,9 +85,21 @@ std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& confi
         }
     }
     const std::int64_t now = clock.NowSeconds();
+    std::int64_t index = store->schedule_.IndexAt(now);
+    {
+        // A clock that has stepped back over a settled tournament, also across a
+        // restart, never reopens it: posts go into the one after it.
+        Lease db = store->Acquire();
+        const std::optional<std::int64_t> settled = db->LastSettled();
+        if (!settled) {
+            error = where + db->LastError();
+            return nullptr;
+        }
+        if (*settled != std::numeric_limits<std::int64_t>::min()) index = std::max(index, *settled + 1);
+    }
     {
         const std::lock_guard lock(store->mutex_);
-        if (!store->EnterTournament(store->schedule_.IndexAt(now), now)) {
+        if (!store->EnterTournament(index, now)) {
             Lease db = store->Acquire();
             error = where + db->LastError();
             return nullptr;
@@ -163,11 +183,10 @@ bool TournamentStore::EnterTournament(std::int64_t index, std::int64_t now) {
     Lease db = Acquire();
     if (!SettleEnded(*db, index, now)) return false;
     if (!shared_) {
-        const auto entries = db->LoadRanking(index);
+        auto entries = db->LoadRanking(index);
         if (!entries) return false;
         const auto unpaid = db->UnpaidPlayers();
-        ranking_.Clear();
-        for (const Ranking::Entry& entry : *entries) ranking_.Put(entry);
+        ranking_.Build(std::move(*entries));
         usersJsonDirty_ = true;
         knowsUnpaid_ = unpaid.has_value();
         unpaid_.clear();
@@ -199,6 +218,29 @@ bool TournamentStore::SettleEnded(TournamentDb& db, std::int64_t before, std::in
     return db.Commit() || fail();
 }
 
+std::optional<TournamentStore::Counted> TournamentStore::CountPost(TournamentDb& db, const PlayerPost& post) {
+    Counted counted;
+    counted.add = post.points;
+    if (!post.number) return counted;
+    const auto read = db.ReadPostMark(post.id);
+    if (!read) return std::nullopt;
+    const std::optional<PostMark>& last = *read;
+    if (last && *post.number < last->number) {
+        // Overtaken by a later post (a late copy of an old one): it has been counted.
+        counted.add = 0;
+        counted.stale = true;
+    } else if (last && *post.number == last->number) {
+        // Sent again after its reply was lost: only points the game gathered since
+        // count, and the coins of the lost reply go out again.
+        counted.add = std::max<std::int64_t>(0, post.points - last->points);
+        counted.resend = last->reward;
+        counted.mark = PostMark{last->number, std::max(last->points, post.points), last->reward};
+    } else {
+        counted.mark = PostMark{*post.number, post.points, 0};
+    }
+    return counted;
+}
+
 TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post,
                                                    std::int64_t now) {
     // The shared store: the database orders the posts and knows the ranking.
@@ -214,10 +256,12 @@ TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_
         return Outcome{std::nullopt, true};
     }
     const std::optional<Ranking::Entry>& old = read->score;
+    std::optional<Counted> counted = CountPost(db, post);
+    if (!counted) return fail();
     Ranking::Entry entry;
     entry.id = post.id;
     entry.name = post.name;
-    entry.points = std::min(kPointsCap, (old ? old->points : 0) + post.points);
+    entry.points = std::min(kPointsCap, (old ? old->points : 0) + counted->add);
     if (!old || entry.points != old->points) {
         const auto next = db.NextReached();
         if (!next) return fail();
@@ -226,10 +270,15 @@ TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_
         entry.reached = old->reached;
     }
     // The rewards are marked paid in the transaction whose reply carries them.
-    const std::optional<std::int64_t> coins = db.ClaimRewards(post.id, now);
+    const std::optional<std::int64_t> coins =
+        counted->stale ? std::optional<std::int64_t>(0) : db.ClaimRewards(post.id, now);
     if (!coins || !db.WriteScore(tournament, entry, now, true)) return fail();
+    if (counted->mark) {
+        counted->mark->reward += *coins;
+        if (!db.WritePostMark(post.id, *counted->mark)) return fail();
+    }
     protocol::RankingFields fields;
-    fields.reward = std::min(kPointsCap, *coins);
+    fields.reward = std::min(kPointsCap, counted->resend + *coins);
     fields.prizes = prizeTexts_;
     fields.points = entry.points;
     fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
@@ -322,10 +371,15 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                 PlayerPost& post = batch[i].post;
                 const Ranking::Entry* cached = ranking_.Find(post.id);
                 Undo change{post.id, cached ? std::optional<Ranking::Entry>(*cached) : std::nullopt, false};
+                std::optional<Counted> counted = CountPost(*db, post);
+                if (!counted) {
+                    ok = false;
+                    break;
+                }
                 Ranking::Entry entry;
                 entry.id = post.id;
                 entry.name = post.name;
-                entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + post.points);
+                entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + counted->add);
                 const bool reachedNow = !cached || entry.points != cached->points;
                 if (reachedNow) {
                     const auto next = db->NextReached();
@@ -338,7 +392,7 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     entry.reached = cached->reached;
                 }
                 std::int64_t coins = 0;
-                if (!knowsUnpaid_ || unpaid_.contains(post.id)) {
+                if (!counted->stale && (!knowsUnpaid_ || unpaid_.contains(post.id))) {
                     // The rewards are marked paid in the transaction whose reply carries them.
                     const std::optional<std::int64_t> claimed = db->ClaimRewards(post.id, now);
                     if (!claimed) {
@@ -348,6 +402,9 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     coins = *claimed;
                     change.claimed = unpaid_.erase(post.id) > 0;
                 }
+                // Recorded before the next call that can fail: the claim above has
+                // already changed memory.
+                undo.push_back(std::move(change));
                 // The player's row changes with a new name; its last_seen is kept to the
                 // hour, which spares most posts a second write at a random place.
                 const bool writePlayer =
@@ -357,7 +414,13 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                     ok = false;
                     break;
                 }
-                undo.push_back(std::move(change));
+                if (counted->mark) {
+                    counted->mark->reward += coins;
+                    if (!db->WritePostMark(post.id, *counted->mark)) {
+                        ok = false;
+                        break;
+                    }
+                }
 
                 // Points never fall, so a player only climbs: when the new rank is outside
                 // the top, the old one was too, and the top has not changed.
@@ -368,7 +431,7 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
                 if (rank < protocol::kRankingTopCount)
                     usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
                 protocol::RankingFields fields;
-                fields.reward = std::min(kPointsCap, coins);
+                fields.reward = std::min(kPointsCap, counted->resend + coins);
                 fields.prizes = prizeTexts_;
                 fields.points = ranking_.Find(post.id)->points;
                 fields.secondsLeft = schedule_.SecondsLeft(tournament, now);

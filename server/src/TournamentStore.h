@@ -33,6 +33,9 @@ struct PlayerPost {
     std::string id;
     std::string name;
     std::int64_t points = 0;
+    // The game's post number, when it sends one: a repeat of the player's last number
+    // counts only what it adds to that post, an older number nothing.
+    std::optional<std::int64_t> number = std::nullopt;
 };
 
 // The answer to a post: the top 50 (escaped for the envelope already, and shared by
@@ -47,12 +50,16 @@ struct PostReply {
 
 class TournamentStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens or creates the database (SQLite file or PostgreSQL URL), migrates it,
     // settles tournaments that ended while the server was down and loads the
     // current ranking.
     static std::unique_ptr<TournamentStore> Open(const ServerConfig& config, const Clock& clock, std::string& error);
+    // The same over connections opened already (all of one backend), e.g. wrapped to
+    // inject faults.
+    static std::unique_ptr<TournamentStore> OpenOn(const ServerConfig& config, const Clock& clock,
+                                                   std::vector<std::unique_ptr<TournamentDb>> pool, std::string& error);
     ~TournamentStore();
 
     // Called with the reply once the post is committed; nullopt when
@@ -63,6 +70,8 @@ public:
     std::optional<PostReply> Post(const PlayerPost& post);
 
     std::int64_t CurrentTournament() const;
+    // The store's note for the operator at start (see TournamentDb::StartNote).
+    const std::string& StartNote() const { return startNote_; }
 
 private:
     // A connection lent to one request.
@@ -88,6 +97,15 @@ private:
         PlayerPost post;
         PostDone done;
     };
+    // What a post adds, given the player's last numbered post.
+    struct Counted {
+        std::int64_t add = 0;          // points to add
+        std::int64_t resend = 0;       // coins of the repeated post's reply, sent again
+        bool stale = false;            // an older number: nothing is counted or claimed
+        std::optional<PostMark> mark;  // to store with the post
+    };
+    static std::optional<Counted> CountPost(TournamentDb& db, const PlayerPost& post);
+
     // What a batch changed in memory, to be put back when its transaction fails.
     struct Undo {
         std::string id;
@@ -118,6 +136,7 @@ private:
     TournamentSchedule schedule_;
     bool shared_;
     std::array<std::string, 3> prizeTexts_;
+    std::string startNote_;
 
     std::mutex poolMutex_;
     std::condition_variable poolFree_;

@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
     const bool v6 = config.listenHost.find(':') != std::string::npos;  // [::1]:8787, as URLs write it
     std::cerr << "quorvel-server: listening on " << (v6 ? "[" : "") << config.listenHost << (v6 ? "]" : "") << ':'
               << *port << ", database " << quorvel::server::MaskDbPassword(config.dbPath) << '\n';
+    if (const std::string note = server.StartNote(); !note.empty()) std::cerr << "quorvel-server: " << note << '\n';
     {
         SignalWatcher watcher(server);
         server.Run();

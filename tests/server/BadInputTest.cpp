@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "PostValidator.h"
 #include "ServerFixture.h"
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/FormCodec.h"
@@ -96,6 +97,17 @@ TEST_P(BadInput, EveryMalformedFieldIsRefusedWithNothingChanged) {
     };
     for (const Case& c : cases) ExpectRefusedUnchanged(p::BuildForm(c.fields), c.label);
 
+    // The optional post number: decimal digits, at most eighteen, at most once.
+    for (const char* number : {"", "x", "-1", "+1", "1.5", " 1", "1234567890123456789"}) {
+        std::vector<p::FormField> numbered = Valid();
+        numbered.push_back({"psn", number});
+        ExpectRefusedUnchanged(p::BuildForm(numbered), std::string("post number \"") + number + "\"");
+    }
+    std::vector<p::FormField> numberedTwice = Valid();
+    numberedTwice.push_back({"psn", "1"});
+    numberedTwice.push_back({"psn", "2"});
+    ExpectRefusedUnchanged(p::BuildForm(numberedTwice), "post number twice");
+
     std::vector<p::FormField> twice = Valid();
     twice.push_back({"pnt", "999999"});
     ExpectRefusedUnchanged(p::BuildForm(twice), "repeated field");
@@ -174,6 +186,57 @@ std::string RawExchange(int port, const std::string& bytes) {
     }
     close(fd);
     return reply;
+}
+
+// Media types ignore case and may carry parameters; a Content-Type that is sent
+// empty names no type at all, so it is no form (one that is not sent is tolerated).
+TEST(PostContentType, OnlyTheFormTypeInAnyCaseIsAForm) {
+    const std::vector<p::FormField> fields = {{"imi", TestId(1)},
+                                              {"eim", p::MakeCheckValue(TestId(1), p::kEimPositions, 11, 98)},
+                                              {"iem", p::MakeCheckValue(TestId(1), p::kIemPositions, 10, 97)},
+                                              {"pnt", "10"},
+                                              {"nme", "Valid Name"}};
+    const std::string body = p::BuildForm(fields);
+    const struct Case {
+        std::optional<std::string_view> type;
+        bool form;
+    } cases[] = {
+        {std::nullopt, true},
+        {"application/x-www-form-urlencoded", true},
+        {"APPLICATION/X-WWW-FORM-URLENCODED", true},
+        {"Application/X-Www-Form-Urlencoded; charset=UTF-8", true},
+        {" application/x-www-form-urlencoded ;charset=utf-8", true},
+        {"", false},
+        {"  ", false},
+        {"application/x-www-form-urlencodedx", false},
+        {"application/x-www-form", false},
+        {"text/plain", false},
+        {"multipart/form-data; boundary=x", false},
+    };
+    for (const Case& c : cases) {
+        const PostCheck check = ValidatePost(body, c.type, 1'000'000);
+        EXPECT_EQ(check.post.has_value(), c.form) << (c.type ? "\"" + std::string(*c.type) + "\"" : "absent");
+        if (!c.form) {
+            EXPECT_EQ(check.reason, "content_type");
+        }
+    }
+}
+
+TEST_P(BadInput, AnEmptyContentTypeOverHttpIsNoForm) {
+    StartServer();
+    std::mt19937 engine(3);
+    const p::RandomInt random = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
+    const std::string body = p::BuildTournamentFormBody(p::MakeTournamentForm(kId, 5, "Valid Name", random));
+    const auto request = [&](const std::string& typeField) {
+        return "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\n" + typeField +
+               "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string before = DumpDb();
+    EXPECT_NE(RawExchange(port_, request("Content-Type:\r\n")).find("\"status\":false"), std::string::npos);
+    EXPECT_EQ(DumpDb(), before);
+    EXPECT_NE(
+        RawExchange(port_, request("Content-Type: APPLICATION/X-WWW-FORM-URLENCODED\r\n")).find("\"status\":true"),
+        std::string::npos);
 }
 
 TEST_P(BadInput, SurvivesGarbageAndMutatedPosts) {

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "HttpCore.h"
 #include "ServerFixture.h"
 #include "quorvel/protocol/TournamentForm.h"
 
@@ -29,7 +31,14 @@ using namespace std::chrono_literals;
 // One raw TCP connection to the server.
 class Raw {
 public:
-    explicit Raw(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    // `from`: the loopback address to connect from (any of 127.0.0.0/8 works on Linux).
+    explicit Raw(int port, const char* from = nullptr) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &local.sin_addr);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -186,7 +195,8 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
     }
     // Twenty fields are still fine, and the post path keeps its error envelope.
     std::string twenty;
-    for (int i = 0; i < 17; ++i) twenty += "X-" + std::to_string(i) + ": a\r\n";
+    for (int i = 0; i < 16; ++i) twenty += "X-" + std::to_string(i) + ": a\r\n";
+    twenty += "Host: q\r\n";
     Raw fine(port_);
     ASSERT_TRUE(fine.Send("GET /Quorvel/addd.php HTTP/1.1\r\n" + twenty + "\r\n"));
     EXPECT_EQ(fine.ReadReply(2000ms).substr(0, 15), "HTTP/1.1 200 OK");
@@ -201,7 +211,7 @@ TEST_F(HttpLimits, OversizedHeadersAreRefusedAndTheConnectionClosed) {
 // A request whose header block (request line, fields and the empty line) is `total`
 // bytes, most of them white space around the field values, one field a piece.
 std::vector<std::string> Padded(std::size_t total) {
-    std::vector<std::string> pieces{"GET /Quorvel/addd.php HTTP/1.1\r\n"};
+    std::vector<std::string> pieces{"GET /Quorvel/addd.php HTTP/1.1\r\nHost: q\r\n"};
     std::size_t left = total - pieces[0].size() - 2;
     while (left > 0) {
         const std::size_t size = std::min<std::size_t>(left, 1000);
@@ -228,7 +238,7 @@ TEST_F(HttpLimits, HeadersSentInPiecesAreHeldToTheSameLimits) {
         std::vector<std::string> pieces;
         const char* status;
     };
-    const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\n";
+    const std::string line = "GET /Quorvel/addd.php HTTP/1.1\r\nHost: q\r\n";
     const std::string field = "X-Big: " + std::string(1000, 'b') + "\r\n";
     // Each piece ends one byte into the next field, so the reader takes every field
     // whole as it comes and keeps nothing of it.
@@ -302,6 +312,62 @@ TEST_F(HttpLimits, AClientOverItsShareOfConnectionsIsRefusedAtOnce) {
     EXPECT_EQ(busy.substr(0, 12), "HTTP/1.1 503") << busy;
 }
 
+// A full server makes room for a new address by closing the oldest idle connection
+// of the address that holds the most, as long as that one holds more than the
+// newcomer would; among equal holders a newcomer is refused.
+TEST_F(HttpLimits, ANewAddressGetsAConnectionFromTheLargestHolder) {
+    ServerConfig config = Limited();
+    config.keepAliveTimeoutSeconds = 30;
+    config.maxConnections = 6;
+    config.rateExemptAddresses = {};
+    StartServer(config);
+    std::vector<std::unique_ptr<Raw>> hog;
+    for (int i = 0; i < 6; ++i) {
+        hog.push_back(std::make_unique<Raw>(port_, "127.0.0.1"));
+        ASSERT_TRUE(hog.back()->Send(PostRequest(ValidBody(800 + i))));
+        EXPECT_NE(hog.back()->ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+        std::this_thread::sleep_for(5ms);  // idle since one after the other
+    }
+    // Each newcomer keeps its connection, so the server stays full.
+    std::vector<std::unique_ptr<Raw>> newcomers;
+    for (const char* newcomer : {"127.0.0.2", "127.0.0.3"}) {
+        newcomers.push_back(std::make_unique<Raw>(port_, newcomer));
+        ASSERT_TRUE(newcomers.back()->Connected()) << newcomer;
+        ASSERT_TRUE(newcomers.back()->Send(PostRequest(ValidBody(810)))) << newcomer;
+        const std::string reply = newcomers.back()->ReadReply(2000ms);
+        EXPECT_NE(reply.find("\"status\":true"), std::string::npos) << newcomer << ": " << reply;
+    }
+    // The two oldest were closed; the others still serve.
+    EXPECT_TRUE(hog[0]->ReadUntilClosed(1000ms));
+    EXPECT_TRUE(hog[1]->ReadUntilClosed(1000ms));
+    ASSERT_TRUE(hog[5]->Send(PostRequest(ValidBody(805))));
+    EXPECT_NE(hog[5]->ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    StopServer();
+
+    // Two addresses with one connection each: nobody holds more than a newcomer's share.
+    hog.clear();
+    newcomers.clear();
+    config.maxConnections = 2;
+    StartServer(config);
+    Raw a(port_, "127.0.0.4"), b(port_, "127.0.0.5");
+    ASSERT_TRUE(a.Send(PostRequest(ValidBody(820))));
+    EXPECT_NE(a.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    ASSERT_TRUE(b.Send(PostRequest(ValidBody(821))));
+    EXPECT_NE(b.ReadReply(2000ms).find("\"status\":true"), std::string::npos);
+    Raw c(port_, "127.0.0.6");
+    std::string busy;
+    EXPECT_TRUE(c.ReadUntilClosed(2000ms, &busy));
+    EXPECT_EQ(busy.substr(0, 12), "HTTP/1.1 503") << busy;
+}
+
+TEST(AddressShareKey, IPv6SharesByItsSixtyFourAndIPv4ByTheAddress) {
+    EXPECT_EQ(AddressShareKey("2001:db8:1:2:3:4:5:6"), "2001:db8:1:2::/64");
+    EXPECT_EQ(AddressShareKey("2001:db8:1:2::9"), AddressShareKey("2001:db8:1:2:ffff::1"));
+    EXPECT_NE(AddressShareKey("2001:db8:1:2::1"), AddressShareKey("2001:db8:1:3::1"));
+    EXPECT_EQ(AddressShareKey("203.0.113.7"), "203.0.113.7");
+    EXPECT_NE(AddressShareKey("203.0.113.7"), AddressShareKey("203.0.113.8"));
+}
+
 TEST_F(HttpLimits, ARateLimitedClientIsAnsweredAndItsConnectionClosed) {
     ServerConfig config = Limited();
     config.keepAliveTimeoutSeconds = 30;
@@ -332,6 +398,68 @@ TEST_F(HttpLimits, PipelinedAndKeptAliveRequestsAreAnsweredInOrder) {
     EXPECT_NE(second, std::string::npos) << replies;
     EXPECT_LT(first, second);
     EXPECT_NE(replies.find("text/plain", second), std::string::npos);
+}
+
+// A body whose length the server cannot know, and a request without exactly one
+// Host, are refused and the connection closed: what follows them is never taken
+// for a request of its own.
+TEST_F(HttpLimits, UnknownCodingsAndMissingOrRepeatedHostsAreRefusedAndClosed) {
+    StartServer(Limited());
+    const std::string smuggled = "GET /Quorvel/privacy_policy.html HTTP/1.1\r\nHost: q\r\n\r\n";
+    const auto get = [](const std::string& fields) { return "GET /Quorvel/addd.php HTTP/1.1\r\n" + fields + "\r\n"; };
+    const auto coded = [&](const std::string& path, const std::string& coding) {
+        return "POST " + path + " HTTP/1.1\r\nHost: q\r\nTransfer-Encoding: " + coding + "\r\n\r\n" + smuggled;
+    };
+    const struct Case {
+        std::string label;
+        std::string request;
+        const char* reply;  // the start of the one reply
+    } cases[] = {
+        {"gzip", coded("/Quorvel/addd.php", "gzip"), "HTTP/1.1 400"},
+        {"identity", coded("/Quorvel/addd.php", "identity"), "HTTP/1.1 400"},
+        {"xchunked", coded("/Quorvel/addd.php", "xchunked"), "HTTP/1.1 400"},
+        {"chunked before gzip", coded("/Quorvel/addd.php", "chunked, gzip"), "HTTP/1.1 400"},
+        {"gzip before chunked", coded("/Quorvel/addd.php", "gzip, chunked"), "HTTP/1.1 400"},
+        {"an empty coding", coded("/Quorvel/addd.php", ""), "HTTP/1.1 400"},
+        // The post path answers every post it cannot read with the game's envelope.
+        {"gzip on the post path", coded("/Quorvel/leader.php", "gzip"), "HTTP/1.1 200"},
+        {"HTTP/1.1 without Host", get("") + smuggled, "HTTP/1.1 400"},
+        {"two Host fields", get("Host: a\r\nHost: b\r\n") + smuggled, "HTTP/1.1 400"},
+        {"two Host fields, HTTP/1.0", "GET /Quorvel/addd.php HTTP/1.0\r\nHost: a\r\nHost: a\r\n\r\n", "HTTP/1.0 400"},
+    };
+    for (const Case& c : cases) {
+        Raw client(port_);
+        ASSERT_TRUE(client.Send(c.request)) << c.label;
+        std::string reply;
+        EXPECT_TRUE(client.ReadUntilClosed(3000ms, &reply)) << c.label << ": not closed";
+        EXPECT_EQ(reply.substr(0, 12), c.reply) << c.label << ": " << reply;
+        EXPECT_EQ(reply.find("Privacy"), std::string::npos) << c.label << ": the body was served as a request";
+        EXPECT_EQ(reply.find("HTTP/1.", 1), std::string::npos) << c.label << ": more than one reply";
+    }
+    // What stays fine: chunked in any case, and HTTP/1.0 with no Host.
+    const struct Fine {
+        const char* label;
+        std::string request;
+    } fine[] = {
+        {"Chunked",
+         "POST /Quorvel/leader.php HTTP/1.1\r\nHost: q\r\nTransfer-Encoding: Chunked\r\nContent-Type: "
+         "application/x-www-form-urlencoded\r\nConnection: close\r\n\r\n" +
+             [] {
+                 const std::string body = ValidBody(700);
+                 std::ostringstream hex;
+                 hex << std::hex << body.size();
+                 return hex.str() + "\r\n" + body + "\r\n0\r\n\r\n";
+             }()},
+        {"HTTP/1.0 with no Host", "GET /Quorvel/addd.php HTTP/1.0\r\n\r\n"},
+    };
+    for (const Fine& f : fine) {
+        Raw client(port_);
+        ASSERT_TRUE(client.Send(f.request)) << f.label;
+        std::string reply;
+        client.ReadUntilClosed(3000ms, &reply);
+        EXPECT_EQ(reply.substr(9, 3), "200") << f.label << ": " << reply;
+        EXPECT_EQ(reply.find("\"status\":false"), std::string::npos) << f.label << ": " << reply;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,21 +25,6 @@ std::filesystem::path FindBinDir() {
         if (std::filesystem::exists(bin / "initdb") && (best.empty() || bin > best)) best = bin;
     }
     return best;
-}
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
 }
 
 // Runs a program to its end, as `user` when one is given; its exit code.
@@ -137,18 +120,34 @@ bool PgCluster::Start(std::string& why) {
         why = "initdb failed: " + Tail(log);
         return false;
     }
-    port_ = FreePort();
-    const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) + " -k " + dir_.string() +
-                                " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
-    if (RunAs(user,
-              {(bin_ / "pg_ctl").string(), "-D", data, "-l", (dir_ / "server.log").string(), "-o", options, "-w", "-t",
-               "30", "start"},
-              log) != 0) {
-        why = "pg_ctl start failed: " + Tail(log) + Tail(dir_ / "server.log");
-        return false;
+    // The Unix socket in this process's own folder only, no TCP: a port picked free can
+    // be taken by another test process before the cluster binds it, the socket cannot.
+    // The port only names the socket file.
+    port_ = 5432;
+    options_ = "-c listen_addresses='' -p " + std::to_string(port_) + " -k " + dir_.string() +
+               " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+    // Many test processes start clusters at once under parallel ctest; a start that
+    // fails for want of a resource gets a second and a third try.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (RunAs(user,
+                  {(bin_ / "pg_ctl").string(), "-D", data, "-l", (dir_ / "server.log").string(), "-o", options_, "-w",
+                   "-t", "60", "start"},
+                  log) == 0) {
+            running_ = true;
+            return true;
+        }
+        sleep(1 + attempt);
     }
-    running_ = true;
-    return true;
+    why = "pg_ctl start failed: " + Tail(log) + Tail(dir_ / "server.log");
+    return false;
+}
+
+bool PgCluster::Restart() {
+    const passwd* user = getuid() == 0 ? getpwnam("postgres") : nullptr;
+    return RunAs(user,
+                 {(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l", (dir_ / "server.log").string(),
+                  "-o", options_, "-m", "fast", "-w", "-t", "60", "restart"},
+                 dir_ / "setup.log") == 0;
 }
 
 void PgCluster::Stop() {

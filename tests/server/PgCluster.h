@@ -1,6 +1,6 @@
 #pragma once
 // A throwaway PostgreSQL cluster for the tests of this process: initdb and
-// pg_ctl in a temporary folder, a Unix socket there and a free loopback port,
+// pg_ctl in a temporary folder and a Unix socket there (no TCP port),
 // started on first use and stopped when the tests end. As root it runs as the
 // unprivileged "postgres" user (PostgreSQL refuses root).
 #include <libpq-fe.h>
@@ -23,6 +23,8 @@ public:
     std::string CreateDatabase();
     // The URL of a database, with an optional password in its user part.
     std::string Url(const std::string& database, const std::string& password = {}) const;
+    // Restarts the cluster (fast: open sessions are ended); true when it is back.
+    bool Restart();
     // Runs fixed SQL on a database; the rows as tab-separated lines, or "ERROR: ..." text.
     std::string Query(const std::string& url, const std::string& sql,
                       const std::vector<std::string>& params = {}) const;
@@ -35,6 +37,7 @@ private:
     std::filesystem::path dir_;
     std::filesystem::path bin_;
     int port_ = 0;
+    std::string options_;  // the server's options, for a restart
     bool running_ = false;
     int databases_ = 0;
 };

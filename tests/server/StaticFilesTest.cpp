@@ -114,7 +114,8 @@ TEST_F(WebBuild, ServesTheBuildWithItsTypes) {
     EXPECT_NE(head.find("Content-Length: " + std::to_string(big_.size())), std::string::npos) << head;
     EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
     EXPECT_EQ(
-        Exchange(port_, "POST /Quorvel/play/index.html HTTP/1.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+        Exchange(port_,
+                 "POST /Quorvel/play/index.html HTTP/1.1\r\nHost: q\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
             .substr(0, 12),
         "HTTP/1.1 405");
 }

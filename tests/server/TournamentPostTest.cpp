@@ -1,6 +1,9 @@
 // Valid posts over real HTTP: registration, points, ranking, prizes, time left,
 // rewards after a tournament ends, restarts, the other endpoints.
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <random>
 #include <sstream>
 
 #include "AccessLog.h"
@@ -95,6 +98,51 @@ TEST_P(TournamentStorage, RewardOfAFinishedTournamentIsPaidOnceEvenAcrossRestart
     StartServer();
     EXPECT_EQ(PostOk(fourth, 0, "Fourth").other.Reward(), 5000);
     EXPECT_EQ(PostOk(first, 0, "First").other.Reward(), 3000);  // second with 10 points
+}
+
+// A post sent again after its reply was lost carries the same post number: it
+// counts only the points gathered since and carries the lost reply's coins again;
+// an older number counts nothing; a post without a number counts as ever.
+TEST_P(TournamentStorage, ANumberedPostSentAgainCountsOnce) {
+    StartServer();
+    std::mt19937 engine(5);
+    const p::RandomInt random = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(engine); };
+    const std::string id = TestId(1);
+    const auto post = [&](std::int64_t points, std::optional<std::int64_t> number) {
+        p::TournamentForm form = p::MakeTournamentForm(id, points, "Numbered", random);
+        if (number) form.psn = std::to_string(*number);
+        const auto result = PostBody(p::BuildTournamentFormBody(form));
+        const auto reply = p::ParseTournamentReply(result ? result->body : std::string());
+        EXPECT_TRUE(reply.Ok()) << (result ? result->body : "no reply");
+        return reply.reply.other;
+    };
+    const struct Step {
+        const char* what;
+        std::int64_t points;
+        std::optional<std::int64_t> number;
+        const char* total;
+    } steps[] = {
+        {"a first post", 100, 1, "100"},
+        {"the same post again", 100, 1, "100"},
+        {"again, with 30 points gathered since", 130, 1, "130"},
+        {"the next post", 10, 2, "140"},
+        {"a late copy of an older one", 500, 1, "140"},
+        {"a post without a number", 5, std::nullopt, "145"},
+        {"a number far ahead", 1, 1'000'000'000'000, "146"},
+    };
+    for (const Step& step : steps) EXPECT_EQ(post(step.points, step.number).Points(), step.total) << step.what;
+
+    // The coins of a reply that was lost come again with its repeat, and only then.
+    PostOk(TestId(2), 10, "Runner-up");
+    clock_.Advance(kLength);
+    EXPECT_EQ(post(0, 2'000'000'000'000).Reward(), 5000);
+    EXPECT_EQ(post(0, 2'000'000'000'000).Reward(), 5000);
+    EXPECT_EQ(post(0, 2'000'000'000'001).Reward(), 0);
+    EXPECT_EQ(post(0, 2'000'000'000'000).Reward(), 0);
+    StopServer();
+    StartServer();
+    EXPECT_EQ(post(4, 2'000'000'000'001).Points(), "4");
+    EXPECT_EQ(post(4, 2'000'000'000'001).Points(), "4");
 }
 
 TEST_P(TournamentStorage, PointsSurviveARestartAndTheSchemaIsVersioned) {
@@ -212,7 +260,9 @@ protected:
     void SetUp() override { UsePostgres(); }
 };
 
-TEST_F(PostgresStore, ALostConnectionFailsOnePostAndTheNextReconnects) {
+// A connection the database ended while it was idle (a restart, an administrator)
+// is opened again before the next post's transaction: no post is lost to it.
+TEST_F(PostgresStore, AConnectionEndedWhileIdleIsOpenedAgainForTheNextPost) {
     StartServer();
     PostOk(TestId(1), 10, "Survivor");
     std::string why;
@@ -222,11 +272,56 @@ TEST_F(PostgresStore, ALostConnectionFailsOnePostAndTheNextReconnects) {
                                               "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
                                               " WHERE datname = current_database() AND pid <> pg_backend_pid()");
     ASSERT_NE(killed, "0\t\n") << killed;
-    const std::string before = DumpDb();
-    const auto lost = p::ParseTournamentReply(PostRaw(TestId(1), 5, "Survivor"));
-    EXPECT_EQ(lost.error, p::ReplyError::kShortMessage);  // the error envelope, nothing stored
-    EXPECT_EQ(DumpDb(), before);
-    EXPECT_EQ(PostOk(TestId(1), 7, "Survivor").other.Points(), "17");
+    EXPECT_EQ(PostOk(TestId(1), 5, "Survivor").other.Points(), "15");
+    EXPECT_EQ(PostOk(TestId(1), 7, "Survivor").other.Points(), "22");
+}
+
+// PostgreSQL restarted while posts keep coming: posts in flight are answered with
+// the error envelope, the server connects again, and a game that sends a failed post
+// again with its post number ends with every point counted exactly once.
+TEST_F(PostgresStore, ARestartUnderLoadLosesAndDoublesNothingThatIsSentAgain) {
+    ServerConfig config = BaseConfig();
+    config.dbConnections = 4;
+    StartServer(config);
+    std::string why;
+    PgCluster* cluster = PgCluster::Shared(why);
+    ASSERT_TRUE(cluster) << why;
+    constexpr int kPlayers = 4, kPosts = 400;
+    std::atomic<int> failures{0};
+    std::atomic<bool> restarted{false};
+    std::atomic<int> okAfterRestart{0};
+    std::vector<std::thread> players;
+    for (int t = 0; t < kPlayers; ++t) {
+        players.emplace_back([&, t] {
+            std::mt19937 engine(static_cast<unsigned>(t));
+            const p::RandomInt random = [&](int lo, int hi) {
+                return std::uniform_int_distribution<int>(lo, hi - 1)(engine);
+            };
+            for (int n = 1; n <= kPosts; ++n) {
+                p::TournamentForm form = p::MakeTournamentForm(TestId(t), n, "Steady", random);
+                form.psn = std::to_string(n);
+                // As the game does: the same post, number and all, until it is answered.
+                for (int attempt = 0; attempt < 200; ++attempt) {
+                    const auto result = PostBody(p::BuildTournamentFormBody(form));
+                    if (result && p::ParseTournamentReply(result->body).Ok()) {
+                        if (restarted) ++okAfterRestart;
+                        break;
+                    }
+                    ++failures;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(cluster->Restart());
+    restarted = true;
+    for (std::thread& thread : players) thread.join();
+    EXPECT_GT(okAfterRestart.load(), 0);
+    for (int t = 0; t < kPlayers; ++t) {
+        EXPECT_EQ(PostOk(TestId(t), 0, "Steady").other.Points(), std::to_string(kPosts * (kPosts + 1) / 2)) << t;
+    }
+    std::cerr << "posts refused while PostgreSQL restarted: " << failures.load() << "\n";
 }
 
 TEST_F(PostgresStore, ADatabaseOfANewerSchemaIsLeftAlone) {

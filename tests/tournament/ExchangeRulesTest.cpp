@@ -4,6 +4,7 @@
 #include "TournamentFixture.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Toast.h"
@@ -82,9 +83,10 @@ TEST_F(ExchangeRulesTest, PostsTheFiveFieldsInOrderWithCheckValuesOfTheId) {
     Store().SetWeekScore(4321);
     ASSERT_EQ(Exchange(), ExchangeResult::Shown);
     const auto form = server_.lastForm();
-    ASSERT_EQ(form.size(), 5u);
-    const std::vector<std::string> names = {form[0].name, form[1].name, form[2].name, form[3].name, form[4].name};
-    EXPECT_EQ(names, (std::vector<std::string>{"imi", "eim", "iem", "pnt", "nme"}));
+    ASSERT_EQ(form.size(), 6u);
+    const std::vector<std::string> names = {form[0].name, form[1].name, form[2].name,
+                                            form[3].name, form[4].name, form[5].name};
+    EXPECT_EQ(names, (std::vector<std::string>{"imi", "eim", "iem", "pnt", "nme", "psn"}));
     EXPECT_EQ(Sent("imi"), TestId(3));
     EXPECT_EQ(Sent("pnt"), "4321");
     EXPECT_EQ(Sent("nme"), "Zoë Q");
@@ -93,6 +95,31 @@ TEST_F(ExchangeRulesTest, PostsTheFiveFieldsInOrderWithCheckValuesOfTheId) {
         EXPECT_EQ(value.size(), 12u) << field;
         EXPECT_TRUE(p::VerifyCheckValue(value, TestId(3), positions)) << field << " " << value;
     }
+}
+
+// The post number stays the same while posts fail (so the server counts a post sent
+// again after a lost reply once) and moves on with each accepted reply; a stored
+// number that is damaged still gives a higher one.
+TEST_F(ExchangeRulesTest, APostNumberIsKeptUntilAReplyIsAcceptedThenItRises) {
+    const auto number = [this] { return std::stoull(Sent("psn")); };
+    ASSERT_EQ(Exchange(), ExchangeResult::Shown);
+    Settle();
+    const auto first = number();
+    ASSERT_EQ(Exchange(), ExchangeResult::Shown);
+    Settle();
+    const auto second = number();
+    EXPECT_GT(second, first);
+    server_.Reply(500, "lost");
+    EXPECT_EQ(Exchange(), ExchangeResult::ConnectionError);
+    const auto failed = number();
+    EXPECT_GT(failed, second);
+    server_.Reply(200, Envelope(Payload(kOneUser)));
+    ASSERT_EQ(Exchange(), ExchangeResult::Shown);
+    Settle();
+    EXPECT_EQ(number(), failed);
+    engine::Prefs().SetString("TournamentPostNumber", "damaged");
+    ASSERT_EQ(Exchange(), ExchangeResult::Shown);
+    EXPECT_GT(number(), failed);
 }
 
 TEST_F(ExchangeRulesTest, CheckValuesAreTwelveCharactersFramedByNumbersFrom10To98) {
