@@ -26,7 +26,12 @@ state
 scene 9
 quit'
 echo "$SCRIPT" | XDG_DATA_HOME="$WORK/home-sim" "$SIM" --strict >"$WORK/sim.out"
-echo "$SCRIPT" | XDG_DATA_HOME="$WORK/home-window" "$GAME" --script - --strict --mute >"$WORK/window.out" 2>"$WORK/window.err" ||
+# Under the sanitizers the window program's exit skips the leak scan: LeakSanitizer's
+# thread tracer reads a garbage dynamic-TLS range of Mesa's threads here and dies with
+# SIGSEGV depending on the memory layout (the address checks stay on; the runner and
+# the other window tests keep the leak scan).
+echo "$SCRIPT" | XDG_DATA_HOME="$WORK/home-window" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$GAME" --script - --strict --mute >"$WORK/window.out" 2>"$WORK/window.err" ||
   { echo "the window program failed a command"; cat "$WORK/window.out" "$WORK/window.err"; exit 1; }
 # The lists of commands agree, word for word.
 head -n 1 "$WORK/sim.out" >"$WORK/sim.help"
