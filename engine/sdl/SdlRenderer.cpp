@@ -8,6 +8,12 @@
 #include <set>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
+#include <png.h>
+
+#include <thread>
+#endif
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/sdl/TtfTextMeasure.h"
@@ -82,7 +88,43 @@ FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float 
     return f;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title) {
+// An atlas page's pixels, decoded off the main thread where there are threads: RGBA bytes.
+struct SdlRenderer::DecodedPage {
+    std::string file;
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    std::string error;
+};
+
+struct SdlRenderer::Pending {
+    int page = -1;
+    DecodedPage decoded;
+#ifndef __EMSCRIPTEN__
+    std::thread worker;
+#endif
+};
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title,
+                                                 const std::vector<std::string>& firstPages) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->atlas_ = SpriteAtlas::Load();
+    r->pages_.assign(r->atlas_.pages().size(), nullptr);
+    r->pageTried_.assign(r->atlas_.pages().size(), false);
+#ifndef __EMSCRIPTEN__
+    for (const std::string& name : firstPages) {
+        const auto& names = r->atlas_.pages();
+        const auto at = std::find(names.begin(), names.end(), name);
+        auto file = at == names.end() ? std::nullopt : Resources::Resolve(name);
+        if (!file) continue;
+        auto p = std::make_unique<Pending>();
+        p->page = static_cast<int>(at - names.begin());
+        p->decoded.file = *file;
+        p->worker = std::thread([d = &p->decoded] { Decode(*d); });
+        r->pending_.push_back(std::move(p));
+    }
+#else
+    (void)firstPages;
+#endif
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // No display: keep running on SDL's offscreen driver (screenshots still work),
         // unless the user chose a driver on purpose.
@@ -108,7 +150,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!r->window_) {
         Log::Warn(std::string("SDL window: ") + SDL_GetError());
@@ -127,20 +168,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     // SDL's software renderer fills triangles more slowly than it copies rectangles, so
     // there every sprite keeps its own copy.
     r->mode_ = std::string(r->rendererName()) == "software" ? Mode::Copies : Mode::Batched;
-    r->atlas_ = SpriteAtlas::Load();
-    r->pages_.assign(r->atlas_.pages().size(), nullptr);
-    r->pageTried_.assign(r->atlas_.pages().size(), false);
     return r;
 }
 
 SdlRenderer::~SdlRenderer() {
+#ifndef __EMSCRIPTEN__
+    for (auto& p : pending_) p->worker.join();
+#endif
     for (SDL_Texture* t : pages_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, t] : textures_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -168,15 +207,6 @@ SDL_Texture* SdlRenderer::Texture(const std::string& resource) {
     }
     textures_[resource] = tex;  // a miss is remembered too, so it is reported once
     return tex;
-}
-
-TTF_Font* SdlRenderer::Font(const std::string& resource, int pixelSize, FontStyle style) {
-    const std::string key = resource + "#" + std::to_string(pixelSize) + "#" + std::to_string(static_cast<int>(style));
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = OpenStyledFont(resource, pixelSize, style, true);
-    fonts_[key] = font;
-    return font;
 }
 
 void SdlRenderer::FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c) {
@@ -260,9 +290,9 @@ std::optional<SDL_Color> SdlRenderer::UniformPiece(const std::string& sprite, in
     return SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
 }
 
-SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h) {
-    const std::string key =
-        std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(outline) + "|" + line;
+SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, int px, const std::string& line, int outline, int& w, int& h) {
+    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(px) + "|" +
+                            std::to_string(outline) + "|" + line;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUse = frame_;
@@ -286,13 +316,22 @@ SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, i
 
 void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     const int px = std::max(1, static_cast<int>(std::lround(t.size * scale)));
-    TTF_Font* font = Font(t.font, px, t.style);
+    TTF_Font* font = SizedFont(t.font, px, t.style, true);
     if (!font) return;
     const float cx = t.center.x * scale + ox, cy = t.center.y * scale + oy;
     const float bw = t.box.x * scale, bh = t.box.y * scale;
-    OpenFontMeasure measure(font);
-    const std::vector<std::string> lines =
-        WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft);
+    // A text's lines are broken once, not measured again every frame.
+    const std::string wrapKey = std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(px) +
+                                "|" + std::to_string(static_cast<int>(bw)) + (t.rightToLeft ? "|r|" : "|l|") + t.text;
+    auto wrapped = wraps_.find(wrapKey);
+    if (wrapped == wraps_.end()) {
+        if (wraps_.size() >= 4000) wraps_.clear();
+        OpenFontMeasure measure(font);
+        wrapped =
+            wraps_.emplace(wrapKey, WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft))
+                .first;
+    }
+    const std::vector<std::string>& lines = wrapped->second;
     const float lineH = static_cast<float>(TTF_FontLineSkip(font)) * t.lineSpacing;
     const float fontH = static_cast<float>(TTF_FontHeight(font));
     const float total = lineH * static_cast<float>(lines.size() - 1) + fontH;
@@ -308,7 +347,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     for (const auto& line : lines) {
         if (!line.empty()) {
             int w = 0, h = 0;
-            SDL_Texture* tex = TextTexture(font, line, 0, w, h);
+            SDL_Texture* tex = TextTexture(font, px, line, 0, w, h);
             if (tex) {
                 float x = cx - static_cast<float>(w) / 2;
                 if (t.align == TextAlign::Left) x = cx - bw / 2;
@@ -317,7 +356,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
                 SDL_FPoint pivot{cx - x, cy - y};
                 if (outline > 0 && ocol.a > 0) {
                     int ow = 0, oh = 0;
-                    if (SDL_Texture* otex = TextTexture(font, line, outline, ow, oh)) {
+                    if (SDL_Texture* otex = TextTexture(font, px, line, outline, ow, oh)) {
                         SDL_SetTextureColorMod(otex, ocol.r, ocol.g, ocol.b);
                         SDL_SetTextureAlphaMod(otex, static_cast<Uint8>(ocol.a * col.a / 255));
                         SDL_FRect od{x - static_cast<float>(outline), y - static_cast<float>(outline),
@@ -338,19 +377,117 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     }
 }
 
+void SdlRenderer::Decode(DecodedPage& d) {
+#ifndef __EMSCRIPTEN__
+    // libpng's own reader: no surface conversions, and safe on several threads at once.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, d.file.c_str()) == 0) {
+        d.error = image.message;
+        return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    d.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr) == 0) {
+        d.error = image.message;
+        d.rgba.clear();
+        png_image_free(&image);
+        return;
+    }
+    d.w = static_cast<int>(image.width);
+    d.h = static_cast<int>(image.height);
+#else
+    (void)d;
+#endif
+}
+
+SDL_Texture* SdlRenderer::PageTexture(const std::string& file, DecodedPage* decoded) {
+    SDL_Texture* tex = nullptr;
+    if (decoded && !decoded->rgba.empty()) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, decoded->w, decoded->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, decoded->rgba.data(), decoded->w * 4) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    } else {
+        // Without threads (the browser), or when libpng refused the file: SDL_image.
+        tex = IMG_LoadTexture(renderer_, file.c_str());
+    }
+    if (!tex) Log::Warn("cannot load atlas page " + file + ": " + IMG_GetError());
+    else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+void SdlRenderer::TakePending(int page) {
+#ifndef __EMSCRIPTEN__
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if ((*it)->page != page) continue;
+        (*it)->worker.join();
+        const auto i = static_cast<size_t>(page);
+        pageTried_[i] = true;
+        pages_[i] = PageTexture((*it)->decoded.file, &(*it)->decoded);
+        pending_.erase(it);
+        return;
+    }
+#else
+    (void)page;
+#endif
+}
+
 SDL_Texture* SdlRenderer::Page(int page) {
     const auto i = static_cast<size_t>(page);
+    if (!pageTried_[i]) TakePending(page);
     if (!pageTried_[i]) {
         pageTried_[i] = true;
         if (auto file = Resources::Resolve(atlas_.pages()[i])) {
-            pages_[i] = IMG_LoadTexture(renderer_, file->c_str());
-            if (!pages_[i]) Log::Warn("cannot load atlas page " + *file + ": " + IMG_GetError());
-            else SDL_SetTextureBlendMode(pages_[i], SDL_BLENDMODE_BLEND);
+            DecodedPage d;
+            d.file = *file;
+            Decode(d);
+            pages_[i] = PageTexture(*file, &d);
         } else {
             Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
         }
     }
     return pages_[i];
+}
+
+void SdlRenderer::LoadPagesOf(const DrawList& list) {
+    // The pages this frame draws from for the first time, decoded side by side: a first
+    // screen waits for its largest page, not for the sum of them.
+    std::vector<int> wanted;
+    for (const DrawCmd& cmd : list.commands) {
+        if (cmd.kind != DrawCmd::Kind::Sprite || cmd.sprite.sprite.empty() || sprites_.count(cmd.sprite.sprite))
+            continue;
+        const AtlasRegion* r = atlas_.Find(cmd.sprite.sprite);
+        if (r && !pageTried_[static_cast<size_t>(r->page)]) TakePending(r->page);
+        if (r && !pageTried_[static_cast<size_t>(r->page)] &&
+            std::find(wanted.begin(), wanted.end(), r->page) == wanted.end())
+            wanted.push_back(r->page);
+    }
+#ifndef __EMSCRIPTEN__
+    if (wanted.size() < 2) return;  // one page decodes where it is first needed
+    std::vector<DecodedPage> decoded(wanted.size());
+    std::vector<std::thread> workers;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        const auto i = static_cast<size_t>(wanted[k]);
+        pageTried_[i] = true;
+        auto file = Resources::Resolve(atlas_.pages()[i]);
+        if (!file) {
+            Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+            continue;
+        }
+        decoded[k].file = *file;
+        workers.emplace_back([&d = decoded[k]] { Decode(d); });
+    }
+    // Each page goes to the renderer (and its pixels are let go) as soon as it is ready, in order.
+    size_t joined = 0;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        if (decoded[k].file.empty()) continue;
+        workers[joined++].join();
+        pages_[static_cast<size_t>(wanted[k])] = PageTexture(decoded[k].file, &decoded[k]);
+        std::vector<unsigned char>().swap(decoded[k].rgba);
+    }
+#endif
 }
 
 const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resource) {
@@ -732,8 +869,22 @@ void SdlRenderer::FindHidden(const DrawList& list, size_t first, float scale, fl
     }
 }
 
+bool SdlRenderer::DrawIfChanged(DrawList&& list) {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    if (shownValid_ && ow == shownW_ && oh == shownH_ && list == shown_) return false;
+    Draw(list);
+    shown_ = std::move(list);
+    shownW_ = ow;
+    shownH_ = oh;
+    shownValid_ = true;
+    return true;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
+    shownValid_ = false;
     ++frame_;
+    if (mode_ != Mode::Reference) LoadPagesOf(list);
     calls_ = 0;
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
@@ -792,8 +943,9 @@ void SdlRenderer::Draw(const DrawList& list) {
         Emit(list, scale, ox, oy);
     }
     if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Text textures unused for a few seconds are let go.
-    if (texts_.size() > 800) {
+    // Text textures unused for a couple of seconds are let go (a dialog popping in makes
+    // one for each size it passes through), looked for once a second.
+    if (frame_ % 60 == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {
             if (it->second.lastUse + 120 < frame_) {
                 SDL_DestroyTexture(it->second.texture);

@@ -64,13 +64,22 @@ void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0
 class SdlRenderer {
 public:
     // Creates the window (hidden when `visible` is false) and its renderer: the GPU one
-    // when available, else the software one.
-    static std::unique_ptr<SdlRenderer> Create(int width, int height, bool visible, const char* title);
+    // when available, else the software one. The atlas pages named in `firstPages`
+    // ("Atlas/ui") are decoded on threads while the window and its GL context are made,
+    // so that the first screen finds them ready.
+    static std::unique_ptr<SdlRenderer> Create(int width, int height, bool visible, const char* title,
+                                               const std::vector<std::string>& firstPages = {});
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Draw(const DrawList& list);
+    // Draws the list unless the window already shows it: the same list at the same output
+    // size as the last DrawIfChanged, with no other Draw since. True when it drew (present
+    // then); false when the picture on screen is already this one (present nothing, so an
+    // idle screen costs no drawing). Invalidate() forgets what is shown (a window uncovered).
+    bool DrawIfChanged(DrawList&& list);
+    void Invalidate() { shownValid_ = false; }
     enum class Mode {
         Batched,    // runs of one texture as one SDL_RenderGeometry call (GPU renderers)
         Copies,     // a copy per sprite, one-colour pieces as fills (the software renderer,
@@ -109,8 +118,16 @@ private:
     };
     const SpriteTexture& Sprite(const std::string& resource);
     SDL_Texture* Page(int page);
+    // Decodes, side by side, the atlas pages that the list draws from for the first time.
+    void LoadPagesOf(const DrawList& list);
+    struct DecodedPage;
+    static void Decode(DecodedPage& d);
+    // Pages being decoded on a thread since Create.
+    struct Pending;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    void TakePending(int page);
+    SDL_Texture* PageTexture(const std::string& file, DecodedPage* decoded);
     SDL_Texture* Texture(const std::string& resource);
-    TTF_Font* Font(const std::string& resource, int pixelSize, FontStyle style);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
     // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
     std::optional<SDL_Color> UniformPiece(const std::string& sprite, int x, int y, int w, int h) const;
@@ -143,7 +160,7 @@ private:
     void Flush();
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
-    SDL_Texture* TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h);
+    SDL_Texture* TextTexture(TTF_Font* font, int px, const std::string& line, int outline, int& w, int& h);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -166,7 +183,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::map<std::string, TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::vector<std::string>> wraps_;  // a text's lines, by font, size, width
     struct CachedText {
         SDL_Texture* texture;
         int w, h;
@@ -174,6 +191,9 @@ private:
     };
     std::unordered_map<std::string, CachedText> texts_;
     std::uint64_t frame_ = 0;
+    DrawList shown_;  // what DrawIfChanged last drew, while shownValid_
+    int shownW_ = 0, shownH_ = 0;
+    bool shownValid_ = false;
 };
 
 }  // namespace engine
