@@ -146,6 +146,11 @@ const DrawList& BusiestFrame() {
     static const DrawList list = bench::RecordBusiestFrame();
     return list;
 }
+// The busiest frame of the same blast when it pops no dialog: the whole board in view.
+const DrawList& BlastFrame() {
+    static const DrawList list = bench::RecordBusiestFrame(false);
+    return list;
+}
 
 SdlRenderer* RendererFor(const std::string& driver) {
     static std::map<std::string, std::unique_ptr<SdlRenderer>> renderers;
@@ -190,8 +195,8 @@ double Median(std::vector<double> v) {
 // engine's renderer as it draws on this renderer (batched on llvmpipe, copies on the
 // software one), its reference mode (every sprite copied from its own file, nothing
 // spared), and the plain SDL program. The figures are the medians of the frames.
-void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
-    const DrawList& list = BusiestFrame();
+void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool withDialog) {
+    const DrawList& list = withDialog ? BusiestFrame() : BlastFrame();
     SdlRenderer* r = RendererFor(driver);
     if (!r || driver != r->rendererName()) {
         state.SkipWithError(("no " + driver + " renderer").c_str());
@@ -264,11 +269,19 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     state.counters["worst_vs_raw"] = plainSame.worst;
     state.counters["off_vs_raw_%"] = plainSame.shareOff * 100;
 }
-BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"), true)
     ->UseManualTime()
     ->Iterations(25)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))
+BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"), true)
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl_blast, std::string("opengl"), false)
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, software_blast, std::string("software"), false)
     ->UseManualTime()
     ->Iterations(25)
     ->Unit(benchmark::kMillisecond);
@@ -508,8 +521,10 @@ int main(int argc, char** argv) {
     std::printf("\nratios (same run)\n");
     reporter.PrintFrame("headless step, full board in its blast", "BM_BlastStep", bench::kBlastFrames, 5);
     reporter.PrintFrame("headless step, still full board", "BM_StillStep", 1, 2);
-    reporter.PrintPaired("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawPaired/opengl", 0.8);
-    reporter.PrintPaired("busiest frame, software: engine / raw SDL", "BM_DrawPaired/software", 0.8);
+    reporter.PrintPaired("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawPaired/opengl", 0.6);
+    reporter.PrintPaired("busiest frame, software: engine / raw SDL", "BM_DrawPaired/software", 0.6);
+    reporter.PrintPaired("blast, no dialog, llvmpipe: engine / raw", "BM_DrawPaired/opengl_blast", 0.6);
+    reporter.PrintPaired("blast, no dialog, software: engine / raw", "BM_DrawPaired/software_blast", 0.6);
     reporter.PrintRatio("step batch / bare SQLite step", "BM_StepBatch", "BM_StepBareSqlite");
     reporter.PrintRatio("step unbatched / step batch", "BM_StepUnbatched", "BM_StepBatch");
     reporter.PrintRatio("pref write / bare sqlite upsert", "BM_PrefWrite", "BM_BareSqliteUpsert");

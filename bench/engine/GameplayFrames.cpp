@@ -31,7 +31,7 @@ void Steps(int frames) {
 }
 }  // namespace
 
-void BuildFullBoard() {
+void BuildFullBoard(bool newBest) {
     engine::ResetProcessForTests();
     engine::Canvas::SetWindowSize(1080, 1920);
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
@@ -50,6 +50,7 @@ void BuildFullBoard() {
     engine::Prefs().SetString(SPP::Keys::GameSaved, kBoard);
     engine::Prefs().SetString(SPP::Keys::GameSavedDice, "7");
     spp.SetGameScore(1650);
+    if (!newBest) spp.SetScore(1'000'000'000);
     engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);
     Steps(60);
 }
@@ -68,8 +69,8 @@ void BuildStillBoard() {
     Steps(120);
 }
 
-engine::DrawList RecordBusiestFrame() {
-    BuildFullBoard();
+engine::DrawList RecordBusiestFrame(bool newBest) {
+    BuildFullBoard(newBest);
     DropSeven();
     engine::DrawList busiest;
     for (int i = 0; i < kBlastFrames; ++i) {
