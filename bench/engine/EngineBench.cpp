@@ -142,14 +142,14 @@ BENCHMARK(BM_StillStep);
 
 // The busiest frame of the blast, recorded once and drawn at 1080 by 1920, through the
 // engine's renderer and through the plain SDL program, on one renderer in the same run.
-const DrawList& BusiestFrame() {
-    static const DrawList list = bench::RecordBusiestFrame();
-    return list;
-}
-// The busiest frame of the same blast when it pops no dialog: the whole board in view.
-const DrawList& BlastFrame() {
-    static const DrawList list = bench::RecordBusiestFrame(false);
-    return list;
+// The blast's frames as they come, from two before its busiest frame (so that what stood
+// still is in the engine's background cache, as it is in the game) to 24 after it: with
+// the new-best-score dialog, and the same blast where it pops none (the whole board in view).
+constexpr int kWarmFrames = 2, kTimedFrames = 25;
+const std::vector<DrawList>& BlastFrames(bool withDialog) {
+    static const std::vector<DrawList> dialog = bench::RecordBlastAround(true, kWarmFrames, kTimedFrames - 1);
+    static const std::vector<DrawList> open = bench::RecordBlastAround(false, kWarmFrames, kTimedFrames - 1);
+    return withDialog ? dialog : open;
 }
 
 SdlRenderer* RendererFor(const std::string& driver) {
@@ -196,32 +196,40 @@ double Median(std::vector<double> v) {
 // software one), its reference mode (every sprite copied from its own file, nothing
 // spared), and the plain SDL program. The figures are the medians of the frames.
 void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool withDialog) {
-    const DrawList& list = withDialog ? BusiestFrame() : BlastFrame();
+    const std::vector<DrawList>& frames = BlastFrames(withDialog);
     SdlRenderer* r = RendererFor(driver);
     if (!r || driver != r->rendererName()) {
         state.SkipWithError(("no " + driver + " renderer").c_str());
         return;
     }
+    if (frames.size() < static_cast<size_t>(kWarmFrames + 1)) {
+        state.SkipWithError("the blast has too few frames");
+        return;
+    }
     SDL_Renderer* sdl = SDL_GetRenderer(r->window());
-    bench::RawSdlFrame raw(sdl, list);
+    std::vector<std::unique_ptr<bench::RawSdlFrame>> raws;
+    for (const DrawList& f : frames) raws.push_back(std::make_unique<bench::RawSdlFrame>(sdl, f));
     const SdlRenderer::Mode usual = r->mode();
     enum Program { kEngine, kReference, kRaw };
     int calls[3] = {0, 0, 0};
-    auto draw = [&](int program) {
+    auto draw = [&](int program, size_t frame) {
         if (program == kRaw) {
-            raw.Draw();
-            calls[kRaw] = raw.calls();
+            raws[frame]->Draw();
+            calls[kRaw] = raws[frame]->calls();
         } else {
             r->SetMode(program == kEngine ? usual : SdlRenderer::Mode::Reference);
-            r->Draw(list);
+            r->Draw(frames[frame]);
             calls[program] = r->drawCalls();
         }
         bench::FinishFrame(sdl);
     };
-    // Everything loaded before timing; the pictures kept to compare.
+    // Everything loaded before timing; the pictures of the busiest frame kept to compare,
+    // the engine's drawn after the frames before it, as in the game.
     std::vector<std::uint32_t> pictures[3];
+    const auto busiest = static_cast<size_t>(kWarmFrames);
+    for (size_t f = 0; f < busiest; ++f) draw(kEngine, f);
     for (int p = 0; p < 3; ++p) {
-        draw(p);
+        draw(p, busiest);
         int w = 0, h = 0;
         if (!r->ReadPixels(pictures[p], w, h)) pictures[p].clear();
     }
@@ -241,12 +249,16 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool with
     }
     std::vector<double> seconds[3];
     int turn = 0;
+    int cachedFrames = 0;
     for (auto _ : state) {
+        // The blast goes on frame by frame from the busiest; each program draws the same one.
+        const size_t frame = busiest + static_cast<size_t>(turn) % (frames.size() - busiest);
         double total = 0;
         for (int k = 0; k < 3; ++k) {
             const int p = (turn + k) % 3;  // each program goes first in turn
             const auto t0 = std::chrono::steady_clock::now();
-            draw(p);
+            draw(p, frame);
+            if (p == kEngine) cachedFrames += r->drewFromCache() ? 1 : 0;
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
             seconds[p].push_back(took.count());
             total += took.count();
@@ -263,6 +275,7 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool with
     state.counters["engine/raw"] = plain > 0 ? engine / plain : 0;
     state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
     state.counters["engine_calls"] = calls[kEngine];
+    state.counters["cached_frames"] = cachedFrames;
     state.counters["raw_calls"] = calls[kRaw];
     state.counters["worst_vs_reference"] = same.worst;
     state.counters["off_vs_reference_%"] = same.shareOff * 100;

@@ -22,5 +22,9 @@ void BuildStillBoard();
 // The draw list of the blast frame with the most commands (the busiest frame); with
 // `newBest` false, of the blast that pops no dialog over the board.
 engine::DrawList RecordBusiestFrame(bool newBest = true);
+// The blast's frames as it plays, from `before` frames before its busiest frame to
+// `after` frames after it (fewer where the blast begins or ends): what a renderer that
+// keeps what stands still from frame to frame meets.
+std::vector<engine::DrawList> RecordBlastAround(bool newBest, int before, int after);
 
 }  // namespace bench

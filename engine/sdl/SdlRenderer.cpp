@@ -180,6 +180,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [k, t] : textures_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+    if (cache_) SDL_DestroyTexture(cache_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -782,7 +783,7 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
         const ShapePoint* q = shapePoints_.data() + s.first;
         SDL_Texture* texture = s.texture;
         int page = s.page;
-        bool opaque = false;
+        bool opaque = s.opaqueTexture;
         bool white = false;
         SDL_FPoint whiteAt{};
         if (!texture) {
@@ -906,6 +907,8 @@ void SdlRenderer::Draw(const DrawList& list) {
     // Bars only when the canvas leaves some of the window uncovered; then the canvas is
     // filled and clipped, else one clear in the canvas colour does both.
     const bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh || clear.a < 255;
+    if (mode_ != Mode::Reference) PlanCache(list, first, scale, ox, oy, letterboxed, clear, ow, oh);
+    else useCache_ = false;  // the reference draws every command, and leaves the cache as it was
     if (letterboxed) {
         SDL_SetRenderDrawColor(renderer_, 8, 9, 16, 255);
         SDL_RenderClear(renderer_);
@@ -919,10 +922,48 @@ void SdlRenderer::Draw(const DrawList& list) {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
     }
+    skipCached_ = useCache_;
+    DrawCommands(list, first, scale, ox, oy, ow, oh);
+    skipCached_ = false;
+    if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
+    // Text textures unused for a couple of seconds are let go (a dialog popping in makes
+    // one for each size it passes through), looked for once a second.
+    if (frame_ % 60 == 0) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (it->second.lastUse + 120 < frame_) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+// The commands from `first` on, as this mode draws them: all of them, or (while the
+// cache is drawn) only the cached ones, or (after the cache) the cache and the others.
+void SdlRenderer::DrawCommands(const DrawList& list, size_t first, float scale, float ox, float oy, int ow, int oh) {
     shapes_.clear();
     shapePoints_.clear();
+    auto wanted = [&](size_t i) {
+        if (onlyCached_) return cacheable_[i] != 0;
+        return !skipCached_ || cacheable_[i] == 0;
+    };
+    if (skipCached_) {
+        // The cache first, opaque over the whole window.
+        if (mode_ == Mode::Batched) {
+            const float w = static_cast<float>(ow), h = static_cast<float>(oh);
+            polygon_ = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}};
+            AddShape(cache_, -1, SDL_Color{255, 255, 255, 255}, polygon_, SDL_Rect{0, 0, ow, oh});
+            shapes_.back().opaqueTexture = true;
+        } else {
+            SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+            ++calls_;
+        }
+    }
     if (mode_ == Mode::Copies) FindHidden(list, first, scale, ox, oy);
     for (size_t i = first; i < list.commands.size(); ++i) {
+        if (!wanted(i)) continue;
         const DrawCmd& cmd = list.commands[i];
         if (mode_ == Mode::Batched) {
             if (cmd.kind == DrawCmd::Kind::Sprite) {
@@ -942,19 +983,158 @@ void SdlRenderer::Draw(const DrawList& list) {
         Occlude();
         Emit(list, scale, ox, oy);
     }
-    if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Text textures unused for a couple of seconds are let go (a dialog popping in makes
-    // one for each size it passes through), looked for once a second.
-    if (frame_ % 60 == 0) {
-        for (auto it = texts_.begin(); it != texts_.end();) {
-            if (it->second.lastUse + 120 < frame_) {
-                SDL_DestroyTexture(it->second.texture);
-                it = texts_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+}
+
+namespace {
+std::uint64_t Mix(std::uint64_t h, const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+    return h;
+}
+template <class T>
+std::uint64_t MixValue(std::uint64_t h, const T& v) {
+    return Mix(h, &v, sizeof v);
+}
+std::uint64_t Hash(const DrawCmd& c) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    h = MixValue(h, c.kind);
+    if (c.kind == DrawCmd::Kind::Sprite) {
+        const SpriteCmd& s = c.sprite;
+        h = Mix(h, s.sprite.data(), s.sprite.size());
+        for (float f : {s.center.x, s.center.y, s.size.x, s.size.y, s.rotation, s.color.r, s.color.g, s.color.b,
+                        s.color.a, s.fill, s.slice, s.sliceScale})
+            h = MixValue(h, f);
+        return MixValue(h, s.fillMethod);
     }
+    const TextCmd& t = c.text;
+    h = Mix(h, t.text.data(), t.text.size());
+    h = Mix(h, t.font.data(), t.font.size());
+    for (float f : {t.size, t.lineSpacing, t.color.r, t.color.g, t.color.b, t.color.a, t.center.x, t.center.y, t.box.x,
+                    t.box.y, t.rotation, t.outline.r, t.outline.g, t.outline.b, t.outline.a, t.outlineWidth})
+        h = MixValue(h, f);
+    h = MixValue(h, t.style);
+    h = MixValue(h, t.align);
+    h = MixValue(h, t.valign);
+    return MixValue(h, t.rightToLeft);
+}
+
+// Where a command may put pixels, in window pixels, with room for filtering; a text's
+// box is taken generously (a long word or an outline reaches past it).
+ShapeRect Reach(const DrawCmd& c, float scale, float ox, float oy) {
+    float cx = 0, cy = 0, hw = 0, hh = 0, deg = 0;
+    if (c.kind == DrawCmd::Kind::Sprite) {
+        cx = c.sprite.center.x, cy = c.sprite.center.y;
+        hw = std::abs(c.sprite.size.x) / 2, hh = std::abs(c.sprite.size.y) / 2;
+        deg = c.sprite.rotation;
+    } else {
+        const TextCmd& t = c.text;
+        cx = t.center.x, cy = t.center.y;
+        hw = std::max(std::abs(t.box.x), t.size * static_cast<float>(t.text.size())) / 2 + t.outlineWidth;
+        hh = std::max(std::abs(t.box.y), 3 * t.size) / 2 + t.outlineWidth;
+        deg = t.rotation;
+    }
+    if (deg != 0) hw = hh = std::hypot(hw, hh);
+    constexpr float kRoom = 2;
+    return ShapeRect{(cx - hw) * scale + ox - kRoom, (cy - hh) * scale + oy - kRoom, (cx + hw) * scale + ox + kRoom,
+                     (cy + hh) * scale + oy + kRoom};
+}
+}  // namespace
+
+// The background cache. A command that is the same as the last frame's at its place in
+// the list, and that no command before it which is not cached reaches, may be drawn
+// before all of those: such commands are drawn once into a texture of the window's size,
+// and each frame copies it and draws the others over it, in their order. What it holds
+// has to have stood still for two frames, and has to cover at least the window (a copy
+// of the window is what it costs), before it is drawn.
+void SdlRenderer::PlanCache(const DrawList& list, size_t first, float scale, float ox, float oy, bool letterboxed,
+                            SDL_Color clear, int ow, int oh) {
+    const size_t n = list.commands.size();
+    hashes_.resize(n);
+    for (size_t i = 0; i < n; ++i) hashes_[i] = Hash(list.commands[i]);
+    cacheable_.assign(n, 0);
+    cacheSet_.clear();
+    useCache_ = false;
+    if (cacheEnabled_ && !letterboxed) {
+        reach_.clear();
+        double covered = 0;
+        for (size_t i = first; i < n; ++i) {
+            const ShapeRect r = Reach(list.commands[i], scale, ox, oy);
+            bool cached = i < lastHashes_.size() && hashes_[i] == lastHashes_[i];
+            for (size_t k = 0; cached && k < reach_.size(); ++k) {
+                const ShapeRect& b = reach_[k];
+                cached = r.x1 <= b.x0 || r.x0 >= b.x1 || r.y1 <= b.y0 || r.y0 >= b.y1;
+            }
+            if (!cached) {
+                reach_.push_back(r);
+                continue;
+            }
+            cacheable_[i] = 1;
+            cacheSet_.push_back(i);
+            const float w = std::min(r.x1, static_cast<float>(ow)) - std::max(r.x0, 0.f);
+            const float h = std::min(r.y1, static_cast<float>(oh)) - std::max(r.y0, 0.f);
+            if (w > 0 && h > 0) covered += static_cast<double>(w) * h;
+        }
+        if (covered < static_cast<double>(ow) * oh) cacheSet_.clear();
+    }
+    std::swap(lastHashes_, hashes_);
+    if (cacheSet_.empty()) {
+        cacheable_.assign(n, 0);
+        lastSet_.clear();
+        return;
+    }
+    bool valid = cache_ && cacheW_ == ow && cacheH_ == oh && cachedIdx_ == cacheSet_ && cacheFirst_ == first &&
+                 cacheClear_.r == clear.r && cacheClear_.g == clear.g && cacheClear_.b == clear.b;
+    for (size_t k = 0; valid && k < cachedIdx_.size(); ++k) valid = cached_[k] == list.commands[cachedIdx_[k]];
+    if (!valid && cacheSet_ == lastSet_) valid = RenderCache(list, first, scale, ox, oy, clear, ow, oh);
+    lastSet_ = cacheSet_;
+    useCache_ = valid;
+    if (!valid) cacheable_.assign(n, 0);
+}
+
+bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear,
+                              int ow, int oh) {
+    // On the software renderer the cache is a render target. On GL one would be upside
+    // down to the window, and an edge exactly on a row of pixel centres would round to
+    // the other row: there the cached commands are drawn in the window itself and read
+    // back, so the cache holds exactly the pixels the window would show.
+    const bool target = std::string(rendererName()) == "software";
+    if (!cache_ || cacheW_ != ow || cacheH_ != oh) {
+        if (cache_) SDL_DestroyTexture(cache_);
+        cache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                   target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, ow, oh);
+        cacheW_ = ow;
+        cacheH_ = oh;
+        if (!cache_) {
+            cacheEnabled_ = false;  // no such texture here: draw everything every frame
+            return false;
+        }
+        SDL_SetTextureScaleMode(cache_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+    }
+    if (target && SDL_SetRenderTarget(renderer_, cache_) != 0) {
+        cacheEnabled_ = false;
+        return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    onlyCached_ = true;
+    DrawCommands(list, first, scale, ox, oy, ow, oh);
+    onlyCached_ = false;
+    bool ok = true;
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+        cachePixels_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cachePixels_.data(), ow * 4) == 0 &&
+             SDL_UpdateTexture(cache_, nullptr, cachePixels_.data(), ow * 4) == 0;
+    }
+    if (!ok) return false;
+    cachedIdx_ = cacheSet_;
+    cached_.clear();
+    for (size_t i : cachedIdx_) cached_.push_back(list.commands[i]);
+    cacheFirst_ = first;
+    cacheClear_ = clear;
+    return true;
 }
 
 void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }

@@ -88,6 +88,14 @@ public:
                     // compare the other modes' pictures with
     };
     void SetMode(Mode mode) { mode_ = mode; }
+    // The background cache (on by default; see PlanCache): what stood still for two frames
+    // is drawn once into a texture and copied, the rest drawn over it.
+    void SetBackgroundCache(bool on) {
+        cacheEnabled_ = on;
+        lastSet_.clear();
+    }
+    // Whether the last Draw drew from the background cache.
+    bool drewFromCache() const { return useCache_; }
     Mode mode() const { return mode_; }
     // The SDL draw calls of the last Draw.
     int drawCalls() const { return calls_; }
@@ -139,9 +147,10 @@ private:
         SDL_Texture* texture = nullptr;  // nullptr: one colour
         int page = -1;
         SDL_Color color{};
-        int first = 0, count = 0;  // its points in shapePoints_
-        int text = -1;             // a text command drawn at this place instead
-        SDL_Rect hides{};          // whole pixels it leaves fully opaque
+        int first = 0, count = 0;    // its points in shapePoints_
+        int text = -1;               // a text command drawn at this place instead
+        SDL_Rect hides{};            // whole pixels it leaves fully opaque
+        bool opaqueTexture = false;  // its texture is opaque everywhere (the cache): no blending
     };
     void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
     void AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon,
@@ -154,6 +163,11 @@ private:
     void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1,
                   SDL_Color c);
     void Occlude();
+    void DrawCommands(const DrawList& list, size_t first, float scale, float ox, float oy, int ow, int oh);
+    void PlanCache(const DrawList& list, size_t first, float scale, float ox, float oy, bool letterboxed,
+                   SDL_Color clear, int ow, int oh);
+    bool RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear, int ow,
+                     int oh);
     void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
     void Emit(const DrawList& list, float scale, float ox, float oy);
     void Use(SDL_Texture* texture, int page, bool opaque);
@@ -191,6 +205,19 @@ private:
     };
     std::unordered_map<std::string, CachedText> texts_;
     std::uint64_t frame_ = 0;
+    // The background cache: what it holds (commands, by their place in the list), this
+    // frame's and the last frame's commands that could be in it, and their hashes.
+    SDL_Texture* cache_ = nullptr;
+    int cacheW_ = 0, cacheH_ = 0;
+    bool cacheEnabled_ = true, useCache_ = false, skipCached_ = false, onlyCached_ = false;
+    std::vector<std::uint32_t> cachePixels_;  // read back from the window (GL)
+    std::vector<DrawCmd> cached_;
+    std::vector<size_t> cachedIdx_, cacheSet_, lastSet_;
+    size_t cacheFirst_ = 0;
+    SDL_Color cacheClear_{};
+    std::vector<char> cacheable_;
+    std::vector<std::uint64_t> hashes_, lastHashes_;
+    std::vector<ShapeRect> reach_;
     DrawList shown_;  // what DrawIfChanged last drew, while shownValid_
     int shownW_ = 0, shownH_ = 0;
     bool shownValid_ = false;
