@@ -276,6 +276,10 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool with
     state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
     state.counters["engine_calls"] = calls[kEngine];
     state.counters["cached_frames"] = cachedFrames;
+    state.counters["commands"] = static_cast<double>(frames[busiest].commands.size());
+    int sprites = 0, texts = 0;
+    for (const DrawCmd& c : frames[busiest].commands) (c.kind == DrawCmd::Kind::Text ? texts : sprites) += 1;
+    state.counters["texts"] = texts;
     state.counters["raw_calls"] = calls[kRaw];
     state.counters["worst_vs_reference"] = same.worst;
     state.counters["off_vs_reference_%"] = same.shareOff * 100;
@@ -284,19 +288,19 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool with
 }
 BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"), true)
     ->UseManualTime()
-    ->Iterations(25)
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"), true)
     ->UseManualTime()
-    ->Iterations(25)
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawPaired, opengl_blast, std::string("opengl"), false)
     ->UseManualTime()
-    ->Iterations(25)
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrawPaired, software_blast, std::string("software"), false)
     ->UseManualTime()
-    ->Iterations(25)
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 
 std::string TempDb(const char* name) {
@@ -506,6 +510,9 @@ public:
     void PrintPaired(const char* label, const std::string& name, double goal) const {
         const double ratio = CounterOf(name, "engine/raw");
         if (ratio < 0) return;
+        std::printf("%-40s %8.0f    commands (%.0f texts), %.0f of %d timed frames from the background cache\n",
+                    label, CounterOf(name, "commands"), CounterOf(name, "texts"), CounterOf(name, "cached_frames"),
+                    kTimedFrames);
         std::printf("%-40s %8.2f    (%.1f ms / %.1f ms; reference mode %.2f; %.0f calls / %.0f)   (goal <= %.2f: %s)\n",
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
                     CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"),

@@ -108,7 +108,7 @@ TTF_Font* OpenStyledFont(const std::string& resource, int px, FontStyle style, b
     SDL_RWops* stream = FileOf(path).Stream();
     TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, std::max(px, 1)) : nullptr;
     if (!font) {
-        if (warn) Log::Warn("cannot open font " + path + ": " + (stream ? TTF_GetError() : SDL_GetError()));
+        if (warn) Log::Warn("cannot open font " + path + ": " + SDL_GetError());
         return nullptr;
     }
     int st = TTF_STYLE_NORMAL;
