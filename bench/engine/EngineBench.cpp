@@ -510,8 +510,8 @@ public:
     void PrintPaired(const char* label, const std::string& name, double goal) const {
         const double ratio = CounterOf(name, "engine/raw");
         if (ratio < 0) return;
-        std::printf("%-40s %8.0f    commands (%.0f texts), %.0f of %d timed frames from the background cache\n",
-                    label, CounterOf(name, "commands"), CounterOf(name, "texts"), CounterOf(name, "cached_frames"),
+        std::printf("%-40s %8.0f    commands (%.0f texts), %.0f of %d timed frames from the background cache\n", label,
+                    CounterOf(name, "commands"), CounterOf(name, "texts"), CounterOf(name, "cached_frames"),
                     kTimedFrames);
         std::printf("%-40s %8.2f    (%.1f ms / %.1f ms; reference mode %.2f; %.0f calls / %.0f)   (goal <= %.2f: %s)\n",
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
