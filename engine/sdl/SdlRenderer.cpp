@@ -291,8 +291,8 @@ std::optional<SDL_Color> SdlRenderer::UniformPiece(const std::string& sprite, in
     return SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
 }
 
-SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, int px, const std::string& line, int outline, int& w, int& h) {
-    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(px) + "|" +
+SDL_Texture* SdlRenderer::TextTexture(const TextCmd& t, int px, const std::string& line, int outline, int& w, int& h) {
+    const std::string key = t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" + std::to_string(px) + "|" +
                             std::to_string(outline) + "|" + line;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
@@ -301,6 +301,8 @@ SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, int px, const std::string&
         h = it->second.h;
         return it->second.texture;
     }
+    TTF_Font* font = SizedFont(t.font, px, t.style, true);
+    if (!font) return nullptr;
     if (outline > 0) TTF_SetFontOutline(font, outline);
     SDL_Surface* surf = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (outline > 0) TTF_SetFontOutline(font, 0);
@@ -317,24 +319,25 @@ SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, int px, const std::string&
 
 void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     const int px = std::max(1, static_cast<int>(std::lround(t.size * scale)));
-    TTF_Font* font = SizedFont(t.font, px, t.style, true);
-    if (!font) return;
     const float cx = t.center.x * scale + ox, cy = t.center.y * scale + oy;
     const float bw = t.box.x * scale, bh = t.box.y * scale;
-    // A text's lines are broken once, not measured again every frame.
-    const std::string wrapKey = std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(px) +
+    // A text's lines and its font's heights are taken once, not measured again every
+    // frame (nor the shared font set to this size again).
+    const std::string wrapKey = t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" + std::to_string(px) +
                                 "|" + std::to_string(static_cast<int>(bw)) + (t.rightToLeft ? "|r|" : "|l|") + t.text;
     auto wrapped = wraps_.find(wrapKey);
     if (wrapped == wraps_.end()) {
+        TTF_Font* font = SizedFont(t.font, px, t.style, true);
+        if (!font) return;
         if (wraps_.size() >= 4000) wraps_.clear();
         OpenFontMeasure measure(font);
-        wrapped =
-            wraps_.emplace(wrapKey, WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft))
-                .first;
+        WrappedText laid{WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft),
+                         TTF_FontLineSkip(font), TTF_FontHeight(font)};
+        wrapped = wraps_.emplace(wrapKey, std::move(laid)).first;
     }
-    const std::vector<std::string>& lines = wrapped->second;
-    const float lineH = static_cast<float>(TTF_FontLineSkip(font)) * t.lineSpacing;
-    const float fontH = static_cast<float>(TTF_FontHeight(font));
+    const std::vector<std::string>& lines = wrapped->second.lines;
+    const float lineH = static_cast<float>(wrapped->second.lineSkip) * t.lineSpacing;
+    const float fontH = static_cast<float>(wrapped->second.height);
     const float total = lineH * static_cast<float>(lines.size() - 1) + fontH;
     float y = cy - total / 2;
     if (t.valign == TextVAlign::Top) y = cy - bh / 2;
@@ -348,7 +351,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     for (const auto& line : lines) {
         if (!line.empty()) {
             int w = 0, h = 0;
-            SDL_Texture* tex = TextTexture(font, px, line, 0, w, h);
+            SDL_Texture* tex = TextTexture(t, px, line, 0, w, h);
             if (tex) {
                 float x = cx - static_cast<float>(w) / 2;
                 if (t.align == TextAlign::Left) x = cx - bw / 2;
@@ -357,7 +360,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
                 SDL_FPoint pivot{cx - x, cy - y};
                 if (outline > 0 && ocol.a > 0) {
                     int ow = 0, oh = 0;
-                    if (SDL_Texture* otex = TextTexture(font, px, line, outline, ow, oh)) {
+                    if (SDL_Texture* otex = TextTexture(t, px, line, outline, ow, oh)) {
                         SDL_SetTextureColorMod(otex, ocol.r, ocol.g, ocol.b);
                         SDL_SetTextureAlphaMod(otex, static_cast<Uint8>(ocol.a * col.a / 255));
                         SDL_FRect od{x - static_cast<float>(outline), y - static_cast<float>(outline),

@@ -174,7 +174,7 @@ private:
     void Flush();
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
-    SDL_Texture* TextTexture(TTF_Font* font, int px, const std::string& line, int outline, int& w, int& h);
+    SDL_Texture* TextTexture(const TextCmd& t, int px, const std::string& line, int outline, int& w, int& h);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -197,7 +197,11 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::unordered_map<std::string, std::vector<std::string>> wraps_;  // a text's lines, by font, size, width
+    struct WrappedText {
+        std::vector<std::string> lines;
+        int lineSkip = 0, height = 0;
+    };
+    std::unordered_map<std::string, WrappedText> wraps_;  // a text's lines, by font, size, width
     struct CachedText {
         SDL_Texture* texture;
         int w, h;
