@@ -23,6 +23,7 @@ struct SpriteCmd {
     FillMethod fillMethod = FillMethod::Horizontal;
     float slice = 0;       // 9-slice border in source pixels (0 = stretch)
     float sliceScale = 1;  // border size on screen relative to source pixels
+    bool operator==(const SpriteCmd&) const = default;
 };
 
 struct TextCmd {
@@ -42,17 +43,21 @@ struct TextCmd {
     // The text is already in visual order for a right-to-left script: a wrapped line
     // takes its words from the right end first.
     bool rightToLeft = false;
+    bool operator==(const TextCmd&) const = default;
 };
 
 struct DrawCmd {
     enum class Kind { Sprite, Text } kind = Kind::Sprite;
     SpriteCmd sprite;
     TextCmd text;
+    bool operator==(const DrawCmd&) const = default;
 };
 
 struct DrawList {
     Color clear = Color::Hex(0x1b1f3a);
     std::vector<DrawCmd> commands;
+    // Equal lists draw equal pictures: a frame equal to the one on screen need not be drawn.
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace engine

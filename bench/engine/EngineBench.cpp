@@ -142,9 +142,14 @@ BENCHMARK(BM_StillStep);
 
 // The busiest frame of the blast, recorded once and drawn at 1080 by 1920, through the
 // engine's renderer and through the plain SDL program, on one renderer in the same run.
-const DrawList& BusiestFrame() {
-    static const DrawList list = bench::RecordBusiestFrame();
-    return list;
+// The blast's frames as they come, from two before its busiest frame (so that what stood
+// still is in the engine's background cache, as it is in the game) to 24 after it: with
+// the new-best-score dialog, and the same blast where it pops none (the whole board in view).
+constexpr int kWarmFrames = 2, kTimedFrames = 25;
+const std::vector<DrawList>& BlastFrames(bool withDialog) {
+    static const std::vector<DrawList> dialog = bench::RecordBlastAround(true, kWarmFrames, kTimedFrames - 1);
+    static const std::vector<DrawList> open = bench::RecordBlastAround(false, kWarmFrames, kTimedFrames - 1);
+    return withDialog ? dialog : open;
 }
 
 SdlRenderer* RendererFor(const std::string& driver) {
@@ -190,33 +195,41 @@ double Median(std::vector<double> v) {
 // engine's renderer as it draws on this renderer (batched on llvmpipe, copies on the
 // software one), its reference mode (every sprite copied from its own file, nothing
 // spared), and the plain SDL program. The figures are the medians of the frames.
-void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
-    const DrawList& list = BusiestFrame();
+void BM_DrawPaired(benchmark::State& state, const std::string& driver, bool withDialog) {
+    const std::vector<DrawList>& frames = BlastFrames(withDialog);
     SdlRenderer* r = RendererFor(driver);
     if (!r || driver != r->rendererName()) {
         state.SkipWithError(("no " + driver + " renderer").c_str());
         return;
     }
+    if (frames.size() < static_cast<size_t>(kWarmFrames + 1)) {
+        state.SkipWithError("the blast has too few frames");
+        return;
+    }
     SDL_Renderer* sdl = SDL_GetRenderer(r->window());
-    bench::RawSdlFrame raw(sdl, list);
+    std::vector<std::unique_ptr<bench::RawSdlFrame>> raws;
+    for (const DrawList& f : frames) raws.push_back(std::make_unique<bench::RawSdlFrame>(sdl, f));
     const SdlRenderer::Mode usual = r->mode();
     enum Program { kEngine, kReference, kRaw };
     int calls[3] = {0, 0, 0};
-    auto draw = [&](int program) {
+    auto draw = [&](int program, size_t frame) {
         if (program == kRaw) {
-            raw.Draw();
-            calls[kRaw] = raw.calls();
+            raws[frame]->Draw();
+            calls[kRaw] = raws[frame]->calls();
         } else {
             r->SetMode(program == kEngine ? usual : SdlRenderer::Mode::Reference);
-            r->Draw(list);
+            r->Draw(frames[frame]);
             calls[program] = r->drawCalls();
         }
         bench::FinishFrame(sdl);
     };
-    // Everything loaded before timing; the pictures kept to compare.
+    // Everything loaded before timing; the pictures of the busiest frame kept to compare,
+    // the engine's drawn after the frames before it, as in the game.
     std::vector<std::uint32_t> pictures[3];
+    const auto busiest = static_cast<size_t>(kWarmFrames);
+    for (size_t f = 0; f < busiest; ++f) draw(kEngine, f);
     for (int p = 0; p < 3; ++p) {
-        draw(p);
+        draw(p, busiest);
         int w = 0, h = 0;
         if (!r->ReadPixels(pictures[p], w, h)) pictures[p].clear();
     }
@@ -236,12 +249,16 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     }
     std::vector<double> seconds[3];
     int turn = 0;
+    int cachedFrames = 0;
     for (auto _ : state) {
+        // The blast goes on frame by frame from the busiest; each program draws the same one.
+        const size_t frame = busiest + static_cast<size_t>(turn) % (frames.size() - busiest);
         double total = 0;
         for (int k = 0; k < 3; ++k) {
             const int p = (turn + k) % 3;  // each program goes first in turn
             const auto t0 = std::chrono::steady_clock::now();
-            draw(p);
+            draw(p, frame);
+            if (p == kEngine) cachedFrames += r->drewFromCache() ? 1 : 0;
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
             seconds[p].push_back(took.count());
             total += took.count();
@@ -258,19 +275,32 @@ void BM_DrawPaired(benchmark::State& state, const std::string& driver) {
     state.counters["engine/raw"] = plain > 0 ? engine / plain : 0;
     state.counters["reference/raw"] = plain > 0 ? reference / plain : 0;
     state.counters["engine_calls"] = calls[kEngine];
+    state.counters["cached_frames"] = cachedFrames;
+    state.counters["commands"] = static_cast<double>(frames[busiest].commands.size());
+    int sprites = 0, texts = 0;
+    for (const DrawCmd& c : frames[busiest].commands) (c.kind == DrawCmd::Kind::Text ? texts : sprites) += 1;
+    state.counters["texts"] = texts;
     state.counters["raw_calls"] = calls[kRaw];
     state.counters["worst_vs_reference"] = same.worst;
     state.counters["off_vs_reference_%"] = same.shareOff * 100;
     state.counters["worst_vs_raw"] = plainSame.worst;
     state.counters["off_vs_raw_%"] = plainSame.shareOff * 100;
 }
-BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"))
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl, std::string("opengl"), true)
     ->UseManualTime()
-    ->Iterations(25)
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"))
+BENCHMARK_CAPTURE(BM_DrawPaired, software, std::string("software"), true)
     ->UseManualTime()
-    ->Iterations(25)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, opengl_blast, std::string("opengl"), false)
+    ->UseManualTime()
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawPaired, software_blast, std::string("software"), false)
+    ->UseManualTime()
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 
 std::string TempDb(const char* name) {
@@ -480,6 +510,9 @@ public:
     void PrintPaired(const char* label, const std::string& name, double goal) const {
         const double ratio = CounterOf(name, "engine/raw");
         if (ratio < 0) return;
+        std::printf("%-40s %8.0f    commands (%.0f texts), %.0f of %d timed frames from the background cache\n", label,
+                    CounterOf(name, "commands"), CounterOf(name, "texts"), CounterOf(name, "cached_frames"),
+                    kTimedFrames);
         std::printf("%-40s %8.2f    (%.1f ms / %.1f ms; reference mode %.2f; %.0f calls / %.0f)   (goal <= %.2f: %s)\n",
                     label, ratio, CounterOf(name, "engine_ms"), CounterOf(name, "raw_ms"),
                     CounterOf(name, "reference/raw"), CounterOf(name, "engine_calls"), CounterOf(name, "raw_calls"),
@@ -508,8 +541,10 @@ int main(int argc, char** argv) {
     std::printf("\nratios (same run)\n");
     reporter.PrintFrame("headless step, full board in its blast", "BM_BlastStep", bench::kBlastFrames, 5);
     reporter.PrintFrame("headless step, still full board", "BM_StillStep", 1, 2);
-    reporter.PrintPaired("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawPaired/opengl", 0.8);
-    reporter.PrintPaired("busiest frame, software: engine / raw SDL", "BM_DrawPaired/software", 0.8);
+    reporter.PrintPaired("busiest frame, llvmpipe: engine / raw SDL", "BM_DrawPaired/opengl", 0.6);
+    reporter.PrintPaired("busiest frame, software: engine / raw SDL", "BM_DrawPaired/software", 0.6);
+    reporter.PrintPaired("blast, no dialog, llvmpipe: engine / raw", "BM_DrawPaired/opengl_blast", 0.6);
+    reporter.PrintPaired("blast, no dialog, software: engine / raw", "BM_DrawPaired/software_blast", 0.6);
     reporter.PrintRatio("step batch / bare SQLite step", "BM_StepBatch", "BM_StepBareSqlite");
     reporter.PrintRatio("step unbatched / step batch", "BM_StepUnbatched", "BM_StepBatch");
     reporter.PrintRatio("pref write / bare sqlite upsert", "BM_PrefWrite", "BM_BareSqliteUpsert");

@@ -1,5 +1,7 @@
 #include "bench/engine/GameplayFrames.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,7 +33,7 @@ void Steps(int frames) {
 }
 }  // namespace
 
-void BuildFullBoard() {
+void BuildFullBoard(bool newBest) {
     engine::ResetProcessForTests();
     engine::Canvas::SetWindowSize(1080, 1920);
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
@@ -50,6 +52,7 @@ void BuildFullBoard() {
     engine::Prefs().SetString(SPP::Keys::GameSaved, kBoard);
     engine::Prefs().SetString(SPP::Keys::GameSavedDice, "7");
     spp.SetGameScore(1650);
+    if (!newBest) spp.SetScore(1'000'000'000);
     engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);
     Steps(60);
 }
@@ -68,8 +71,8 @@ void BuildStillBoard() {
     Steps(120);
 }
 
-engine::DrawList RecordBusiestFrame() {
-    BuildFullBoard();
+engine::DrawList RecordBusiestFrame(bool newBest) {
+    BuildFullBoard(newBest);
     DropSeven();
     engine::DrawList busiest;
     for (int i = 0; i < kBlastFrames; ++i) {
@@ -78,6 +81,22 @@ engine::DrawList RecordBusiestFrame() {
         if (list.commands.size() > busiest.commands.size()) busiest = std::move(list);
     }
     return busiest;
+}
+
+std::vector<engine::DrawList> RecordBlastAround(bool newBest, int before, int after) {
+    BuildFullBoard(newBest);
+    DropSeven();
+    std::vector<engine::DrawList> frames;
+    size_t busiest = 0;
+    for (int i = 0; i < kBlastFrames; ++i) {
+        Steps(1);
+        frames.push_back(engine::World::Get().BuildDrawList());
+        if (frames.back().commands.size() > frames[busiest].commands.size()) busiest = frames.size() - 1;
+    }
+    const size_t from = busiest >= static_cast<size_t>(before) ? busiest - static_cast<size_t>(before) : 0;
+    const size_t to = std::min(frames.size(), busiest + static_cast<size_t>(after) + 1);
+    return {std::make_move_iterator(frames.begin() + static_cast<std::ptrdiff_t>(from)),
+            std::make_move_iterator(frames.begin() + static_cast<std::ptrdiff_t>(to))};
 }
 
 }  // namespace bench

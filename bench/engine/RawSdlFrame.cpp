@@ -119,7 +119,8 @@ void RawSdlFrame::Draw() {
     SDL_RenderClear(renderer_);
     for (const Copy& c : copies_) {
         if (!c.texture) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            // An opaque fill needs no blending (the same pixels, cheaper), as the engine draws it.
+            SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
             SDL_RenderFillRectF(renderer_, &c.dst);
             continue;

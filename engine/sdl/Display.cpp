@@ -11,8 +11,8 @@
 namespace engine {
 
 bool OpenDisplay(int width, int height, const char* title, bool withSound, std::unique_ptr<SdlRenderer>& renderer,
-                 std::unique_ptr<SdlAudio>& audio) {
-    renderer = SdlRenderer::Create(width, height, true, title);
+                 std::unique_ptr<SdlAudio>& audio, const std::vector<std::string>& firstPages) {
+    renderer = SdlRenderer::Create(width, height, true, title, firstPages);
     if (!renderer) return false;
     TtfTextMeasure::Install();
     Log::Write(std::string("renderer: ") + renderer->rendererName());

@@ -33,6 +33,9 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
 
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [k, m] : streams_)
+        if (m) Mix_FreeMusic(m);
     for (auto& [k, c] : chunks_)
         if (c->chunk) Mix_FreeChunk(c->chunk);
     Mix_CloseAudio();
@@ -79,6 +82,26 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& path, float pitch) {
 
 void SdlAudio::Play(int channel, const std::string& path, float volume, float pitch, bool loop) {
     if (channel < 0 || channel >= kChannels) return;
+    if (channel == streamChannel_) Stop(channel);
+    // One looping clip at a time streams; any other is decoded into memory.
+    if (loop && std::lround(pitch * 100) == 100 && (streamChannel_ < 0 || streamChannel_ == channel)) {
+        auto it = streams_.find(path);
+        if (it == streams_.end()) {
+            Mix_Music* m = nullptr;
+            if (auto file = Resources::Resolve(path)) m = Mix_LoadMUS(file->c_str());
+            it = streams_.emplace(path, m).first;
+        }
+        if (it->second) {
+            Mix_HaltChannel(channel);
+            Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+            if (Mix_PlayMusic(it->second, -1) == 0) {
+                streamChannel_ = channel;
+                if (paused_) Mix_PauseMusic();
+                return;
+            }
+        }
+        // A clip SDL_mixer cannot stream is decoded whole, as before.
+    }
     Mix_Chunk* chunk = Chunk(path, pitch);
     if (!chunk) return;
     Mix_HaltChannel(channel);
@@ -87,21 +110,37 @@ void SdlAudio::Play(int channel, const std::string& path, float volume, float pi
 }
 
 void SdlAudio::Stop(int channel) {
-    if (channel >= 0 && channel < kChannels) Mix_HaltChannel(channel);
+    if (channel < 0 || channel >= kChannels) return;
+    if (channel == streamChannel_) {
+        Mix_HaltMusic();
+        streamChannel_ = -1;
+    }
+    Mix_HaltChannel(channel);
 }
 
 void SdlAudio::SetVolume(int channel, float volume) {
-    if (channel >= 0 && channel < kChannels)
-        Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    if (channel < 0 || channel >= kChannels) return;
+    const int v = static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME);
+    if (channel == streamChannel_) Mix_VolumeMusic(v);
+    else Mix_Volume(channel, v);
 }
 
 void SdlAudio::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
-bool SdlAudio::IsPlaying(int channel) const { return channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0; }
+bool SdlAudio::IsPlaying(int channel) const {
+    if (channel < 0 || channel >= kChannels) return false;
+    if (channel == streamChannel_) return Mix_PlayingMusic() != 0;
+    return Mix_Playing(channel) != 0;
+}
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // The SDL_mixer audio backend: one mixer channel per engine channel, clips cached by
-// path, pitch by resampling a clip once per distinct pitch. Without a sound device
-// Open() fails and the game stays silent.
+// path, pitch by resampling a clip once per distinct pitch. A looping clip at its own
+// pitch (the music) is streamed as SDL_mixer's one music stream, decoded as it plays:
+// decoded whole it would cost start-up tens of milliseconds and megabytes of memory.
+// Without a sound device Open() fails and the game stays silent.
 #include <SDL2/SDL_mixer.h>
 
 #include <map>
@@ -25,6 +27,8 @@ public:
     // Holds every channel where it is (the window in the background) and lets it go on.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // The engine channel whose clip is streamed, or -1.
+    int streamedChannel() const { return streamChannel_; }
 
 private:
     SdlAudio() = default;
@@ -37,6 +41,9 @@ private:
     int format_channels_ = 2;
     Uint16 format_ = AUDIO_S16SYS;
     bool paused_ = false;
+    // The streamed clip: which channel plays it, and the opened streams by path.
+    int streamChannel_ = -1;
+    std::map<std::string, Mix_Music*> streams_;
 };
 
 }  // namespace engine

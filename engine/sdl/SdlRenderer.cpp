@@ -8,6 +8,12 @@
 #include <set>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
+#include <png.h>
+
+#include <thread>
+#endif
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/sdl/TtfTextMeasure.h"
@@ -82,7 +88,43 @@ FilledPart Filled(const SpriteCmd& s, int tw, int th, float cx, float cy, float 
     return f;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title) {
+// An atlas page's pixels, decoded off the main thread where there are threads: RGBA bytes.
+struct SdlRenderer::DecodedPage {
+    std::string file;
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    std::string error;
+};
+
+struct SdlRenderer::Pending {
+    int page = -1;
+    DecodedPage decoded;
+#ifndef __EMSCRIPTEN__
+    std::thread worker;
+#endif
+};
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool visible, const char* title,
+                                                 const std::vector<std::string>& firstPages) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->atlas_ = SpriteAtlas::Load();
+    r->pages_.assign(r->atlas_.pages().size(), nullptr);
+    r->pageTried_.assign(r->atlas_.pages().size(), false);
+#ifndef __EMSCRIPTEN__
+    for (const std::string& name : firstPages) {
+        const auto& names = r->atlas_.pages();
+        const auto at = std::find(names.begin(), names.end(), name);
+        auto file = at == names.end() ? std::nullopt : Resources::Resolve(name);
+        if (!file) continue;
+        auto p = std::make_unique<Pending>();
+        p->page = static_cast<int>(at - names.begin());
+        p->decoded.file = *file;
+        p->worker = std::thread([d = &p->decoded] { Decode(*d); });
+        r->pending_.push_back(std::move(p));
+    }
+#else
+    (void)firstPages;
+#endif
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // No display: keep running on SDL's offscreen driver (screenshots still work),
         // unless the user chose a driver on purpose.
@@ -108,7 +150,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!r->window_) {
         Log::Warn(std::string("SDL window: ") + SDL_GetError());
@@ -127,20 +168,19 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     // SDL's software renderer fills triangles more slowly than it copies rectangles, so
     // there every sprite keeps its own copy.
     r->mode_ = std::string(r->rendererName()) == "software" ? Mode::Copies : Mode::Batched;
-    r->atlas_ = SpriteAtlas::Load();
-    r->pages_.assign(r->atlas_.pages().size(), nullptr);
-    r->pageTried_.assign(r->atlas_.pages().size(), false);
     return r;
 }
 
 SdlRenderer::~SdlRenderer() {
+#ifndef __EMSCRIPTEN__
+    for (auto& p : pending_) p->worker.join();
+#endif
     for (SDL_Texture* t : pages_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, t] : textures_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    if (cache_) SDL_DestroyTexture(cache_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -168,15 +208,6 @@ SDL_Texture* SdlRenderer::Texture(const std::string& resource) {
     }
     textures_[resource] = tex;  // a miss is remembered too, so it is reported once
     return tex;
-}
-
-TTF_Font* SdlRenderer::Font(const std::string& resource, int pixelSize, FontStyle style) {
-    const std::string key = resource + "#" + std::to_string(pixelSize) + "#" + std::to_string(static_cast<int>(style));
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = OpenStyledFont(resource, pixelSize, style, true);
-    fonts_[key] = font;
-    return font;
 }
 
 void SdlRenderer::FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c) {
@@ -260,9 +291,9 @@ std::optional<SDL_Color> SdlRenderer::UniformPiece(const std::string& sprite, in
     return SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
 }
 
-SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h) {
-    const std::string key =
-        std::to_string(reinterpret_cast<std::uintptr_t>(font)) + "|" + std::to_string(outline) + "|" + line;
+SDL_Texture* SdlRenderer::TextTexture(const TextCmd& t, int px, const std::string& line, int outline, int& w, int& h) {
+    const std::string key = t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" + std::to_string(px) + "|" +
+                            std::to_string(outline) + "|" + line;
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUse = frame_;
@@ -270,6 +301,8 @@ SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, i
         h = it->second.h;
         return it->second.texture;
     }
+    TTF_Font* font = SizedFont(t.font, px, t.style, true);
+    if (!font) return nullptr;
     if (outline > 0) TTF_SetFontOutline(font, outline);
     SDL_Surface* surf = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (outline > 0) TTF_SetFontOutline(font, 0);
@@ -286,15 +319,25 @@ SDL_Texture* SdlRenderer::TextTexture(TTF_Font* font, const std::string& line, i
 
 void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     const int px = std::max(1, static_cast<int>(std::lround(t.size * scale)));
-    TTF_Font* font = Font(t.font, px, t.style);
-    if (!font) return;
     const float cx = t.center.x * scale + ox, cy = t.center.y * scale + oy;
     const float bw = t.box.x * scale, bh = t.box.y * scale;
-    OpenFontMeasure measure(font);
-    const std::vector<std::string> lines =
-        WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft);
-    const float lineH = static_cast<float>(TTF_FontLineSkip(font)) * t.lineSpacing;
-    const float fontH = static_cast<float>(TTF_FontHeight(font));
+    // A text's lines and its font's heights are taken once, not measured again every
+    // frame (nor the shared font set to this size again).
+    const std::string wrapKey = t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" + std::to_string(px) +
+                                "|" + std::to_string(static_cast<int>(bw)) + (t.rightToLeft ? "|r|" : "|l|") + t.text;
+    auto wrapped = wraps_.find(wrapKey);
+    if (wrapped == wraps_.end()) {
+        TTF_Font* font = SizedFont(t.font, px, t.style, true);
+        if (!font) return;
+        if (wraps_.size() >= 4000) wraps_.clear();
+        OpenFontMeasure measure(font);
+        WrappedText laid{WrapText(measure, t.font, px, t.style, t.text, static_cast<int>(bw), t.rightToLeft),
+                         TTF_FontLineSkip(font), TTF_FontHeight(font)};
+        wrapped = wraps_.emplace(wrapKey, std::move(laid)).first;
+    }
+    const std::vector<std::string>& lines = wrapped->second.lines;
+    const float lineH = static_cast<float>(wrapped->second.lineSkip) * t.lineSpacing;
+    const float fontH = static_cast<float>(wrapped->second.height);
     const float total = lineH * static_cast<float>(lines.size() - 1) + fontH;
     float y = cy - total / 2;
     if (t.valign == TextVAlign::Top) y = cy - bh / 2;
@@ -308,7 +351,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     for (const auto& line : lines) {
         if (!line.empty()) {
             int w = 0, h = 0;
-            SDL_Texture* tex = TextTexture(font, line, 0, w, h);
+            SDL_Texture* tex = TextTexture(t, px, line, 0, w, h);
             if (tex) {
                 float x = cx - static_cast<float>(w) / 2;
                 if (t.align == TextAlign::Left) x = cx - bw / 2;
@@ -317,7 +360,7 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
                 SDL_FPoint pivot{cx - x, cy - y};
                 if (outline > 0 && ocol.a > 0) {
                     int ow = 0, oh = 0;
-                    if (SDL_Texture* otex = TextTexture(font, line, outline, ow, oh)) {
+                    if (SDL_Texture* otex = TextTexture(t, px, line, outline, ow, oh)) {
                         SDL_SetTextureColorMod(otex, ocol.r, ocol.g, ocol.b);
                         SDL_SetTextureAlphaMod(otex, static_cast<Uint8>(ocol.a * col.a / 255));
                         SDL_FRect od{x - static_cast<float>(outline), y - static_cast<float>(outline),
@@ -338,19 +381,117 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     }
 }
 
+void SdlRenderer::Decode(DecodedPage& d) {
+#ifndef __EMSCRIPTEN__
+    // libpng's own reader: no surface conversions, and safe on several threads at once.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, d.file.c_str()) == 0) {
+        d.error = image.message;
+        return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    d.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr) == 0) {
+        d.error = image.message;
+        d.rgba.clear();
+        png_image_free(&image);
+        return;
+    }
+    d.w = static_cast<int>(image.width);
+    d.h = static_cast<int>(image.height);
+#else
+    (void)d;
+#endif
+}
+
+SDL_Texture* SdlRenderer::PageTexture(const std::string& file, DecodedPage* decoded) {
+    SDL_Texture* tex = nullptr;
+    if (decoded && !decoded->rgba.empty()) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, decoded->w, decoded->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, decoded->rgba.data(), decoded->w * 4) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    } else {
+        // Without threads (the browser), or when libpng refused the file: SDL_image.
+        tex = IMG_LoadTexture(renderer_, file.c_str());
+    }
+    if (!tex) Log::Warn("cannot load atlas page " + file + ": " + IMG_GetError());
+    else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+void SdlRenderer::TakePending(int page) {
+#ifndef __EMSCRIPTEN__
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if ((*it)->page != page) continue;
+        (*it)->worker.join();
+        const auto i = static_cast<size_t>(page);
+        pageTried_[i] = true;
+        pages_[i] = PageTexture((*it)->decoded.file, &(*it)->decoded);
+        pending_.erase(it);
+        return;
+    }
+#else
+    (void)page;
+#endif
+}
+
 SDL_Texture* SdlRenderer::Page(int page) {
     const auto i = static_cast<size_t>(page);
+    if (!pageTried_[i]) TakePending(page);
     if (!pageTried_[i]) {
         pageTried_[i] = true;
         if (auto file = Resources::Resolve(atlas_.pages()[i])) {
-            pages_[i] = IMG_LoadTexture(renderer_, file->c_str());
-            if (!pages_[i]) Log::Warn("cannot load atlas page " + *file + ": " + IMG_GetError());
-            else SDL_SetTextureBlendMode(pages_[i], SDL_BLENDMODE_BLEND);
+            DecodedPage d;
+            d.file = *file;
+            Decode(d);
+            pages_[i] = PageTexture(*file, &d);
         } else {
             Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
         }
     }
     return pages_[i];
+}
+
+void SdlRenderer::LoadPagesOf(const DrawList& list) {
+    // The pages this frame draws from for the first time, decoded side by side: a first
+    // screen waits for its largest page, not for the sum of them.
+    std::vector<int> wanted;
+    for (const DrawCmd& cmd : list.commands) {
+        if (cmd.kind != DrawCmd::Kind::Sprite || cmd.sprite.sprite.empty() || sprites_.count(cmd.sprite.sprite))
+            continue;
+        const AtlasRegion* r = atlas_.Find(cmd.sprite.sprite);
+        if (r && !pageTried_[static_cast<size_t>(r->page)]) TakePending(r->page);
+        if (r && !pageTried_[static_cast<size_t>(r->page)] &&
+            std::find(wanted.begin(), wanted.end(), r->page) == wanted.end())
+            wanted.push_back(r->page);
+    }
+#ifndef __EMSCRIPTEN__
+    if (wanted.size() < 2) return;  // one page decodes where it is first needed
+    std::vector<DecodedPage> decoded(wanted.size());
+    std::vector<std::thread> workers;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        const auto i = static_cast<size_t>(wanted[k]);
+        pageTried_[i] = true;
+        auto file = Resources::Resolve(atlas_.pages()[i]);
+        if (!file) {
+            Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+            continue;
+        }
+        decoded[k].file = *file;
+        workers.emplace_back([&d = decoded[k]] { Decode(d); });
+    }
+    // Each page goes to the renderer (and its pixels are let go) as soon as it is ready, in order.
+    size_t joined = 0;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        if (decoded[k].file.empty()) continue;
+        workers[joined++].join();
+        pages_[static_cast<size_t>(wanted[k])] = PageTexture(decoded[k].file, &decoded[k]);
+        std::vector<unsigned char>().swap(decoded[k].rgba);
+    }
+#endif
 }
 
 const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resource) {
@@ -645,7 +786,7 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
         const ShapePoint* q = shapePoints_.data() + s.first;
         SDL_Texture* texture = s.texture;
         int page = s.page;
-        bool opaque = false;
+        bool opaque = s.opaqueTexture;
         bool white = false;
         SDL_FPoint whiteAt{};
         if (!texture) {
@@ -732,8 +873,22 @@ void SdlRenderer::FindHidden(const DrawList& list, size_t first, float scale, fl
     }
 }
 
+bool SdlRenderer::DrawIfChanged(DrawList&& list) {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    if (shownValid_ && ow == shownW_ && oh == shownH_ && list == shown_) return false;
+    Draw(list);
+    shown_ = std::move(list);
+    shownW_ = ow;
+    shownH_ = oh;
+    shownValid_ = true;
+    return true;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
+    shownValid_ = false;
     ++frame_;
+    if (mode_ != Mode::Reference) LoadPagesOf(list);
     calls_ = 0;
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
@@ -755,6 +910,8 @@ void SdlRenderer::Draw(const DrawList& list) {
     // Bars only when the canvas leaves some of the window uncovered; then the canvas is
     // filled and clipped, else one clear in the canvas colour does both.
     const bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < ow || canvas.h < oh || clear.a < 255;
+    if (mode_ != Mode::Reference) PlanCache(list, first, scale, ox, oy, letterboxed, clear, ow, oh);
+    else useCache_ = false;  // the reference draws every command, and leaves the cache as it was
     if (letterboxed) {
         SDL_SetRenderDrawColor(renderer_, 8, 9, 16, 255);
         SDL_RenderClear(renderer_);
@@ -768,10 +925,48 @@ void SdlRenderer::Draw(const DrawList& list) {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
     }
+    skipCached_ = useCache_;
+    DrawCommands(list, first, scale, ox, oy, ow, oh);
+    skipCached_ = false;
+    if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
+    // Text textures unused for a couple of seconds are let go (a dialog popping in makes
+    // one for each size it passes through), looked for once a second.
+    if (frame_ % 60 == 0) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (it->second.lastUse + 120 < frame_) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+// The commands from `first` on, as this mode draws them: all of them, or (while the
+// cache is drawn) only the cached ones, or (after the cache) the cache and the others.
+void SdlRenderer::DrawCommands(const DrawList& list, size_t first, float scale, float ox, float oy, int ow, int oh) {
     shapes_.clear();
     shapePoints_.clear();
+    auto wanted = [&](size_t i) {
+        if (onlyCached_) return cacheable_[i] != 0;
+        return !skipCached_ || cacheable_[i] == 0;
+    };
+    if (skipCached_) {
+        // The cache first, opaque over the whole window.
+        if (mode_ == Mode::Batched) {
+            const float w = static_cast<float>(ow), h = static_cast<float>(oh);
+            polygon_ = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}};
+            AddShape(cache_, -1, SDL_Color{255, 255, 255, 255}, polygon_, SDL_Rect{0, 0, ow, oh});
+            shapes_.back().opaqueTexture = true;
+        } else {
+            SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+            ++calls_;
+        }
+    }
     if (mode_ == Mode::Copies) FindHidden(list, first, scale, ox, oy);
     for (size_t i = first; i < list.commands.size(); ++i) {
+        if (!wanted(i)) continue;
         const DrawCmd& cmd = list.commands[i];
         if (mode_ == Mode::Batched) {
             if (cmd.kind == DrawCmd::Kind::Sprite) {
@@ -791,18 +986,158 @@ void SdlRenderer::Draw(const DrawList& list) {
         Occlude();
         Emit(list, scale, ox, oy);
     }
-    if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
-    // Text textures unused for a few seconds are let go.
-    if (texts_.size() > 800) {
-        for (auto it = texts_.begin(); it != texts_.end();) {
-            if (it->second.lastUse + 120 < frame_) {
-                SDL_DestroyTexture(it->second.texture);
-                it = texts_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+}
+
+namespace {
+std::uint64_t Mix(std::uint64_t h, const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+    return h;
+}
+template <class T>
+std::uint64_t MixValue(std::uint64_t h, const T& v) {
+    return Mix(h, &v, sizeof v);
+}
+std::uint64_t Hash(const DrawCmd& c) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    h = MixValue(h, c.kind);
+    if (c.kind == DrawCmd::Kind::Sprite) {
+        const SpriteCmd& s = c.sprite;
+        h = Mix(h, s.sprite.data(), s.sprite.size());
+        for (float f : {s.center.x, s.center.y, s.size.x, s.size.y, s.rotation, s.color.r, s.color.g, s.color.b,
+                        s.color.a, s.fill, s.slice, s.sliceScale})
+            h = MixValue(h, f);
+        return MixValue(h, s.fillMethod);
     }
+    const TextCmd& t = c.text;
+    h = Mix(h, t.text.data(), t.text.size());
+    h = Mix(h, t.font.data(), t.font.size());
+    for (float f : {t.size, t.lineSpacing, t.color.r, t.color.g, t.color.b, t.color.a, t.center.x, t.center.y, t.box.x,
+                    t.box.y, t.rotation, t.outline.r, t.outline.g, t.outline.b, t.outline.a, t.outlineWidth})
+        h = MixValue(h, f);
+    h = MixValue(h, t.style);
+    h = MixValue(h, t.align);
+    h = MixValue(h, t.valign);
+    return MixValue(h, t.rightToLeft);
+}
+
+// Where a command may put pixels, in window pixels, with room for filtering; a text's
+// box is taken generously (a long word or an outline reaches past it).
+ShapeRect Reach(const DrawCmd& c, float scale, float ox, float oy) {
+    float cx = 0, cy = 0, hw = 0, hh = 0, deg = 0;
+    if (c.kind == DrawCmd::Kind::Sprite) {
+        cx = c.sprite.center.x, cy = c.sprite.center.y;
+        hw = std::abs(c.sprite.size.x) / 2, hh = std::abs(c.sprite.size.y) / 2;
+        deg = c.sprite.rotation;
+    } else {
+        const TextCmd& t = c.text;
+        cx = t.center.x, cy = t.center.y;
+        hw = std::max(std::abs(t.box.x), t.size * static_cast<float>(t.text.size())) / 2 + t.outlineWidth;
+        hh = std::max(std::abs(t.box.y), 3 * t.size) / 2 + t.outlineWidth;
+        deg = t.rotation;
+    }
+    if (deg != 0) hw = hh = std::hypot(hw, hh);
+    constexpr float kRoom = 2;
+    return ShapeRect{(cx - hw) * scale + ox - kRoom, (cy - hh) * scale + oy - kRoom, (cx + hw) * scale + ox + kRoom,
+                     (cy + hh) * scale + oy + kRoom};
+}
+}  // namespace
+
+// The background cache. A command that is the same as the last frame's at its place in
+// the list, and that no command before it which is not cached reaches, may be drawn
+// before all of those: such commands are drawn once into a texture of the window's size,
+// and each frame copies it and draws the others over it, in their order. What it holds
+// has to have stood still for two frames, and has to cover at least the window (a copy
+// of the window is what it costs), before it is drawn.
+void SdlRenderer::PlanCache(const DrawList& list, size_t first, float scale, float ox, float oy, bool letterboxed,
+                            SDL_Color clear, int ow, int oh) {
+    const size_t n = list.commands.size();
+    hashes_.resize(n);
+    for (size_t i = 0; i < n; ++i) hashes_[i] = Hash(list.commands[i]);
+    cacheable_.assign(n, 0);
+    cacheSet_.clear();
+    useCache_ = false;
+    if (cacheEnabled_ && !letterboxed) {
+        reach_.clear();
+        double covered = 0;
+        for (size_t i = first; i < n; ++i) {
+            const ShapeRect r = Reach(list.commands[i], scale, ox, oy);
+            bool cached = i < lastHashes_.size() && hashes_[i] == lastHashes_[i];
+            for (size_t k = 0; cached && k < reach_.size(); ++k) {
+                const ShapeRect& b = reach_[k];
+                cached = r.x1 <= b.x0 || r.x0 >= b.x1 || r.y1 <= b.y0 || r.y0 >= b.y1;
+            }
+            if (!cached) {
+                reach_.push_back(r);
+                continue;
+            }
+            cacheable_[i] = 1;
+            cacheSet_.push_back(i);
+            const float w = std::min(r.x1, static_cast<float>(ow)) - std::max(r.x0, 0.f);
+            const float h = std::min(r.y1, static_cast<float>(oh)) - std::max(r.y0, 0.f);
+            if (w > 0 && h > 0) covered += static_cast<double>(w) * h;
+        }
+        if (covered < static_cast<double>(ow) * oh) cacheSet_.clear();
+    }
+    std::swap(lastHashes_, hashes_);
+    if (cacheSet_.empty()) {
+        cacheable_.assign(n, 0);
+        lastSet_.clear();
+        return;
+    }
+    bool valid = cache_ && cacheW_ == ow && cacheH_ == oh && cachedIdx_ == cacheSet_ && cacheFirst_ == first &&
+                 cacheClear_.r == clear.r && cacheClear_.g == clear.g && cacheClear_.b == clear.b;
+    for (size_t k = 0; valid && k < cachedIdx_.size(); ++k) valid = cached_[k] == list.commands[cachedIdx_[k]];
+    if (!valid && cacheSet_ == lastSet_) valid = RenderCache(list, first, scale, ox, oy, clear, ow, oh);
+    lastSet_ = cacheSet_;
+    useCache_ = valid;
+    if (!valid) cacheable_.assign(n, 0);
+}
+
+bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear,
+                              int ow, int oh) {
+    // On the software renderer the cache is a render target. On GL one would be upside
+    // down to the window, and an edge exactly on a row of pixel centres would round to
+    // the other row: there the cached commands are drawn in the window itself and read
+    // back, so the cache holds exactly the pixels the window would show.
+    const bool target = std::string(rendererName()) == "software";
+    if (!cache_ || cacheW_ != ow || cacheH_ != oh) {
+        if (cache_) SDL_DestroyTexture(cache_);
+        cache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                   target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, ow, oh);
+        cacheW_ = ow;
+        cacheH_ = oh;
+        if (!cache_) {
+            cacheEnabled_ = false;  // no such texture here: draw everything every frame
+            return false;
+        }
+        SDL_SetTextureScaleMode(cache_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+    }
+    if (target && SDL_SetRenderTarget(renderer_, cache_) != 0) {
+        cacheEnabled_ = false;
+        return false;
+    }
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    onlyCached_ = true;
+    DrawCommands(list, first, scale, ox, oy, ow, oh);
+    onlyCached_ = false;
+    bool ok = true;
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+        cachePixels_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cachePixels_.data(), ow * 4) == 0 &&
+             SDL_UpdateTexture(cache_, nullptr, cachePixels_.data(), ow * 4) == 0;
+    }
+    if (!ok) return false;
+    cachedIdx_ = cacheSet_;
+    cached_.clear();
+    for (size_t i : cachedIdx_) cached_.push_back(list.commands[i]);
+    cacheFirst_ = first;
+    cacheClear_ = clear;
+    return true;
 }
 
 void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }

@@ -64,13 +64,22 @@ void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0
 class SdlRenderer {
 public:
     // Creates the window (hidden when `visible` is false) and its renderer: the GPU one
-    // when available, else the software one.
-    static std::unique_ptr<SdlRenderer> Create(int width, int height, bool visible, const char* title);
+    // when available, else the software one. The atlas pages named in `firstPages`
+    // ("Atlas/ui") are decoded on threads while the window and its GL context are made,
+    // so that the first screen finds them ready.
+    static std::unique_ptr<SdlRenderer> Create(int width, int height, bool visible, const char* title,
+                                               const std::vector<std::string>& firstPages = {});
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Draw(const DrawList& list);
+    // Draws the list unless the window already shows it: the same list at the same output
+    // size as the last DrawIfChanged, with no other Draw since. True when it drew (present
+    // then); false when the picture on screen is already this one (present nothing, so an
+    // idle screen costs no drawing). Invalidate() forgets what is shown (a window uncovered).
+    bool DrawIfChanged(DrawList&& list);
+    void Invalidate() { shownValid_ = false; }
     enum class Mode {
         Batched,    // runs of one texture as one SDL_RenderGeometry call (GPU renderers)
         Copies,     // a copy per sprite, one-colour pieces as fills (the software renderer,
@@ -79,6 +88,14 @@ public:
                     // compare the other modes' pictures with
     };
     void SetMode(Mode mode) { mode_ = mode; }
+    // The background cache (on by default; see PlanCache): what stood still for two frames
+    // is drawn once into a texture and copied, the rest drawn over it.
+    void SetBackgroundCache(bool on) {
+        cacheEnabled_ = on;
+        lastSet_.clear();
+    }
+    // Whether the last Draw drew from the background cache.
+    bool drewFromCache() const { return useCache_; }
     Mode mode() const { return mode_; }
     // The SDL draw calls of the last Draw.
     int drawCalls() const { return calls_; }
@@ -109,8 +126,16 @@ private:
     };
     const SpriteTexture& Sprite(const std::string& resource);
     SDL_Texture* Page(int page);
+    // Decodes, side by side, the atlas pages that the list draws from for the first time.
+    void LoadPagesOf(const DrawList& list);
+    struct DecodedPage;
+    static void Decode(DecodedPage& d);
+    // Pages being decoded on a thread since Create.
+    struct Pending;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    void TakePending(int page);
+    SDL_Texture* PageTexture(const std::string& file, DecodedPage* decoded);
     SDL_Texture* Texture(const std::string& resource);
-    TTF_Font* Font(const std::string& resource, int pixelSize, FontStyle style);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
     // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
     std::optional<SDL_Color> UniformPiece(const std::string& sprite, int x, int y, int w, int h) const;
@@ -122,9 +147,10 @@ private:
         SDL_Texture* texture = nullptr;  // nullptr: one colour
         int page = -1;
         SDL_Color color{};
-        int first = 0, count = 0;  // its points in shapePoints_
-        int text = -1;             // a text command drawn at this place instead
-        SDL_Rect hides{};          // whole pixels it leaves fully opaque
+        int first = 0, count = 0;    // its points in shapePoints_
+        int text = -1;               // a text command drawn at this place instead
+        SDL_Rect hides{};            // whole pixels it leaves fully opaque
+        bool opaqueTexture = false;  // its texture is opaque everywhere (the cache): no blending
     };
     void BatchSprite(const SpriteCmd& s, float scale, float ox, float oy);
     void AddShape(SDL_Texture* texture, int page, SDL_Color color, const std::vector<ShapePoint>& polygon,
@@ -137,13 +163,18 @@ private:
     void AddPiece(const SpriteTexture& t, const SDL_FPoint (&p)[4], float u0, float v0, float u1, float v1,
                   SDL_Color c);
     void Occlude();
+    void DrawCommands(const DrawList& list, size_t first, float scale, float ox, float oy, int ow, int oh);
+    void PlanCache(const DrawList& list, size_t first, float scale, float ox, float oy, bool letterboxed,
+                   SDL_Color clear, int ow, int oh);
+    bool RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear, int ow,
+                     int oh);
     void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
     void Emit(const DrawList& list, float scale, float ox, float oy);
     void Use(SDL_Texture* texture, int page, bool opaque);
     void Flush();
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
-    SDL_Texture* TextTexture(TTF_Font* font, const std::string& line, int outline, int& w, int& h);
+    SDL_Texture* TextTexture(const TextCmd& t, int px, const std::string& line, int outline, int& w, int& h);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -166,7 +197,11 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::map<std::string, TTF_Font*> fonts_;
+    struct WrappedText {
+        std::vector<std::string> lines;
+        int lineSkip = 0, height = 0;
+    };
+    std::unordered_map<std::string, WrappedText> wraps_;  // a text's lines, by font, size, width
     struct CachedText {
         SDL_Texture* texture;
         int w, h;
@@ -174,6 +209,22 @@ private:
     };
     std::unordered_map<std::string, CachedText> texts_;
     std::uint64_t frame_ = 0;
+    // The background cache: what it holds (commands, by their place in the list), this
+    // frame's and the last frame's commands that could be in it, and their hashes.
+    SDL_Texture* cache_ = nullptr;
+    int cacheW_ = 0, cacheH_ = 0;
+    bool cacheEnabled_ = true, useCache_ = false, skipCached_ = false, onlyCached_ = false;
+    std::vector<std::uint32_t> cachePixels_;  // read back from the window (GL)
+    std::vector<DrawCmd> cached_;
+    std::vector<size_t> cachedIdx_, cacheSet_, lastSet_;
+    size_t cacheFirst_ = 0;
+    SDL_Color cacheClear_{};
+    std::vector<char> cacheable_;
+    std::vector<std::uint64_t> hashes_, lastHashes_;
+    std::vector<ShapeRect> reach_;
+    DrawList shown_;  // what DrawIfChanged last drew, while shownValid_
+    int shownW_ = 0, shownH_ = 0;
+    bool shownValid_ = false;
 };
 
 }  // namespace engine

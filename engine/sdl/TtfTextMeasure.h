@@ -3,9 +3,7 @@
 // resource, size and style ("-Bold" face when there is one, else synthetic bold).
 #include <SDL2/SDL_ttf.h>
 
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "engine/ui/TextFit.h"
 
@@ -17,19 +15,19 @@ namespace engine {
 // the fallback and a failed open are logged.
 TTF_Font* OpenStyledFont(const std::string& resource, int px, FontStyle style, bool warn);
 
+// The process's one open font of `resource` in `style`, set to `px` pixels (SDL_ttf then
+// starts its glyph cache afresh). It stays at that size until the next call for that
+// face and style: use it before asking again. nullptr when no file opens.
+TTF_Font* SizedFont(const std::string& resource, int px, FontStyle style, bool warn);
+
 class TtfTextMeasure : public TextMeasure {
 public:
-    ~TtfTextMeasure() override;
     // Installs the process's one measure (SDL_ttf started if need be); false when
     // SDL_ttf cannot start, and then labels are drawn at their own size.
     static bool Install();
 
     int LineWidth(const std::string& font, int px, FontStyle style, const std::string& line) override;
     int LineSkip(const std::string& font, int px, FontStyle style) override;
-
-private:
-    TTF_Font* Font(const std::string& resource, int px, FontStyle style);
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
 };
 
 }  // namespace engine

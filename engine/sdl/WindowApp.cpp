@@ -27,7 +27,9 @@ bool WindowApp::Init(const Options& options) {
     options_ = options;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    if (!OpenDisplay(options.width, options.height, options.title, options.audio, renderer_, audio_)) return false;
+    if (!OpenDisplay(options.width, options.height, options.title, options.audio, renderer_, audio_,
+                     options.firstPages))
+        return false;
     last_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -51,6 +53,8 @@ void WindowApp::SetPaused(bool paused) {
 void WindowApp::HandleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: Canvas::SetWindowSize(e.data1, e.data2); break;
+        // An uncovered window may have lost its picture: the next frame draws it again.
+        case SDL_WINDOWEVENT_EXPOSED: renderer_->Invalidate(); break;
         case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
@@ -99,10 +103,7 @@ bool WindowApp::Frame() {
     if (paused_) {
         // The picture stays as it was (drawn again for a window that is uncovered);
         // nothing moves, nothing is heard.
-        if (!minimised_) {
-            renderer_->Draw(World::Get().BuildDrawList());
-            renderer_->Present();
-        }
+        if (!minimised_ && renderer_->DrawIfChanged(World::Get().BuildDrawList())) Present();
         SDL_Delay(kPausedPollMs);
         return true;
     }
@@ -116,14 +117,23 @@ bool WindowApp::Frame() {
         if (InputField::Focused()) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
-    renderer_->Draw(World::Get().BuildDrawList());
     ++frames_;
-    if (options_.screenshotAtEnd && options_.maxFrames >= 0 && frames_ >= options_.maxFrames)
+    // A frame that would draw the picture already on screen draws and presents nothing.
+    if (options_.screenshotAtEnd && options_.maxFrames >= 0 && frames_ >= options_.maxFrames) {
+        renderer_->Draw(World::Get().BuildDrawList());
         renderer_->SaveScreenshot(options_.screenshotAtEnd);
-    renderer_->Present();
+        Present();
+    } else if (renderer_->DrawIfChanged(World::Get().BuildDrawList())) {
+        Present();
+    }
     const double spent = Seconds(begin, SDL_GetPerformanceCounter());
     if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
     return !(options_.maxFrames >= 0 && frames_ >= options_.maxFrames);
+}
+
+void WindowApp::Present() {
+    renderer_->Present();
+    ++presents_;
 }
 
 void WindowApp::Run() {
@@ -148,7 +158,7 @@ bool WindowApp::Screenshot(const std::string& path, std::string* error) {
     // command sees what the command changed).
     renderer_->Draw(World::Get().BuildDrawList());
     const bool ok = renderer_->SaveScreenshot(path);
-    renderer_->Present();
+    Present();
     if (!ok && error) *error = std::string("cannot write ") + path + ": " + SDL_GetError();
     return ok;
 }

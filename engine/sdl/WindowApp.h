@@ -7,6 +7,8 @@
 //
 // It is also a ScriptHost: `quorvel --script` runs the runner's commands on real frames.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/ScriptHost.h"
 #include "engine/sdl/SdlAudio.h"
@@ -24,6 +26,8 @@ public:
         int maxFrames = -1;  // stop after this many frames (smoke tests); -1 runs until closed
         const char* screenshotAtEnd = nullptr;
         bool pauseInBackground = true;  // focus lost or minimised stops the clock and the sound
+        // Atlas pages the first screen draws ("Atlas/ui"): decoded while the window opens.
+        std::vector<std::string> firstPages;
     };
     WindowApp() = default;
     WindowApp(const WindowApp&) = delete;
@@ -41,6 +45,8 @@ public:
     // Paused: the world's clock and the sound stand still until resumed.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // Frames presented so far: a frame whose picture equals the one shown presents none.
+    int presents() const { return presents_; }
 
     // ScriptHost
     void StepFrames(int frames) override;
@@ -52,6 +58,7 @@ public:
 private:
     void HandleEvents();
     void HandleWindowEvent(const SDL_WindowEvent& e);
+    void Present();
     Options options_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
@@ -60,6 +67,7 @@ private:
     bool paused_ = false;
     bool minimised_ = false;
     int frames_ = 0;
+    int presents_ = 0;
 };
 
 }  // namespace engine

@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     engine::Log::Write("assets: " + engine::Resources::Root());
     // A script drives the program whatever has the focus; a player's game pauses.
     options.pauseInBackground = script.empty();
+    // Every screen draws from the UI page: it is decoded while the window opens.
+    options.firstPages = {"Atlas/ui"};
     engine::WindowApp app;
     if (!app.Init(options)) {
         std::cerr << "quorvel: cannot open a window (no display?)\n";

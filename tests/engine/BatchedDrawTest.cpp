@@ -156,5 +156,52 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
     }
 }
 
+// What stood still is drawn once into the background cache and copied from then on; the
+// picture stays the reference's, and a change to a cached command draws it anew.
+TEST(BatchedDraw, TheBackgroundCacheShowsWhatDrawingEverythingShows) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    DrawList list = Frame();
+    list.commands.resize(list.commands.size() - 3);  // no dialog: the cache holds the board
+    DrawList moved = list;
+    moved.commands[3].sprite.center.x += 40;  // a cell under the others moves
+    struct Case {
+        const char* driver;
+        int w, h;
+    };
+    for (const Case c : {Case{"opengl", 540, 960}, Case{"opengl", 1080, 1920}, Case{"software", 540, 960}}) {
+        SCOPED_TRACE(std::string(c.driver) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.driver);
+        auto r = SdlRenderer::Create(c.w, c.h, false, "test");
+        ASSERT_TRUE(r);
+        const SdlRenderer::Mode usual = r->mode();
+        // Each picture against the same list drawn whole, without the cache.
+        r->SetBackgroundCache(false);
+        const Shot whole = Draw(*r, list, usual), wholeMoved = Draw(*r, moved, usual);
+        r->SetBackgroundCache(true);
+        std::vector<bool> fromCache;
+        for (const DrawList* l : {&list, &list, &list, &list, &moved, &moved, &moved, &moved}) {
+            const Shot s = Draw(*r, *l, usual);
+            fromCache.push_back(r->drewFromCache());
+            const Shot& want = l == &list ? whole : wholeMoved;
+            ASSERT_EQ(want.pixels.size(), s.pixels.size());
+            int worst = 0;
+            long off = 0;
+            for (size_t i = 0; i < want.pixels.size(); ++i) {
+                int d = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    d = std::max(d, std::abs(static_cast<int>((want.pixels[i] >> shift) & 0xff) -
+                                             static_cast<int>((s.pixels[i] >> shift) & 0xff)));
+                worst = std::max(worst, d);
+                off += d > 2 ? 1 : 0;
+            }
+            EXPECT_LE(worst, 2) << "frame " << fromCache.size();
+            EXPECT_EQ(off, 0) << "frame " << fromCache.size();
+        }
+        // From the third frame of a still list on; the moved cell and what lies over it are
+        // drawn whole until they have stood still for two frames, and then cached anew.
+        EXPECT_EQ(fromCache, (std::vector<bool>{false, false, true, true, false, false, true, true}));
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -12,6 +12,7 @@
 
 #include "engine/DrawList.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/TtfTextMeasure.h"
 
 namespace enginetest {
 namespace {
@@ -90,6 +91,32 @@ TEST(TextPixels, ArabicDotsStayApartAtBothSizes) {
         if (c.pieces > 0) EXPECT_EQ(Pieces(pixels, w, h), c.pieces);
         else EXPECT_LT(Pieces(pixels, w, h), 13);
     }
+}
+
+// One font per face serves every size: asked for sizes in turn (as labels of several
+// sizes and a dialog popping in do), it measures each line exactly as a font opened at
+// that size alone does.
+TEST(TextPixels, OneFontPerFaceMeasuresEverySizeAsItsOwnFont) {
+    ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
+    const std::string line = "Coins 1234 — Merci, déjà!";
+    TTF_Font* first = SizedFont("Fonts/en", 40, FontStyle::Bold, false);
+    ASSERT_NE(first, nullptr);
+    for (const int px : {40, 12, 73, 12, 40, 19}) {
+        TTF_Font* shared = SizedFont("Fonts/en", px, FontStyle::Bold, false);
+        EXPECT_EQ(shared, first) << px;
+        int sw = 0, sh = 0;
+        ASSERT_EQ(TTF_SizeUTF8(shared, line.c_str(), &sw, &sh), 0);
+        const int skip = TTF_FontLineSkip(shared);
+        TTF_Font* own = OpenStyledFont("Fonts/en", px, FontStyle::Bold, false);
+        ASSERT_NE(own, nullptr);
+        int ow = 0, oh = 0;
+        ASSERT_EQ(TTF_SizeUTF8(own, line.c_str(), &ow, &oh), 0);
+        EXPECT_EQ(sw, ow) << px;
+        EXPECT_EQ(sh, oh) << px;
+        EXPECT_EQ(skip, TTF_FontLineSkip(own)) << px;
+        TTF_CloseFont(own);
+    }
+    EXPECT_NE(SizedFont("Fonts/en", 40, FontStyle::Normal, false), first) << "a style is a face of its own";
 }
 
 }  // namespace

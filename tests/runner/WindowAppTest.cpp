@@ -5,7 +5,9 @@
 #include <SDL2/SDL.h>
 
 #include "engine/Audio.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/ui/Image.h"
 #include "engine/sdl/WindowApp.h"
 
 namespace {
@@ -68,6 +70,51 @@ TEST_F(WindowAppTest, ClosingTheWindowEndsTheFramesAndAScript) {
     app_.StepFrames(5);
     app_.Wait(0.2);
     EXPECT_EQ(Now(), at);
+}
+
+TEST_F(WindowAppTest, TheLoopingMusicStreamsAndAnswersLikeAnyChannel) {
+    auto* sound = const_cast<engine::SdlAudio*>(Sound());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    const int music = engine::Audio::AllocateChannel();
+    const int other = engine::Audio::AllocateChannel();
+    sound->Play(music, "Sounds/music", 0.5f, 1, true);
+    EXPECT_EQ(sound->streamedChannel(), music);
+    EXPECT_TRUE(sound->IsPlaying(music));
+    // A second looping clip while the music streams is decoded and plays on its own channel.
+    sound->Play(other, "Sounds/btn", 1, 1, true);
+    EXPECT_EQ(sound->streamedChannel(), music);
+    EXPECT_TRUE(sound->IsPlaying(other));
+    sound->SetPaused(true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    sound->SetPaused(false);
+    EXPECT_FALSE(Mix_PausedMusic());
+    sound->Stop(music);
+    EXPECT_FALSE(sound->IsPlaying(music));
+    EXPECT_EQ(sound->streamedChannel(), -1);
+    EXPECT_TRUE(sound->IsPlaying(other));
+    sound->Stop(other);
+    // Played again (a restart) it streams again from the start.
+    sound->Play(music, "Sounds/music", 0.5f, 1, true);
+    EXPECT_TRUE(sound->IsPlaying(music));
+    sound->Stop(music);
+}
+
+TEST_F(WindowAppTest, AFrameThatChangesNothingOnScreenPresentsNothing) {
+    auto& image = engine::CreateObject("square").AddComponent<engine::Image>("", engine::Vec2{1, 1});
+    app_.StepFrames(1);
+    const int shown = app_.presents();
+    app_.StepFrames(5);
+    EXPECT_EQ(app_.presents(), shown) << "an unchanged picture was presented again";
+
+    // Any change to what is drawn draws again, once; so does a window uncovered.
+    image.color = engine::Color::Hex(0xff0000);
+    app_.StepFrames(3);
+    EXPECT_EQ(app_.presents(), shown + 1);
+    image.gameObject().localPosition = {0.5f, 0};
+    app_.StepFrames(3);
+    EXPECT_EQ(app_.presents(), shown + 2);
+    Push(SDL_WINDOWEVENT_EXPOSED);
+    app_.StepFrames(3);
+    EXPECT_EQ(app_.presents(), shown + 3);
 }
 
 }  // namespace
