@@ -1,7 +1,5 @@
 #include "game/tournament/TournamentOtherDate.h"
 
-#include "game/persistence/Spp.h"
-
 namespace Tournament {
 
 int TournamentOtherDate::GetReward() const { return _arr.Reward(); }
@@ -11,15 +9,5 @@ std::string TournamentOtherDate::GetL3Coins() const { return _arr.L3Coins(); }
 std::string TournamentOtherDate::GetMyRank() const { return _arr.MyRank(); }
 std::string TournamentOtherDate::GetPoints() const { return _arr.Points(); }
 int TournamentOtherDate::GetTournamentTime() const { return _arr.TournamentTime(); }
-
-int SettleInStore(const TournamentOtherDate& oData) {
-    SPP::Spp& spp = SPP::Spp::Instance();
-    SPP::Step step;  // the new week and the prize of the old one: never one without the other
-    spp.SetTournamentDate(oData.GetTournamentTime());
-    const int reward = oData.GetReward();
-    if (reward > 0) spp.AddCoin(reward);
-    step.Commit();
-    return reward > 0 ? reward : 0;
-}
 
 }  // namespace Tournament

@@ -29,9 +29,4 @@ private:
     quorvel::protocol::PayloadFields _arr;
 };
 
-// What a good reply changes in the store, whether or not a screen shows it: the end of
-// this tournament (which also starts the next week score from 0) and the reward, paid
-// into the coins. Returns the coins paid.
-int SettleInStore(const TournamentOtherDate& oData);
-
 }  // namespace Tournament

@@ -31,8 +31,8 @@ using P = p::NameProblem;
 struct NameCase {
     const char* label;
     std::string typed;
-    P dialog;    // what the name dialog says (at least 4 code points)
-    P exchange;  // what the exchange and the server say of it stored (at least 3)
+    P dialog;                 // what the name dialog says (at least 4 code points)
+    P exchange;               // what the exchange and the server say of it stored (at least 3)
     std::string stored = {};  // the stored form when accepted ("" = as typed)
 };
 
@@ -89,10 +89,12 @@ TEST(PlayerNameRule, TheGeneratedTablesAnswerAsIcuDoes) {
     std::vector<char32_t> decomposable;
     for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-        if (!(icu.Classify(cp) == tables.Classify(cp)) && ++classMismatches <= 5) ADD_FAILURE() << "class of U+" << std::hex << static_cast<unsigned>(cp);
+        if (!(icu.Classify(cp) == tables.Classify(cp)) && ++classMismatches <= 5)
+            ADD_FAILURE() << "class of U+" << std::hex << static_cast<unsigned>(cp);
         const std::u32string one(1, cp);
         const std::u32string nfc = icu.Nfc(one);
-        if (nfc != tables.Nfc(one) && ++nfcMismatches <= 5) ADD_FAILURE() << "NFC of U+" << std::hex << static_cast<unsigned>(cp);
+        if (nfc != tables.Nfc(one) && ++nfcMismatches <= 5)
+            ADD_FAILURE() << "NFC of U+" << std::hex << static_cast<unsigned>(cp);
         if (nfc != one) decomposable.push_back(cp);
     }
     EXPECT_EQ(classMismatches, 0);
@@ -100,8 +102,9 @@ TEST(PlayerNameRule, TheGeneratedTablesAnswerAsIcuDoes) {
     ASSERT_GT(decomposable.size(), 1000U);
 
     // Bases and marks of the game's scripts and others, shuffled into runs.
-    const std::u32string pool = U"aeiouAEOZnsczы\u0627\u0644\u0645\u0915\u0930\u1100\u1161\u11A8\uAC00\u0B47"
-                                U"\u0301\u0308\u0323\u031B\u0327\u064E\u0651\u064F\u093C\u094D\u0B3E\u0F71\u05B0";
+    const std::u32string pool =
+        U"aeiouAEOZnsczы\u0627\u0644\u0645\u0915\u0930\u1100\u1161\u11A8\uAC00\u0B47"
+        U"\u0301\u0308\u0323\u031B\u0327\u064E\u0651\u064F\u093C\u094D\u0B3E\u0F71\u05B0";
     std::mt19937 random(12345);
     for (int i = 0; i < 20000; ++i) {
         std::u32string text;
