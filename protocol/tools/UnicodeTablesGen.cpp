@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ std::vector<UChar32> CodePoints(const icu::UnicodeString& s) {
 }
 
 std::string Hex(UChar32 c) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", static_cast<unsigned>(c));
-    return buffer;
+    std::ostringstream out;
+    out << "0x" << std::uppercase << std::hex << static_cast<unsigned>(c);
+    return out.str();
 }
 
 void WriteClasses(std::ostream& out) {

@@ -12,30 +12,13 @@
 
 #include "quorvel/protocol/PlayerName.h"
 #include "quorvel/protocol/UnicodeFacts.h"
+#include "quorvel/utf8/Utf8.h"
 
 namespace p = quorvel::protocol;
 
 namespace {
 
-std::string Utf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
+std::string Utf8(char32_t cp) { return quorvel::utf8::Encode(std::u32string(1, cp)); }
 
 struct Rule {
     const char* name;
