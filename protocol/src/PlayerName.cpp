@@ -19,6 +19,17 @@ std::u32string_view TrimmedOfWhiteSpace(const UnicodeFacts& facts, std::u32strin
     return text;
 }
 
+// Printable ASCII, the common case on the server's hot path: NFC leaves it as it is,
+// none of it is refused, the space is its only white space and nothing is a mark.
+std::optional<NameCheck> CheckPrintableAscii(std::string_view name, std::size_t minLength) {
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) return std::nullopt;
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.size() > kNameMaxLength) return NameCheck{std::nullopt, NameProblem::kLong};
+    if (name.size() < minLength) return NameCheck{std::nullopt, NameProblem::kShort};
+    return NameCheck{std::string(name), NameProblem::kNone};
+}
+
 }  // namespace
 
 bool IsPrintableCodePoint(char32_t cp) {
@@ -31,6 +42,7 @@ bool IsPrintableCodePoint(char32_t cp) {
 }
 
 NameCheck CheckPlayerName(const UnicodeFacts& facts, std::string_view name, std::size_t minLength) {
+    if (std::optional<NameCheck> ascii = CheckPrintableAscii(name, minLength)) return std::move(*ascii);
     if (!utf8::IsValid(name)) return {std::nullopt, NameProblem::kCharacters};
     const std::u32string normalized = facts.Nfc(utf8::Decode(name));
     const std::u32string_view trimmed = TrimmedOfWhiteSpace(facts, normalized);
