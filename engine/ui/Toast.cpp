@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "quorvel/utf8/Utf8.h"
 
 namespace engine {
 namespace {
@@ -57,8 +58,7 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     bg.sprite.sprite = "Sprites/UI/round";
     bg.sprite.slice = 24;
     // By characters, not bytes: Arabic and Devanagari take two or three bytes each.
-    const auto characters = std::count_if(s.text.begin(), s.text.end(),
-                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const std::size_t characters = quorvel::utf8::CountCodePoints(s.text);
     // About 0.58 em a character; a text too long for one line gets the lines it needs.
     const float run = 0.58f * s.look.size * static_cast<float>(characters);
     const float width = std::min(980.f, 120.f + run);

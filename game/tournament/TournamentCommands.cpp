@@ -56,7 +56,15 @@ std::string RunTournament(const CommandArgs& args, json& out) {
         return "tournament: the dialog's parent is hidden";
     if (!RunExchangeToEnd(manager)) return "tournament: no reply within 15 s";
     switch (manager.LastResult()) {
-        case ExchangeResult::NameDialog: out["nameDialog"] = true; return "";
+        case ExchangeResult::NameDialog:
+            out["nameDialog"] = true;
+            if (!manager.LastToast().empty()) out["toast"] = manager.LastToast();
+            return "";
+        case ExchangeResult::NameRefused:
+            out["nameDialog"] = true;
+            out["nameRefused"] = true;
+            out["toast"] = manager.LastToast();
+            return "";
         case ExchangeResult::ConnectionError:
         case ExchangeResult::ReplyError: out["toast"] = manager.LastToast(); return "";
         case ExchangeResult::Shown: break;

@@ -3,8 +3,9 @@
 //   server [URL]          sets the game's web server address; {"server": address}
 //   tournament            runs the exchange to its end (one already running is awaited); {"toast"} on failure,
 //   {"nameDialog": true}
-//                         without a usable name, else the panel's {"users": [{name, score}],
-//                         "rank", "points", "reward", "seconds", "prizes", "rows", "myRow", "pages"}
+//                         without a usable name (with its "toast" when it has refused characters;
+//                         with "nameRefused": true when the server refused it), else the panel's {"users": [{name,
+//                         score}], "rank", "points", "reward", "seconds", "prizes", "rows", "myRow", "pages"}
 //   tournament-name TEXT  stores the tournament name (any text, blanks kept)
 #include <optional>
 #include <string>

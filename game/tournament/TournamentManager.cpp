@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "engine/GameObject.h"
 #include "engine/Http.h"
@@ -27,18 +28,6 @@ namespace Tournament {
 namespace {
 
 namespace p = quorvel::protocol;
-
-// Posts sent and not yet answered, also those whose dialog went away, and when the last
-// one left. A reply comes within the request's timeout; one that never comes (dropped at
-// shutdown) stops counting after that.
-int g_postsInFlight = 0;
-std::chrono::steady_clock::time_point g_lastPost;
-constexpr std::chrono::seconds kPostTimeout{10};
-
-bool EarlierPostUnanswered() {
-    return g_postsInFlight > 0 &&
-           std::chrono::steady_clock::now() - g_lastPost < kPostTimeout + std::chrono::seconds(2);
-}
 
 int EngineRandom(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
 
@@ -68,6 +57,13 @@ TournamentManager::ReadReply TournamentManager::ReadTournamentReply(const engine
     // The protocol's reader is the one the server's own tests read its replies with, so
     // both ends agree on every check (lengths, the 8 fields, the ranking's members).
     p::TournamentReplyResult read = p::ParseTournamentReply(response.body);
+    if (read.NameRefused()) {
+        reply.toast = NameInvalidText;
+        reply.toastKey = NameInvalidKey;
+        reply.why = "the server refused the name";
+        reply.result = ExchangeResult::NameRefused;
+        return reply;
+    }
     if (!read.Ok()) {
         reply.toast = ErrorText;
         reply.toastKey = ErrorKey;
@@ -79,19 +75,6 @@ TournamentManager::ReadReply TournamentManager::ReadTournamentReply(const engine
     reply.otherData = TournamentOtherDate(std::move(read.reply.other));
     reply.result = ExchangeResult::Shown;
     return reply;
-}
-
-// The server settles a reward in the one reply that carries it and counts the week
-// score it was sent; a reply whose dialog went away meanwhile (the back key, a second
-// exchange) still ends that tournament in the store and pays its reward.
-void TournamentManager::SettleAbandonedReply(engine::HttpResponse response) {
-    const ReadReply reply = ReadTournamentReply(response);
-    if (!reply.ok()) return;
-    const int reward = SettleInStore(reply.otherData);
-    engine::Log::Write("Tournament reply after its dialog closed: stored" +
-                       (reward > 0 ? ", reward of " + std::to_string(reward) + " coins paid" : std::string()));
-    if (reward <= 0) return;
-    if (auto* menu = engine::World::Get().FindObjectOfType<Menu::MenuManager>()) menu->ShowDialogCoin(reward);
 }
 
 const std::string TournamentManager::Show = "show tournament";
@@ -108,7 +91,12 @@ void TournamentManager::OnEnable() {
 void TournamentManager::ResolveMainAnimator() {
     if (mainAnimator) return;
     // The dialog is built before the menu's animator exists; by the time it is shown it does.
-    if (auto* menu = engine::World::Get().FindObjectOfType<Menu::MenuManager>(true)) mainAnimator = menu->themeAnim;
+    if (auto* menu = menuManager.Get()) mainAnimator = menu->themeAnim;
+}
+
+TournamentSession& TournamentManager::Session() {
+    if (!session) session = std::make_shared<TournamentSession>();
+    return *session;
 }
 
 engine::TaskHandle TournamentManager::StartExchange() {
@@ -143,29 +131,50 @@ engine::Task TournamentManager::SendToTournament() {
     }
 
     const std::string name(p::TrimWhite(SPP::Spp::Instance().GetTournamentName()));
-    // Two characters or fewer: the name dialog asks for one (the server wants at least three).
-    if (p::Utf8Length(name) < p::kNameMinLength) {
+    // A name the server would refuse (two characters or fewer, the first time none) is
+    // asked for again rather than posted.
+    const EnteredName stored = CheckStoredName(name);
+    if (!stored.ok()) {
         _lastResult = ExchangeResult::NameDialog;
-        ShowNameDialog();
+        // Too short (none at all, the first time) is what the dialog's title asks for;
+        // a name with refused characters is shown to be mended, with the reason.
+        if (stored.toastKey == NameShortKey) AskForName("", "", "");
+        else AskForName(name, stored.toast, stored.toastKey);
         co_return;
     }
 
-    // The week score goes to the server as points to add and starts from 0 again with the
-    // reply; while an earlier post (of a dialog closed and opened again) is unanswered, the
-    // same points would count twice, so this one waits for that reply first.
-    while (EarlierPostUnanswered()) co_await engine::NextFrame();
+    // While an earlier post (of a dialog closed and opened again) is unanswered, the
+    // same week score would count twice, so this one waits for that reply first.
+    Session();
+    const std::shared_ptr<TournamentSession> shared = session;
+    while (shared->EarlierPostUnanswered()) co_await engine::NextFrame();
     const std::string url = Services::Settings::ServerAddress() + std::string(p::kLeaderPath);
-    ++g_postsInFlight;
-    g_lastPost = std::chrono::steady_clock::now();
+    shared->PostSent();
+    // The server counted the week score and paid any reward in a reply whose dialog went
+    // away: it is settled though no dialog shows it. (Named here, not a temporary of the
+    // awaited expression, which GCC 12's coroutines mishandle.)
+    std::function<void(engine::HttpResponse)> abandoned = [shared](engine::HttpResponse late) {
+        shared->PostAnswered();
+        const ReadReply reply = ReadTournamentReply(late);
+        if (!reply.ok()) return;
+        engine::Log::Write("Tournament reply after its dialog closed: stored");
+        shared->Settle(reply.otherData);
+    };
     const engine::HttpResponse response =
         co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name),
-                                        static_cast<double>(kPostTimeout.count()))
-            .OrIfAbandoned([](engine::HttpResponse late) {
-                g_postsInFlight = std::max(0, g_postsInFlight - 1);
-                SettleAbandonedReply(std::move(late));
-            });
-    g_postsInFlight = std::max(0, g_postsInFlight - 1);
+                                        static_cast<double>(TournamentSession::kPostTimeout.count()))
+            .OrIfAbandoned(std::move(abandoned));
+    shared->PostAnswered();
     ReadReply reply = ReadTournamentReply(response);
+    if (reply.result == ExchangeResult::NameRefused) {
+        // The stored name can never be posted: the player names themself again, and
+        // the week score waits for the next accepted post.
+        engine::Log::Write("Tournament exchange: " + reply.why);
+        _lastResult = ExchangeResult::NameRefused;
+        const EnteredName entered = CheckEnteredName(name);
+        AskForName(name, entered.ok() ? reply.toast : entered.toast, entered.ok() ? reply.toastKey : entered.toastKey);
+        co_return;
+    }
     if (!reply.ok()) {
         Fail(reply);
         co_return;
@@ -173,6 +182,7 @@ engine::Task TournamentManager::SendToTournament() {
     const auto& users = *reply.users;
     const TournamentOtherDate& otherData = reply.otherData;
 
+    shared->Settle(otherData);
     if (auto* panel = tournamentPanel.Get()) panel->UpdateUi(users, otherData);
     else engine::Log::Warn("Tournament panel missing: the reply is not shown");
     if (auto* animator = mainAnimator.Get()) animator->SetTrigger(Show);
@@ -198,8 +208,19 @@ void TournamentManager::ShowNameDialog() {
     _nameDialogOpen = true;
     if (auto* waiting = gobWaiting.Get()) waiting->SetActive(false);
     if (auto* dialog = gobNameDialog.Get()) dialog->SetActive(true);
-    // Typing goes straight into the field.
-    if (auto* field = inpName.Get(); field && field->gameObject().activeInHierarchy()) field->Focus();
+    if (auto* field = inpName.Get()) {
+        // What the box shows (and its counter) starts from its real content.
+        field->SetText(field->text());
+        // Typing goes straight into the field.
+        if (field->gameObject().activeInHierarchy()) field->Focus();
+    }
+}
+
+void TournamentManager::AskForName(const std::string& name, const std::string& toast, const std::string& toastKey) {
+    if (auto* field = inpName.Get()) field->SetText(name);
+    ShowNameDialog();
+    _lastToast = toast;
+    if (!toastKey.empty()) Services::Toast::ShowWord(toastKey);
 }
 
 void TournamentManager::HideNameDialog() {
@@ -208,14 +229,25 @@ void TournamentManager::HideNameDialog() {
     if (auto* waiting = gobWaiting.Get()) waiting->SetActive(true);
 }
 
+namespace {
+
+TournamentManager::EnteredName Checked(std::string_view input, std::size_t minLength) {
+    // The server's own rule, so that a stored name is one the server keeps.
+    p::NameCheck check = p::CheckPlayerName(input, minLength);
+    if (check.name) return {std::move(*check.name), "", ""};
+    if (check.problem == p::NameProblem::kShort)
+        return {"", TournamentManager::NameShortText, TournamentManager::NameShortKey};
+    return {"", TournamentManager::NameInvalidText, TournamentManager::NameInvalidKey};
+}
+
+}  // namespace
+
 TournamentManager::EnteredName TournamentManager::CheckEnteredName(std::string_view input) {
-    const std::string_view trimmed = p::TrimWhite(input);
-    if (!p::IsValidUtf8(trimmed) || p::Utf8Length(trimmed) < kEnteredNameMin) return {"", NameShortText, NameShortKey};
-    // Stored, a name the server refuses would fail every later exchange with no way
-    // back to this dialog, so it is refused here.
-    auto name = p::NormalizePlayerName(trimmed);
-    if (!name) return {"", NameInvalidText, NameInvalidKey};
-    return {std::move(*name), "", ""};
+    return Checked(input, kEnteredNameMin);
+}
+
+TournamentManager::EnteredName TournamentManager::CheckStoredName(std::string_view stored) {
+    return Checked(stored, p::kNameMinLength);
 }
 
 void TournamentManager::BtnSetName() {

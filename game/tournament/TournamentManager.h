@@ -7,10 +7,10 @@
 //
 // Build the dialog object inactive, add this component, wire the fields, then activate
 // it; activation starts the exchange.
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include <optional>
 
 #include "engine/Component.h"
 #include "engine/Http.h"
@@ -19,7 +19,13 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/InputField.h"
 #include "game/tournament/TournamentOtherDate.h"
+#include "game/tournament/TournamentSession.h"
 #include "game/tournament/TournamentUsersList.h"
+#include "quorvel/protocol/PlayerName.h"
+
+namespace Menu {
+class MenuManager;
+}
 
 namespace Tournament {
 
@@ -34,6 +40,7 @@ enum class ExchangeResult {
     ReplyError,       // the reply did not read
     Shown,            // the panel was filled
     Stopped,          // ended with the dialog before the reply was handled
+    NameRefused,      // the server refused the stored name: the name dialog asks for another
 };
 
 class TournamentManager : public engine::Component {
@@ -50,16 +57,23 @@ public:
     static constexpr const char* NameShortKey = "nmsh";
     static constexpr const char* NameInvalidKey = "nmbad";
 
-    // An entered name has at least this many characters (code points) after trimming;
-    // the field takes at most kNameLimit, the most the server keeps.
-    static constexpr std::size_t kEnteredNameMin = 4;
-    static constexpr int kNameLimit = 24;
+    // An entered name has at least this many characters (code points after NFC and
+    // trimming; a stored one is posted with 3 or more); the field takes at most
+    // kNameLimit, the most the server keeps. The rule is the server's own
+    // (quorvel::protocol::CheckPlayerName).
+    static constexpr std::size_t kEnteredNameMin = quorvel::protocol::kEnteredNameMinLength;
+    static constexpr int kNameLimit = static_cast<int>(quorvel::protocol::kNameMaxLength);
 
     engine::ObjectRef gobNameDialog;
     engine::Ref<engine::InputField> inpName;
     engine::Ref<TournamentPanel> tournamentPanel;
-    // The menu's animator that slides the panel in; taken from the scene's menu when unset.
+    // The menu's animator that slides the panel in; taken from menuManager when unset
+    // (the dialog is built before the menu's animator exists).
     engine::Ref<engine::Animator> mainAnimator;
+    engine::Ref<Menu::MenuManager> menuManager;
+    // Settles the replies and counts the posts on the wire; unset, the dialog makes one
+    // of its own at its first exchange.
+    std::shared_ptr<TournamentSession> session;
     // The dialog's "please wait" content, hidden while the name dialog covers it.
     engine::ObjectRef gobWaiting;
 
@@ -85,7 +99,8 @@ public:
     // The name dialog's confirm button: a usable name is stored and the exchange starts
     // again; otherwise a toast says why and the dialog stays open.
     void BtnSetName();
-    // What BtnSetName makes of an input: the trimmed name, or the toast that refuses it.
+    // What BtnSetName makes of an input: the name to store (in NFC, trimmed), or the
+    // toast that refuses it.
     struct EnteredName {
         std::string name;
         std::string toast;  // empty when the name is usable
@@ -93,6 +108,8 @@ public:
         bool ok() const { return toast.empty(); }
     };
     static EnteredName CheckEnteredName(std::string_view input);
+    // The same for a stored name before it is posted (3 code points are enough).
+    static EnteredName CheckStoredName(std::string_view stored);
 
     // Back key while the waiting dialog is active: with the name dialog open the exchange
     // stops and both dialogs close; otherwise the waiting dialog leaves through its animation.
@@ -114,11 +131,13 @@ public:
         bool ok() const { return result == ExchangeResult::Shown; }
     };
     static ReadReply ReadTournamentReply(const engine::HttpResponse& response);
-    // A good reply whose exchange was stopped: stored and paid, shown by the coin dialog.
-    static void SettleAbandonedReply(engine::HttpResponse response);
 
 private:
     void Fail(const ReadReply& reply);
+    // Opens the name dialog with `name` in the box (the stored name to mend, or empty)
+    // and, unless empty, the toast of `toastKey`.
+    void AskForName(const std::string& name, const std::string& toast, const std::string& toastKey);
+    TournamentSession& Session();
     void HideWaitingDialog();
     void ResolveMainAnimator();
 

@@ -45,17 +45,10 @@ std::string TournamentOtherDate::GetMyRank() const { return _arr.MyRank(); }
 std::string TournamentOtherDate::GetPoints() const { return _arr.Points(); }
 int TournamentOtherDate::GetTournamentTime() const { return _arr.TournamentTime(); }
 
-int SettleInStore(const TournamentOtherDate& oData) {
-    SPP::Spp& spp = SPP::Spp::Instance();
-    SPP::Step step;  // the new week and the prize of the old one: never one without the other
-    spp.SetTournamentDate(oData.GetTournamentTime());
-    const int reward = oData.GetReward();
-    if (reward > 0) spp.AddCoin(reward);
+void NotePostAnswered() {
     // Answered: the next post gets a higher number (the clock's, when it is ahead).
     const auto answered = AnsweredNumber();
     engine::Prefs().SetString(kAnsweredPostNumber, std::to_string(std::max(answered ? *answered + 1 : 0, NowMillis())));
-    step.Commit();
-    return reward > 0 ? reward : 0;
 }
 
 }  // namespace Tournament

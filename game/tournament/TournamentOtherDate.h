@@ -29,13 +29,11 @@ private:
     quorvel::protocol::PayloadFields _arr;
 };
 
-// What a good reply changes in the store, whether or not a screen shows it: the end of
-// this tournament (which also starts the next week score from 0) and the reward, paid
-// into the coins. Returns the coins paid.
-int SettleInStore(const TournamentOtherDate& oData);
-
 // The post number to send with the next post: the same until a reply is accepted (so
 // the server counts a post sent again after a lost reply once), then a higher one.
 std::string PostNumberToSend();
+
+// Marks the post just answered, inside the step that settles its reply.
+void NotePostAnswered();
 
 }  // namespace Tournament

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "engine/World.h"
 #include "game/localisation/UHindi.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
@@ -39,12 +38,6 @@ void TournamentPanel::UpdateUi(const TournamentUsersList& uList, const Tournamen
     SPP::Spp& spp = SPP::Spp::Instance();
     if (auto* name = txvMyName.Get()) Localisation::UHindi::DetectLanguage(spp.GetTournamentName(), *name);
     SetLabel(txvTime, Services::G::SecondsToString(oData.GetTournamentTime()));
-
-    const int reward = SettleInStore(oData);
-    if (reward > 0) {
-        if (onReward) onReward(reward);
-        else if (auto* menu = FindMenu()) menu->ShowDialogCoin(reward);
-    }
 }
 
 void TournamentPanel::BuildRows(const TournamentUsersList& uList, int myRank) {
@@ -108,7 +101,7 @@ std::vector<TournamentItem*> TournamentPanel::Rows() const {
 }
 
 void TournamentPanel::OnBackPress() {
-    Menu::MenuManager* menu = FindMenu();
+    Menu::MenuManager* menu = menuManager.Get();
     if (!menu) {
         gameObject().SetActive(false);
         return;
@@ -118,11 +111,6 @@ void TournamentPanel::OnBackPress() {
         anim && anim->IsPlaying() && anim->currentClip() == Menu::MenuManager::HideTournament)
         return;
     menu->HideTournamentAnim();
-}
-
-Menu::MenuManager* TournamentPanel::FindMenu() const {
-    if (auto* menu = menuManager.Get()) return menu;
-    return engine::World::Get().FindObjectOfType<Menu::MenuManager>(true);
 }
 
 }  // namespace Tournament

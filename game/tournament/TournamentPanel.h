@@ -1,13 +1,12 @@
 #pragma once
 // The tournament panel: what the last successful exchange brought (the ranking rows,
 // the prizes of the first three places, the player's name, rank and points, the time
-// left) and its effects on the store (the new tournament end, the reward). It keeps its
-// rows until the next successful exchange replaces them.
+// left). It keeps its rows until the next successful exchange replaces them. What the
+// reply changes in the store is the session's to settle (TournamentSession).
 //
 // Fifty rows do not fit one phone screen, so the rows can be shown in pages of
 // `rowsPerPage` with the pager's two arrow buttons; 0 shows every row at once.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -45,13 +44,11 @@ public:
     engine::Ref<engine::Text> txvPage;
     engine::ObjectRef gobEmpty;  // shown while the ranking is empty
 
-    // The menu whose tournament this is (found in the scene when unset).
+    // The menu whose tournament this is; unset (the runner's own panel), the back key
+    // just hides the panel.
     engine::Ref<Menu::MenuManager> menuManager;
-    // Shows the coins just paid; unset, the menu's coin dialog shows them.
-    std::function<void(int coins)> onReward;
 
-    // Replaces the rows, fills the labels, stores the tournament end (which also clears
-    // the week score) and pays a positive reward into the coins.
+    // Replaces the rows and fills the labels.
     void UpdateUi(const TournamentUsersList& uList, const TournamentOtherDate& oData);
     // Back key on the panel: the menu slides it out and refreshes itself.
     void OnBackPress();
@@ -73,7 +70,6 @@ public:
 
 private:
     void BuildRows(const TournamentUsersList& uList, int myRank);
-    Menu::MenuManager* FindMenu() const;
 
     TournamentUsersList _users;
     TournamentOtherDate _otherData;

@@ -16,9 +16,12 @@
 #include "game/persistence/Spp.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentManager.h"
+#include "game/localisation/UHindi.h"
 #include "game/tournament/TournamentPanel.h"
+#include "game/tournament/TournamentSession.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
+#include "quorvel/utf8/Utf8.h"
 
 namespace Tournament {
 namespace {
@@ -92,6 +95,7 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
     shown.raycastTarget = true;
     shown.alignment = engine::TextAlign::Left;
     auto& field = shown.gameObject().AddComponent<engine::InputField>();
+    field.present = ShowTypedName;
     field.characterLimit = TournamentManager::kNameLimit;
     field.placeholder = "...";
     field.placeholderColor = ToColor(Ui::textMuted, 0.7f);
@@ -103,8 +107,7 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
                                     {1.45f, -0.5f}, {1.2f, 0.4f}, 30, ToColor(Ui::textMuted));
     count.alignment = engine::TextAlign::Right;
     field.onValueChanged = [c = engine::Ref<engine::Text>(&count)](const std::string& text) {
-        std::size_t n = 0;
-        for (const unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+        const std::size_t n = quorvel::utf8::CountCodePoints(text);
         if (c) c->text = std::to_string(n) + " / " + std::to_string(TournamentManager::kNameLimit);
     };
 
@@ -169,7 +172,11 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) 
 
     const engine::Ref<Menu::MenuManager> m(&menu);
     panel.menuManager = &menu;
-    panel.onReward = [m](int coins) {
+    manager.menuManager = &menu;
+    // The session outlives this menu: a reply that comes after the player left it is
+    // still settled, and the next menu's coin dialog is the one that shows a reward.
+    manager.session = TournamentSession::Shared();
+    manager.session->onReward = [m](int coins) {
         if (m) m->ShowDialogCoin(coins);
     };
     menu.gobTournament = &dialog;
@@ -185,5 +192,24 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) 
 }
 
 void RegisterTournamentScreen() { Menu::SetTournamentBuilder(BuildTournamentScreen); }
+
+void ShowTypedName(const std::string& text, std::string_view caret, engine::Text& label) {
+    if (text.empty()) {
+        label.text = caret;
+        label.font = "Fonts/en";
+        label.rightToLeft = false;
+        return;
+    }
+    Localisation::UHindi::DetectLanguage(text, label);
+    if (caret.empty()) return;
+    if (label.font == "Fonts/hi") {
+        // The legacy font draws "|" as a conjunct; its copy of the ASCII bar is the caret.
+        label.text += caret == "|" ? Localisation::UHindi::ToLegacyFont("|") : std::string(caret);
+    } else if (label.rightToLeft) {
+        label.text.insert(0, caret);
+    } else {
+        label.text += caret;
+    }
+}
 
 }  // namespace Tournament

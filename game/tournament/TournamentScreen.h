@@ -3,7 +3,14 @@
 // its name dialog `gobNameDialog` (input `inpName`, confirm button `BtnSetName`), and the
 // slide-in panel `pnlTournamentAnimated` with the prizes, the time left, the ranking in
 // pages (`btnPrevPage`, `btnNextPage`) and the player's own rank and points.
+#include <string>
+#include <string_view>
+
 #include "engine/GameObject.h"
+
+namespace engine {
+class Text;
+}
 
 namespace Menu {
 class MenuManager;
@@ -27,5 +34,10 @@ engine::GameObject& BuildTournamentDialog(engine::GameObject& parent);
 engine::GameObject& BuildTournamentPanel(engine::GameObject& parent);
 // The ranking row template: one row under `parent`, carrying a TournamentItem.
 engine::GameObject& MakeTournamentItem(engine::GameObject& parent);
+
+// How the name box shows what is typed: as the panel and its rows draw a name
+// (UHindi::DetectLanguage: Arabic joined and right to left, Devanagari in the legacy
+// font), with the caret at the text's logical end (the left of right-to-left text).
+void ShowTypedName(const std::string& text, std::string_view caret, engine::Text& label);
 
 }  // namespace Tournament

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -14,6 +15,31 @@ namespace {
 // FriBidi leaves this filler where two letters became one ligature (lam-alef); a plain
 // renderer would draw it as a box.
 constexpr char32_t kLigatureFill = 0xFEFF;
+
+bool IsRightToLeftLetter(char32_t c) {
+    const FriBidiCharType type = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
+    return type == FRIBIDI_TYPE_AL || type == FRIBIDI_TYPE_RTL;
+}
+
+bool IsMark(char32_t c) { return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM; }
+
+// FriBidi leaves a letter's vowel marks after it in the visual string. The Arabic marks
+// of the fonts have no advance and are drawn to the right of the pen, so a renderer that
+// does not position marks by the font's anchors draws them over the next letter to the
+// right, and those of a word's first letter (its rightmost) beside the word. Put before
+// their letter, they are drawn over it.
+void PutMarksBeforeRightToLeftLetters(std::u32string& visual) {
+    for (std::size_t i = 0; i < visual.size(); ++i) {
+        if (!IsRightToLeftLetter(visual[i])) continue;
+        std::size_t end = i + 1;
+        while (end < visual.size() && IsMark(visual[end])) ++end;
+        if (end == i + 1) continue;
+        std::rotate(visual.begin() + static_cast<std::ptrdiff_t>(i),
+                    visual.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    visual.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end - 1;
+    }
+}
 
 std::u32string FixLine(std::u32string_view line) {
     if (line.empty() || line.size() > static_cast<std::size_t>(std::numeric_limits<FriBidiStrIndex>::max()))
@@ -28,6 +54,7 @@ std::u32string FixLine(std::u32string_view line) {
     out.reserve(line.size());
     for (FriBidiStrIndex i = 0; i < length; ++i)
         if (visual[i] != kLigatureFill) out.push_back(static_cast<char32_t>(visual[i]));
+    PutMarksBeforeRightToLeftLetters(out);
     return out;
 }
 

@@ -52,6 +52,9 @@ std::string BuildEnvelope(bool status, std::string_view message) {
     return Dump(nlohmann::json{{"status", status}, {"message", std::string(message)}});
 }
 
-std::string BuildErrorEnvelope() { return BuildEnvelope(false, "error"); }
+std::string BuildErrorEnvelope(std::string_view reason) {
+    if (reason.empty()) return BuildEnvelope(false, "error");
+    return Dump(nlohmann::json{{"status", false}, {"message", "error"}, {"reason", std::string(reason)}});
+}
 
 }  // namespace quorvel::protocol

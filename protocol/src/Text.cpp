@@ -2,39 +2,12 @@
 
 #include <limits>
 
+#include "quorvel/utf8/Utf8.h"
+
 namespace quorvel::protocol {
 namespace {
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// Length of the UTF-8 sequence at text[i] and its code point, or 0 when malformed.
-std::size_t DecodeOne(std::string_view text, std::size_t i, char32_t& cp) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > text.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
 
 }  // namespace
 
@@ -89,22 +62,8 @@ std::optional<std::uint64_t> ParseDecimalDigits(std::string_view text) {
     return value;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    char32_t cp = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = DecodeOne(text, i, cp);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
-}
+bool IsValidUtf8(std::string_view text) { return utf8::IsValid(text); }
 
-std::size_t Utf8Length(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
+std::size_t Utf8Length(std::string_view text) { return utf8::CountCodePoints(text); }
 
 }  // namespace quorvel::protocol

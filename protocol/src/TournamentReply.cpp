@@ -53,14 +53,17 @@ std::string PayloadFields::Points() const { return At(5); }
 std::int32_t PayloadFields::TournamentTime() const { return ParseInt32(At(6)).value_or(0); }
 
 EnvelopeResult ParseEnvelope(std::string_view body) {
-    if (TrimWhite(body).size() < kMinTextLength) return {ReplyError::kShortBody, {}};
+    if (TrimWhite(body).size() < kMinTextLength) return {ReplyError::kShortBody, {}, {}};
     const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object()) return {ReplyError::kNotEnvelope, {}};
+    if (envelope.is_discarded() || !envelope.is_object()) return {ReplyError::kNotEnvelope, {}, {}};
+    std::string reason;
+    if (const auto found = envelope.find("reason"); found != envelope.end() && found->is_string())
+        reason = found->get<std::string>();
     const auto message = envelope.find("message");
-    if (message == envelope.end() || !message->is_string()) return {ReplyError::kNoMessage, {}};
+    if (message == envelope.end() || !message->is_string()) return {ReplyError::kNoMessage, {}, std::move(reason)};
     std::string text = message->get<std::string>();
-    if (TrimWhite(text).size() < kMinTextLength) return {ReplyError::kShortMessage, {}};
-    return {ReplyError::kNone, std::move(text)};
+    if (TrimWhite(text).size() < kMinTextLength) return {ReplyError::kShortMessage, {}, std::move(reason)};
+    return {ReplyError::kNone, std::move(text), std::move(reason)};
 }
 
 std::optional<std::vector<RankingUser>> ParseUsers(std::string_view field0) {
@@ -93,13 +96,13 @@ std::optional<std::vector<RankingUser>> ParseUsers(std::string_view field0) {
 
 TournamentReplyResult ParseTournamentReply(std::string_view body) {
     EnvelopeResult envelope = ParseEnvelope(body);
-    if (envelope.error != ReplyError::kNone) return {envelope.error, {}};
+    if (envelope.error != ReplyError::kNone) return {envelope.error, {}, std::move(envelope.reason)};
     std::vector<std::string> fields = Split(envelope.message, '|');
-    if (fields.size() < kPayloadFieldCount) return {ReplyError::kTooFewFields, {}};
+    if (fields.size() < kPayloadFieldCount) return {ReplyError::kTooFewFields, {}, {}};
     auto users = ParseUsers(fields.front());
-    if (!users) return {ReplyError::kBadUsers, {}};
+    if (!users) return {ReplyError::kBadUsers, {}, {}};
     fields.erase(fields.begin());
-    return {ReplyError::kNone, {std::move(*users), PayloadFields(std::move(fields))}};
+    return {ReplyError::kNone, {std::move(*users), PayloadFields(std::move(fields))}, {}};
 }
 
 }  // namespace quorvel::protocol

@@ -246,7 +246,8 @@ HttpResponse QuorvelServer::Reject(const HttpRequest& request, const std::string
     // HTTP 200 on purpose: the game reads an error status as a lost connection.
     HttpResponse response;
     response.contentType = kJson;
-    response.body = p::BuildErrorEnvelope();
+    // A refused name is the one reason the player can mend: the game asks for another.
+    response.body = p::BuildErrorEnvelope(reason == p::kNameRefused ? reason : std::string_view());
     response.headers = {{"Cache-Control", "no-store"}};
     if (reason.starts_with("rate_")) {
         response.headers.emplace_back("Retry-After", "60");

@@ -280,7 +280,10 @@ def run(args):
         # The page's text box has the focus, so a phone would show its keyboard.
         check(browser.eval("document.activeElement && document.activeElement.id") == "quorvel-text",
               "the name field did not give the page's text box the focus")
-        browser.type_text("Adalinex")
+        # A Hindi name as a phone keyboard commits it (the text at once, no key presses),
+        # then a key typed and taken back.
+        browser.call("Input.insertText", text="सीता")
+        browser.type_text("x")
         browser.key("Backspace")
         time.sleep(0.3)
         browser.screenshot(os.path.join(shots, "browser-tournament-name.png"))
@@ -294,7 +297,7 @@ def run(args):
         log = game.log()
         failed = [l for l in log if "Tournament exchange failed" in l or "connection error" in l.lower()]
         check(not failed, "the tournament exchange with the page's server failed: %s" % failed)
-        check(servers.players_named("Adaline") == 1, "the page's server has not stored the tournament post; the log ends %s" % log[-8:])
+        check(servers.players_named("सीता") == 1, "the page's server has not stored the tournament post; the log ends %s" % log[-8:])
 
         frames = browser.eval("Module.quorvelFrames")
         if frames and frames.get("count"):

@@ -21,12 +21,18 @@ TEST(RtlFixerTest, JoinsAndReversesArabic) {
     EXPECT_EQ(Fixed("سلام"), U"\xFEE1\xFEFC\xFEB3");
 }
 
-TEST(RtlFixerTest, KeepsVowelMarksAfterTheirLetter) {
-    // جارِ: the kasra stays right after its reh in the visual string.
-    const std::u32string out = Fixed("جارِ");
-    ASSERT_EQ(out.size(), 4U);
-    EXPECT_EQ(out[1], U'\x0650');
-    EXPECT_EQ(out[0], U'\xFEAD');  // reh (alef does not join on), drawn leftmost
+// The fonts' Arabic marks have no advance and are drawn right of the pen: a mark that
+// comes just before its letter in the visual string is drawn over it, by SDL_ttf in the
+// window and without a shaper in the browser. After its letter it would sit over the
+// next letter, and a word's first letter's marks beside the word.
+TEST(RtlFixerTest, VowelMarksComeJustBeforeTheirLetter) {
+    // جارِ: the kasra, then its reh (alef does not join on), drawn leftmost.
+    EXPECT_EQ(Fixed("جارِ"), U"\x0650\xFEAD\xFE8E\xFE9F");
+    // مُحَمَّد: the damma of the first letter is not left beside the word.
+    EXPECT_EQ(Fixed("مُحَمَّد"), U"\xFEAA\x064E\x0651\xFEE4\x064E\xFEA4\x064F\xFEE3");
+    EXPECT_EQ(Fixed("عَلِي"), U"\xFEF2\x0650\xFEE0\x064E\xFECB");
+    // Marks of a left-to-right run stay after their letter.
+    EXPECT_EQ(RtlFixer::Fix("Zoe\u0308 \u0639\u064E"), "Zoe\u0308 \u064E\uFEC9");
 }
 
 TEST(RtlFixerTest, DigitsStayWesternAndInOrder) {

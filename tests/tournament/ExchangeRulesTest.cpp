@@ -144,8 +144,10 @@ TEST_F(ExchangeRulesTest, NameOfTwoCharactersOrFewerOpensTheNameDialogWithoutARe
         std::string name;
         bool dialog;
     };
-    const NameCase cases[] = {{"", true},   {"   ", true},  {"ab", true},      {"  ab \t", true},
-                              {"éé", true}, {"abc", false}, {"日本人", false}, {" a b ", false}};
+    const NameCase cases[] = {{"", true},        {"   ", true},     {"ab", true},
+                              {"  ab \t", true}, {"éé", true},      {"e\u0301e\u0301", true},
+                              {"abc", false},    {"日本人", false}, {" a b ", false},
+                              {"علي", false},    {"सीता", false}};
     for (const NameCase& c : cases) {
         SCOPED_TRACE("name '" + c.name + "'");
         if (manager().IsNameDialogOpen()) manager().OnBackPress();
@@ -248,7 +250,8 @@ TEST_F(ExchangeRulesTest, SuccessSlidesThePanelInClosesTheDialogAndPaysEveryPosi
     auto& animator = menu.AddComponent<engine::Animator>();
     manager().mainAnimator = &animator;
     std::vector<int> shown;
-    panel().onReward = [&](int coins) { shown.push_back(coins); };
+    manager().session = std::make_shared<Tournament::TournamentSession>();
+    manager().session->onReward = [&](int coins) { shown.push_back(coins); };
     Store().SetCoin(5);
     server_.Reply(200, Envelope(Payload(kOneUser, "200")));
 

@@ -82,7 +82,8 @@ TEST_F(RealServerTest, FinishedTournamentsRewardArrivesOnce) {
     BecomePlayer("", "Alice", 40);
     Store().SetCoin(25);
     std::vector<int> shown;
-    panel().onReward = [&](int coins) { shown.push_back(coins); };
+    manager().session = std::make_shared<Tournament::TournamentSession>();
+    manager().session->onReward = [&](int coins) { shown.push_back(coins); };
 
     ASSERT_EQ(Exchange(), ExchangeResult::Shown) << manager().LastToast();
     EXPECT_EQ(panel().OtherData().GetReward(), 0);

@@ -15,6 +15,7 @@
 #include "engine/ui/Toast.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/TranslateManager.h"
+#include "game/localisation/UHindi.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
@@ -150,6 +151,11 @@ TEST(NameRulesTest, EnteredNamesAreTrimmedAndNeedFourToTwentyFourPrintableCharac
         {std::string(24, 'x'), std::string(24, 'x'), ""},
         {"Ab\u202Ecd", "", invalid},  // a bidi override the server refuses
         {"Ab\uFEFFcd", "", invalid},
+        {"सीता", "सीता", ""},          // four code points in two clusters: the server keeps it too
+        {"علي", "", shortText},        // three: enough to post, not to enter
+        {"Zoe\u0308", "", shortText},  // three after NFC
+        {"Jose\u0301", "José", ""},
+        {"Bo\u200Db", "", invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("input '" + c.input + "'");
@@ -207,6 +213,131 @@ TEST_F(ScreenTest, FirstOpeningAsksForANameAndAFourLetterNameIsStoredAndPosted) 
     Frames(40);
     EXPECT_EQ(OpenFromMenu(), ExchangeResult::Shown);
     EXPECT_FALSE(manager().IsNameDialogOpen());
+}
+
+// Names of every script the game shows are typed, posted to the real server, kept and
+// ranked: no player is refused for counting characters differently than the server.
+TEST_F(ScreenTest, NamesOfEveryScriptAreTypedPostedAndRanked) {
+    ServerProcess server;
+    UseServer(server.Url());
+    const std::vector<std::string> names = {"सीता", "गीता", "रामू", "José"};
+    int points = 50;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Store().SetTournamentImei("");  // a new player each time
+        Store().SetTournamentName("");
+        Store().SetWeekScore(points += 10);
+        Press("btnTournament");
+        ASSERT_TRUE(manager().IsNameDialogOpen());
+        Type(name);
+        Press("BtnSetName");
+        EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+        EXPECT_EQ(Store().GetTournamentName(), name);
+        ASSERT_TRUE(Tournament::RunExchangeToEnd(manager(), 10));
+        ASSERT_EQ(manager().LastResult(), ExchangeResult::Shown) << manager().LastToast();
+        Frames(40);
+        Back();
+        Frames(40);
+    }
+    // Three code points are too few to enter (the dialog says "name is short!!!") but
+    // enough to post once stored.
+    for (const std::string name : {"Zoë", "علي"}) {
+        Store().SetTournamentImei("");
+        Store().SetTournamentName(name);
+        Store().SetWeekScore(points += 10);
+        EXPECT_EQ(OpenFromMenu(), ExchangeResult::Shown) << manager().LastToast();
+        Back();
+        Frames(40);
+    }
+    std::vector<std::string> ranked;
+    for (const Tournament::TournamentUser& user : panel().Users().users) ranked.push_back(user.name);
+    EXPECT_EQ(ranked, (std::vector<std::string>{"علي", "Zoë", "José", "रामू", "गीता", "सीता"}));
+}
+
+// A stored name the server refuses (stored by an older game, or under an older rule)
+// must not lock the player out: the name dialog comes back with the name to mend and
+// the reason, and the week's points wait for the next accepted post.
+TEST_F(ScreenTest, AStoredNameTheServerRefusesBringsTheNameDialogBackAndThePointsWait) {
+    ScriptedServer server;
+    UseServer(server.Url());
+    server.Reply(200, R"({"status":false,"message":"error","reason":"bad_name"})");
+    Store().SetTournamentName("Alice");
+    Store().SetWeekScore(300);
+
+    EXPECT_EQ(OpenFromMenu(), ExchangeResult::NameRefused);
+    EXPECT_TRUE(manager().IsNameDialogOpen());
+    EXPECT_TRUE(Active("gobTournament"));
+    EXPECT_EQ(manager().inpName->text(), "Alice");
+    EXPECT_EQ(TextOf("txvNameCount"), "5 / 24");
+    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{TournamentManager::NameInvalidText});
+    EXPECT_EQ(Store().GetWeekScore(), 300);
+    EXPECT_EQ(Store().GetTournamentDate(), -1);  // nothing settled
+
+    server.Reply(200, Envelope(Payload(Users(1))));
+    Type("Alicia");
+    Press("BtnSetName");
+    ASSERT_TRUE(Tournament::RunExchangeToEnd(manager(), 10));
+    EXPECT_EQ(manager().LastResult(), ExchangeResult::Shown);
+    EXPECT_EQ(Store().GetTournamentName(), "Alicia");
+    std::string sentPoints;
+    for (const auto& field : server.lastForm())
+        if (field.name == "pnt") sentPoints = field.value;
+    EXPECT_EQ(sentPoints, "300");
+    EXPECT_EQ(Store().GetWeekScore(), 0);
+
+    // A stored name with a character the rule refuses is not posted at all.
+    Back();
+    Frames(40);
+    Store().SetTournamentName("Bo\u200Db");
+    const int requests = server.requests();
+    EXPECT_EQ(OpenFromMenu(), ExchangeResult::NameDialog);
+    EXPECT_EQ(server.requests(), requests);
+    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{TournamentManager::NameInvalidText});
+}
+
+// The name box draws what is typed as the panel and its rows draw a name: Arabic joined
+// and right to left, Devanagari through the legacy font; the caret at the logical end.
+TEST_F(ScreenTest, TheNameBoxDrawsANameAsTheRankingDrawsIt) {
+    Press("btnTournament");
+    ASSERT_TRUE(manager().IsNameDialogOpen());
+    engine::InputField& field = *manager().inpName;
+    const engine::Text& box = *field.gameObject().GetComponent<engine::Text>();
+    engine::Text& label = engine::CreateObject("label").AddComponent<engine::Text>();
+    engine::Text& caret = engine::CreateObject("caret").AddComponent<engine::Text>();
+    struct Case {
+        std::string name;
+        std::string font;
+        bool rightToLeft;
+    };
+    const Case cases[] = {{"مُحَمَّد علي", "Fonts/en", true}, {"सीता राम", "Fonts/hi", false}, {"Zoë", "Fonts/en", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type(c.name);
+        field.Blur();
+        Localisation::UHindi::DetectLanguage(c.name, label);
+        EXPECT_EQ(box.text, label.text);
+        EXPECT_EQ(box.font, c.font);
+        EXPECT_EQ(label.font, c.font);
+        EXPECT_EQ(box.rightToLeft, c.rightToLeft);
+
+        // Focused, the caret sits at the end of the text as it reads.
+        Tournament::ShowTypedName(c.name, "|", caret);
+        if (c.rightToLeft) EXPECT_EQ(caret.text, "|" + label.text);
+        else if (c.font == "Fonts/hi") EXPECT_EQ(caret.text, label.text + "\uE07C");  // the font's own bar
+        else EXPECT_EQ(caret.text, label.text + "|");
+    }
+
+    // The counter counts code points and starts from the box's content at every opening.
+    Type("सीता");
+    EXPECT_EQ(TextOf("txvNameCount"), "4 / 24");
+    Back();
+    Frames(40);
+    Press("btnTournament");
+    ASSERT_TRUE(manager().IsNameDialogOpen());
+    EXPECT_EQ(TextOf("txvNameCount"), "0 / 24");
+    // Empty and without focus, the placeholder is drawn in the box's own font.
+    field.Blur();
+    EXPECT_EQ(box.text, field.placeholder);
 }
 
 TEST_F(ScreenTest, APushMessageOpensTheTournamentAtTheMenusRefreshAboveTheTopBar) {

@@ -6,9 +6,10 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 "$ROOT/tools/web/setup.sh"
 if [ "${1:-}" != "--no-desktop" ]; then
-  # The assets are generated on this machine by the desktop build's generators.
+  # The assets and the name rule's Unicode tables are generated on this machine by the
+  # desktop build's generators.
   cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$ROOT/build" -j"$(nproc)" --target quorvel_assets_content quorvel_assets_fonts
+  cmake --build "$ROOT/build" -j"$(nproc)" --target quorvel_assets_content quorvel_assets_fonts quorvel_unicode_tables
 fi
 cd "$ROOT"
 cmake --preset web >/dev/null

@@ -47,8 +47,13 @@ std::string BuildRankingMessage(std::string_view usersJson, const RankingFields&
 // {"status":<status>,"message":<message>}
 std::string BuildEnvelope(bool status, std::string_view message);
 
+// Why a post was refused, when the player can mend it: the name does not pass the
+// name rule. The game then asks for another name instead of failing every later post.
+inline constexpr std::string_view kNameRefused = "bad_name";
+
 // The reply to any rejected post: the game shows its "error" toast for it
-// because the message is shorter than ten characters.
-std::string BuildErrorEnvelope();
+// because the message is shorter than ten characters. With a reason (kNameRefused)
+// it also carries {"reason": reason}, which older games ignore.
+std::string BuildErrorEnvelope(std::string_view reason = {});
 
 }  // namespace quorvel::protocol

@@ -56,7 +56,9 @@ struct TournamentReply {
 struct TournamentReplyResult {
     ReplyError error = ReplyError::kNone;
     TournamentReply reply;  // meaningful only when error == kNone
+    std::string reason;     // the envelope's "reason" (kNameRefused), else ""
     bool Ok() const { return error == ReplyError::kNone; }
+    bool NameRefused() const { return reason == kNameRefused; }
 };
 
 // The message of a {"status","message"} envelope, or the error (kShortBody,
@@ -64,6 +66,7 @@ struct TournamentReplyResult {
 struct EnvelopeResult {
     ReplyError error = ReplyError::kNone;
     std::string message;
+    std::string reason;  // "reason", when the envelope has it as a string
 };
 EnvelopeResult ParseEnvelope(std::string_view body);
 

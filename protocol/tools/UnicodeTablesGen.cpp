@@ -1,0 +1,149 @@
+// Writes the name rule's Unicode data as C++ tables, from ICU's own data on the build
+// machine, for the browser build (which has no ICU):
+//   - the classes of every code point that is refused, white space or a mark;
+//   - the canonical combining classes;
+//   - the full canonical decompositions (Hangul syllables are computed, not listed);
+//   - the primary composites, as (first, second) -> composite, sorted.
+// Usage: quorvel-unicode-tables OUTPUT
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uversion.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quorvel/protocol/UnicodeFacts.h"
+
+namespace {
+
+constexpr UChar32 kLast = 0x10FFFF;
+constexpr UChar32 kHangulFirst = 0xAC00;
+constexpr UChar32 kHangulLast = 0xD7A3;
+
+bool IsHangulSyllable(UChar32 c) { return c >= kHangulFirst && c <= kHangulLast; }
+
+std::vector<UChar32> CodePoints(const icu::UnicodeString& s) {
+    std::vector<UChar32> out;
+    for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) out.push_back(s.char32At(i));
+    return out;
+}
+
+std::string Hex(UChar32 c) {
+    std::ostringstream out;
+    out << "0x" << std::uppercase << std::hex << static_cast<unsigned>(c);
+    return out.str();
+}
+
+void WriteClasses(std::ostream& out) {
+    const quorvel::protocol::UnicodeFacts& icu = *quorvel::protocol::IcuUnicodeFacts();
+    out << "constexpr ClassRange kClassRanges[] = {\n";
+    UChar32 first = 0;
+    int flags = -1;
+    auto flush = [&](UChar32 last) {
+        if (flags > 0) out << "    {" << Hex(first) << ", " << Hex(last) << ", " << flags << "},\n";
+    };
+    for (UChar32 c = 0; c <= kLast; ++c) {
+        const quorvel::protocol::CodePointClass k = icu.Classify(static_cast<char32_t>(c));
+        const int f = (k.refused ? 1 : 0) | (k.whiteSpace ? 2 : 0) | (k.mark ? 4 : 0);
+        if (f != flags) {
+            if (c > 0) flush(c - 1);
+            first = c;
+            flags = f;
+        }
+    }
+    flush(kLast);
+    out << "};\n\n";
+}
+
+void WriteCombiningClasses(std::ostream& out, const icu::Normalizer2& nfc) {
+    out << "constexpr CombiningRange kCombiningRanges[] = {\n";
+    UChar32 first = 0;
+    int current = 0;
+    for (UChar32 c = 0; c <= kLast + 1; ++c) {
+        const int ccc = c <= kLast ? nfc.getCombiningClass(c) : -1;
+        if (ccc == current) continue;
+        if (current > 0) out << "    {" << Hex(first) << ", " << Hex(c - 1) << ", " << current << "},\n";
+        first = c;
+        current = ccc;
+    }
+    out << "};\n\n";
+}
+
+void WriteDecompositions(std::ostream& out, const icu::Normalizer2& nfd) {
+    std::vector<UChar32> data;
+    out << "constexpr Decomposition kDecompositions[] = {\n";
+    for (UChar32 c = 0; c <= kLast; ++c) {
+        icu::UnicodeString mapping;
+        if (IsHangulSyllable(c) || !nfd.getDecomposition(c, mapping)) continue;
+        const std::vector<UChar32> cps = CodePoints(mapping);
+        out << "    {" << Hex(c) << ", " << data.size() << ", " << cps.size() << "},\n";
+        data.insert(data.end(), cps.begin(), cps.end());
+    }
+    out << "};\n\nconstexpr char32_t kDecompositionData[] = {\n";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        out << (i % 8 == 0 ? "    " : " ") << Hex(data[i]) << ",";
+        if (i % 8 == 7) out << "\n";
+    }
+    out << "\n};\n\n";
+}
+
+void WriteCompositions(std::ostream& out, const icu::Normalizer2& nfc) {
+    struct Pair {
+        UChar32 first, second, composite;
+    };
+    std::vector<Pair> pairs;
+    for (UChar32 c = 0; c <= kLast; ++c) {
+        icu::UnicodeString raw;
+        if (IsHangulSyllable(c) || !nfc.getRawDecomposition(c, raw)) continue;
+        const std::vector<UChar32> cps = CodePoints(raw);
+        if (cps.size() == 2 && nfc.composePair(cps[0], cps[1]) == c) pairs.push_back({cps[0], cps[1], c});
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    out << "constexpr Composition kCompositions[] = {\n";
+    for (const Pair& p : pairs)
+        out << "    {" << Hex(p.first) << ", " << Hex(p.second) << ", " << Hex(p.composite) << "},\n";
+    out << "};\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: quorvel-unicode-tables OUTPUT\n";
+        return 2;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) {
+        std::cerr << "quorvel-unicode-tables: ICU has no NFC data: " << u_errorName(status) << "\n";
+        return 1;
+    }
+    const std::string temporary = std::string(argv[1]) + ".tmp";
+    {
+        std::ofstream out(temporary);
+        out << "// Generated by protocol/tools/UnicodeTablesGen.cpp from ICU " << U_ICU_VERSION << " (Unicode "
+            << U_UNICODE_VERSION << "). Do not edit.\n\n";
+        WriteClasses(out);
+        WriteCombiningClasses(out, *nfc);
+        WriteDecompositions(out, *nfd);
+        WriteCompositions(out, *nfc);
+        if (!out) {
+            std::cerr << "quorvel-unicode-tables: cannot write " << temporary << "\n";
+            return 1;
+        }
+    }
+    if (std::rename(temporary.c_str(), argv[1]) != 0) {
+        std::cerr << "quorvel-unicode-tables: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
