@@ -12,7 +12,7 @@
 namespace GamePlay {
 
 inline constexpr float kFeedbackDie = 168;            // the die's side
-inline constexpr float kPointsBox[2] = {220, 56};     // the points text's box, before its growth
+inline constexpr float kPointsBox[2] = {220, 44};     // the points text's ink (digits and outline)
 inline constexpr float kPointsStart = 116;            // the points' start over the square's centre
 inline constexpr float kPointsRise = 0.85f * 192.f;   // their rise over their life
 inline constexpr float kPointsGrowth = 2.f;           // and their growth

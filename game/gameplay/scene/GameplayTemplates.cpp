@@ -97,7 +97,8 @@ engine::ObjectTemplate MakePowerDieTemplate(int number) {
 engine::GameObject& MakeCoinText(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("coinText", &parent);
     auto& t = o.AddComponent<engine::Text>("+0", 54);
-    // As tall as its ink, so the merge can keep the whole box off the die.
+    // As tall as its digits with their outline, so the merge can keep the box off the die
+    // and off the points of the step before.
     t.size = Size(GamePlay::kPointsBox[0], GamePlay::kPointsBox[1]);
     t.shrinkToFit = false;
     t.fontStyle = engine::FontStyle::Bold;
