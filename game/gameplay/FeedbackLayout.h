@@ -11,13 +11,13 @@
 
 namespace GamePlay {
 
-inline constexpr float kFeedbackDie = 168;            // the die's side
-inline constexpr float kPointsBox[2] = {220, 44};     // the points text's ink (digits and outline)
-inline constexpr float kPointsStart = 116;            // the points' start over the square's centre
-inline constexpr float kPointsRise = 0.85f * 192.f;   // their rise over their life
-inline constexpr float kPointsGrowth = 2.f;           // and their growth
-inline constexpr float kPraiseBox[2] = {400, 125};    // the praise picture, at the object's scale 1
-inline constexpr float kPraiseGrowth = 1.5f;          // the object's scale at the praise's end
+inline constexpr float kFeedbackDie = 168;           // the die's side
+inline constexpr float kPointsBox[2] = {220, 44};    // the points text's ink (digits and outline)
+inline constexpr float kPointsStart = 116;           // the points' start over the square's centre
+inline constexpr float kPointsRise = 0.85f * 192.f;  // their rise over their life
+inline constexpr float kPointsGrowth = 2.f;          // and their growth
+inline constexpr float kPraiseBox[2] = {400, 125};   // the praise picture, at the object's scale 1
+inline constexpr float kPraiseGrowth = 1.5f;         // the object's scale at the praise's end
 inline constexpr float kFeedbackMargin = 8;
 
 // The top of the points over the square's centre at their end.

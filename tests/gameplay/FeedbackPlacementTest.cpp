@@ -54,8 +54,8 @@ std::vector<std::string> DrawnOverDie(const engine::GameObject& die) {
     bool seen = false;
     for (const engine::DrawCmd& c : list.commands) {
         if (!seen) {
-            seen = c.kind == engine::DrawCmd::Kind::Sprite && c.sprite.sprite == face &&
-                   BoxOf(c).Overlaps(dieBox) && std::abs(c.sprite.center.x - (dieBox.left + dieBox.right) / 2) < 1;
+            seen = c.kind == engine::DrawCmd::Kind::Sprite && c.sprite.sprite == face && BoxOf(c).Overlaps(dieBox) &&
+                   std::abs(c.sprite.center.x - (dieBox.left + dieBox.right) / 2) < 1;
             continue;
         }
         if (c.kind == engine::DrawCmd::Kind::Sprite && (c.sprite.sprite == "Sprites/UI/hand" || c.sprite.color.a <= 0))
@@ -78,8 +78,7 @@ TEST_F(GameplayTest, TheDraggedGuidedDieIsDrawnOverTheTargetLightAndTheHelpLine)
     auto& input = engine::World::Get().input();
     engine::Vec2 p = WindowOf(die);
     // The press lifts the die over the finger.
-    const engine::Vec2 goal =
-        WindowOf(gm.CellAt(2, 2)->gameObject()) + engine::Vec2{0, GamePlay::DragDrop::DeltaY};
+    const engine::Vec2 goal = WindowOf(gm.CellAt(2, 2)->gameObject()) + engine::Vec2{0, GamePlay::DragDrop::DeltaY};
     input.PointerDown(p);
     Step();
     constexpr int kMoves = 30;
@@ -105,8 +104,8 @@ class FeedbackChainTest : public GameplayTest, public ::testing::WithParamInterf
 
 // A chain of three steps at (row, 2): 1 -> 2 -> 3 -> 4, praised at its second and third.
 std::string ChainBoard(int r, int a) {
-    return BoardWith({{Sq(r, 1), 1}, {Sq(r + a, 1), 1}, {Sq(r, 3), 2}, {Sq(r, 4), 2}, {Sq(r + a, 2), 3},
-                      {Sq(r + 2 * a, 2), 3}});
+    return BoardWith(
+        {{Sq(r, 1), 1}, {Sq(r + a, 1), 1}, {Sq(r, 3), 2}, {Sq(r, 4), 2}, {Sq(r + a, 2), 3}, {Sq(r + 2 * a, 2), 3}});
 }
 
 std::vector<Box> Live(const char* name, const char* child = nullptr) {
@@ -123,10 +122,9 @@ TEST_P(FeedbackChainTest, PointsAndPraiseStayClearOfTheDieEachOtherAndTheTools) 
     const auto [r, a] = GetParam();
     StoreGame(ChainBoard(r, a), "1");
     GamePlay::GameManager& gm = Start();
-    const std::vector<Box> tools = {
-        BoxOf(*gm.btnChakosh->gameObject().GetComponent<engine::Graphic>()),
-        BoxOf(*gm.btnRecycleBin->gameObject().GetComponent<engine::Graphic>()),
-        BoxOf(*gm.btnRewardBox->gameObject().parent()->GetComponent<engine::Graphic>())};
+    const std::vector<Box> tools = {BoxOf(*gm.btnChakosh->gameObject().GetComponent<engine::Graphic>()),
+                                    BoxOf(*gm.btnRecycleBin->gameObject().GetComponent<engine::Graphic>()),
+                                    BoxOf(*gm.btnRewardBox->gameObject().parent()->GetComponent<engine::Graphic>())};
     ASSERT_TRUE(Drop(r, 2));
     int pointsSeen = 0, praiseSeen = 0;
     for (int f = 0; f < 6 * 60; ++f) {
@@ -145,8 +143,10 @@ TEST_P(FeedbackChainTest, PointsAndPraiseStayClearOfTheDieEachOtherAndTheTools) 
         }
         for (const Box& b : praise) {
             EXPECT_FALSE(b.Overlaps(dieBox)) << "frame " << f << ": praise " << b << " die " << dieBox;
-            for (const Box& t : tools) EXPECT_FALSE(b.Overlaps(t)) << "frame " << f << ": praise " << b << " tool " << t;
-            for (const Box& q : points) EXPECT_FALSE(b.Overlaps(q)) << "frame " << f << ": praise " << b << " points " << q;
+            for (const Box& t : tools)
+                EXPECT_FALSE(b.Overlaps(t)) << "frame " << f << ": praise " << b << " tool " << t;
+            for (const Box& q : points)
+                EXPECT_FALSE(b.Overlaps(q)) << "frame " << f << ": praise " << b << " points " << q;
             EXPECT_GE(b.left, 0.f);
             EXPECT_LE(b.right, engine::kCanvasWidth);
         }
@@ -174,7 +174,8 @@ TEST_F(GameplayTest, TheHammerHintLeavesTheBoardTheToolsAndThePieceUncovered) {
     std::vector<std::pair<std::string, Box>> clear;
     engine::World::Get().ForEach([&](engine::GameObject& o) {
         for (const char* name : {"BoardPlate", "btnChakosh", "btnRecycleBin", "RewardBox", "Price"})
-            if (o.name() == name && o.activeInHierarchy()) clear.emplace_back(name, BoxOf(*o.GetComponent<engine::Graphic>()));
+            if (o.name() == name && o.activeInHierarchy())
+                clear.emplace_back(name, BoxOf(*o.GetComponent<engine::Graphic>()));
     });
     ASSERT_EQ(clear.size(), 6u);
     for (int turn = 0; turn < 2; ++turn) {

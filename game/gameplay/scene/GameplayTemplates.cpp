@@ -151,7 +151,8 @@ engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
         // The picture grows about its object, which the merge puts clear of the die.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        MakeDecor(o, "Picture", path, {}, Size(GamePlay::kPraiseBox[0], GamePlay::kPraiseBox[1]), engine::Color::White());
+        MakeDecor(o, "Picture", path, {}, Size(GamePlay::kPraiseBox[0], GamePlay::kPraiseBox[1]),
+                  engine::Color::White());
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;
     };
