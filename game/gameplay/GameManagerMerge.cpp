@@ -2,11 +2,13 @@
 // played with its timeline: the absorb and removal animations, the scoring and feedback,
 // the square blast of a group of 7s.
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/AmazingTextEffect.h"
@@ -232,23 +234,40 @@ engine::GameObject* GameManager::CreateTextEffect(int counter, engine::Vec2 pos)
     return &o;
 }
 
+namespace {
+// The canvas top of the highest of the tools (hammer, recycle bin, reward box card).
+float ToolsTop(std::initializer_list<engine::GameObject*> tools) {
+    float top = engine::kCanvasHeight;
+    for (engine::GameObject* o : tools) {
+        const auto* g = o ? o->GetComponent<engine::Graphic>() : nullptr;
+        if (!g) continue;
+        engine::Vec2 centre, size;
+        float rotation = 0;
+        g->CanvasBox(centre, size, rotation);
+        top = std::min(top, centre.y - size.y / 2);
+    }
+    return top;
+}
+}  // namespace
+
 void GameManager::ShowMergeFeedback(int count, BoardPos anchor, int points) {
     Cell* cell = CellAt(anchor.i, anchor.j);
     engine::GameObject* tray = createPositionTransform.Get();
     if (!cell || !tray) return;
     const engine::Vec2 pos = cell->gameObject().position();
+    const float squareY = engine::kCanvasHeight / 2 - pos.y * engine::kPixelsPerUnit;
+    engine::GameObject* box = btnRewardBox ? btnRewardBox->gameObject().parent() : nullptr;
+    const float toolsTop = ToolsTop({btnChakosh ? &btnChakosh->gameObject() : nullptr,
+                                     btnRecycleBin ? &btnRecycleBin->gameObject() : nullptr, box});
     // A praise at full growth is 600 reference pixels wide: it stays 20 inside the canvas.
     const float middle = engine::CanvasToWorld({engine::kCanvasWidth / 2, 0}).x;
-    const engine::Vec2 praisePos{PraiseX(pos.x, middle, engine::Px(engine::kCanvasWidth / 2 - 320)), pos.y};
-    engine::GameObject* praise = CreateTextEffect(count, praisePos);
-    const FeedbackLayout layout = MergeFeedbackLayout(praise != nullptr);
-    if (praise)
-        if (engine::GameObject* picture = praise->Find("Picture"))
-            picture->localPosition = {picture->localPosition.x, layout.pictureY};
+    const engine::Vec2 praisePos{PraiseX(pos.x, middle, engine::Px(engine::kCanvasWidth / 2 - 320)),
+                                 pos.y - engine::Px(PraiseOffsetY(squareY, toolsTop))};
+    CreateTextEffect(count, praisePos);
     if (coinParticleTemplate) coinParticleTemplate(cell->gameObject());
     if (coinTextTemplate) {
         engine::GameObject& o = coinTextTemplate(*tray);
-        o.SetPosition(pos + engine::Vec2{0, layout.pointsY});
+        o.SetPosition(pos + engine::Vec2{0, engine::Px(kPointsStart)});
         if (auto* t = o.GetComponentInChildren<engine::Text>(true)) t->text = "+" + std::to_string(points);
     }
 }

@@ -124,20 +124,35 @@ bool StillInTray(const engine::ObjectRef& piece) {
     return drag && drag->enabled();
 }
 
-std::string Drop(const CommandArgs& a, json& out) {
+// A drag stopped short of its release, between `hold` and `release`.
+struct HeldDrag {
+    bool holding = false;
+    engine::Vec2 pointer{};
+    engine::ObjectRef piece;
+};
+HeldDrag& Held() {
+    static HeldDrag held;
+    return held;
+}
+
+// Presses the tray piece and drags it by real gestures until its die (a pair's dice1)
+// is over (I, J), the pointer still down.
+std::string DragOver(const CommandArgs& a, engine::Vec2& pointer, engine::ObjectRef& pieceRef, const char* usage) {
     int i = 0, j = 0;
-    if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return "usage: drop I J";
+    if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return usage;
     if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
     GameManager* gm = GameManager::Find();
     if (!gm) return kNoScene;
+    if (Held().holding) return "a drag is held: release it first";
     engine::GameObject* piece = gm->trayPiece();
     engine::GameObject* die = piece ? GrabbedDie(*piece) : nullptr;
     Cell* target = gm->CellAt(i, j);
     if (!die || !target) return "no piece waits in the tray";
-    const engine::ObjectRef pieceRef(piece), dieRef(die);
+    pieceRef = engine::ObjectRef(piece);
+    const engine::ObjectRef dieRef(die);
     auto& input = engine::World::Get().input();
 
-    engine::Vec2 pointer = ToWindow(die->position());
+    pointer = ToWindow(die->position());
     input.PointerDown(pointer);
     StepFrames(1);
     // Past the drag threshold, so the piece is lifted and follows the pointer.
@@ -156,9 +171,37 @@ std::string Drop(const CommandArgs& a, json& out) {
         StepFrames(1);
     }
     StepFrames(2);
-    input.PointerUp(pointer);
+    return "";
+}
+
+std::string Drop(const CommandArgs& a, json& out) {
+    engine::Vec2 pointer;
+    engine::ObjectRef pieceRef;
+    if (std::string error = DragOver(a, pointer, pieceRef, "usage: drop I J"); !error.empty()) return error;
+    engine::World::Get().input().PointerUp(pointer);
     StepFrames(1);
     out["placed"] = !StillInTray(pieceRef);
+    return "";
+}
+
+// `hold I J` stops a drop short of its release (to look at the piece on its way);
+// `release` lets go where it is.
+std::string Hold(const CommandArgs& a, json& out) {
+    HeldDrag& held = Held();
+    if (std::string error = DragOver(a, held.pointer, held.piece, "usage: hold I J"); !error.empty()) return error;
+    held.holding = true;
+    out["held"] = true;
+    return "";
+}
+
+std::string Release(const CommandArgs&, json& out) {
+    HeldDrag& held = Held();
+    if (!held.holding) return "no drag is held: hold I J first";
+    held.holding = false;
+    engine::World::Get().input().PointerUp(held.pointer);
+    StepFrames(1);
+    out["placed"] = !StillInTray(held.piece);
+    held.piece.Reset();
     return "";
 }
 
@@ -246,6 +289,9 @@ void RegisterGameplayCommands() {
     CommandRegistry::Register("spp", SetGuarded,
                               "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
     CommandRegistry::Register("drop", Drop, "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
+    CommandRegistry::Register("hold", Hold,
+                              "hold I J: drags the tray piece over square (I, J) and keeps the pointer down");
+    CommandRegistry::Register("release", Release, "release: lets go of the piece held by hold: placed");
     CommandRegistry::Register("turn", Turn, "turn: taps the tray piece (a pair turns a quarter)");
     CommandRegistry::Register("tapdie", TapDie,
                               "tapdie I J: taps the die on square (I, J) (strikes it in hammer mode)");

@@ -9,12 +9,6 @@ namespace GamePlay {
 
 void HelpPanel::Start() {
     _gameManager = GameManager::Find();
-    if (engine::GameObject* layer = hintLayer.Get())
-        for (const engine::ObjectRef* hint : {&gobPos0, &gobPos1, &gobPos2, &gobPos3})
-            if (engine::GameObject* o = hint->Get()) {
-                o->SetParent(layer, true);
-                o->SetAsLastSibling();
-            }
     ShowOnly(0);
     PlayHand("help anim 1");
     if (GameManager* gm = _gameManager.Get()) gm->SetFullCells(12, -1);
@@ -29,14 +23,6 @@ void HelpPanel::Restart() {
     if (engine::Animator* hand = handAnim.Get()) hand->Play("help anim 1");
     ShowLine("help anim 1");
     if (GameManager* gm = _gameManager.Get()) gm->SetFullCells(12, -1);
-}
-
-void HelpPanel::OnEnable() {
-    if (hintLayer && _gameManager) ShowOnly(_stepHelp);
-}
-
-void HelpPanel::OnDisable() {
-    if (hintLayer) ShowOnly(-1);
 }
 
 void HelpPanel::Update() {

@@ -24,10 +24,6 @@ public:
     engine::ObjectRef gobPos1;
     engine::ObjectRef gobPos2;
     engine::ObjectRef gobPos3;
-    // Where the target lights are drawn (the board, under the dice), so that a die dragged
-    // over its target passes above the light instead of taking its colour; unset, they
-    // stay in the panel.
-    engine::ObjectRef hintLayer;
     engine::Ref<engine::Animator> handAnim;
     // The line that says what to do, with the hand's clip (may be unset), and its size.
     engine::Ref<Localisation::Word> txvHelpLine;
@@ -36,8 +32,6 @@ public:
     void Start() override;
     void Update() override;
     // The lights leave with the panel and come back with it (they need not be its children).
-    void OnEnable() override;
-    void OnDisable() override;
     // Starts the guidance again from its first move.
     void Restart();
 

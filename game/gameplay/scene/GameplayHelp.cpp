@@ -41,8 +41,8 @@ void Marker(engine::GameObject& hint, Vec2 at) {
     anim.SetDefaultClip("pulse");
 }
 
-engine::GameObject& Hint(engine::GameObject& dialog, const char* name, std::initializer_list<int> squares) {
-    engine::GameObject& hint = MakeNode(dialog, name, {});
+engine::GameObject& Hint(engine::GameObject& layer, const char* name, std::initializer_list<int> squares) {
+    engine::GameObject& hint = MakeNode(layer, name, {});
     for (int k : squares) Marker(hint, SquareAt(k / 5, k % 5));
     return hint;
 }
@@ -84,6 +84,20 @@ engine::AnimClip TapClip() {
     return clip;
 }
 
+// Shows the help's board layer exactly while the dialog is up: the target lights and the
+// line sit under the dice (the dragged piece passes over them), the hand above them.
+class ShowWithDialog : public engine::Component {
+public:
+    engine::ObjectRef layer;
+    void OnEnable() override { Set(true); }
+    void OnDisable() override { Set(false); }
+
+private:
+    void Set(bool on) const {
+        if (engine::GameObject* o = layer.Get(); o && o->activeSelf() != on) o->SetActive(on);
+    }
+};
+
 engine::AnimClip QuickClip(bool deactivate) {
     engine::AnimClip clip;
     clip.duration = 0.15f;
@@ -96,9 +110,11 @@ engine::AnimClip QuickClip(bool deactivate) {
 }
 }  // namespace
 
-engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
+engine::GameObject& MakeHelpDialog(engine::GameObject& parent, engine::GameObject& boardLayer) {
     engine::GameObject& dialog = engine::CreateObject("dialogHelp", &parent);
     dialog.SetActive(false);
+    boardLayer.SetActive(false);
+    dialog.AddComponent<ShowWithDialog>().layer = engine::ObjectRef(&boardLayer);
     auto& animator = dialog.AddComponent<engine::Animator>();
     animator.AddClip("show", QuickClip(false));
     animator.AddClip("hide", QuickClip(true));
@@ -107,18 +123,18 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent) {
     dialog.AddComponent<Kit::DialogEvent>();
 
     auto& panel = dialog.AddComponent<GamePlay::HelpPanel>();
-    panel.gobPos0 = engine::ObjectRef(&Hint(dialog, "gobPos0", {12}));
-    panel.gobPos1 = engine::ObjectRef(&Hint(dialog, "gobPos1", {17}));
-    panel.gobPos2 = engine::ObjectRef(&Hint(dialog, "gobPos2", {13}));
-    panel.gobPos3 = engine::ObjectRef(&Hint(dialog, "gobPos3", {7, 12}));
+    panel.gobPos0 = engine::ObjectRef(&Hint(boardLayer, "gobPos0", {12}));
+    panel.gobPos1 = engine::ObjectRef(&Hint(boardLayer, "gobPos1", {17}));
+    panel.gobPos2 = engine::ObjectRef(&Hint(boardLayer, "gobPos2", {13}));
+    panel.gobPos3 = engine::ObjectRef(&Hint(boardLayer, "gobPos3", {7, 12}));
 
     // What to do, in one line over the tools row: clear of the board, where the targets
     // are, and of the tray piece. The hand passes over it; the plate takes the taps, so
     // the tools it hides are not pressed by mistake.
     constexpr float kLineY = kToolsY + 10;
-    MakeImage(dialog, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
+    MakeImage(boardLayer, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
               ToColor(Palette::Ui::panel), 24);
-    engine::Text& line = MakeWord(dialog, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180),
+    engine::Text& line = MakeWord(boardLayer, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180),
                                   GamePlay::HelpPanel::kLinePx, ToColor(Palette::Ui::text));
     Embolden(line);
     panel.txvHelpLine = line.gameObject().GetComponent<Localisation::Word>();

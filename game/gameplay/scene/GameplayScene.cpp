@@ -244,16 +244,15 @@ void Tray(engine::GameObject& root, GameManager& gm) {
     gm.createPositionTransform = engine::ObjectRef(&tray);
 }
 
-// The line that says what hammer mode wants, on a pill across the top of the tray's slot
-// (above the piece, clear of the tools and the board's last row, whose dice it must not
-// hide), shown while the hammer waits for its die.
+// What hammer mode wants, on a card beside the tray under the hammer button: the one
+// place clear of the board, the tools row and the piece, shown while the hammer waits.
 void HammerHint(engine::GameObject& root, GameManager& gm) {
-    constexpr float kY = kTrayY - 376.f / 2 + 44;
-    engine::Image& pill = MakeDecor(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(540, kY), Size(580, 60),
+    constexpr float kX = 165;
+    engine::Image& pill = MakeDecor(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(kX, kTrayY), Size(290, 250),
                                     ToColor(Palette::Ui::fillBarBack, 0.94f), 24);
-    MakeDecor(pill.gameObject(), "Icon", "Sprites/UI/hammer", {engine::Px(-254), 0}, Size(52, 52),
+    MakeDecor(pill.gameObject(), "Icon", "Sprites/UI/hammer", {0, engine::Px(66)}, Size(84, 84),
               engine::Color::White());
-    MakeWord(pill.gameObject(), "txvHammerHint", "hmrt", {engine::Px(22), 0}, Size(480, 50), 36,
+    MakeWord(pill.gameObject(), "txvHammerHint", "hmrt", {0, engine::Px(-40)}, Size(260, 140), 36,
              ToColor(Palette::Ui::coinGold));
     pill.gameObject().SetActive(false);
     auto& look = root.AddComponent<GamePlay::HammerModeLook>();
@@ -287,9 +286,9 @@ void Templates(GameManager& gm) {
     for (int b = 0; b < 5; ++b) gm.bubblePowersTemplates[static_cast<size_t>(b)] = MakeBubbleTemplate(b);
 }
 
-void Dialogs(GameManager& gm) {
+void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
     engine::GameObject& layer = engine::CreateObject("Dialogs");
-    gm.dialogHelp = engine::ObjectRef(&MakeHelpDialog(layer));
+    gm.dialogHelp = engine::ObjectRef(&MakeHelpDialog(layer, helpBoardLayer));
     gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer));
     gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer, gm));
     gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));
@@ -309,16 +308,16 @@ void BuildGameplayScene() {
     ScoreBlock(root, gm);
     Board(root, gm);
     Tools(root, gm);
+    // The guided moves' target lights and line: over the board and the tools, under every
+    // die, so a dragged piece keeps its own colour over them.
+    engine::GameObject& helpBoardLayer = MakeNode(root, "dialogHelpBoard", {});
     Tray(root, gm);
     HammerHint(root, gm);
     gm.gobEffectsLayer = engine::ObjectRef(&engine::CreateObject("Effects"));
     gm.gobBubbleParent = engine::ObjectRef(&engine::CreateObject("gobBubbleParent"));
     Templates(gm);
     WireThemes(gm);
-    Dialogs(gm);
-    // The guide's target lights are drawn on the board, under the dice.
-    if (engine::GameObject* help = gm.dialogHelp.Get())
-        if (auto* panel = help->GetComponent<HelpPanel>()) panel->hintLayer = engine::ObjectRef(root.Find("Board"));
+    Dialogs(gm, helpBoardLayer);
 }
 
 }  // namespace GamePlay

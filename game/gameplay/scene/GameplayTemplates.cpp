@@ -97,7 +97,10 @@ engine::ObjectTemplate MakePowerDieTemplate(int number) {
 engine::GameObject& MakeCoinText(engine::GameObject& parent) {
     engine::GameObject& o = engine::CreateObject("coinText", &parent);
     auto& t = o.AddComponent<engine::Text>("+0", 54);
-    t.size = Size(320, 90);
+    // As tall as its digits with their outline, so the merge can keep the box off the die
+    // and off the points of the step before.
+    t.size = Size(GamePlay::kPointsBox[0], GamePlay::kPointsBox[1]);
+    t.shrinkToFit = false;
     t.fontStyle = engine::FontStyle::Bold;
     t.color = ToColor(Palette::Ui::coinGold);
     t.outlineColor = engine::Color(0.20f, 0.10f, 0.02f, 0.9f);
@@ -145,11 +148,11 @@ engine::GameObject& MakeBlast(engine::GameObject& parent) {
 engine::ObjectTemplate MakePraiseTemplate(const char* sprite) {
     const std::string path = sprite;
     return [path](engine::GameObject& parent) -> engine::GameObject& {
-        // The picture sits above the square, so it rises off the merged die and its
-        // "+points" text as it grows.
+        // The picture grows about its object, which the merge puts clear of the die.
         engine::GameObject& o = engine::CreateObject("praiseText", &parent);
         o.localScale = {0.7f, 0.7f};
-        MakeDecor(o, "Picture", path, {0, GamePlay::kPraisePictureY}, Size(400, 125), engine::Color::White());
+        MakeDecor(o, "Picture", path, {}, Size(GamePlay::kPraiseBox[0], GamePlay::kPraiseBox[1]),
+                  engine::Color::White());
         o.AddComponent<GamePlay::AmazingTextEffect>();
         return o;
     };
