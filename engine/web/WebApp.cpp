@@ -51,10 +51,24 @@ EM_JS(void, JsViewport, (int* w, int* h), {
 volatile std::sig_atomic_t g_quitRequested = 0;
 WebApp* g_current = nullptr;
 
-// The page shows its own closing note; the canvas stays as it was.
+// The page shows its own closing screen in place of the canvas.
 // clang-format off
 EM_JS(void, JsClosed, (), {
     if (Module.onQuorvelClosed) Module.onQuorvelClosed();
+});
+// clang-format on
+
+// The page's own notice line (a key of the page's texts), shown for a few seconds.
+// clang-format off
+EM_JS(void, JsNotice, (const char* key), {
+    if (Module.onQuorvelNotice) Module.onQuorvelNotice(UTF8ToString(key));
+});
+// clang-format on
+
+// The page keeps the game's language for its own screens of the next visit.
+// clang-format off
+EM_JS(void, JsRememberLanguage, (const char* language), {
+    try { localStorage.setItem("quorvel-language", UTF8ToString(language)); } catch (e) {}
 });
 // clang-format on
 
@@ -63,8 +77,11 @@ EM_JS(void, JsClosed, (), {
 // clang-format off
 EM_JS(void, JsFrameStats, (double costMs), {
     var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0});
-    if (s.count === 0) s.firstFrameAt = performance.now();
     s.count++;
+    if (s.count === 1) {
+        s.firstFrameAt = performance.now();
+        if (Module.onQuorvelFirstFrame) Module.onQuorvelFirstFrame();
+    }
     s.costMs += costMs;
 });
 // clang-format on
@@ -104,6 +121,11 @@ void WebApp::FitViewport() {
 }
 
 WebApp* WebApp::Current() { return g_current; }
+
+std::string WebApp::PageTexts(const std::string& language) const {
+    if (!options_.pageTexts) return "{}";
+    return options_.pageTexts(language);
+}
 
 std::string WebApp::StateJson() const {
     nlohmann::json out;
@@ -191,7 +213,15 @@ void WebApp::Close() {
 
 void WebApp::Frame() {
     const double start = emscripten_get_now();
+    if (stopped_) return;
     if (!WebStorage::Loaded()) return;
+    if (WebStorage::Lost()) {
+        // Another page plays now: this one neither steps nor stores again (its page shows
+        // the screen that offers to take the game back).
+        stopped_ = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
     // The frame after a commit waits for IndexedDB: what the player sees is stored.
     if (WebStorage::Busy()) {
         if (start - flushStarted_ < kFlushPatienceMs) return;
@@ -200,9 +230,21 @@ void WebApp::Frame() {
     }
     if (!started_) {
         started_ = true;
-        if (!WebStorage::Persistent()) Log::Warn("IndexedDB is not available: progress lasts only this visit");
         if (ready_) ready_();
+        // Said once, in the game's language: without the browser's storage the visit
+        // plays from memory.
+        if (!WebStorage::Persistent()) {
+            Log::Warn("IndexedDB is not available: progress lasts only this visit");
+            JsNotice("wbmem");
+        }
         last_ = start;
+    }
+    if (options_.language) {
+        const std::string language = options_.language();
+        if (language != shownLanguage_) {
+            shownLanguage_ = language;
+            JsRememberLanguage(language.c_str());
+        }
     }
     if (drawPending_) {
         drawPending_ = false;
@@ -238,6 +280,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
     static std::string text;
     auto* app = engine::web::WebApp::Current();
     text = app ? app->StateJson() : "{}";
+    return text.c_str();
+}
+
+// For the page: its own screens' texts in a language, as a JSON object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_page_texts(const char* language) {
+    static std::string text;
+    auto* app = engine::web::WebApp::Current();
+    text = app ? app->PageTexts(language ? language : "") : "{}";
     return text.c_str();
 }
 

@@ -23,7 +23,15 @@ public:
         // Read-only runner commands whose replies the page may ask for (its tests read
         // the board this way); nothing that changes the game is reachable from the page.
         std::vector<std::string> stateCommands;
+        // The page's own screens (another tab plays, no storage, closed) in a language
+        // ("en", "ar", "hi", "fr"): a JSON object of their texts, keyed as the page asks.
+        std::function<std::string(const std::string& language)> pageTexts;
+        // The language the game shows now; the page remembers it for its screens of the
+        // next visit, which come before the game has loaded its store.
+        std::function<std::string()> language;
     };
+    // The page's texts in `language`, "{}" when the game gives none.
+    std::string PageTexts(const std::string& language) const;
     // The page's view of the game as JSON: the scene, frame figures, the store's state and
     // the reply of each state command. Called from the page as Module._quorvel_state().
     std::string StateJson() const;
@@ -53,6 +61,8 @@ private:
     bool closed_ = false;
     bool drawPending_ = false;
     bool warnedSlowFlush_ = false;
+    bool stopped_ = false;
+    std::string shownLanguage_;
     double last_ = 0;
     double flushStarted_ = 0;
 };

@@ -9,10 +9,39 @@
 #include "engine/World.h"
 #include "engine/web/WebApp.h"
 #include "game/app/GameSetup.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/LanguageTypes.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr const char* kDataDir = "/data";
+
+Localisation::LanguageTypes LanguageOf(const std::string& name) {
+    for (int i = 0; i < Localisation::kLanguageCount; ++i) {
+        const auto type = static_cast<Localisation::LanguageTypes>(i);
+        if (Localisation::LanguageName(type) == name) return type;
+    }
+    return Localisation::LanguageTypes::en;
 }
+
+// The page's own screens, in the game's words: the page shows them as HTML (their text
+// comes straight from the translation table, before or after the game's own drawing).
+std::string PageTexts(const std::string& language) {
+    const Localisation::LanguageTypes type = LanguageOf(language);
+    nlohmann::json out;
+    out["language"] = std::string(Localisation::LanguageName(type));
+    out["rightToLeft"] = type == Localisation::LanguageTypes::ar;
+    for (const char* key : {"wbtab", "wbtabn", "wbtake", "wbmem", "wbcl", "bye"})
+        out[key] = Localisation::LanguageManager::OwnText(key, type);
+    return out.dump();
+}
+
+std::string ShownLanguage() {
+    Localisation::LanguageManager* manager = Localisation::LanguageManager::Instance();
+    return manager ? std::string(Localisation::LanguageName(manager->ShownLanguage())) : std::string("en");
+}
+}  // namespace
 
 int main() {
     engine::Log::SetEcho(true);
@@ -26,6 +55,8 @@ int main() {
     engine::web::WebApp::Options options;
     options.dataDir = kDataDir;
     options.stateCommands = {"board"};
+    options.pageTexts = PageTexts;
+    options.language = ShownLanguage;
     if (!app.Init(options)) {
         engine::Log::Warn("quorvel: this browser gives no drawing surface");
         return 1;
