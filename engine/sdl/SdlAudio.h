@@ -25,6 +25,8 @@ public:
     // Holds every channel where it is (the window in the background) and lets it go on.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // Sounds whose files were missing are looked for again at their next play.
+    void ForgetMissingSounds();
 
 private:
     SdlAudio() = default;

@@ -338,6 +338,15 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     }
 }
 
+void SdlRenderer::ForgetMissingAssets() {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (!pages_[i]) pageTried_[i] = false;
+    std::erase_if(fonts_, [](const auto& entry) { return entry.second == nullptr; });
+    std::erase_if(textures_, [](const auto& entry) { return entry.second == nullptr; });
+    std::erase_if(sprites_, [](const auto& entry) { return entry.second.texture == nullptr; });
+    TtfTextMeasure::ForgetMissingFonts();
+}
+
 SDL_Texture* SdlRenderer::Page(int page) {
     const auto i = static_cast<size_t>(page);
     if (!pageTried_[i]) {

@@ -12,6 +12,7 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 // Fonts opened for measuring are few (a size per label that had to shrink); past this
 // many the oldest sizes are simply opened again when needed.
 constexpr size_t kMaxFonts = 256;
+TtfTextMeasure* g_installed = nullptr;
 }  // namespace
 
 TTF_Font* OpenStyledFont(const std::string& resource, int px, FontStyle style, bool warn) {
@@ -48,8 +49,13 @@ bool TtfTextMeasure::Install() {
     if (!TTF_WasInit() && TTF_Init() != 0) return false;
     // Lives for the whole process: labels may be drawn until the very end.
     static TtfTextMeasure* measure = new TtfTextMeasure();  // NOLINT(cppcoreguidelines-owning-memory)
+    g_installed = measure;
     SetTextMeasure(measure);
     return true;
+}
+
+void TtfTextMeasure::ForgetMissingFonts() {
+    if (g_installed) std::erase_if(g_installed->fonts_, [](const auto& entry) { return entry.second == nullptr; });
 }
 
 TTF_Font* TtfTextMeasure::Font(const std::string& resource, int px, FontStyle style) {

@@ -26,6 +26,8 @@ public:
 
     int LineWidth(const std::string& font, int px, FontStyle style, const std::string& line) override;
     int LineSkip(const std::string& font, int px, FontStyle style) override;
+    // Fonts that could not be opened are tried again at their next use.
+    static void ForgetMissingFonts();
 
 private:
     TTF_Font* Font(const std::string& resource, int px, FontStyle style);

@@ -29,6 +29,8 @@ namespace {
 
 // A flush that IndexedDB never answers must not freeze the game for good.
 constexpr double kFlushPatienceMs = 3000;
+// The rest of the assets are fetched when the first scene ends, or after this long.
+constexpr double kLaterAssetsAfterMs = 15000;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
 // The JavaScript inside EM_JS is not C++: the layout leaves it as written.
@@ -63,6 +65,19 @@ EM_JS(void, JsClosed, (), {
 EM_JS(void, JsNotice, (const char* key), {
     if (Module.onQuorvelNotice) Module.onQuorvelNotice(UTF8ToString(key));
 });
+// clang-format on
+
+// The page fetches the rest of the assets (index.html): once the first scene has made
+// way for the next, so the first screens' download has the line to itself.
+// clang-format off
+EM_JS(void, JsFetchLaterAssets, (), {
+    if (Module.onQuorvelLater) Module.onQuorvelLater();
+});
+// clang-format on
+
+// Whether the assets fetched after the first frame have arrived (index.html).
+// clang-format off
+EM_JS(int, JsLaterAssetsArrived, (), { return Module.quorvelLaterLoaded ? 1 : 0; });
 // clang-format on
 
 // The page keeps the game's language for its own screens of the next visit.
@@ -238,6 +253,22 @@ void WebApp::Frame() {
             JsNotice("wbmem");
         }
         last_ = start;
+        firstFrameAt_ = start;
+    }
+    if (!laterAsked_) {
+        const int scene = World::Get().scenes().activeScene();
+        if (firstScene_ < 0) firstScene_ = scene;
+        if ((scene != firstScene_ && scene >= 0) || start - firstFrameAt_ > kLaterAssetsAfterMs) {
+            laterAsked_ = true;
+            JsFetchLaterAssets();
+        }
+    }
+    if (!laterArrived_ && JsLaterAssetsArrived()) {
+        laterArrived_ = true;
+        renderer_->ForgetMissingAssets();
+        if (audio_) audio_->ForgetMissingSounds();
+        Log::Write("assets: the rest have arrived");
+        if (options_.laterAssets) options_.laterAssets();
     }
     if (options_.language) {
         const std::string language = options_.language();

@@ -29,6 +29,9 @@ public:
         // The language the game shows now; the page remembers it for its screens of the
         // next visit, which come before the game has loaded its store.
         std::function<std::string()> language;
+        // Runs once the assets the page fetches after its first frame have arrived (what
+        // was looked for and missing before is looked for again by then).
+        std::function<void()> laterAssets;
     };
     // The page's texts in `language`, "{}" when the game gives none.
     std::string PageTexts(const std::string& language) const;
@@ -62,6 +65,10 @@ private:
     bool drawPending_ = false;
     bool warnedSlowFlush_ = false;
     bool stopped_ = false;
+    bool laterArrived_ = false;
+    bool laterAsked_ = false;
+    int firstScene_ = -1;
+    double firstFrameAt_ = 0;
     std::string shownLanguage_;
     double last_ = 0;
     double flushStarted_ = 0;

@@ -11,6 +11,7 @@
 #include "game/app/GameSetup.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/LanguageTypes.h"
+#include "game/services/SoundManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,8 @@ int main() {
     options.stateCommands = {"board"};
     options.pageTexts = PageTexts;
     options.language = ShownLanguage;
+    // The music comes with the assets fetched after the first frame: it starts then.
+    options.laterAssets = [] { Services::SoundManager::Instance().PlayMusic(); };
     if (!app.Init(options)) {
         engine::Log::Warn("quorvel: this browser gives no drawing surface");
         return 1;

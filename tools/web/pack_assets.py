@@ -10,12 +10,15 @@
   legacy font: its letters sit on Latin code points). Hinting and the layout tables stay,
   so text is drawn as on the desktop.
 - sound effects as Ogg Vorbis (the game looks a sound up by its name without extension).
-- no sprite file that an atlas page holds (the renderer draws those from the page).
+- no sprite file that an atlas page holds (the renderer draws those from the page), and
+  the pages' PNG data compressed again at zlib's highest level (the same pixels).
 - two parts: DST/first, what the first screens and the first game need, packed into the
   page's data file; DST/later, what only a choice of the player needs (the other themes'
-  atlas pages, the theme shop, the Hindi faces), packed into a second data file that the
+  atlas pages, the theme shop, the power dice, the Hindi faces), the music and the
+  larger sounds (a blast, a power, a record, a lost game), packed into a second data file that the
   page fetches after its first frame. The renderer opens an atlas page and the text a
-  font only when something is drawn with it.
+  font only when something is drawn with it; what was missing before they arrived is
+  looked for again then (engine/web/WebApp), and the music starts.
 
 usage: pack_assets.py SRC DST
 """
@@ -35,7 +38,9 @@ LATIN_ARABIC = ("U+0000-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2
                 "U+A720-A7FF,U+FB00-FB06,U+0600-06FF,U+0750-077F,U+08A0-08FF,U+FB50-FDFF,U+FE70-FEFF,"
                 "U+FFFD")
 # Fetched after the first frame (paths relative to the asset folder, fnmatch patterns).
-LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Fonts/hi.ttf", "Fonts/hi-Bold.ttf")
+LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Fonts/hi.ttf",
+         "Fonts/hi-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
+         "Sounds/lose.ogg", "Sounds/timerTick.ogg")
 # Vorbis quality for the effects (short, mostly below 8 kHz).
 OGG_QUALITY = "4"
 
@@ -61,6 +66,15 @@ def subset_font(data, keep_all):
     out = io.BytesIO()
     font.save(out)
     return out.getvalue()
+
+
+def recompress_png(path, out_path):
+    from PIL import Image
+    with Image.open(path) as image:
+        image.load()
+        image.save(out_path, "PNG", optimize=True)
+    if os.path.getsize(out_path) >= os.path.getsize(path):
+        shutil.copy2(path, out_path)
 
 
 def to_ogg(path, out_path):
@@ -118,6 +132,8 @@ def main():
                     f.write(cut[digest])
             elif ext == ".wav":
                 to_ogg(path, out)
+            elif ext == ".png":
+                recompress_png(path, out)
             else:
                 shutil.copy2(path, out)
     for part in ("first", "later"):

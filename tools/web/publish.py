@@ -44,6 +44,9 @@ def icon(sprite_path, size, maskable):
     side = int(size * (0.6 if maskable else 0.74))
     die = die.resize((side, side), Image.LANCZOS)
     img.alpha_composite(die, ((size - side) // 2, (size - side) // 2))
+    # A palette of 256 colours is plenty for a flat die on a flat ground, at a third of
+    # the bytes (the favicon and an icon come with the first download).
+    img = img.quantize(256, method=Image.Quantize.FASTOCTREE)
     out = io.BytesIO()
     img.save(out, "PNG", optimize=True)
     return out.getvalue()
