@@ -400,11 +400,10 @@ def run(args):
         check_offline(browser, game, shots)
         errors = console_errors(browser)
         check(not errors, "the page reported errors: %s" % errors)
-        check_without_indexeddb(servers, browser, shots)
-
         frames = browser.eval("Module.quorvelFrames")
         if frames and frames.get("count"):
             print("frames: %d, mean work per frame %.2f ms" % (frames["count"], frames["costMs"] / frames["count"]))
+        check_without_indexeddb(servers, browser, shots)
         print("screenshots in %s" % shots)
     except (Failure, TimeoutError):
         if browser:
@@ -498,6 +497,123 @@ def check_without_indexeddb(servers, browser, shots):
     print("without IndexedDB: played from memory, said so: %r" % notice)
 
 
+# The phone profile: a tall phone's screen and touch, a slow 4G link, a slower processor.
+PHONE_WIDTH, PHONE_HEIGHT, PHONE_SCALE = 390, 844, 3
+PHONE_DOWN_BPS, PHONE_UP_BPS, PHONE_RTT_MS, PHONE_CPU_SLOWDOWN = 1.6e6, 750e3, 150, 4
+# Its times (the loading screen, the first frame, the menu answering on a first visit, on
+# a second one and offline) are figures printed for docs/web.md, not checked here: a
+# machine's load moves them.
+
+
+def phone_network(tab, offline=False):
+    tab.call("Network.emulateNetworkConditions", offline=offline, latency=PHONE_RTT_MS,
+             downloadThroughput=PHONE_DOWN_BPS / 8, uploadThroughput=PHONE_UP_BPS / 8)
+
+
+def reload_and_wait_menu(tab, game, what):
+    """Reloads and waits for the new page's menu; ms since its navigation."""
+    tab.eval("window.quorvelOldPage = true")
+    tab.reload()
+    tab.wait_for("typeof window.quorvelOldPage === 'undefined'", 30, "the reload of " + what)
+    game.wait_state(lambda st: st.get("started") and st.get("scene") == 1, what, 60)
+    return page_now(tab)
+
+
+def run_phone(args):
+    """The first visit, a second one and an offline one on the phone profile, then the
+    quit screen; the figures are printed for docs/web.md."""
+    work = os.path.abspath(args.out)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shots = os.path.join(work, "shots")
+    servers = Servers(args.server, args.play, work)
+    b = None
+    try:
+        try:
+            b = cdp.Browser(os.path.join(work, "profile"), PHONE_WIDTH, PHONE_HEIGHT)
+        except cdp.BrowserUnavailable as e:
+            print("SKIP: %s" % e)
+            sys.exit(SKIP)
+        b.call("Emulation.setDeviceMetricsOverride", width=PHONE_WIDTH, height=PHONE_HEIGHT,
+               deviceScaleFactor=PHONE_SCALE, mobile=True)
+        b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        watch(b)
+        phone_network(b)
+        b.call("Emulation.setCPUThrottlingRate", rate=PHONE_CPU_SLOWDOWN)
+        game = Game(b)
+        b.navigate(servers.page)
+        fcp = b.wait_for("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime", 30,
+                         "the loading screen")
+        loading = b.eval("!document.getElementById('loading').hidden")
+        game.wait_state(menu_answers, "the menu on the phone", 90)
+        menu_ms = page_now(b)
+        first_bytes, per_file = transferred(b)
+        frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
+        print("phone, first visit: loading screen at %.0f ms, first frame at %.0f ms, menu answering at %.0f ms; "
+              "%d bytes (%.2f MiB) on the wire by then" % (fcp, frame_ms, menu_ms, first_bytes, first_bytes / 1048576.0))
+        print("  by file: %s" % ", ".join("%s %d" % (u.rsplit("/", 1)[-1], n) for u, n in sorted(per_file.items())))
+        b.screenshot(os.path.join(shots, "phone-menu.png"))
+        frames = b.eval("Module.quorvelFrames")
+        print("  frames until then: %d, mean work %.1f ms" % (frames["count"], frames["costMs"] / frames["count"]))
+        check(loading or frame_ms <= fcp, "the first paint was not the loading screen")
+        check(first_bytes <= MAX_FIRST_BYTES, "%d bytes before the menu answered, more than %d" % (
+            first_bytes, MAX_FIRST_BYTES))
+
+        # A finger accepts the notice: the menu answers.
+        b.touch_tap(*game.locate("btnPrivacyAccept"))
+        game.wait_state(lambda st: not any("Privacy" in a for a in st.get("active", [])),
+                        "the notice to close under a finger", 20)
+        wait_later_assets(game)
+        check_sounds(game)
+        wait_worker(b)
+        check_installable(b)
+
+        # A second visit, from the kept files.
+        # (A first start's notice stays until the first game: the menu answers with it.)
+        second_ms = reload_and_wait_menu(b, game, "the menu on the second visit")
+        b.screenshot(os.path.join(shots, "phone-second-visit.png"))
+        # And one without the network.
+        phone_network(b, offline=True)
+        offline_ms = reload_and_wait_menu(b, game, "the menu offline")
+        print("phone: second visit's menu at %.0f ms, offline at %.0f ms" % (second_ms, offline_ms))
+
+        # The quit screen: the back key, then yes; the page shows its own closed screen.
+        time.sleep(1.0)
+        if any("Privacy" in a for a in game.state().get("active", [])):
+            b.touch_tap(*game.locate("btnPrivacyAccept"))
+            time.sleep(1.0)
+        b.eval("document.getElementById('canvas').focus()")
+        b.key("Escape")
+        # A first start asks for a rating first; "no" to it, and the back key asks to quit.
+        time.sleep(1.0)
+        if any("RateUs" in a for a in game.state().get("active", [])):
+            b.touch_tap(*game.locate("btnRateLater"))
+            time.sleep(1.0)
+            b.key("Escape")
+        game.locate("btnQuitYes")
+        time.sleep(0.6)
+        b.touch_tap(*game.locate("btnQuitYes"))
+        b.wait_for("!document.getElementById('closed').hidden", 20, "the closed screen")
+        closed = b.eval("document.getElementById('closed').textContent")
+        check("Goodbye" in closed and "Reload the page" in closed and
+              b.eval("getComputedStyle(document.getElementById('canvas')).display") == "none",
+              "the closed screen is not the page's own: %r" % closed)
+        b.screenshot(os.path.join(shots, "phone-closed.png"))
+        errors = console_errors(b)
+        check(not errors, "the page reported errors on the phone: %s" % errors)
+    except (Failure, TimeoutError):
+        if b:
+            try:
+                print("the page at the failure: %s" % b.screenshot(os.path.join(shots, "failure.png")))
+            except (OSError, RuntimeError, ConnectionError):
+                pass
+        raise
+    finally:
+        if b:
+            b.quit()
+        servers.stop()
+
+
 def check_hindi_themes(args, work, shots, game):
     """The theme shop in Hindi, reached from the menu's language list as a player does: its
     theme names carry marks that the Hindi font places by its own ligatures, which need
@@ -548,12 +664,13 @@ def main():
     ap.add_argument("--server", required=True, help="quorvel-server")
     ap.add_argument("--sim", required=True, help="quorvel-sim, for the desktop's picture")
     ap.add_argument("--out", required=True, help="a folder of the build tree for this test's files")
+    ap.add_argument("--phone", action="store_true", help="the phone profile's run")
     args = ap.parse_args()
     if not os.path.exists(os.path.join(args.play, "sw.js")):
         print("SKIP: no web build in %s (tools/web/build.sh makes it)" % args.play)
         return SKIP
     try:
-        run(args)
+        (run_phone if args.phone else run)(args)
     except (Failure, TimeoutError) as e:
         print("FAILED: %s" % e)
         return 1
