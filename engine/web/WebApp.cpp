@@ -42,11 +42,44 @@ EM_JS(void, JsOrigin, (char* out, int size), {
 });
 // clang-format on
 
-// The page's viewport in CSS pixels: the canvas fills it.
+// The canvas: the largest 9:16 box inside the page's safe area (clear of a phone's notch
+// and home bar), centred; the page's own background, the game's colour, fills the rest
+// up to the screen's edges. Its size in CSS pixels goes to `w` and `h`.
 // clang-format off
 EM_JS(void, JsViewport, (int* w, int* h), {
-    HEAP32[w >> 2] = Math.floor(window.innerWidth);
-    HEAP32[h >> 2] = Math.floor(window.innerHeight);
+    var probe = Module.quorvelSafeArea;
+    if (!probe) {
+        probe = Module.quorvelSafeArea = document.createElement("div");
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) " +
+            "env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+    }
+    var cs = getComputedStyle(probe);
+    var top = parseFloat(cs.paddingTop) || 0, right = parseFloat(cs.paddingRight) || 0;
+    var bottom = parseFloat(cs.paddingBottom) || 0, left = parseFloat(cs.paddingLeft) || 0;
+    var aw = Math.max(1, Math.floor(window.innerWidth - left - right));
+    var ah = Math.max(1, Math.floor(window.innerHeight - top - bottom));
+    var bw = aw, bh = Math.floor(aw * 16 / 9);
+    if (bh > ah) { bh = ah; bw = Math.floor(ah * 9 / 16); }
+    var canvas = Module.canvas;
+    if (canvas) {
+        canvas.style.left = Math.floor(left + (aw - bw) / 2) + "px";
+        canvas.style.top = Math.floor(top + (ah - bh) / 2) + "px";
+        canvas.style.width = bw + "px";
+        canvas.style.height = bh + "px";
+    }
+    HEAP32[w >> 2] = bw;
+    HEAP32[h >> 2] = bh;
+});
+// clang-format on
+
+// Where the canvas sits on the page, in CSS pixels.
+// clang-format off
+EM_JS(void, JsCanvasOffset, (double* x, double* y), {
+    var r = Module.canvas ? Module.canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF64[x >> 3] = r.left;
+    HEAPF64[y >> 3] = r.top;
 });
 // clang-format on
 
@@ -329,8 +362,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_locate(const char* name) {
     nlohmann::json out = nlohmann::json::object();
     if (const engine::GameObject* o = engine::World::Get().FindActive(name ? name : "")) {
         const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
-        out["x"] = w.x;
-        out["y"] = w.y;
+        double left = 0, top = 0;
+        engine::web::JsCanvasOffset(&left, &top);
+        out["x"] = w.x + left;
+        out["y"] = w.y + top;
     }
     text = out.dump();
     return text.c_str();

@@ -23,7 +23,7 @@ import shutil
 import brotli
 from PIL import Image, ImageDraw
 
-BACKGROUND = (0x1D, 0x2A, 0x44)
+BACKGROUND = (0x1D, 0x1E, 0x43)
 COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".svg", ".txt")
 
 
@@ -87,8 +87,8 @@ def main():
         "scope": "./",
         "display": "standalone",
         "orientation": "portrait",
-        "background_color": "#1d2a44",
-        "theme_color": "#1d2a44",
+        "background_color": "#1d1e43",
+        "theme_color": "#1d1e43",
         "icons": [
             {"src": names["icon-192.png"], "sizes": "192x192", "type": "image/png", "purpose": "any"},
             {"src": names["icon-512.png"], "sizes": "512x512", "type": "image/png", "purpose": "any"},
