@@ -175,8 +175,8 @@ constexpr Row kOwnRows[] = {
      "प्रगति सहेजी नहीं जा सकती: डिस्क भरी है या उसमें लिखा नहीं जा सकता। गेम खुला रहने तक प्रगति बनी रहेगी और जगह "
      "मिलते ही सहेज ली जाएगी।"},
     // The browser's page: another tab holds the game, the store is missing, the game closed.
-    {"wbtab", "The game is open in another tab", "اللعبة مفتوحة في علامة تبويب أخرى", "Le jeu est ouvert dans un autre onglet",
-     "गेम दूसरे टैब में खुला है"},
+    {"wbtab", "The game is open in another tab", "اللعبة مفتوحة في علامة تبويب أخرى",
+     "Le jeu est ouvert dans un autre onglet", "गेम दूसरे टैब में खुला है"},
     {"wbtabn", "Your progress is kept there. Playing here stops the other tab from saving.",
      "يُحفظ تقدمك هناك. اللعب هنا يوقف الحفظ في علامة التبويب الأخرى.",
      "Votre progression y est conservée. Jouer ici arrête les sauvegardes de l'autre onglet.",

@@ -307,7 +307,10 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, std::string_view res
     char tag[64];
     // NOLINTNEXTLINE(cert-err33-c): at most 40 characters into 64
     std::snprintf(tag, sizeof tag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(size),
-                  static_cast<unsigned long long>(mtimeNs), coding.empty() ? "" : coding == "br" ? "-br" : "-gz");
+                  static_cast<unsigned long long>(mtimeNs),
+                  coding.empty()   ? ""
+                  : coding == "br" ? "-br"
+                                   : "-gz");
     const std::string etag = tag;
     response.headers = {
         {"ETag", etag},

@@ -215,8 +215,9 @@ TEST_F(WebBuild, SendsThePrecompressedCopyTheClientAccepts) {
         }
     }
     // Several Accept-Encoding lines are one list.
-    EXPECT_EQ(Split(RawGet(port_, "/Quorvel/play/game.js", "Accept-Encoding: deflate\r\nAccept-Encoding: br\r\n")).second,
-              "BROTLI COPY");
+    EXPECT_EQ(
+        Split(RawGet(port_, "/Quorvel/play/game.js", "Accept-Encoding: deflate\r\nAccept-Encoding: br\r\n")).second,
+        "BROTLI COPY");
     // A file without copies says nothing of encodings.
     const auto [plainHead, plainBody] = Split(RawGet(port_, "/Quorvel/play/quorvel.js", "Accept-Encoding: br\r\n"));
     EXPECT_EQ(plainHead.find("Vary"), std::string::npos) << plainHead;
