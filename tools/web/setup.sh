@@ -33,7 +33,7 @@ STAMPS=$WEB_DEPS/stamps
 LOGS=$WEB_DEPS/logs
 
 # --- packages ----------------------------------------------------------------------
-PKGS="emscripten chromium dpkg-dev tcl cmake ninja-build make nlohmann-json3-dev xz-utils gzip brotli
+PKGS="emscripten chromium dpkg-dev tcl cmake ninja-build make nlohmann-json3-dev xz-utils python3-brotli python3-pil
 python3-fonttools python3-websocket sox libsox-fmt-base"
 missing=""
 for p in $PKGS; do
