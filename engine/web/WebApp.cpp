@@ -219,8 +219,9 @@ bool WebApp::Init(const Options& options) {
     return true;
 }
 
-void WebApp::Run(std::function<void()> ready) {
+void WebApp::Run(std::function<void()> ready, std::function<void()> firstScene) {
     ready_ = std::move(ready);
+    sceneLoader_ = std::move(firstScene);
     last_ = emscripten_get_now();
     // 0 frames per second: the browser's own animation frames; no simulated infinite loop,
     // so this returns and the page stays responsive.
@@ -287,6 +288,13 @@ void WebApp::Frame() {
         }
         last_ = start;
         firstFrameAt_ = start;
+        // The first scene comes in the next frame, its own task (nothing is drawn before).
+        if (sceneLoader_) return;
+    } else if (sceneLoader_) {
+        const std::function<void()> load = std::move(sceneLoader_);
+        sceneLoader_ = nullptr;
+        load();
+        last_ = start;
     }
     if (!laterAsked_) {
         const int scene = World::Get().scenes().activeScene();

@@ -47,7 +47,9 @@ public:
     bool Init(const Options& options);
     // Hands the frames to the browser and returns at once. `ready` runs in the first frame
     // after the stored folder has loaded: open the stores and load the first scene there.
-    void Run(std::function<void()> ready);
+    // `firstScene`, when given, runs at the start of the frame after: the start-up's work
+    // is spread over two of the browser's tasks rather than held in one.
+    void Run(std::function<void()> ready, std::function<void()> firstScene = {});
 
 private:
     void Frame();
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
     std::function<void()> ready_;
+    std::function<void()> sceneLoader_;
     bool started_ = false;
     bool closed_ = false;
     bool drawPending_ = false;

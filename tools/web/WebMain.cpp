@@ -64,13 +64,14 @@ int main() {
         engine::Log::Warn("quorvel: this browser gives no drawing surface");
         return 1;
     }
-    app.Run([] {
-        // The stored folder has loaded: the stores open on what the last visit kept. The
-        // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
-        App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
-        // Only for the page's read-only state query (WebApp::Options::stateCommands).
-        App::RegisterCommands();
-        engine::World::Get().scenes().LoadSceneNow(App::FirstScene());
-    });
+    app.Run(
+        [] {
+            // The stored folder has loaded: the stores open on what the last visit kept. The
+            // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
+            App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
+            // Only for the page's read-only state query (WebApp::Options::stateCommands).
+            App::RegisterCommands();
+        },
+        [] { engine::World::Get().scenes().LoadSceneNow(App::FirstScene()); });
     return 0;
 }
