@@ -30,13 +30,12 @@ import shutil
 import subprocess
 import sys
 
-# What the DejaVu faces keep: Latin (Basic, Latin-1, Extended-A/B, IPA and spacing
-# modifiers, combining marks, Extended Additional, C and D, the Latin ligatures), the
-# general punctuation, currency and letterlike signs, Arabic (with its supplement,
-# Extended-A and both presentation form blocks), and the replacement character.
-LATIN_ARABIC = ("U+0000-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2C60-2C7F,"
-                "U+A720-A7FF,U+FB00-FB06,U+0600-06FF,U+0750-077F,U+08A0-08FF,U+FB50-FDFF,U+FE70-FEFF,"
-                "U+FFFD")
+# What the DejaVu faces keep: Latin (Basic, Latin-1 Supplement, Extended-A and B, the
+# spacing modifiers and combining marks that names use, Extended Additional, the Latin
+# ligatures), the general punctuation and currency signs, Arabic (with its supplement
+# and both presentation form blocks), and the replacement character.
+LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+FB00-FB06,"
+                "U+0600-06FF,U+0750-077F,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
 # Fetched after the first frame (paths relative to the asset folder, fnmatch patterns).
 LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Fonts/hi.ttf",
          "Fonts/hi-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
