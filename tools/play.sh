@@ -34,24 +34,9 @@ fi
 if [ "$WEB" = 1 ]; then
   "$ROOT/tools/web/build.sh" --no-desktop
   PORT=${QUORVEL_WEB_PORT:-8787}
-  if "$ROOT/build/server/quorvel-server" --help 2>&1 | grep -q -- "--web-root"; then
-    echo "play.sh: open http://127.0.0.1:$PORT/Quorvel/play/ (Ctrl-C stops the server)"
-    exec "$ROOT/build/server/quorvel-server" --listen "127.0.0.1:$PORT" --db "$RUN/server.db" \
-      --config "$ROOT/server/quorvel-server.conf" --web-root "$ROOT/build-web/play"
-  fi
-  # A server without its static folder: the page and the game server behind one address.
-  "$ROOT/build/server/quorvel-server" --listen 127.0.0.1:0 --db "$RUN/server.db" \
-    --config "$ROOT/server/quorvel-server.conf" 2>"$RUN/server-port.log" &
-  SERVER_PID=$!
-  trap 'kill "$SERVER_PID" 2>/dev/null || true' EXIT INT TERM
-  until grep -q "listening on" "$RUN/server-port.log" 2>/dev/null; do
-    kill -0 "$SERVER_PID" 2>/dev/null || { cat "$RUN/server-port.log" >&2; exit 1; }
-    sleep 0.1
-  done
-  UPSTREAM=$(sed -n 's/.*listening on \([^,]*\),.*/\1/p' "$RUN/server-port.log" | head -n 1)
+  # The game's server serves the page too: one origin for the page and the tournament.
   echo "play.sh: open http://127.0.0.1:$PORT/Quorvel/play/ (Ctrl-C stops the server)"
-  /usr/bin/python3 "$ROOT/tools/web/serve.py" --listen "127.0.0.1:$PORT" --web-root "$ROOT/build-web/play" \
-    --upstream "http://$UPSTREAM" >/dev/null
-  exit 0
+  exec "$ROOT/build/server/quorvel-server" --listen "127.0.0.1:$PORT" --db "$RUN/server.db" \
+    --config "$ROOT/server/quorvel-server.conf" --web-root "$ROOT/build-web/play"
 fi
 QUORVEL_SERVER=${QUORVEL_SERVER:-http://127.0.0.1:8787} "$ROOT/build/game/quorvel" "$@"

@@ -10,9 +10,9 @@ libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libpq-dev libcpp-httplib-de
 libboost-dev libicu-dev redis-server
 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
-python3-pil python3-numpy sox libsox-fmt-base wrk curl xclip
+python3-pil python3-numpy python3-brotli sox libsox-fmt-base wrk curl xclip
 libgl1-mesa-dri libegl-mesa0 libglx-mesa0"
-if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14 clang-format-14"; fi
+if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14 clang-format-14 python3-websocket"; fi
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -80,6 +80,10 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& path, float pitch) {
     return result;
 }
 
+void SdlAudio::ForgetMissingSounds() {
+    std::erase_if(chunks_, [](const auto& entry) { return entry.second->chunk == nullptr; });
+}
+
 void SdlAudio::Play(int channel, const std::string& path, float volume, float pitch, bool loop) {
     if (channel < 0 || channel >= kChannels) return;
     if (channel == streamChannel_) Stop(channel);

@@ -29,6 +29,8 @@ public:
     bool paused() const { return paused_; }
     // The engine channel whose clip is streamed, or -1.
     int streamedChannel() const { return streamChannel_; }
+    // Sounds whose files were missing are looked for again at their next play.
+    void ForgetMissingSounds();
 
 private:
     SdlAudio() = default;

@@ -438,6 +438,23 @@ void SdlRenderer::TakePending(int page) {
 #endif
 }
 
+void SdlRenderer::ForgetMissingAssets() {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (!pages_[i]) pageTried_[i] = false;
+    std::erase_if(textures_, [](const auto& entry) { return entry.second == nullptr; });
+    std::erase_if(sprites_, [](const auto& entry) { return entry.second.texture == nullptr; });
+    TtfTextMeasure::ForgetMissingFonts();
+    // Lines drawn or wrapped with a fallback face are made again with the font that came,
+    // and the picture is drawn afresh: the same commands may now look different.
+    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+    wraps_.clear();
+    cached_.clear();
+    cachedIdx_.clear();
+    lastSet_.clear();
+    Invalidate();
+}
+
 SDL_Texture* SdlRenderer::Page(int page) {
     const auto i = static_cast<size_t>(page);
     if (!pageTried_[i]) TakePending(page);

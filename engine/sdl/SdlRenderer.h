@@ -107,6 +107,9 @@ public:
     // The drawable size in pixels (differs from the window size on high-density screens).
     void OutputSize(int& w, int& h) const;
     void SetWindowSize(int w, int h);
+    // Atlas pages and fonts that were missing are looked for again when next drawn (the
+    // browser's page adds some assets after its first frame).
+    void ForgetMissingAssets();
     SDL_Window* window() const { return window_; }
     const char* rendererName() const;
 

@@ -59,6 +59,7 @@ public:
 
     // A stream over the bytes for TTF_OpenFontRW (which closes it with the font); nullptr
     // when the file could not be read.
+    bool readable() const { return data_ != nullptr; }
     SDL_RWops* Stream() const { return data_ ? SDL_RWFromConstMem(data_, static_cast<int>(size_)) : nullptr; }
 
 private:
@@ -74,9 +75,14 @@ struct FaceChoice {
     bool synthBold = false;
 };
 
-FaceChoice ChooseFace(const std::string& resource, bool bold) {
-    // By asset folder too: a test may point the resources elsewhere.
+// By asset folder too: a test may point the resources elsewhere.
+std::map<std::tuple<std::string, std::string, bool>, FaceChoice>& FaceChoices() {
     static std::map<std::tuple<std::string, std::string, bool>, FaceChoice> chosen;
+    return chosen;
+}
+
+FaceChoice ChooseFace(const std::string& resource, bool bold) {
+    auto& chosen = FaceChoices();
     const auto key = std::make_tuple(Resources::Root(), resource, bold);
     if (auto it = chosen.find(key); it != chosen.end()) return it->second;
     FaceChoice c;
@@ -88,11 +94,15 @@ FaceChoice ChooseFace(const std::string& resource, bool bold) {
     return chosen.emplace(key, c).first->second;
 }
 
-const FontFile& FileOf(const std::string& path) {
+std::map<std::string, std::unique_ptr<FontFile>>& FontFiles() {
     // Kept to the end of the process: open fonts read from them.
     static auto* files =
         new std::map<std::string, std::unique_ptr<FontFile>>();  // NOLINT(cppcoreguidelines-owning-memory)
-    auto& slot = (*files)[path];
+    return *files;
+}
+
+const FontFile& FileOf(const std::string& path) {
+    auto& slot = FontFiles()[path];
     if (!slot) slot = std::make_unique<FontFile>(path);
     return *slot;
 }
@@ -126,18 +136,24 @@ namespace {
 struct SharedFont {
     TTF_Font* font = nullptr;
     int px = 0;
+    bool fallback = false;  // opened from the fallback face: the resource's file was missing
 };
-}  // namespace
 
-TTF_Font* SizedFont(const std::string& resource, int px, FontStyle style, bool warn) {
+std::map<std::tuple<std::string, std::string, int>, SharedFont>& SharedFonts() {
     // Never closed: fonts are used until the very end of the process.
     static auto* fonts = new std::map<std::tuple<std::string, std::string, int>,
                                       SharedFont>();  // NOLINT(cppcoreguidelines-owning-memory)
+    return *fonts;
+}
+}  // namespace
+
+TTF_Font* SizedFont(const std::string& resource, int px, FontStyle style, bool warn) {
     px = std::max(px, 1);
-    auto& slot = (*fonts)[std::make_tuple(Resources::Root(), resource, static_cast<int>(style))];
+    auto& slot = SharedFonts()[std::make_tuple(Resources::Root(), resource, static_cast<int>(style))];
     if (!slot.font) {
         slot.font = OpenStyledFont(resource, px, style, warn);
         slot.px = px;
+        slot.fallback = !ChooseFace(resource, style == FontStyle::Bold || style == FontStyle::BoldItalic).file;
         return slot.font;
     }
     if (slot.px != px && TTF_SetFontSize(slot.font, px) == 0) slot.px = px;
@@ -150,6 +166,18 @@ bool TtfTextMeasure::Install() {
     static TtfTextMeasure* measure = new TtfTextMeasure();  // NOLINT(cppcoreguidelines-owning-memory)
     SetTextMeasure(measure);
     return true;
+}
+
+void TtfTextMeasure::ForgetMissingFonts() {
+    // A face that resolved to no file, a file that could not be read and a font that did
+    // not open are looked up again at their next use; what opened stays as it is.
+    std::erase_if(SharedFonts(), [](auto& entry) {
+        if (entry.second.font && !entry.second.fallback) return false;
+        if (entry.second.font) TTF_CloseFont(entry.second.font);  // no caller keeps it past its use
+        return true;
+    });
+    std::erase_if(FaceChoices(), [](const auto& entry) { return !entry.second.file; });
+    std::erase_if(FontFiles(), [](const auto& entry) { return !entry.second || !entry.second->readable(); });
 }
 
 int TtfTextMeasure::LineWidth(const std::string& font, int px, FontStyle style, const std::string& line) {

@@ -28,6 +28,9 @@ public:
 
     int LineWidth(const std::string& font, int px, FontStyle style, const std::string& line) override;
     int LineSkip(const std::string& font, int px, FontStyle style) override;
+    // Fonts that could not be opened are tried again at their next use (files that
+    // arrive after the start, in the browser).
+    static void ForgetMissingFonts();
 };
 
 }  // namespace engine

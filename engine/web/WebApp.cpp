@@ -29,6 +29,8 @@ namespace {
 
 // A flush that IndexedDB never answers must not freeze the game for good.
 constexpr double kFlushPatienceMs = 3000;
+// The rest of the assets are fetched when the first scene ends, or after this long.
+constexpr double kLaterAssetsAfterMs = 15000;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
 // The JavaScript inside EM_JS is not C++: the layout leaves it as written.
@@ -40,21 +42,81 @@ EM_JS(void, JsOrigin, (char* out, int size), {
 });
 // clang-format on
 
-// The page's viewport in CSS pixels: the canvas fills it.
+// The canvas: the largest 9:16 box inside the page's safe area (clear of a phone's notch
+// and home bar), centred; the page's own background, the game's colour, fills the rest
+// up to the screen's edges. Its size in CSS pixels goes to `w` and `h`.
 // clang-format off
 EM_JS(void, JsViewport, (int* w, int* h), {
-    HEAP32[w >> 2] = Math.floor(window.innerWidth);
-    HEAP32[h >> 2] = Math.floor(window.innerHeight);
+    var probe = Module.quorvelSafeArea;
+    if (!probe) {
+        probe = Module.quorvelSafeArea = document.createElement("div");
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) " +
+            "env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+    }
+    var cs = getComputedStyle(probe);
+    var top = parseFloat(cs.paddingTop) || 0, right = parseFloat(cs.paddingRight) || 0;
+    var bottom = parseFloat(cs.paddingBottom) || 0, left = parseFloat(cs.paddingLeft) || 0;
+    var aw = Math.max(1, Math.floor(window.innerWidth - left - right));
+    var ah = Math.max(1, Math.floor(window.innerHeight - top - bottom));
+    var bw = aw, bh = Math.floor(aw * 16 / 9);
+    if (bh > ah) { bh = ah; bw = Math.floor(ah * 9 / 16); }
+    var canvas = Module.canvas;
+    if (canvas) {
+        canvas.style.left = Math.floor(left + (aw - bw) / 2) + "px";
+        canvas.style.top = Math.floor(top + (ah - bh) / 2) + "px";
+        canvas.style.width = bw + "px";
+        canvas.style.height = bh + "px";
+    }
+    HEAP32[w >> 2] = bw;
+    HEAP32[h >> 2] = bh;
+});
+// clang-format on
+
+// Where the canvas sits on the page, in CSS pixels.
+// clang-format off
+EM_JS(void, JsCanvasOffset, (double* x, double* y), {
+    var r = Module.canvas ? Module.canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF64[x >> 3] = r.left;
+    HEAPF64[y >> 3] = r.top;
 });
 // clang-format on
 
 volatile std::sig_atomic_t g_quitRequested = 0;
 WebApp* g_current = nullptr;
 
-// The page shows its own closing note; the canvas stays as it was.
+// The page shows its own closing screen in place of the canvas.
 // clang-format off
 EM_JS(void, JsClosed, (), {
     if (Module.onQuorvelClosed) Module.onQuorvelClosed();
+});
+// clang-format on
+
+// The page's own notice line (a key of the page's texts), shown for a few seconds.
+// clang-format off
+EM_JS(void, JsNotice, (const char* key), {
+    if (Module.onQuorvelNotice) Module.onQuorvelNotice(UTF8ToString(key));
+});
+// clang-format on
+
+// The page fetches the rest of the assets (index.html): once the first scene has made
+// way for the next, so the first screens' download has the line to itself.
+// clang-format off
+EM_JS(void, JsFetchLaterAssets, (), {
+    if (Module.onQuorvelLater) Module.onQuorvelLater();
+});
+// clang-format on
+
+// Whether the assets fetched after the first frame have arrived (index.html).
+// clang-format off
+EM_JS(int, JsLaterAssetsArrived, (), { return Module.quorvelLaterLoaded ? 1 : 0; });
+// clang-format on
+
+// The page keeps the game's language for its own screens of the next visit.
+// clang-format off
+EM_JS(void, JsRememberLanguage, (const char* language), {
+    try { localStorage.setItem("quorvel-language", UTF8ToString(language)); } catch (e) {}
 });
 // clang-format on
 
@@ -63,8 +125,11 @@ EM_JS(void, JsClosed, (), {
 // clang-format off
 EM_JS(void, JsFrameStats, (double costMs), {
     var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0});
-    if (s.count === 0) s.firstFrameAt = performance.now();
     s.count++;
+    if (s.count === 1) {
+        s.firstFrameAt = performance.now();
+        if (Module.onQuorvelFirstFrame) Module.onQuorvelFirstFrame();
+    }
     s.costMs += costMs;
 });
 // clang-format on
@@ -104,6 +169,11 @@ void WebApp::FitViewport() {
 }
 
 WebApp* WebApp::Current() { return g_current; }
+
+std::string WebApp::PageTexts(const std::string& language) const {
+    if (!options_.pageTexts) return "{}";
+    return options_.pageTexts(language);
+}
 
 std::string WebApp::StateJson() const {
     nlohmann::json out;
@@ -149,8 +219,9 @@ bool WebApp::Init(const Options& options) {
     return true;
 }
 
-void WebApp::Run(std::function<void()> ready) {
+void WebApp::Run(std::function<void()> ready, std::function<void()> firstScene) {
     ready_ = std::move(ready);
+    sceneLoader_ = std::move(firstScene);
     last_ = emscripten_get_now();
     // 0 frames per second: the browser's own animation frames; no simulated infinite loop,
     // so this returns and the page stays responsive.
@@ -175,8 +246,8 @@ void WebApp::HandleEvents() {
 }
 
 void WebApp::Draw() {
-    renderer_->Draw(World::Get().BuildDrawList());
-    renderer_->Present();
+    // A frame that changes nothing on screen is neither drawn nor presented (a phone's battery).
+    if (renderer_->DrawIfChanged(World::Get().BuildDrawList())) renderer_->Present();
 }
 
 void WebApp::Close() {
@@ -191,7 +262,15 @@ void WebApp::Close() {
 
 void WebApp::Frame() {
     const double start = emscripten_get_now();
+    if (stopped_) return;
     if (!WebStorage::Loaded()) return;
+    if (WebStorage::Lost()) {
+        // Another page plays now: this one neither steps nor stores again (its page shows
+        // the screen that offers to take the game back).
+        stopped_ = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
     // The frame after a commit waits for IndexedDB: what the player sees is stored.
     if (WebStorage::Busy()) {
         if (start - flushStarted_ < kFlushPatienceMs) return;
@@ -200,9 +279,44 @@ void WebApp::Frame() {
     }
     if (!started_) {
         started_ = true;
-        if (!WebStorage::Persistent()) Log::Warn("IndexedDB is not available: progress lasts only this visit");
         if (ready_) ready_();
+        // Said once, in the game's language: without the browser's storage the visit
+        // plays from memory.
+        if (!WebStorage::Persistent()) {
+            Log::Warn("IndexedDB is not available: progress lasts only this visit");
+            JsNotice("wbmem");
+        }
         last_ = start;
+        firstFrameAt_ = start;
+        // The first scene comes in the next frame, its own task (nothing is drawn before).
+        if (sceneLoader_) return;
+    } else if (sceneLoader_) {
+        const std::function<void()> load = std::move(sceneLoader_);
+        sceneLoader_ = nullptr;
+        load();
+        last_ = start;
+    }
+    if (!laterAsked_) {
+        const int scene = World::Get().scenes().activeScene();
+        if (firstScene_ < 0) firstScene_ = scene;
+        if ((scene != firstScene_ && scene >= 0) || start - firstFrameAt_ > kLaterAssetsAfterMs) {
+            laterAsked_ = true;
+            JsFetchLaterAssets();
+        }
+    }
+    if (!laterArrived_ && JsLaterAssetsArrived()) {
+        laterArrived_ = true;
+        renderer_->ForgetMissingAssets();
+        if (audio_) audio_->ForgetMissingSounds();
+        Log::Write("assets: the rest have arrived");
+        if (options_.laterAssets) options_.laterAssets();
+    }
+    if (options_.language) {
+        const std::string language = options_.language();
+        if (language != shownLanguage_) {
+            shownLanguage_ = language;
+            JsRememberLanguage(language.c_str());
+        }
     }
     if (drawPending_) {
         drawPending_ = false;
@@ -241,6 +355,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
     return text.c_str();
 }
 
+// For the page: its own screens' texts in a language, as a JSON object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_page_texts(const char* language) {
+    static std::string text;
+    auto* app = engine::web::WebApp::Current();
+    text = app ? app->PageTexts(language ? language : "") : "{}";
+    return text.c_str();
+}
+
 // For the page: where the active object named `name` is, in CSS pixels of the page
 // ({"x":..,"y":..}), or {} when there is none. Tests aim their pointer with it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_locate(const char* name) {
@@ -248,8 +370,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_locate(const char* name) {
     nlohmann::json out = nlohmann::json::object();
     if (const engine::GameObject* o = engine::World::Get().FindActive(name ? name : "")) {
         const engine::Vec2 w = engine::Canvas::CanvasToWindow(engine::WorldToCanvas(o->position()));
-        out["x"] = w.x;
-        out["y"] = w.y;
+        double left = 0, top = 0;
+        engine::web::JsCanvasOffset(&left, &top);
+        out["x"] = w.x + left;
+        out["y"] = w.y + top;
     }
     text = out.dump();
     return text.c_str();

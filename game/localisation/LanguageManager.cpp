@@ -190,6 +190,21 @@ constexpr Row kOwnRows[] = {
      "tant que le jeu reste ouvert, et enregistrée dès qu'il y a de la place.",
      "प्रगति सहेजी नहीं जा सकती: डिस्क भरी है या उसमें लिखा नहीं जा सकता। गेम खुला रहने तक प्रगति बनी रहेगी और जगह "
      "मिलते ही सहेज ली जाएगी।"},
+    // The browser's page: another tab holds the game, the store is missing, the game closed.
+    {"wbtab", "The game is open in another tab", "اللعبة مفتوحة في علامة تبويب أخرى",
+     "Le jeu est ouvert dans un autre onglet", "गेम दूसरे टैब में खुला है"},
+    {"wbtabn", "Your progress is kept there. Playing here stops the other tab from saving.",
+     "يُحفظ تقدمك هناك. اللعب هنا يوقف الحفظ في علامة التبويب الأخرى.",
+     "Votre progression y est conservée. Jouer ici arrête les sauvegardes de l'autre onglet.",
+     "आपकी प्रगति वहीं सहेजी जा रही है। यहाँ खेलने पर दूसरा टैब सहेजना बंद कर देगा।"},
+    {"wbtake", "Play here", "العب هنا", "Jouer ici", "यहाँ खेलें"},
+    {"wbmem", "This browser cannot store progress: it is kept only while this page stays open.",
+     "لا يستطيع هذا المتصفح حفظ التقدم: يبقى التقدم ما دامت هذه الصفحة مفتوحة فقط.",
+     "Ce navigateur ne peut pas enregistrer la progression : elle n'est conservée que tant que cette page reste "
+     "ouverte.",
+     "यह ब्राउज़र प्रगति सहेज नहीं सकता: प्रगति यह पेज खुला रहने तक ही बनी रहेगी।"},
+    {"wbcl", "The game has closed. Reload the page to play again.", "أُغلقت اللعبة. أعد تحميل الصفحة للعب مجددًا.",
+     "Le jeu est fermé. Rechargez la page pour rejouer.", "गेम बंद हो गया है। फिर से खेलने के लिए पेज दोबारा लोड करें।"},
 };
 
 std::string OwnRowText(const std::string& key, LanguageTypes language) {

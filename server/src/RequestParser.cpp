@@ -91,6 +91,11 @@ void RequestParser::on_field_impl(http::field name, string_view nameText, string
         case http::field::if_none_match: keep = &request_.ifNoneMatch; break;
         case http::field::if_modified_since: keep = &request_.ifModifiedSince; break;
         case http::field::range: keep = &request_.range; break;
+        case http::field::accept_encoding:
+            // A list field: several lines mean one list.
+            if (!request_.acceptEncoding.empty()) request_.acceptEncoding += ", ";
+            request_.acceptEncoding.append(value.data(), value.size());
+            return;
         default: return;
     }
     if (keep->empty()) keep->assign(value.data(), value.size());

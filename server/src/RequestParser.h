@@ -34,6 +34,7 @@ struct HttpRequest {
     std::string ifNoneMatch;
     std::string ifModifiedSince;
     std::string range;
+    std::string acceptEncoding;  // every Accept-Encoding field, joined by ", "
     std::string body;
     unsigned version = 11;
     bool keepAlive = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <boost/beast/http/verb.hpp>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -111,6 +112,45 @@ RangeKind ParseRange(std::string_view header, std::uint64_t size, Range& range) 
     const std::uint64_t end = last ? std::min(*last, size - 1) : size - 1;
     range = {*first, end - *first + 1};
     return RangeKind::kPart;
+}
+
+// Whether an Accept-Encoding list accepts `coding` ("br", "gzip"): named, or by "*",
+// with a weight above zero. Names are case-insensitive; "x-gzip" counts as "gzip".
+bool AcceptsCoding(std::string_view header, std::string_view coding) {
+    std::optional<bool> named, any;
+    std::size_t start = 0;
+    while (start <= header.size()) {
+        const std::size_t end = std::min(header.find(',', start), header.size());
+        std::string_view item = header.substr(start, end - start);
+        start = end + 1;
+        const std::size_t semi = item.find(';');
+        std::string_view name = item.substr(0, semi);
+        std::string_view params = semi == std::string_view::npos ? std::string_view() : item.substr(semi + 1);
+        const auto trim = [](std::string_view t) {
+            while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+            while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+            return t;
+        };
+        name = trim(name);
+        params = trim(params);
+        bool weighted = true;
+        if (params.size() >= 2 && (params[0] == 'q' || params[0] == 'Q') && params[1] == '=') {
+            // q=0, q=0.0, q=0.000: refused; any other weight accepts.
+            const std::string_view q = trim(params.substr(2));
+            weighted = q.find_first_not_of("0.") != std::string_view::npos;
+        }
+        const auto same = [](std::string_view a, std::string_view b) {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+            }
+            return true;
+        };
+        if (same(name, coding) || (coding == "gzip" && same(name, "x-gzip"))) named = weighted;
+        else if (name == "*") any = weighted;
+        if (end == header.size()) break;
+    }
+    return named ? *named : any.value_or(false);
 }
 
 bool EtagMatches(std::string_view header, std::string_view etag) {
@@ -232,15 +272,46 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, std::string_view res
     if (S_ISDIR(info.st_mode)) return redirect(std::string(kPlay) + std::string(rest) + "/");
     if (!S_ISREG(info.st_mode)) return fail(404, "not_found");
 
+    // A Brotli or gzip copy made at build time (NAME.br, NAME.gz beside NAME) goes to a
+    // client that accepts it. A range asks for bytes of the file itself, so it is served
+    // from the plain file. Caches keep the copies apart by Accept-Encoding.
+    const std::string_view name = std::string_view(relative).substr(relative.rfind('/') + 1);
+    std::string_view coding;
+    bool hasCopies = false;
+    struct Copy {
+        const char* suffix;
+        std::string_view coding;
+    };
+    static constexpr Copy kCopies[] = {{".br", "br"}, {".gz", "gzip"}};
+    for (const Copy& copy : kCopies) {
+        struct stat copyInfo {};
+        const std::string copyPath = std::string(resolved) + copy.suffix;
+        if (lstat(copyPath.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) continue;
+        hasCopies = true;
+        if (!coding.empty() || !request.range.empty() || !AcceptsCoding(request.acceptEncoding, copy.coding)) continue;
+        const int copyFd = ::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (copyFd < 0) continue;
+        if (fstat(copyFd, &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) {
+            ::close(copyFd);
+            continue;
+        }
+        ::close(file.fd);
+        file.fd = copyFd;
+        info = copyInfo;
+        coding = copy.coding;
+    }
+
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const auto mtimeNs = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1'000'000'000ULL +
                          static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
     char tag[64];
-    // NOLINTNEXTLINE(cert-err33-c): at most 37 characters into 64
-    std::snprintf(tag, sizeof tag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
-                  static_cast<unsigned long long>(mtimeNs));
+    // NOLINTNEXTLINE(cert-err33-c): at most 40 characters into 64
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(mtimeNs),
+                  coding.empty()   ? ""
+                  : coding == "br" ? "-br"
+                                   : "-gz");
     const std::string etag = tag;
-    const std::string_view name = std::string_view(relative).substr(relative.rfind('/') + 1);
     response.headers = {
         {"ETag", etag},
         {"Last-Modified", HttpDate(info.st_mtim.tv_sec)},
@@ -248,6 +319,8 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, std::string_view res
         {"Accept-Ranges", "bytes"},
         {"X-Content-Type-Options", "nosniff"},
     };
+    if (!coding.empty()) response.headers.emplace_back("Content-Encoding", std::string(coding));
+    if (hasCopies) response.headers.emplace_back("Vary", "Accept-Encoding");
     response.contentType = std::string(MimeType(name));
 
     bool notModified = false;

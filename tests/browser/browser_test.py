@@ -45,35 +45,23 @@ def check(cond, message):
 
 
 class Servers:
-    """quorvel-server on a free loopback port, serving the web folder itself when it can,
-    else behind tools/web/serve.py (an older server without the static folder)."""
+    """quorvel-server on a free loopback port, serving the web folder itself."""
 
     def __init__(self, server_exe, play_dir, work):
         self.procs = []
-        help_text = subprocess.run([server_exe, "--help"], capture_output=True, text=True).stdout
         self.db = os.path.join(work, "server.db")
-        args = [server_exe, "--listen", "127.0.0.1:0", "--db", self.db]
-        own_static = "--web-root" in help_text
-        if own_static:
-            args += ["--web-root", play_dir]
-        self.game = self._start(args, "quorvel-server", stream="stderr")
+        self.game = self._start([server_exe, "--listen", "127.0.0.1:0", "--db", self.db, "--web-root", play_dir])
         self.origin = self.game
-        if not own_static:
-            serve = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web", "serve.py")
-            self.origin = self._start([sys.executable, serve, "--listen", "127.0.0.1:0", "--web-root", play_dir,
-                                       "--upstream", self.game], "serve.py", stream="stdout")
         self.page = self.origin + "/Quorvel/play/"
-        print("page served by %s at %s" % ("quorvel-server itself" if own_static else "tools/web/serve.py", self.page))
+        print("page served by quorvel-server at %s" % self.page)
 
-    def _start(self, args, name, stream):
-        proc = subprocess.Popen(args, stdout=subprocess.PIPE if stream == "stdout" else subprocess.DEVNULL,
-                                stderr=subprocess.PIPE if stream == "stderr" else None, text=True)
+    def _start(self, args):
+        proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.procs.append(proc)
-        pipe = proc.stdout if stream == "stdout" else proc.stderr
-        line = pipe.readline()
+        line = proc.stderr.readline()
         m = re.search(r"listening on (\S+?):(\d+)", line)
         if not m:
-            raise Failure("%s did not start: %r" % (name, line))
+            raise Failure("quorvel-server did not start: %r" % line)
         return "http://%s:%s" % (m.group(1), m.group(2))
 
     def players_named(self, name):
@@ -165,6 +153,101 @@ def drop_on(game, i, j, touch=False):
     (game.b.touch_drag if touch else game.b.drag)(TRAY, (x, y + LIFT), settle=game.next_frame)
 
 
+# The first download's bound: bytes on the wire (headers included) before the menu answers.
+MAX_FIRST_BYTES = 2 * 1024 * 1024
+
+
+def watch(tab):
+    """Network and console reports of a tab, for the byte count and the console check."""
+    tab.call("Network.enable")
+    tab.call("Log.enable")
+
+
+def transferred(tab):
+    """Bytes this tab has received so far: finished requests by their own count, those in
+    flight by what has arrived of them."""
+    finished, partial, urls = {}, {}, {}
+    for e in tab.drain():
+        m, p = e.get("method"), e.get("params", {})
+        if m == "Network.requestWillBeSent":
+            urls[p["requestId"]] = p["request"]["url"]
+        elif m == "Network.dataReceived":
+            partial[p["requestId"]] = partial.get(p["requestId"], 0) + p.get("encodedDataLength", 0)
+        elif m == "Network.loadingFinished":
+            finished[p["requestId"]] = p.get("encodedDataLength", 0)
+    total = sum(finished.values()) + sum(v for k, v in partial.items() if k not in finished)
+    return total, {urls.get(k, k): finished.get(k, partial.get(k)) for k in set(finished) | set(partial)}
+
+
+def response_headers(tab, suffix):
+    for e in tab.drain():
+        if e.get("method") == "Network.responseReceived" and e["params"]["response"]["url"].endswith(suffix):
+            return {k.lower(): v for k, v in e["params"]["response"]["headers"].items()}
+    return {}
+
+
+def console_errors(tab):
+    """Errors the page reported: thrown exceptions, console.error, the browser's own log
+    at error level (a 404 of the page's, a refused script)."""
+    out = []
+    for e in tab.drain():
+        m, p = e.get("method"), e.get("params", {})
+        if m == "Runtime.exceptionThrown":
+            out.append(p["exceptionDetails"].get("text", "") + " " +
+                       str(p["exceptionDetails"].get("exception", {}).get("description", "")))
+        elif m == "Runtime.consoleAPICalled" and p.get("type") == "error":
+            out.append(" ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", [])))
+        elif m == "Log.entryAdded" and p["entry"].get("level") == "error":
+            entry = p["entry"]
+            # Offline, the game's calls to its server fail, as they must; the page's own
+            # files never do.
+            if "ERR_INTERNET_DISCONNECTED" in entry.get("text", "") and "/Quorvel/play/" not in entry.get("url", ""):
+                continue
+            out.append(entry.get("text", "") + " " + entry.get("url", ""))
+    return out
+
+
+def page_now(tab):
+    return tab.eval("performance.now()")
+
+
+def menu_answers(state):
+    # The menu is up with its first-start notice, whose button takes a tap.
+    return state.get("scene") == 1 and any("Privacy" in a for a in state.get("active", []))
+
+
+def wait_later_assets(game):
+    game.b.wait_for("Module.quorvelLaterLoaded === true", 60, "the assets fetched after the first frame")
+
+
+def check_sounds(game):
+    """Every clip the page played was decoded; only what comes after the first frame (the
+    music) may have been missing, and only until it arrived."""
+    log = game.log()
+    arrived = next((i for i, l in enumerate(log) if "assets: the rest have arrived" in l), len(log))
+    broken = [l for l in log if "cannot load sound" in l]
+    broken += [l for i, l in enumerate(log) if "missing sound" in l and i > arrived]
+    check(not broken, "the page could not play its sounds: %s" % broken)
+
+
+def check_installable(tab):
+    errors = tab.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    check(not errors, "the page is not installable: %s" % errors)
+    manifest = tab.call("Page.getAppManifest")
+    check(not manifest.get("errors"), "the manifest has errors: %s" % manifest.get("errors"))
+    data = json.loads(manifest.get("data") or "{}")
+    purposes = {(i.get("sizes"), i.get("purpose")) for i in data.get("icons", [])}
+    check({("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")} <= purposes and
+          data.get("display") == "standalone", "the manifest lacks its icons or display: %s" % data)
+
+
+def wait_worker(tab):
+    tab.wait_for("navigator.serviceWorker && navigator.serviceWorker.controller !== null", 60,
+                 "the service worker to control the page")
+    # Every file of this version is kept.
+    tab.wait_for("caches.keys().then(k => k.length === 1)", 30, "the offline copy")
+
+
 def launch(profile):
     try:
         b = cdp.Browser(profile, WIDTH, HEIGHT)
@@ -185,6 +268,7 @@ def run(args):
     browser = None
     try:
         browser = launch(os.path.join(work, "profile"))
+        watch(browser)
         game = Game(browser)
         started = time.time()
         browser.navigate(servers.page)
@@ -198,6 +282,18 @@ def run(args):
         game.wait_state(lambda s: s.get("scene") == 1, "the menu after the splash", 30)
         game.wait_state(lambda s: any("Privacy" in a for a in s.get("active", [])),
                         "the privacy notice", 10)
+        # On loopback the rest arrives at once when it is asked for: the first download is
+        # every file but that (the phone profile counts the bytes on the wire instead).
+        first_bytes, per_file = transferred(browser)
+        later = sum(n for u, n in per_file.items() if "/quorvel-later." in u)
+        first_bytes -= later
+        print("fetched before the menu answered: %d bytes (%.2f MiB): %s" % (
+            first_bytes, first_bytes / 1048576.0,
+            ", ".join("%s %d" % (u.rsplit("/", 1)[-1], n) for u, n in sorted(per_file.items()))))
+        check(first_bytes <= MAX_FIRST_BYTES, "the first download is %d bytes, more than %d" % (first_bytes, MAX_FIRST_BYTES))
+        wasm = next((h for u, h in ((u, response_headers(browser, u)) for u in per_file if u.endswith(".wasm")) if h), {})
+        check(wasm.get("content-encoding") == "br" and "immutable" in wasm.get("cache-control", ""),
+              "the game's code was not sent as a kept Brotli copy: %s" % wasm)
         time.sleep(1.5)  # the dialog's pop-in has ended
         browser.screenshot(os.path.join(shots, "browser-menu-privacy.png"))
         log = game.log()
@@ -211,9 +307,10 @@ def run(args):
         # Browsers start sound only after a touch or click; SDL resumes its context on it.
         state = browser.wait_for(audio + " === 'running'", 10, "the sound to start after the first touch")
         print("sound: %s before the first touch, running after it" % before_touch)
-        # The splash started the music (Ogg Vorbis): the page's mixer decoded every clip it played.
-        unplayable = [l for l in game.log() if "cannot load sound" in l or "missing sound" in l]
-        check(not unplayable, "the page could not play its sounds: %s" % unplayable)
+        # The music (Ogg Vorbis) comes after the first frame and starts then: the page's mixer
+        # decoded every clip it played.
+        wait_later_assets(game)
+        check_sounds(game)
         game.wait_state(lambda s: not any("Privacy" in a for a in s.get("active", [])),
                         "the privacy notice to close", 10)
         time.sleep(0.6)
@@ -268,10 +365,12 @@ def run(args):
         time.sleep(1.0)  # the labels' count-up and the tray's pop-in
         browser.screenshot(os.path.join(shots, "browser-after-reload.png"))
 
-        # The tournament, against the server that served the page.
-        game.tap("btnHome")
-        game.wait_state(lambda st: st.get("scene") == 1, "the menu", 15)
+        check_two_tabs(servers, browser, game, shots, s["board"])
+        browser.reload()
+        game.wait_state(lambda st: st.get("started") and st.get("scene") == 1, "the menu after the tabs", 60)
         time.sleep(0.8)
+
+        # The tournament, against the server that served the page.
         game.tap("btnTournament")
         game.locate("gobTournament")
         # A first visit asks for the player's name: typed on the keyboard, then accepted.
@@ -299,9 +398,15 @@ def run(args):
         check(not failed, "the tournament exchange with the page's server failed: %s" % failed)
         check(servers.players_named("सीता") == 1, "the page's server has not stored the tournament post; the log ends %s" % log[-8:])
 
+        check_installable(browser)
+        wait_worker(browser)
+        check_offline(browser, game, shots)
+        errors = console_errors(browser)
+        check(not errors, "the page reported errors: %s" % errors)
         frames = browser.eval("Module.quorvelFrames")
         if frames and frames.get("count"):
             print("frames: %d, mean work per frame %.2f ms" % (frames["count"], frames["costMs"] / frames["count"]))
+        check_without_indexeddb(servers, browser, shots)
         print("screenshots in %s" % shots)
     except (Failure, TimeoutError):
         if browser:
@@ -313,6 +418,202 @@ def run(args):
     finally:
         if browser:
             browser.quit()
+        servers.stop()
+
+
+def elsewhere_shown(tab):
+    return tab.eval("!document.getElementById('elsewhere').hidden")
+
+
+def check_two_tabs(servers, browser, game, shots, board):
+    """A second tab of the game waits on its "open in another tab" screen while the first
+    plays; its button takes the game over: the first stops (no frame, no write), and the
+    second plays on from what the first stored."""
+    second = browser.open_tab(servers.page)
+    watch(second)
+    other = Game(second)
+    second.wait_for("document.getElementById('elsewhere') && !document.getElementById('elsewhere').hidden", 60,
+                    "the second tab's open-elsewhere screen")
+    text = second.eval("document.getElementById('elsewhere-title').textContent")
+    check(text == "The game is open in another tab", "the second tab says %r" % text)
+    check(not other.state().get("started"), "the second tab started a game beside the first")
+    second.screenshot(os.path.join(shots, "browser-second-tab.png"))
+    # The first tab plays on meanwhile.
+    check(game.state().get("scene") == 2 and not elsewhere_shown(browser), "the first tab stopped playing")
+    box = second.eval("(function(){var r=document.getElementById('elsewhere-button').getBoundingClientRect();"
+                      "return {x: r.x + r.width / 2, y: r.y + r.height / 2};})()")
+    second.tap(box["x"], box["y"])
+    browser.wait_for("Module.quorvelStore.lost === true && !document.getElementById('elsewhere').hidden", 20,
+                     "the first tab to give the game up")
+    frames = browser.eval("Module.quorvelFrames.count")
+    other.wait_state(lambda st: st.get("started") and st.get("scene") == 1, "the second tab's menu", 60)
+    time.sleep(0.8)
+    other.tap("btnPlay")
+    st = other.wait_state(lambda st: st.get("scene") == 2 and st.get("board", {}).get("tray"), "the second tab's game", 20)
+    check(st["board"]["grid"] == board["grid"] and st["board"].get("score") == board.get("score"),
+          "the second tab did not find the first one's game: %s against %s" % (st["board"], board))
+    check(browser.eval("Module.quorvelFrames.count") == frames, "the first tab went on after it gave the game up")
+    second.screenshot(os.path.join(shots, "browser-second-tab-plays.png"))
+    errors = console_errors(second)
+    check(not errors, "the second tab reported errors: %s" % errors)
+    browser.close_tab(second)
+    print("two tabs: the second waited, took over with the first one's game, the first stopped")
+
+
+def check_offline(browser, game, shots):
+    """A second start without the network: the kept files play, the tournament says it
+    cannot connect."""
+    browser.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                 uploadThroughput=-1)
+    try:
+        browser.reload()
+        st = game.wait_state(lambda st: st.get("started") and st.get("scene") == 1, "the menu offline", 60)
+        time.sleep(0.8)
+        browser.screenshot(os.path.join(shots, "browser-offline-menu.png"))
+        check(st.get("storePersistent"), "offline, the store is not on IndexedDB")
+    finally:
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+    print("offline: the second start played from the kept files")
+
+
+def check_without_indexeddb(servers, browser, shots):
+    """A browser without IndexedDB (some private modes): the game plays from memory and
+    says so once, rather than stopping."""
+    browser.navigate("about:blank")  # lets go of the game's lock
+    time.sleep(0.5)
+    tab = browser.open_tab("about:blank")
+    watch(tab)
+    tab.call("Page.addScriptToEvaluateOnNewDocument",
+             source="Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});")
+    tab.navigate(servers.page)
+    g = Game(tab)
+    st = g.wait_state(lambda st: st.get("started") and st.get("scene") == 1, "the menu without IndexedDB", 60)
+    check(not st.get("storePersistent"), "the store claims IndexedDB where there is none")
+    notice = tab.wait_for("!document.getElementById('notice').hidden && document.getElementById('notice').textContent",
+                          10, "the no-storage notice")
+    check(notice.startswith("This browser cannot store progress"), "the no-storage notice says %r" % notice)
+    tab.screenshot(os.path.join(shots, "browser-no-indexeddb.png"))
+    errors = [e for e in console_errors(tab)]
+    check(not errors, "the page without IndexedDB reported errors: %s" % errors)
+    browser.close_tab(tab)
+    print("without IndexedDB: played from memory, said so: %r" % notice)
+
+
+# The phone profile: a tall phone's screen and touch, a slow 4G link, a slower processor.
+PHONE_WIDTH, PHONE_HEIGHT, PHONE_SCALE = 390, 844, 3
+PHONE_DOWN_BPS, PHONE_UP_BPS, PHONE_RTT_MS, PHONE_CPU_SLOWDOWN = 1.6e6, 750e3, 150, 4
+# Its times (the loading screen, the first frame, the menu answering on a first visit, on
+# a second one and offline) are figures printed for docs/web.md, not checked here: a
+# machine's load moves them.
+
+
+def phone_network(tab, offline=False):
+    tab.call("Network.emulateNetworkConditions", offline=offline, latency=PHONE_RTT_MS,
+             downloadThroughput=PHONE_DOWN_BPS / 8, uploadThroughput=PHONE_UP_BPS / 8)
+
+
+def reload_and_wait_menu(tab, game, what):
+    """Reloads and waits for the new page's menu; ms since its navigation."""
+    tab.eval("window.quorvelOldPage = true")
+    tab.reload()
+    tab.wait_for("typeof window.quorvelOldPage === 'undefined'", 30, "the reload of " + what)
+    game.wait_state(lambda st: st.get("started") and st.get("scene") == 1, what, 60)
+    return page_now(tab)
+
+
+def run_phone(args):
+    """The first visit, a second one and an offline one on the phone profile, then the
+    quit screen; the figures are printed for docs/web.md."""
+    work = os.path.abspath(args.out)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shots = os.path.join(work, "shots")
+    servers = Servers(args.server, args.play, work)
+    b = None
+    try:
+        try:
+            b = cdp.Browser(os.path.join(work, "profile"), PHONE_WIDTH, PHONE_HEIGHT)
+        except cdp.BrowserUnavailable as e:
+            print("SKIP: %s" % e)
+            sys.exit(SKIP)
+        b.call("Emulation.setDeviceMetricsOverride", width=PHONE_WIDTH, height=PHONE_HEIGHT,
+               deviceScaleFactor=PHONE_SCALE, mobile=True)
+        b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        watch(b)
+        phone_network(b)
+        b.call("Emulation.setCPUThrottlingRate", rate=PHONE_CPU_SLOWDOWN)
+        game = Game(b)
+        b.navigate(servers.page)
+        fcp = b.wait_for("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime", 30,
+                         "the loading screen")
+        loading = b.eval("!document.getElementById('loading').hidden")
+        game.wait_state(menu_answers, "the menu on the phone", 90)
+        menu_ms = page_now(b)
+        first_bytes, per_file = transferred(b)
+        frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
+        print("phone, first visit: loading screen at %.0f ms, first frame at %.0f ms, menu answering at %.0f ms; "
+              "%d bytes (%.2f MiB) on the wire by then" % (fcp, frame_ms, menu_ms, first_bytes, first_bytes / 1048576.0))
+        print("  by file: %s" % ", ".join("%s %d" % (u.rsplit("/", 1)[-1], n) for u, n in sorted(per_file.items())))
+        b.screenshot(os.path.join(shots, "phone-menu.png"))
+        frames = b.eval("Module.quorvelFrames")
+        print("  frames until then: %d, mean work %.1f ms" % (frames["count"], frames["costMs"] / frames["count"]))
+        check(loading or frame_ms <= fcp, "the first paint was not the loading screen")
+        check(first_bytes <= MAX_FIRST_BYTES, "%d bytes before the menu answered, more than %d" % (
+            first_bytes, MAX_FIRST_BYTES))
+
+        # A finger accepts the notice: the menu answers.
+        b.touch_tap(*game.locate("btnPrivacyAccept"))
+        game.wait_state(lambda st: not any("Privacy" in a for a in st.get("active", [])),
+                        "the notice to close under a finger", 20)
+        wait_later_assets(game)
+        check_sounds(game)
+        wait_worker(b)
+        check_installable(b)
+
+        # A second visit, from the kept files.
+        # (A first start's notice stays until the first game: the menu answers with it.)
+        second_ms = reload_and_wait_menu(b, game, "the menu on the second visit")
+        b.screenshot(os.path.join(shots, "phone-second-visit.png"))
+        # And one without the network.
+        phone_network(b, offline=True)
+        offline_ms = reload_and_wait_menu(b, game, "the menu offline")
+        print("phone: second visit's menu at %.0f ms, offline at %.0f ms" % (second_ms, offline_ms))
+
+        # The quit screen: the back key, then yes; the page shows its own closed screen.
+        time.sleep(1.0)
+        if any("Privacy" in a for a in game.state().get("active", [])):
+            b.touch_tap(*game.locate("btnPrivacyAccept"))
+            time.sleep(1.0)
+        b.eval("document.getElementById('canvas').focus()")
+        b.key("Escape")
+        # A first start asks for a rating first; "no" to it, and the back key asks to quit.
+        time.sleep(1.0)
+        if any("RateUs" in a for a in game.state().get("active", [])):
+            b.touch_tap(*game.locate("btnRateLater"))
+            time.sleep(1.0)
+            b.key("Escape")
+        game.locate("btnQuitYes")
+        time.sleep(0.6)
+        b.touch_tap(*game.locate("btnQuitYes"))
+        b.wait_for("!document.getElementById('closed').hidden", 20, "the closed screen")
+        closed = b.eval("document.getElementById('closed').textContent")
+        check("Goodbye" in closed and "Reload the page" in closed and
+              b.eval("getComputedStyle(document.getElementById('canvas')).display") == "none",
+              "the closed screen is not the page's own: %r" % closed)
+        b.screenshot(os.path.join(shots, "phone-closed.png"))
+        errors = console_errors(b)
+        check(not errors, "the page reported errors on the phone: %s" % errors)
+    except (Failure, TimeoutError):
+        if b:
+            try:
+                print("the page at the failure: %s" % b.screenshot(os.path.join(shots, "failure.png")))
+            except (OSError, RuntimeError, ConnectionError):
+                pass
+        raise
+    finally:
+        if b:
+            b.quit()
         servers.stop()
 
 
@@ -366,12 +667,13 @@ def main():
     ap.add_argument("--server", required=True, help="quorvel-server")
     ap.add_argument("--sim", required=True, help="quorvel-sim, for the desktop's picture")
     ap.add_argument("--out", required=True, help="a folder of the build tree for this test's files")
+    ap.add_argument("--phone", action="store_true", help="the phone profile's run")
     args = ap.parse_args()
-    if not os.path.exists(os.path.join(args.play, "quorvel.wasm")):
+    if not os.path.exists(os.path.join(args.play, "sw.js")):
         print("SKIP: no web build in %s (tools/web/build.sh makes it)" % args.play)
         return SKIP
     try:
-        run(args)
+        (run_phone if args.phone else run)(args)
     except (Failure, TimeoutError) as e:
         print("FAILED: %s" % e)
         return 1

@@ -1,15 +1,19 @@
-"""A small DevTools-protocol client for headless Chromium, standard library only: starts
-the browser on a loopback debugging port, speaks the protocol over a plain WebSocket, and
-offers what the browser tests need (evaluate, wait, pointer and touch input, screenshots)."""
+"""A small DevTools-protocol client for headless Chromium: starts the browser on a
+loopback debugging port, speaks the protocol over Debian's python3-websocket, and offers
+what the browser tests need (evaluate, wait, pointer and touch input, screenshots, more
+tabs)."""
 import base64
 import json
 import os
 import shutil
-import socket
-import struct
 import subprocess
 import time
 import urllib.request
+
+try:
+    import websocket
+except ImportError:  # the tests are skipped with the reason
+    websocket = None
 
 
 class BrowserUnavailable(Exception):
@@ -27,117 +31,22 @@ def find_chromium():
     return None
 
 
-class WebSocket:
-    """Just enough of RFC 6455 for the DevTools socket: text frames, masked from the client."""
+class Tab:
+    """One page of the browser, driven over its own DevTools socket."""
 
-    def __init__(self, url):
-        assert url.startswith("ws://")
-        hostport, path = url[5:].split("/", 1)
-        host, port = hostport.rsplit(":", 1)
-        self.sock = socket.create_connection((host, int(port)), timeout=30)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall(("GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (path, hostport, key)).encode())
-        head = b""
-        while b"\r\n\r\n" not in head:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise ConnectionError("DevTools closed the connection during the handshake")
-            head += chunk
-        status = head.split(b"\r\n", 1)[0]
-        if b" 101 " not in status:
-            raise ConnectionError("DevTools refused the WebSocket: %r" % status)
-        self.buffer = head.split(b"\r\n\r\n", 1)[1]
-
-    def send(self, text):
-        data = text.encode()
-        header = bytearray([0x81])
-        n = len(data)
-        if n < 126:
-            header.append(0x80 | n)
-        elif n < 65536:
-            header.append(0x80 | 126)
-            header += struct.pack(">H", n)
-        else:
-            header.append(0x80 | 127)
-            header += struct.pack(">Q", n)
-        mask = os.urandom(4)
-        header += mask
-        self.sock.sendall(bytes(header) + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
-
-    def _read(self, n):
-        while len(self.buffer) < n:
-            chunk = self.sock.recv(1 << 16)
-            if not chunk:
-                raise ConnectionError("DevTools closed the connection")
-            self.buffer += chunk
-        out, self.buffer = self.buffer[:n], self.buffer[n:]
-        return out
-
-    def recv(self):
-        message = b""
-        while True:
-            b0, b1 = self._read(2)
-            n = b1 & 0x7F
-            if n == 126:
-                n = struct.unpack(">H", self._read(2))[0]
-            elif n == 127:
-                n = struct.unpack(">Q", self._read(8))[0]
-            payload = self._read(n)
-            opcode = b0 & 0x0F
-            if opcode == 0x8:
-                raise ConnectionError("DevTools closed the WebSocket")
-            if opcode in (0x9, 0xA):  # ping, pong: not used by DevTools
-                continue
-            message += payload
-            if b0 & 0x80:
-                return message.decode()
-
-    def close(self):
-        try:
-            self.sock.close()
-        except OSError:
-            pass
-
-
-class Browser:
-    """One headless Chromium with one page, on a fresh profile inside `profile_dir`."""
-
-    def __init__(self, profile_dir, width=540, height=960):
-        exe = find_chromium()
-        if not exe:
-            raise BrowserUnavailable("no chromium on PATH (set QUORVEL_CHROMIUM)")
-        shutil.rmtree(profile_dir, ignore_errors=True)
-        os.makedirs(profile_dir)
-        args = [exe, "--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic",
-                "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--disable-extensions", "--mute-audio", "--remote-debugging-address=127.0.0.1",
-                "--remote-debugging-port=0", "--user-data-dir=" + profile_dir,
-                "--window-size=%d,%d" % (width, height), "about:blank"]
-        # Only root needs the sandbox off (it cannot set up its namespaces as root).
-        if os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")
-        self.log = open(os.path.join(profile_dir, "chromium.log"), "wb")
-        try:
-            self.proc = subprocess.Popen(args, stdout=self.log, stderr=subprocess.STDOUT)
-        except OSError as e:
-            raise BrowserUnavailable("chromium does not start: %s" % e)
-        port_file = os.path.join(profile_dir, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if self.proc.poll() is not None or time.time() > deadline:
-                self.quit()
-                raise BrowserUnavailable("chromium exited before it listened (see %s)" % self.log.name)
-            time.sleep(0.05)
-        with open(port_file) as f:
-            self.port = int(f.readline().strip())
-        pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10))
-        page = next(p for p in pages if p.get("type") == "page")
-        self.ws = WebSocket(page["webSocketDebuggerUrl"])
+    def __init__(self, ws_url):
+        # No Origin header: DevTools refuses sockets from origins it was not told of.
+        self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
         self.next_id = 0
         self.events = []
         self.call("Page.enable")
         self.call("Runtime.enable")
+
+    def close_socket(self):
+        try:
+            self.ws.close()
+        except (OSError, websocket.WebSocketException):
+            pass
 
     def call(self, method, **params):
         self.next_id += 1
@@ -151,7 +60,12 @@ class Browser:
                 return msg.get("result", {})
             if "method" in msg:
                 self.events.append(msg)
-                del self.events[:-500]
+                del self.events[:-100000]
+
+    def drain(self):
+        """The events so far, with those that arrived since the last call."""
+        self.call("Runtime.evaluate", expression="0")
+        return self.events
 
     def eval(self, expression):
         r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
@@ -238,6 +152,13 @@ class Browser:
             settle()
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def touch_tap(self, x, y):
+        """A finger's short tap (touch events)."""
+        point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        time.sleep(0.08)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def type_text(self, text):
         """Types on the keyboard, one key press per character (the game reads key presses)."""
         for ch in text:
@@ -260,10 +181,65 @@ class Browser:
             f.write(base64.b64decode(data))
         return path
 
+
+class Browser(Tab):
+    """One headless Chromium with one page, on a fresh profile inside `profile_dir`."""
+
+    def __init__(self, profile_dir, width=540, height=960):
+        exe = find_chromium()
+        if websocket is None:
+            raise BrowserUnavailable("no python3-websocket (tools/setup-deps.sh --tests installs it)")
+        if not exe:
+            raise BrowserUnavailable("no chromium on PATH (set QUORVEL_CHROMIUM)")
+        shutil.rmtree(profile_dir, ignore_errors=True)
+        os.makedirs(profile_dir)
+        args = [exe, "--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic",
+                "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-extensions", "--mute-audio", "--remote-debugging-address=127.0.0.1",
+                "--remote-debugging-port=0", "--user-data-dir=" + profile_dir,
+                "--window-size=%d,%d" % (width, height), "about:blank"]
+        # Only root needs the sandbox off (it cannot set up its namespaces as root).
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.log = open(os.path.join(profile_dir, "chromium.log"), "wb")
+        try:
+            self.proc = subprocess.Popen(args, stdout=self.log, stderr=subprocess.STDOUT)
+        except OSError as e:
+            raise BrowserUnavailable("chromium does not start: %s" % e)
+        port_file = os.path.join(profile_dir, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if self.proc.poll() is not None or time.time() > deadline:
+                self.quit()
+                raise BrowserUnavailable("chromium exited before it listened (see %s)" % self.log.name)
+            time.sleep(0.05)
+        with open(port_file) as f:
+            self.port = int(f.readline().strip())
+        pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10))
+        page = next(p for p in pages if p.get("type") == "page")
+        Tab.__init__(self, page["webSocketDebuggerUrl"])
+        self.tabs = []
+
+    def open_tab(self, url="about:blank"):
+        """Another tab of the same browser (the same profile, so the same origin's storage)."""
+        target = self.call("Target.createTarget", url=url)["targetId"]
+        tab = Tab("ws://127.0.0.1:%d/devtools/page/%s" % (self.port, target))
+        tab.target = target
+        self.tabs.append(tab)
+        return tab
+
+    def close_tab(self, tab):
+        tab.close_socket()
+        self.tabs.remove(tab)
+        self.call("Target.closeTarget", targetId=tab.target)
+
+
     def quit(self):
         try:
+            for tab in getattr(self, "tabs", []):
+                tab.close_socket()
             if getattr(self, "ws", None):
-                self.ws.close()
+                self.close_socket()
         finally:
             if self.proc.poll() is None:
                 self.proc.terminate()

@@ -62,6 +62,16 @@ protected:
         fs::create_symlink(dir_ / "outside.txt", root_ / "out.txt");
         fs::create_symlink(dir_, root_ / "up");
         fs::create_symlink(root_ / "quorvel.js", root_ / "alias.js");
+        // Precompressed copies as the build makes them (their bytes need not be real
+        // compressed data here: the server sends them as they are).
+        Write(root_ / "game.js", "plain game");
+        Write(root_ / "game.js.br", "BROTLI COPY");
+        Write(root_ / "game.js.gz", "GZIP COPY");
+        Write(root_ / "only-gz.wasm", "plain wasm");
+        Write(root_ / "only-gz.wasm.gz", "GZIP WASM");
+        // A copy that is a link out of the folder is never sent.
+        Write(root_ / "linked.js", "plain linked");
+        fs::create_symlink(dir_ / "outside.txt", root_ / "linked.js.br");
         ServerConfig config = BaseConfig();
         config.webRoot = root_.string();
         StartServer(config);
@@ -152,6 +162,89 @@ TEST_F(WebBuild, RevalidatesAndCachesLongOnlyHashedNames) {
     for (const char* plainName : {"quorvel.js", "index.html", "deadbeef", "quorvel.data", "v1.2.3.js", "cafe.js"}) {
         EXPECT_FALSE(StaticFiles::HasContentHash(plainName)) << plainName;
     }
+}
+
+// The head and body of a reply.
+std::pair<std::string, std::string> Split(const std::string& reply) {
+    const std::size_t end = reply.find("\r\n\r\n");
+    if (end == std::string::npos) return {reply, ""};
+    return {reply.substr(0, end + 2), reply.substr(end + 4)};
+}
+
+TEST_F(WebBuild, SendsThePrecompressedCopyTheClientAccepts) {
+    struct Case {
+        const char* file;
+        const char* acceptEncoding;  // nullptr: no such header
+        const char* coding;          // "" for the plain file
+        const char* body;
+    };
+    const Case cases[] = {
+        {"game.js", nullptr, "", "plain game"},
+        {"game.js", "gzip, deflate, br", "br", "BROTLI COPY"},
+        {"game.js", "gzip", "gzip", "GZIP COPY"},
+        {"game.js", "x-gzip", "gzip", "GZIP COPY"},
+        {"game.js", "BR", "br", "BROTLI COPY"},
+        {"game.js", "br;q=0, gzip;q=0.5", "gzip", "GZIP COPY"},
+        {"game.js", "gzip;q=0.0, br;q=0", "", "plain game"},
+        {"game.js", "*", "br", "BROTLI COPY"},
+        {"game.js", "*;q=0", "", "plain game"},
+        {"game.js", "identity", "", "plain game"},
+        {"game.js", "deflate", "", "plain game"},
+        {"game.js", "brotli, gzipx", "", "plain game"},  // names are whole tokens
+        {"only-gz.wasm", "br, gzip", "gzip", "GZIP WASM"},
+        {"only-gz.wasm", "br", "", "plain wasm"},
+        {"linked.js", "br", "", "plain linked"},
+    };
+    for (const Case& c : cases) {
+        const std::string header = c.acceptEncoding ? std::string("Accept-Encoding: ") + c.acceptEncoding + "\r\n" : "";
+        const auto [head, body] = Split(RawGet(port_, std::string("/Quorvel/play/") + c.file, header));
+        const std::string what = std::string(c.file) + " with " + (c.acceptEncoding ? c.acceptEncoding : "(none)");
+        EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << what << ": " << head;
+        EXPECT_EQ(body, c.body) << what;
+        const bool encoded = *c.coding != '\0';
+        EXPECT_EQ(head.find("Content-Encoding: " + std::string(c.coding) + "\r\n") != std::string::npos, encoded)
+            << what << ": " << head;
+        if (!encoded) {
+            EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << what << ": " << head;
+        }
+        // Whatever was sent, a cache must tell the copies apart (a linked copy is none).
+        EXPECT_EQ(head.find("Vary: Accept-Encoding\r\n") != std::string::npos, std::string(c.file) != "linked.js")
+            << what << ": " << head;
+        // The type is the file's, not the copy's.
+        if (std::string(c.file) == "game.js") {
+            EXPECT_NE(head.find("Content-Type: text/javascript"), std::string::npos) << what << ": " << head;
+        }
+    }
+    // Several Accept-Encoding lines are one list.
+    EXPECT_EQ(
+        Split(RawGet(port_, "/Quorvel/play/game.js", "Accept-Encoding: deflate\r\nAccept-Encoding: br\r\n")).second,
+        "BROTLI COPY");
+    // A file without copies says nothing of encodings.
+    const auto [plainHead, plainBody] = Split(RawGet(port_, "/Quorvel/play/quorvel.js", "Accept-Encoding: br\r\n"));
+    EXPECT_EQ(plainHead.find("Vary"), std::string::npos) << plainHead;
+
+    // Each copy revalidates by its own tag.
+    const auto tagOf = [](const std::string& head) {
+        const std::size_t at = head.find("ETag: ");
+        return at == std::string::npos ? std::string() : head.substr(at + 6, head.find("\r\n", at) - at - 6);
+    };
+    const std::string brTag = tagOf(Split(RawGet(port_, "/Quorvel/play/game.js", "Accept-Encoding: br\r\n")).first);
+    const std::string plainTag = tagOf(Split(RawGet(port_, "/Quorvel/play/game.js")).first);
+    ASSERT_FALSE(brTag.empty());
+    EXPECT_NE(brTag, plainTag);
+    EXPECT_TRUE(RawGet(port_, "/Quorvel/play/game.js", "Accept-Encoding: br\r\nIf-None-Match: " + brTag + "\r\n")
+                    .starts_with("HTTP/1.1 304"));
+    EXPECT_TRUE(RawGet(port_, "/Quorvel/play/game.js", "If-None-Match: " + brTag + "\r\n").starts_with("HTTP/1.1 200"));
+    // A range is of the file itself.
+    const auto [rangeHead, rangeBody] =
+        Split(RawGet(port_, "/Quorvel/play/game.js", "Accept-Encoding: br\r\nRange: bytes=0-4\r\n"));
+    EXPECT_TRUE(rangeHead.starts_with("HTTP/1.1 206")) << rangeHead;
+    EXPECT_EQ(rangeBody, "plain");
+    // HEAD tells the copy's length.
+    const std::string head = Exchange(
+        port_, "HEAD /Quorvel/play/game.js HTTP/1.1\r\nHost: q\r\nAccept-Encoding: br\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(head.find("Content-Length: 11\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("Content-Encoding: br\r\n"), std::string::npos) << head;
 }
 
 TEST_F(WebBuild, ServesSingleByteRanges) {

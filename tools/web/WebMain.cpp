@@ -9,10 +9,40 @@
 #include "engine/World.h"
 #include "engine/web/WebApp.h"
 #include "game/app/GameSetup.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/localisation/LanguageTypes.h"
+#include "game/services/SoundManager.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr const char* kDataDir = "/data";
+
+Localisation::LanguageTypes LanguageOf(const std::string& name) {
+    for (int i = 0; i < Localisation::kLanguageCount; ++i) {
+        const auto type = static_cast<Localisation::LanguageTypes>(i);
+        if (Localisation::LanguageName(type) == name) return type;
+    }
+    return Localisation::LanguageTypes::en;
 }
+
+// The page's own screens, in the game's words: the page shows them as HTML (their text
+// comes straight from the translation table, before or after the game's own drawing).
+std::string PageTexts(const std::string& language) {
+    const Localisation::LanguageTypes type = LanguageOf(language);
+    nlohmann::json out;
+    out["language"] = std::string(Localisation::LanguageName(type));
+    out["rightToLeft"] = type == Localisation::LanguageTypes::ar;
+    for (const char* key : {"wbtab", "wbtabn", "wbtake", "wbmem", "wbcl", "bye"})
+        out[key] = Localisation::LanguageManager::OwnText(key, type);
+    return out.dump();
+}
+
+std::string ShownLanguage() {
+    Localisation::LanguageManager* manager = Localisation::LanguageManager::Instance();
+    return manager ? std::string(Localisation::LanguageName(manager->ShownLanguage())) : std::string("en");
+}
+}  // namespace
 
 int main() {
     engine::Log::SetEcho(true);
@@ -26,17 +56,22 @@ int main() {
     engine::web::WebApp::Options options;
     options.dataDir = kDataDir;
     options.stateCommands = {"board"};
+    options.pageTexts = PageTexts;
+    options.language = ShownLanguage;
+    // The music comes with the assets fetched after the first frame: it starts then.
+    options.laterAssets = [] { Services::SoundManager::Instance().PlayMusic(); };
     if (!app.Init(options)) {
         engine::Log::Warn("quorvel: this browser gives no drawing surface");
         return 1;
     }
-    app.Run([] {
-        // The stored folder has loaded: the stores open on what the last visit kept. The
-        // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
-        App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
-        // Only for the page's read-only state query (WebApp::Options::stateCommands).
-        App::RegisterCommands();
-        engine::World::Get().scenes().LoadSceneNow(App::FirstScene());
-    });
+    app.Run(
+        [] {
+            // The stored folder has loaded: the stores open on what the last visit kept. The
+            // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
+            App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
+            // Only for the page's read-only state query (WebApp::Options::stateCommands).
+            App::RegisterCommands();
+        },
+        [] { engine::World::Get().scenes().LoadSceneNow(App::FirstScene()); });
     return 0;
 }

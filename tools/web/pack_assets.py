@@ -1,38 +1,143 @@
 #!/usr/bin/python3
-"""Mirrors the generated asset folder for the web page's data file, keeping each distinct
-file once: the fonts of languages that share one (en, fr, ar are the same file) would
-otherwise be downloaded three times. links.txt lists each left-out copy and the file it
-equals; the page makes them symbolic links before the game starts.
+"""Prepares the generated asset folder for the web page's data file:
+
+- each distinct file once: the fonts of languages that share one (en, fr, ar are the same
+  file) would otherwise be downloaded three times. links.txt lists each left-out copy and
+  the file it equals; the page makes them symbolic links before the game starts.
+- fonts cut down to the blocks the game can show: Latin with its supplements and Arabic
+  with its presentation forms for the DejaVu faces (a player's name may hold any letter
+  of them, so the cut never follows today's texts), every glyph of the Hindi faces (a
+  legacy font: its letters sit on Latin code points). Hinting and the layout tables stay,
+  so text is drawn as on the desktop.
+- sound effects as Ogg Vorbis (the game looks a sound up by its name without extension).
+- no sprite file that an atlas page holds (the renderer draws those from the page), and
+  the pages' PNG data compressed again at zlib's highest level (the same pixels).
+- two parts: DST/first, what the first screens and the first game need, packed into the
+  page's data file; DST/later, what only a choice of the player needs (the other themes'
+  atlas pages, the theme shop, the power dice, the Hindi faces), the music and the
+  larger sounds (a blast, a power, a record, a lost game), packed into a second data file that the
+  page fetches after its first frame. The renderer opens an atlas page and the text a
+  font only when something is drawn with it; what was missing before they arrived is
+  looked for again then (engine/web/WebApp), and the music starts.
 
 usage: pack_assets.py SRC DST
 """
+import fnmatch
 import hashlib
+import io
 import os
 import shutil
+import subprocess
 import sys
+
+# What the DejaVu faces keep: Latin (Basic, Latin-1 Supplement, Extended-A and B, the
+# spacing modifiers and combining marks that names use, Extended Additional, the Latin
+# ligatures), the general punctuation and currency signs, Arabic (with its supplement
+# and both presentation form blocks), and the replacement character.
+LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+FB00-FB06,"
+                "U+0600-06FF,U+0750-077F,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
+# Fetched after the first frame (paths relative to the asset folder, fnmatch patterns).
+LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Fonts/hi.ttf",
+         "Fonts/hi-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
+         "Sounds/lose.ogg", "Sounds/timerTick.ogg")
+# Vorbis quality for the effects (short, mostly below 8 kHz).
+OGG_QUALITY = "4"
+
+
+def subset_font(data, keep_all):
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.glyph_names = False
+    options.hinting = True
+    options.legacy_kern = True
+    font = TTFont(io.BytesIO(data))
+    sub = subset.Subsetter(options)
+    if keep_all:
+        sub.populate(glyphs=font.getGlyphOrder())
+    else:
+        sub.populate(unicodes=subset.parse_unicodes(LATIN_ARABIC))
+    sub.subset(font)
+    out = io.BytesIO()
+    font.save(out)
+    return out.getvalue()
+
+
+def recompress_png(path, out_path):
+    from PIL import Image
+    with Image.open(path) as image:
+        image.load()
+        image.save(out_path, "PNG", optimize=True)
+    if os.path.getsize(out_path) >= os.path.getsize(path):
+        shutil.copy2(path, out_path)
+
+
+def to_ogg(path, out_path):
+    subprocess.run(["sox", path, "-C", OGG_QUALITY, out_path], check=True, capture_output=True)
+
+
+def atlas_sprites(src):
+    """The sprites (names without extension) that the atlas index places on a page."""
+    names = set()
+    try:
+        with open(os.path.join(src, "Atlas", "atlas.txt")) as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    names.add(line.split()[0])
+    except OSError:
+        pass
+    return names
+
+
+def part_of(rel):
+    return "later" if any(fnmatch.fnmatch(rel, p) for p in LATER) else "first"
 
 
 def main():
     src, dst = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     tmp = dst + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
+    on_pages = atlas_sprites(src)
     seen = {}
     links = []
+    cut = {}  # the cut of a font, by its original's digest
     for folder, dirs, files in os.walk(src):
         dirs.sort()
         for name in sorted(files):
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, src)
             with open(path, "rb") as f:
-                digest = hashlib.sha256(f.read()).hexdigest()
+                data = f.read()
+            base, ext = os.path.splitext(rel)
+            if ext == ".png" and base in on_pages:
+                continue
+            if ext == ".wav":
+                rel = base + ".ogg"
+            digest = hashlib.sha256(data).hexdigest()
             if digest in seen:
                 links.append((rel, seen[digest]))
                 continue
             seen[digest] = rel
-            os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
-            shutil.copy2(path, os.path.join(tmp, rel))
-    os.makedirs(tmp, exist_ok=True)
-    with open(os.path.join(tmp, "links.txt"), "w") as f:
+            out = os.path.join(tmp, part_of(rel), rel)
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            if ext == ".ttf":
+                if digest not in cut:
+                    cut[digest] = subset_font(data, keep_all=os.path.basename(base).startswith("hi"))
+                with open(out, "wb") as f:
+                    f.write(cut[digest])
+            elif ext == ".wav":
+                to_ogg(path, out)
+            elif ext == ".png":
+                recompress_png(path, out)
+            else:
+                shutil.copy2(path, out)
+    for part in ("first", "later"):
+        os.makedirs(os.path.join(tmp, part), exist_ok=True)
+    with open(os.path.join(tmp, "first", "links.txt"), "w") as f:
         for link, target in links:
             f.write("%s %s\n" % (link, target))
     shutil.rmtree(dst, ignore_errors=True)

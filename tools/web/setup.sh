@@ -10,18 +10,20 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 . "$ROOT/tools/web/env.sh"
 
-# Pinned: the versions Debian 12's archive serves (its newest security uploads of zlib and
-# libpng were missing from the mirror, so these are the ones before them).
-SOURCES="zlib=1:1.2.13.dfsg-1
-libpng1.6=1.6.39-2+deb12u5
-freetype=2.12.1+dfsg-5+deb12u4
-libsdl2=2.26.5+dfsg-1
-libsdl2-ttf=2.20.1+dfsg-2
-libsdl2-image=2.6.3+dfsg-1
-libsdl2-mixer=2.6.2+dfsg-2
-fribidi=1.0.8-2.1
-sqlite3=3.40.1-2+deb12u2
-harfbuzz=6.0.0+dfsg-3"
+# Pinned upstream versions (Debian 12's). The Debian revision is not pinned: the archive
+# drops a revision when a security upload replaces it, so each package is fetched at the
+# newest revision the archive serves for its upstream version, and the stamp records which
+# one was built. Only an upstream version the archive no longer serves at all stops the build.
+SOURCES="zlib=1:1.2.13.dfsg
+libpng1.6=1.6.39
+freetype=2.12.1+dfsg
+libsdl2=2.26.5+dfsg
+libsdl2-ttf=2.20.1+dfsg
+libsdl2-image=2.6.3+dfsg
+libsdl2-mixer=2.6.2+dfsg
+fribidi=1.0.8
+sqlite3=3.40.1
+harfbuzz=6.0.0+dfsg"
 LIBS="zlib png freetype harfbuzz sdl2 sdl2_ttf sdl2_image sdl2_mixer fribidi sqlite3"
 
 JOBS=${QUORVEL_WEB_JOBS:-$(nproc)}
@@ -31,7 +33,8 @@ STAMPS=$WEB_DEPS/stamps
 LOGS=$WEB_DEPS/logs
 
 # --- packages ----------------------------------------------------------------------
-PKGS="emscripten chromium dpkg-dev tcl cmake ninja-build make nlohmann-json3-dev xz-utils gzip"
+PKGS="emscripten chromium dpkg-dev tcl cmake ninja-build make nlohmann-json3-dev xz-utils python3-brotli python3-pil
+python3-fonttools python3-websocket sox libsox-fmt-base"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -44,11 +47,14 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
-# A library's stamp holds its recipe (the pins and its build function): a changed recipe
-# builds that library again.
+# A library's stamp holds its recipe (the pins and its build function) on its first line,
+# then the source package and revision it was built from: a changed recipe builds that
+# library again.
 SELF="$ROOT/tools/web/setup.sh"
 recipe() { { echo "$SOURCES"; sed -n "/^build_$1() {/,/^}/p" "$SELF"; } | md5sum | cut -d' ' -f1; }
-built() { [ -f "$STAMPS/$1" ] && [ "$(cat "$STAMPS/$1")" = "$(recipe "$1")" ]; }
+built() { [ -f "$STAMPS/$1" ] && [ "$(head -n 1 "$STAMPS/$1")" = "$(recipe "$1")" ]; }
+# The source packages a library's build unpacked in this run (for its stamp).
+USED=""
 
 # --- sources -----------------------------------------------------------------------
 # A private apt state with deb-src entries for the same mirrors and suites as the
@@ -75,21 +81,50 @@ EOF
   APT_CONFIG="$APTDIR/apt.conf" apt-get update -qq
 }
 
-# Unpacks one pinned source package into $SRC/<package> (Debian's patches applied).
+# The newest Debian revision of source package $1 at upstream version $2 that the archive
+# serves (the index is read fresh once per run); empty when it serves none.
+FETCHED=0
+newest_revision() {
+  if [ "$FETCHED" = 0 ]; then fetch_sources; FETCHED=1; fi
+  best=""
+  for v in $(APT_CONFIG="$APTDIR/apt.conf" apt-cache showsrc "$1" 2>/dev/null |
+    sed -n "s/^Version: //p" | sort -u); do
+    [ "${v%-*}" = "$2" ] || continue
+    if [ -z "$best" ] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
+  done
+  echo "$best"
+}
+
+# Unpacks one pinned source package into $SRC/<package> (Debian's patches applied) and
+# records its full version in $SRC/<package>.version. A tree already unpacked at the
+# pinned upstream version is kept.
 unpack() {
   pkg=$1
-  [ -d "$SRC/$pkg" ] && return 0
-  pin=$(echo "$SOURCES" | grep "^$pkg=")
-  [ -f "$APTDIR/apt.conf" ] || fetch_sources
+  upstream=$(echo "$SOURCES" | sed -n "s/^$pkg=//p")
+  if [ -d "$SRC/$pkg" ] && [ -f "$SRC/$pkg.version" ] && [ "$(cat "$SRC/$pkg.version" | sed 's/-[^-]*$//')" = "$upstream" ]; then
+    USED="$USED $pkg=$(cat "$SRC/$pkg.version")"
+    return 0
+  fi
+  version=$(newest_revision "$pkg" "$upstream")
+  if [ -z "$version" ]; then
+    echo "web setup: Debian's archive no longer serves $pkg at upstream version $upstream" >&2
+    echo "web setup: it serves: $(APT_CONFIG="$APTDIR/apt.conf" apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | tr '\n' ' ')" >&2
+    echo "web setup: pin a version it serves in SOURCES at the top of tools/web/setup.sh" >&2
+    exit 1
+  fi
   dl=$SRC/download-$pkg
+  rm -rf "$dl" "$SRC/$pkg"
   mkdir -p "$dl"
   # apt checks every file against the archive's signed index; dpkg-source's own
   # warning about the uploader's key (no keyring installed) goes to the log.
-  (cd "$dl" && logged "$pkg-source" env APT_CONFIG="$APTDIR/apt.conf" apt-get source -q --download-only "$pin")
+  (cd "$dl" && logged "$pkg-source" env APT_CONFIG="$APTDIR/apt.conf" apt-get source -q --download-only "$pkg=$version")
   dsc=$(ls "$dl"/*.dsc)
   rm -rf "$SRC/$pkg.tmp"
   logged "$pkg-source" dpkg-source -x "$dsc" "$SRC/$pkg.tmp"
   mv "$SRC/$pkg.tmp" "$SRC/$pkg"
+  echo "$version" > "$SRC/$pkg.version"
+  echo "web setup: $pkg $version (the archive's newest for $upstream)"
+  USED="$USED $pkg=$version"
 }
 
 # Runs a build step with its output in a log, shown when it fails.
@@ -213,8 +248,9 @@ for lib in $LIBS; do
   echo "web setup: building $lib"
   : > "$LOGS/$lib.log"
   lib_start=$(date +%s)
+  USED=""
   "build_$lib"
-  recipe "$lib" > "$STAMPS/$lib"
+  { recipe "$lib"; echo "built from:$USED"; } > "$STAMPS/$lib"
   echo "web setup: $lib built in $(( $(date +%s) - lib_start )) s"
 done
 # The JSON library is header-only: its headers from Debian's package join the prefix.

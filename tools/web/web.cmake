@@ -37,6 +37,10 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/web/compat)
 # clang 14 notes that it finds the TS's traits; that is the point of the shim.
 add_compile_options(-fcoroutines-ts -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
+# Sized for a phone's first download: -Os after the configuration's -O3 (the last -O
+# wins), for the compile and for the linker's wasm-opt pass.
+add_compile_options(-Os)
+add_link_options(-Os)
 
 # Inside the page the generated assets are packed at /assets.
 set(QUORVEL_ASSET_DIR /assets)
