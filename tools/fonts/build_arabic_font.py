@@ -12,7 +12,7 @@ font's GSUB can substitute for them, and the parts their composites are built fr
 
 The enlarged glyphs lose their hinting instructions (they were written for the old
 outline); the renderer draws them unhinted. The line metrics are raised where an
-enlarged glyph would reach past them, so no Arabic letter is clipped.
+enlarged presentation form would reach past them.
 """
 import argparse
 import sys
@@ -29,11 +29,10 @@ ARABIC_RANGES = ((0x0600, 0x06FF), (0x0750, 0x077F), (0x08A0, 0x08FF), (0xFB50, 
 # the baseline with no tooth, dot or tail, so its height is the body of the script.
 BODY_CODE = 0xFEE9
 LATIN_X = ord("x")
-# The line metrics are raised to hold the presentation forms the fixer writes: their full
-# depth, and the height of the letters with nothing above them (alef, lam). A hamza or a
-# madda over a tall letter reaches further, as it already did past DejaVu's own ascent;
-# the renderer draws it whole, on a line taller by that much.
-PLAIN_FORMS = [0xFE80, 0xFEFB, 0xFEFC] + list(range(0xFE8D, 0xFEF5))
+# The line metrics are raised to hold every presentation form the fixer writes, the hamza
+# and madda over alef and lam-alef included: SDL_ttf does not clip a glyph that reaches past
+# the ascent but grows that line's image upward, which drops the whole line below its place
+# (a line with أ would sit lower than its neighbour without).
 ALL_FORMS = range(0xFE70, 0xFF00)
 
 
@@ -226,7 +225,7 @@ def raise_line_metrics(font):
     def outlines(codes):
         return [glyf[cmap[c]] for c in codes if c in cmap and glyf[cmap[c]].numberOfContours != 0]
 
-    top = max(g.yMax for g in outlines(PLAIN_FORMS))
+    top = max(g.yMax for g in outlines(ALL_FORMS))
     bottom = min(g.yMin for g in outlines(ALL_FORMS))
     hhea, os2 = font["hhea"], font["OS/2"]
     if top > hhea.ascent:

@@ -10,7 +10,7 @@
 - Shaped by HarfBuzz, Arabic words with marks are the source's shaping enlarged by one
   factor: every advance and every mark offset, so the marks still sit where they did on
   their letters. The factor is the one the body measurement gives.
-- No line of Arabic reaches past the line metrics but for a mark stacked on a tall letter.
+- No presentation form reaches past the line metrics (the renderer would move its line).
 
 Exits non-zero with one line per fault.
 """
@@ -103,7 +103,7 @@ def main():
                     break
 
     ascent, descent = built["hhea"].ascent, built["hhea"].descent
-    for code in list(range(0xFE8D, 0xFEF5)) + [0xFEFB, 0xFEFC]:
+    for code in (c for c in range(0xFE70, 0xFF00) if c in built_map):
         g = glyf[built_map[code]]
         if g.numberOfContours != 0 and (g.yMax > ascent or g.yMin < descent):
             faults.append(f"U+{code:04X} reaches {g.yMin}..{g.yMax}, past the line {descent}..{ascent}")
