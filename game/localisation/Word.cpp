@@ -15,10 +15,6 @@ namespace {
 // Devanagari needs more height than Latin to stay readable; the French texts run longer.
 constexpr int kHindiExtraSize = 10;
 constexpr int kFrenchSizeReduction = 4;
-// The Arabic letters of the Arabic font are drawn smaller at one size than Latin ones (the
-// body of ه or س is about 70 % of the Latin x-height): texts without a size of their own
-// in the language are enlarged by this to read as large as the Latin text in their place.
-constexpr float kArabicMatchScale = 1.2f;
 
 }  // namespace
 
@@ -102,9 +98,9 @@ std::string Word::ShownText(LanguageTypes languageType, std::string_view text) {
 
 int Word::ShownSize(LanguageTypes languageType, int base) {
     switch (languageType) {
-        case LanguageTypes::ar: return static_cast<int>(std::lround(static_cast<float>(base) * kArabicMatchScale));
         case LanguageTypes::hi: return base + kHindiExtraSize;
         case LanguageTypes::fr: return base - kFrenchSizeReduction;
+        // Arabic keeps the base: "Fonts/ar" draws its letters at the Latin x-height.
         default: return base;
     }
 }

@@ -28,8 +28,9 @@ constexpr float kGridTop = 505, kRowPitch = 308;
 constexpr float kColumnX[2] = {280, 800};
 // The caption's base size is 28; the label is drawn larger so it reads on a phone.
 constexpr float kCaptionScale = 1.45f;
-// The caption keeps clear of the button's rounded ends (250 wide, corners of 24).
-constexpr float kCaptionWidth = 200;
+// The caption runs between the button's rounded corners (250 wide, corners of 24), so
+// the Arabic "buy this" holds on one line at the readable floor.
+constexpr float kCaptionWidth = 240;
 // The theme name: from the preview's clear margin to 18 from the card's edge, two lines high.
 constexpr float kNameWidth = 252, kTwoLines = 84;
 

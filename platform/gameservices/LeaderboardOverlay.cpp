@@ -116,7 +116,8 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     AddImage(card, "Icon", "Sprites/UI/leaderboard", engine::Px(0, top), engine::Px(120, 120), kGold);
     const engine::Text& title = AddWord(card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115),
                                         engine::Px(800, 96), engine::Color::White(), true);
-    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 36, engine::Px(0, top - 195), engine::Px(800, 52),
+    // Clear of the title's lowest tails (ر و in Arabic reach a third of its size below the line).
+    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 36, engine::Px(0, top - 210), engine::Px(800, 52),
             kMuted);
     const Columns col{title.rightToLeft};
     if (shown > 0) {
