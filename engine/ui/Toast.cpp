@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/ui/TextFit.h"
 #include "quorvel/utf8/Utf8.h"
 
 namespace engine {
@@ -57,13 +58,24 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     bg.kind = DrawCmd::Kind::Sprite;
     bg.sprite.sprite = "Sprites/UI/round";
     bg.sprite.slice = 24;
-    // By characters, not bytes: Arabic and Devanagari take two or three bytes each.
-    const std::size_t characters = quorvel::utf8::CountCodePoints(s.text);
-    // About 0.58 em a character; a text too long for one line gets the lines it needs.
-    const float run = 0.58f * s.look.size * static_cast<float>(characters);
+    // The box fits the text as the renderer lays it out: measured where a text measure is
+    // installed (a script's width per character differs: Arabic runs wider than Latin),
+    // else about 0.58 em a character, counted in characters, not bytes. A text too long
+    // for one line gets the lines it needs.
+    float run = 0.58f * s.look.size * static_cast<float>(quorvel::utf8::CountCodePoints(s.text));
+    float lineHeight = s.look.size * 1.3f;
+    TextMeasure* measure = GetTextMeasure();
+    const int px = std::max(1, static_cast<int>(std::lround(s.look.size)));
+    if (measure) run = static_cast<float>(measure->LineWidth(s.look.font, px, s.look.style, s.text));
     const float width = std::min(980.f, 120.f + run);
-    const float lines = std::max(1.f, std::ceil(run / (width - 40)));
-    const float height = std::max(kMinHeight, lines * s.look.size * 1.3f + 28);
+    float lines = std::max(1.f, std::ceil(run / (width - 40)));
+    if (measure) {
+        lines = std::max(1.f, static_cast<float>(WrapText(*measure, s.look.font, px, s.look.style, s.text,
+                                                          static_cast<int>(width - 40), s.look.rightToLeft)
+                                                     .size()));
+        lineHeight = std::max(lineHeight, static_cast<float>(measure->LineSkip(s.look.font, px, s.look.style)));
+    }
+    const float height = std::max(kMinHeight, lines * lineHeight + 28);
     // Its bottom edge keeps a margin from the screen's and a longer text grows upwards: a
     // line of text stays below the menu's bottom row of buttons and the gameplay tray's
     // piece, over the tray's lower edge only.
