@@ -73,7 +73,13 @@ private:
 struct FaceChoice {
     std::optional<std::string> file;
     bool synthBold = false;
+    bool fallback = false;  // the resource's own file is missing: another face stands in
 };
+
+std::string& FallbackResource() {
+    static std::string resource;
+    return resource;
+}
 
 // By asset folder too: a test may point the resources elsewhere.
 std::map<std::tuple<std::string, std::string, bool>, FaceChoice>& FaceChoices() {
@@ -81,16 +87,26 @@ std::map<std::tuple<std::string, std::string, bool>, FaceChoice>& FaceChoices() 
     return chosen;
 }
 
-FaceChoice ChooseFace(const std::string& resource, bool bold) {
-    auto& chosen = FaceChoices();
-    const auto key = std::make_tuple(Resources::Root(), resource, bold);
-    if (auto it = chosen.find(key); it != chosen.end()) return it->second;
+FaceChoice Find(const std::string& resource, bool bold) {
     FaceChoice c;
     if (bold) c.file = Resources::Resolve(resource + "-Bold");
     if (!c.file) {
         c.file = Resources::Resolve(resource);
         c.synthBold = bold;
     }
+    return c;
+}
+
+FaceChoice ChooseFace(const std::string& resource, bool bold) {
+    auto& chosen = FaceChoices();
+    const auto key = std::make_tuple(Resources::Root(), resource, bold);
+    if (auto it = chosen.find(key); it != chosen.end()) return it->second;
+    FaceChoice c = Find(resource, bold);
+    if (!c.file && !FallbackResource().empty() && FallbackResource() != resource) {
+        c = Find(FallbackResource(), bold);
+        c.fallback = true;
+    }
+    if (!c.file) c.fallback = true;
     return chosen.emplace(key, c).first->second;
 }
 
@@ -153,7 +169,7 @@ TTF_Font* SizedFont(const std::string& resource, int px, FontStyle style, bool w
     if (!slot.font) {
         slot.font = OpenStyledFont(resource, px, style, warn);
         slot.px = px;
-        slot.fallback = !ChooseFace(resource, style == FontStyle::Bold || style == FontStyle::BoldItalic).file;
+        slot.fallback = ChooseFace(resource, style == FontStyle::Bold || style == FontStyle::BoldItalic).fallback;
         return slot.font;
     }
     if (slot.px != px && TTF_SetFontSize(slot.font, px) == 0) slot.px = px;
@@ -168,6 +184,11 @@ bool TtfTextMeasure::Install() {
     return true;
 }
 
+void SetFallbackFontResource(const std::string& resource) {
+    FallbackResource() = resource;
+    FaceChoices().clear();
+}
+
 void TtfTextMeasure::ForgetMissingFonts() {
     // A face that resolved to no file, a file that could not be read and a font that did
     // not open are looked up again at their next use; what opened stays as it is.
@@ -176,7 +197,7 @@ void TtfTextMeasure::ForgetMissingFonts() {
         if (entry.second.font) TTF_CloseFont(entry.second.font);  // no caller keeps it past its use
         return true;
     });
-    std::erase_if(FaceChoices(), [](const auto& entry) { return !entry.second.file; });
+    std::erase_if(FaceChoices(), [](const auto& entry) { return entry.second.fallback; });
     std::erase_if(FontFiles(), [](const auto& entry) { return !entry.second || !entry.second->readable(); });
 }
 

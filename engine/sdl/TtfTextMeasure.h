@@ -20,6 +20,11 @@ TTF_Font* OpenStyledFont(const std::string& resource, int px, FontStyle style, b
 // face and style: use it before asking again. nullptr when no file opens.
 TTF_Font* SizedFont(const std::string& resource, int px, FontStyle style, bool warn);
 
+// The font resource ("Fonts/en") that stands in for one whose file is missing, before
+// the built-in DejaVu path: in the browser a language's own face may arrive after the
+// first frame. Empty: none.
+void SetFallbackFontResource(const std::string& resource);
+
 class TtfTextMeasure : public TextMeasure {
 public:
     // Installs the process's one measure (SDL_ttf started if need be); false when

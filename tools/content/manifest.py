@@ -44,11 +44,16 @@ def sound_files():
 
 
 def atlas_pages():
-    """Sprites packed together, one page per folder: the sprites a screen draws side by side."""
+    """Sprites packed together, one page per folder (the praise pictures apart): the sprites a
+    screen draws side by side."""
     pages = {}
     for f in dice_files() + icon_files():
         folder, name = f[:-len(".png")].rsplit("/", 1)
         page = folder[len("Sprites/"):].replace("/", "_").lower()
+        # The praise pictures (one set per language) are drawn only after a merge: a page
+        # of their own keeps them out of the first screen's page and its start.
+        if name.startswith("praise_"):
+            page = "praise"
         pages.setdefault(page, []).append(f)
     return pages
 

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "engine/sdl/TtfTextMeasure.h"
 #include "engine/web/WebApp.h"
 #include "game/app/GameSetup.h"
 #include "game/localisation/LanguageManager.h"
@@ -50,6 +51,10 @@ int main() {
     const std::string origin = engine::web::WebApp::PageOrigin();
     if (!origin.empty()) setenv("QUORVEL_SERVER", origin.c_str(), 1);
     setenv("XDG_DATA_HOME", kDataDir, 1);
+
+    // The Arabic faces come with the later data file: until then Arabic is drawn with the
+    // Latin face, which carries the same letters (a little smaller).
+    engine::SetFallbackFontResource("Fonts/en");
 
     // Lives as long as the page: main returns, the browser keeps calling its frames.
     static engine::web::WebApp app;

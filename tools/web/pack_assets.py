@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prepares the generated asset folder for the web page's data file:
 
-- each distinct file once: the fonts of languages that share one (en, fr, ar are the same
+- each distinct file once: the fonts of languages that share one (en and fr are the same
   file) would otherwise be downloaded three times. links.txt lists each left-out copy and
   the file it equals; the page makes them symbolic links before the game starts.
 - fonts cut down to the blocks the game can show: Latin with its supplements and Arabic
@@ -14,7 +14,8 @@
   the pages' PNG data compressed again at zlib's highest level (the same pixels).
 - two parts: DST/first, what the first screens and the first game need, packed into the
   page's data file; DST/later, what only a choice of the player needs (the other themes'
-  atlas pages, the theme shop, the power dice, the Hindi faces), the music and the
+  atlas pages, the theme shop, the power dice, the praise pictures, the Hindi and Arabic faces, which the Latin
+  face stands in for until they come), the music and the
   larger sounds (a blast, a power, a record, a lost game), packed into a second data file that the
   page fetches after its first frame. The renderer opens an atlas page and the text a
   font only when something is drawn with it; what was missing before they arrived is
@@ -37,8 +38,8 @@ import sys
 LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+FB00-FB06,"
                 "U+0600-06FF,U+0750-077F,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
 # Fetched after the first frame (paths relative to the asset folder, fnmatch patterns).
-LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Fonts/hi.ttf",
-         "Fonts/hi-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
+LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Atlas/praise.png", "Fonts/hi.ttf",
+         "Fonts/hi-Bold.ttf", "Fonts/ar.ttf", "Fonts/ar-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
          "Sounds/lose.ogg", "Sounds/timerTick.ogg")
 # Vorbis quality for the effects (short, mostly below 8 kHz).
 OGG_QUALITY = "4"
