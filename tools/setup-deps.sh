@@ -10,7 +10,7 @@ libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libpq-dev libcpp-httplib-de
 libboost-dev libicu-dev redis-server
 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
-python3-pil python3-numpy sox libsox-fmt-base wrk curl xclip
+python3-pil python3-numpy sox libsox-fmt-base wrk curl
 libgl1-mesa-dri libegl-mesa0 libglx-mesa0"
 if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14 clang-format-14"; fi
 missing=""

@@ -28,6 +28,7 @@ bool WindowApp::Init(const Options& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (!OpenDisplay(options.width, options.height, options.title, options.audio, renderer_, audio_)) return false;
+    Shell::SetBackend(&shell_);
     last_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -35,6 +36,7 @@ bool WindowApp::Init(const Options& options) {
 WindowApp::~WindowApp() {
     if (ScriptHost::Current() == this) ScriptHost::SetCurrent(nullptr);
     Audio::SetBackend(nullptr);
+    if (Shell::backend() == &shell_) Shell::SetBackend(nullptr);
     audio_.reset();
     renderer_.reset();
 }
