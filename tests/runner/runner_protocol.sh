@@ -16,9 +16,9 @@ PROGRAM="$*"
 OUT="$WORK/protocol.out"
 PNG="$WORK/protocol.png"
 rm -f "$PNG"
-# The engine demo (scene 9) and the splash (scene 0, the game's first scene) both
-# answer the same five commands with five JSON lines and a real screenshot.
-for scene in 9 0; do
+# The menu (scene 1) and the splash (scene 0, the game's first scene) both answer the
+# same five commands with five JSON lines and a real screenshot.
+for scene in 1 0; do
   rm -f "$PNG"
   printf 'scene %s\nwait 1\nstate\nscreenshot %s\nquit\nstate\n' "$scene" "$PNG" | SIM "$@" >"$OUT"
   lines=$(wc -l <"$OUT")

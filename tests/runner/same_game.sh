@@ -23,7 +23,6 @@ state
 scene 0
 wait 0.5
 state
-scene 9
 quit'
 echo "$SCRIPT" | XDG_DATA_HOME="$WORK/home-sim" "$SIM" --strict >"$WORK/sim.out"
 echo "$SCRIPT" | XDG_DATA_HOME="$WORK/home-window" "$GAME" --script - --strict --mute >"$WORK/window.out" 2>"$WORK/window.err" ||

@@ -1,76 +1,82 @@
 // quorvel-sim: the whole game on a virtual clock, driven by a script of commands.
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
-#include "engine/Log.h"
+#include <boost/program_options.hpp>
+
 #include "engine/PrefStore.h"
 #include "engine/World.h"
 #include "engine/sdl/HeadlessApp.h"
+#include "game/app/CommandLine.h"
 #include "game/app/GameSetup.h"
-#include "game/app/ScriptRunner.h"
+
+#ifndef QUORVEL_VERSION
+#define QUORVEL_VERSION "unknown"
+#endif
+
+namespace po = boost::program_options;
+
+namespace {
+void Usage(const po::options_description& flags) {
+    std::cout << "usage: quorvel-sim [--prefs FILE] [--size WxH] [--strict] [SCRIPT]\n"
+                 "       quorvel-sim --version | --help\n"
+                 "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
+                 "object per command. `help` lists the commands. See docs/runner.md.\n"
+                 "A failed command never stops the run; with --strict the exit code is 1 when\n"
+                 "any command failed. The window program runs the same scripts on real\n"
+                 "frames: quorvel --script SCRIPT.\n"
+              << flags;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::string script, prefsFile;
-    int width = 540, height = 960;
-    bool strict = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << "usage: quorvel-sim [--prefs FILE] [--size WxH] [--strict] [SCRIPT]\n"
-                         "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
-                         "object per command. `help` lists the commands. See docs/runner.md.\n"
-                         "A failed command never stops the run; with --strict the exit code is 1 when\n"
-                         "any command failed. The window program runs the same scripts on real\n"
-                         "frames: quorvel --script SCRIPT.\n";
-            return 0;
-        } else if (a == "--strict") {
-            strict = true;
-        } else if (a == "--prefs" && i + 1 < argc) {
-            prefsFile = argv[++i];
-        } else if (a == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 4096 ||
-                height > 4096) {
-                std::cerr << "quorvel-sim: bad --size\n";
-                return 2;
-            }
-        } else if (!a.empty() && a[0] != '-' && script.empty()) {
-            script = a;
-        } else {
-            std::cerr << "quorvel-sim: unknown argument " << a << "\n";
-            return 2;
-        }
+    po::options_description flags("options");
+    auto add = flags.add_options();
+    add("help,h", "this text");
+    add("version", "the program's version");
+    add("prefs", po::value<std::string>()->value_name("FILE"), "this SQLite preference file (default: in memory)");
+    add("size", po::value<std::string>()->value_name("WxH")->default_value("540x960"), "the screen in pixels");
+    add("strict", po::bool_switch(), "exit code 1 when any command failed");
+    po::options_description all;
+    all.add(flags).add_options()("script", po::value<std::string>()->default_value("-"), "");
+    po::positional_options_description positional;
+    positional.add("script", 1);
+    po::variables_map args;
+    try {
+        // Every flag by its whole name only: no abbreviations.
+        po::store(po::command_line_parser(argc, argv)
+                      .options(all)
+                      .positional(positional)
+                      .style(po::command_line_style::default_style & ~po::command_line_style::allow_guessing)
+                      .run(),
+                  args);
+    } catch (const po::error& e) {
+        std::cerr << "quorvel-sim: " << e.what() << "\n";
+        return 2;
     }
-    if (!prefsFile.empty()) {
-        auto store = engine::OpenSqlitePrefStore(prefsFile);
-        if (!store) {
-            std::cerr << "quorvel-sim: cannot open preference file " << prefsFile << "\n";
-            return 2;
-        }
-        engine::SetPrefs(std::move(store));
+    if (args.count("help")) {
+        Usage(flags);
+        return 0;
+    }
+    if (args.count("version")) {
+        std::cout << "quorvel-sim " << QUORVEL_VERSION << "\n";
+        return 0;
+    }
+    const auto size = App::ParseSize(args["size"].as<std::string>(), 64, 4096);
+    if (!size) {
+        std::cerr << "quorvel-sim: --size expects WIDTHxHEIGHT, each from 64 to 4096\n";
+        return 2;
+    }
+    if (args.count("prefs")) {
+        if (!App::UsePrefsFile("quorvel-sim", args["prefs"].as<std::string>())) return 2;
     } else {
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     }
-    engine::HeadlessApp app(width, height);
+    engine::HeadlessApp app(size->first, size->second);
     engine::ScriptHost::SetCurrent(&app);
     // The same game as the window program's; the stores are the runner's own, and the
     // menu's "Quit" leaves the script running.
     App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
-    App::RegisterBuiltinCommands(app);
-    App::RegisterCommands();
-    App::ScriptRunner runner(app);
-    int failed = 0;
-    if (script.empty()) {
-        failed = runner.RunStream(std::cin, std::cout);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "quorvel-sim: cannot read " << script << "\n";
-            return 2;
-        }
-        failed = runner.RunStream(in, std::cout);
-    }
-    return strict && failed > 0 ? 1 : 0;
+    return App::RunScript("quorvel-sim", app, args["script"].as<std::string>(), args["strict"].as<bool>());
 }
