@@ -15,6 +15,7 @@
 #include "engine/World.h"
 #include "engine/sdl/WindowApp.h"
 #include "game/app/CommandLine.h"
+#include "game/app/Flags.h"
 #include "game/app/GameSetup.h"
 
 #ifndef QUORVEL_VERSION
@@ -27,10 +28,11 @@
 namespace {
 namespace po = boost::program_options;
 
-constexpr const char* kSynopsis =
+constexpr const char* kAbout =
     "usage: quorvel [--scene N] [--size WxH] [--frames N --screenshot FILE] [--mute]\n"
     "       quorvel --script FILE|- [--strict] [--prefs FILE] [--scene N] [--size WxH] [--mute]\n"
-    "       quorvel --version | --help\n";
+    "       quorvel --version | --help\n"
+    "environment: QUORVEL_SERVER (game server address), QUORVEL_ASSETS (asset folder)\n";
 
 po::options_description Flags() {
     po::options_description flags("options");
@@ -52,11 +54,6 @@ po::options_description Flags() {
     return flags;
 }
 
-void Usage(const po::options_description& flags) {
-    std::cout << kSynopsis << flags
-              << "environment: QUORVEL_SERVER (game server address), QUORVEL_ASSETS (asset folder)\n";
-}
-
 // Installed as PREFIX/bin/quorvel, the assets lie in PREFIX/share/quorvel/assets. The
 // asset folder given in the environment, or one beside the program, comes first.
 void FindInstalledAssets() {
@@ -73,34 +70,16 @@ void FindInstalledAssets() {
 
 int main(int argc, char** argv) {
     const po::options_description flags = Flags();
-    po::variables_map args;
-    try {
-        // Every flag by its whole name only: no abbreviations.
-        // No word stands alone (the empty positional list refuses one).
-        po::store(po::command_line_parser(argc, argv)
-                      .options(flags)
-                      .positional(po::positional_options_description())
-                      .style(po::command_line_style::default_style & ~po::command_line_style::allow_guessing)
-                      .run(),
-                  args);
-    } catch (const po::error& e) {
-        std::cerr << "quorvel: " << e.what() << "\n";
-        Usage(flags);
-        return 2;
-    }
+    int exitCode = 0;
+    // No word stands alone (the empty positional list refuses one).
+    const auto read = App::ReadFlags("quorvel", QUORVEL_VERSION, kAbout, argc, argv, flags, exitCode,
+                                     po::positional_options_description());
+    if (!read) return exitCode;
+    const po::variables_map& args = *read;
     auto bad = [&](const char* flag, const char* what) {
         std::cerr << "quorvel: " << flag << " expects " << what << "\n";
-        Usage(flags);
         return 2;
     };
-    if (args.count("help")) {
-        Usage(flags);
-        return 0;
-    }
-    if (args.count("version")) {
-        std::cout << "quorvel " << QUORVEL_VERSION << "\n";
-        return 0;
-    }
     engine::WindowApp::Options options;
     int scene = -1;
     if (args.count("scene")) {

@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "engine/sdl/HeadlessApp.h"
 #include "game/app/CommandLine.h"
+#include "game/app/Flags.h"
 #include "game/app/GameSetup.h"
 
 #ifndef QUORVEL_VERSION
@@ -17,18 +18,14 @@
 
 namespace po = boost::program_options;
 
-namespace {
-void Usage(const po::options_description& flags) {
-    std::cout << "usage: quorvel-sim [--prefs FILE] [--size WxH] [--strict] [SCRIPT]\n"
-                 "       quorvel-sim --version | --help\n"
-                 "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
-                 "object per command. `help` lists the commands. See docs/runner.md.\n"
-                 "A failed command never stops the run; with --strict the exit code is 1 when\n"
-                 "any command failed. The window program runs the same scripts on real\n"
-                 "frames: quorvel --script SCRIPT.\n"
-              << flags;
-}
-}  // namespace
+constexpr const char* kAbout =
+    "usage: quorvel-sim [--prefs FILE] [--size WxH] [--strict] [SCRIPT]\n"
+    "       quorvel-sim --version | --help\n"
+    "Reads commands one per line from SCRIPT or standard input and prints one JSON\n"
+    "object per command. `help` lists the commands. See docs/runner.md.\n"
+    "A failed command never stops the run; with --strict the exit code is 1 when\n"
+    "any command failed. The window program runs the same scripts on real\n"
+    "frames: quorvel --script SCRIPT.\n";
 
 int main(int argc, char** argv) {
     po::options_description flags("options");
@@ -38,31 +35,14 @@ int main(int argc, char** argv) {
     add("prefs", po::value<std::string>()->value_name("FILE"), "this SQLite preference file (default: in memory)");
     add("size", po::value<std::string>()->value_name("WxH")->default_value("540x960"), "the screen in pixels");
     add("strict", po::bool_switch(), "exit code 1 when any command failed");
-    po::options_description all;
-    all.add(flags).add_options()("script", po::value<std::string>()->default_value("-"), "");
+    add("script", po::value<std::string>()->value_name("SCRIPT")->default_value("-"),
+        "the script (also as the one word without a flag; - for standard input)");
     po::positional_options_description positional;
     positional.add("script", 1);
-    po::variables_map args;
-    try {
-        // Every flag by its whole name only: no abbreviations.
-        po::store(po::command_line_parser(argc, argv)
-                      .options(all)
-                      .positional(positional)
-                      .style(po::command_line_style::default_style & ~po::command_line_style::allow_guessing)
-                      .run(),
-                  args);
-    } catch (const po::error& e) {
-        std::cerr << "quorvel-sim: " << e.what() << "\n";
-        return 2;
-    }
-    if (args.count("help")) {
-        Usage(flags);
-        return 0;
-    }
-    if (args.count("version")) {
-        std::cout << "quorvel-sim " << QUORVEL_VERSION << "\n";
-        return 0;
-    }
+    int exitCode = 0;
+    const auto read = App::ReadFlags("quorvel-sim", QUORVEL_VERSION, kAbout, argc, argv, flags, exitCode, positional);
+    if (!read) return exitCode;
+    const po::variables_map& args = *read;
     const auto size = App::ParseSize(args["size"].as<std::string>(), 64, 4096);
     if (!size) {
         std::cerr << "quorvel-sim: --size expects WIDTHxHEIGHT, each from 64 to 4096\n";
