@@ -23,7 +23,9 @@ public:
 
 private:
     std::string Dispatch(const std::string& name, const std::string& rest, nlohmann::json& reply, bool& quit);
+    std::string Expect(const std::string& rest, nlohmann::json& reply) const;
     engine::ScriptHost& host_;
+    nlohmann::json last_ = nlohmann::json::object();  // the reply of the last command but `expect`
 };
 
 // The commands every script has (seed, now, prefs, scene, wait, press, tap, type, enter,

@@ -41,4 +41,8 @@ sed -n 8p "$OUT" | grep -q '"prefs":{"k":7,"s":""}'
 printf 'nonsense\nquit\n' | SIM "$@" >/dev/null || { echo "a failed command ended the run badly"; exit 1; }
 if printf 'nonsense\nquit\n' | SIM "$@" --strict >/dev/null; then echo "--strict passed a failure"; exit 1; fi
 printf 'wait 0.1\nquit\n' | SIM "$@" --strict >/dev/null || { echo "--strict failed a good run"; exit 1; }
+# `expect` checks the reply before it, and a value that differs is a failed command.
+printf 'prefs set-int k 7\nprefs get k\nexpect value 7\nexpect value 8\nexpect missing 7\nquit\n' | SIM "$@" >"$OUT"
+[ "$(grep -c '"cmd":"expect","ok":true' "$OUT")" -eq 1 ] && [ "$(grep -c '"cmd":"expect","ok":false' "$OUT")" -eq 2 ] ||
+  { echo "expect misjudged the reply"; cat "$OUT"; exit 1; }
 echo "runner protocol ok: $PROGRAM"
