@@ -50,19 +50,14 @@ if [ "${QUORVEL_NO_TIDY:-0}" != "1" ]; then
   "$ROOT/tools/format.sh" --check
 fi
 
-if [ "${QUORVEL_NO_SANITIZE:-0}" != "1" ]; then
-  step "sanitizer build"
-  configure asan
-  cmake --build --preset asan -j"$JOBS"
-  step "sanitizer tests"
-  ctest --preset asan -j"$JOBS"
-fi
-
-if [ "${QUORVEL_NO_TSAN:-0}" != "1" ]; then
-  step "thread sanitizer build"
-  configure tsan
-  cmake --build --preset tsan -j"$JOBS"
-  step "thread sanitizer tests"
-  ctest --preset tsan -j"$JOBS"
-fi
+# sanitizer_pass PRESET WHAT: that preset's build and its tests.
+sanitizer_pass() {
+  step "$2 build"
+  configure "$1"
+  cmake --build --preset "$1" -j"$JOBS"
+  step "$2 tests"
+  ctest --preset "$1" -j"$JOBS"
+}
+[ "${QUORVEL_NO_SANITIZE:-0}" = "1" ] || sanitizer_pass asan "sanitizer"
+[ "${QUORVEL_NO_TSAN:-0}" = "1" ] || sanitizer_pass tsan "thread sanitizer"
 step "all tests passed"

@@ -66,9 +66,7 @@ void FindInstalledAssets() {
     if (fs::is_directory(installed, ec)) engine::Resources::SetRoot(installed.string());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const po::options_description flags = Flags();
     int exitCode = 0;
     // No word stands alone (the empty positional list refuses one).
@@ -144,4 +142,16 @@ int main(int argc, char** argv) {
     scenes.LoadSceneNow(scene >= 0 ? scene : App::FirstScene());
     app.Run();
     return 0;
+}
+}  // namespace
+
+// A fault that escapes the program (a flag of the wrong type, a file system error) ends it
+// with its message and exit code 1, never with an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "quorvel: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -27,7 +27,8 @@ constexpr const char* kAbout =
     "any command failed. The window program runs the same scripts on real\n"
     "frames: quorvel --script SCRIPT.\n";
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
     po::options_description flags("options");
     auto add = flags.add_options();
     add("help,h", "this text");
@@ -59,4 +60,16 @@ int main(int argc, char** argv) {
     // menu's "Quit" leaves the script running.
     App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
     return App::RunScript("quorvel-sim", app, args["script"].as<std::string>(), args["strict"].as<bool>());
+}
+}  // namespace
+
+// A fault that escapes the program (a flag of the wrong type, a file system error) ends it
+// with its message and exit code 1, never with an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "quorvel-sim: " << e.what() << "\n";
+        return 1;
+    }
 }
