@@ -56,4 +56,13 @@ int RunScript(const std::string& program, engine::ScriptHost& host, const std::s
     return strict && failed > 0 ? 1 : 0;
 }
 
+int GuardedMain(const std::string& program, int (*run)(int, char**), int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace App

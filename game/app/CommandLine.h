@@ -21,4 +21,8 @@ bool UsePrefsFile(const std::string& program, const std::string& file);
 // cannot be read; with `strict`, 1 when any command failed).
 int RunScript(const std::string& program, engine::ScriptHost& host, const std::string& script, bool strict);
 
+// A program's main(): runs `run`; a fault that escapes it (a flag of the wrong type, a file
+// system error) ends the program with its message and exit code 1, never with an abort.
+int GuardedMain(const std::string& program, int (*run)(int, char**), int argc, char** argv);
+
 }  // namespace App

@@ -145,13 +145,4 @@ int Run(int argc, char** argv) {
 }
 }  // namespace
 
-// A fault that escapes the program (a flag of the wrong type, a file system error) ends it
-// with its message and exit code 1, never with an abort.
-int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "quorvel: " << e.what() << "\n";
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return App::GuardedMain("quorvel", Run, argc, argv); }
