@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/words/OverlayParts.h"
 #include "platform/words/OverlayWords.h"
 
 namespace platform {
@@ -19,34 +20,11 @@ const engine::Color kRow = engine::Color::Hex(0x262a5e);
 const engine::Color kGold = engine::Color::Hex(0xffc833);
 const engine::Color kMuted = engine::Color::Hex(0xb0b5db);
 
-engine::Image& AddImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                        engine::Vec2 pos, engine::Vec2 size, engine::Color color, float slice = 0) {
-    engine::GameObject& o = engine::CreateObject(name, &parent);
-    o.localPosition = pos;
-    auto& img = o.AddComponent<engine::Image>(sprite, size);
-    img.color = color;
-    img.sliceBorder = slice;
-    return img;
-}
-
-engine::Text& AddText(engine::GameObject& parent, const std::string& name, const std::string& value, float px,
-                      engine::Vec2 pos, engine::Vec2 box, engine::Color color, bool bold = false,
-                      engine::TextAlign align = engine::TextAlign::Center) {
-    engine::GameObject& o = engine::CreateObject(name, &parent);
-    o.localPosition = pos;
-    auto& t = o.AddComponent<engine::Text>(value, px);
-    t.size = box;
-    t.color = color;
-    t.alignment = align;
-    if (bold) t.fontStyle = engine::FontStyle::Bold;
-    return t;
-}
-
 // A label showing one of the screen's words.
 engine::Text& AddWord(engine::GameObject& parent, const std::string& name, std::string_view key,
                       std::string_view english, float px, engine::Vec2 pos, engine::Vec2 box, engine::Color color,
                       bool bold = false) {
-    engine::Text& t = AddText(parent, name, std::string(english), px, pos, box, color, bold);
+    engine::Text& t = AddOverlayText(parent, name, std::string(english), px, pos, box, color, bold);
     ShowOverlayWord(t, key, english, px);
     return t;
 }
@@ -57,13 +35,13 @@ constexpr float kHeader = 250, kRowStep = 150, kFooter = 230;  // reference pixe
 void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEntry& entry) {
     const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
     engine::GameObject& row =
-        AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(760, 120), kRow, 24)
+        AddOverlayImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(760, 120), kRow, 24)
             .gameObject();
-    AddText(row, "Rank", std::to_string(entry.rank), 54, engine::Px(-300, 0), engine::Px(120, 100), kGold, true);
-    AddText(row, "Name", entry.userName, 48, engine::Px(-60, 0), engine::Px(340, 100), engine::Color::White(), true,
-            engine::TextAlign::Left);
-    AddText(row, "Score", entry.formattedValue, 54, engine::Px(220, 0), engine::Px(260, 100), kGold, true,
-            engine::TextAlign::Right);
+    AddOverlayText(row, "Rank", std::to_string(entry.rank), 54, engine::Px(-300, 0), engine::Px(120, 100), kGold, true);
+    AddOverlayText(row, "Name", entry.userName, 48, engine::Px(-60, 0), engine::Px(340, 100), engine::Color::White(),
+                   true, engine::TextAlign::Left);
+    AddOverlayText(row, "Score", entry.formattedValue, 54, engine::Px(220, 0), engine::Px(260, 100), kGold, true,
+                   engine::TextAlign::Right);
 }
 
 }  // namespace
@@ -75,13 +53,13 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     engine::DontDestroyOnLoad(root);
     // Wider than the canvas so the letter-box borders are covered; a raycast target
     // without a handler, so taps never reach the game behind it.
-    AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30}, kBackdrop);
+    AddOverlayImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30}, kBackdrop);
     // The card grows with its rows; an empty board has room for one line of text.
     const int shown = std::min(static_cast<int>(rows.size()), kMaxRows);
     const float height = kHeader + kRowStep * static_cast<float>(std::max(shown, 1)) + kFooter;
     const float top = height / 2;
     engine::GameObject& card =
-        AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
+        AddOverlayImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
     AddWord(card, "Title", "lbtl", "Leaderboard", 76, engine::Px(0, top - 95), engine::Px(800, 110),
             engine::Color::White(), true);
     AddWord(card, "Span", "lbsp", "All-time scores on this computer", 38, engine::Px(0, top - 170), engine::Px(800, 60),
@@ -91,8 +69,8 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
                 engine::Px(760, 100), kMuted);
     for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)]);
     engine::GameObject& close =
-        AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
-                 engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
+        AddOverlayImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
+                        engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
             .gameObject();
     AddWord(close, "Label", "lbcl", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
     auto& overlay = root.AddComponent<LeaderboardOverlay>();
