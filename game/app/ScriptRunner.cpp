@@ -327,7 +327,8 @@ std::string ScriptRunner::Expect(const std::string& rest, json& reply) const {
     const auto valueFrom = end == std::string::npos ? std::string::npos : end + 1;
     const std::string wanted = valueFrom >= rest.size() ? "" : Trim(rest.substr(valueFrom));
     if (path.empty()) return "expect needs a field and a value";
-    const json* at = &last_;
+    if (!last_) return "expect: no reply before it to check";
+    const json* at = &*last_;
     std::string::size_type from = 0;
     while (from <= path.size()) {
         const auto dot = path.find('.', from);
