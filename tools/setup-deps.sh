@@ -7,7 +7,7 @@ set -eu
 PKGS="build-essential cmake pkg-config git
 libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
 libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libpq-dev libcpp-httplib-dev libssl-dev
-libboost-dev libicu-dev redis-server
+libboost-dev libboost-program-options-dev libicu-dev redis-server
 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
 python3-pil python3-numpy sox libsox-fmt-base wrk curl
