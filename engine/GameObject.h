@@ -69,7 +69,6 @@ public:
     ~GameObject();
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     ObjectId id() const { return id_; }
     // True from Destroy() on.
     bool destroyed() const { return destroyed_; }

@@ -144,17 +144,6 @@ Worker& TheWorker() {
 
 }  // namespace
 
-std::string Http::EncodeForm(const FormFields& fields) {
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out += '&';
-        out += httplib::detail::encode_query_param(k);
-        out += '=';
-        out += httplib::detail::encode_query_param(v);
-    }
-    return out;
-}
-
 void Http::Send(HttpRequestSpec spec, std::function<void(HttpResponse)> done) {
     TheWorker().Push(Job{std::move(spec), std::move(done)});
 }

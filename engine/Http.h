@@ -58,7 +58,8 @@ public:
     static HttpAwaiter PostForm(std::string url, FormFields fields, double timeoutSeconds = 10);
     // Callback form: `done` runs on the main thread.
     static void Send(HttpRequestSpec spec, std::function<void(HttpResponse)> done);
-    // URL-encodes a form body (application/x-www-form-urlencoded).
+    // URL-encodes a form body (application/x-www-form-urlencoded) as the protocol does
+    // (quorvel::protocol::BuildForm: a blank becomes "+").
     static std::string EncodeForm(const FormFields& fields);
     // Requests in flight (tests wait for zero).
     static int pending();

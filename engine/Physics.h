@@ -42,7 +42,6 @@ public:
     void AddForce(Vec2 force) { velocity += force * (kForceStep / mass); }
     // An instantaneous change of momentum: velocity += impulse / mass.
     void AddImpulse(Vec2 impulse) { velocity += impulse / mass; }
-    void AddTorque(float degreesPerSecond) { angularVelocity += degreesPerSecond; }
 
     void Integrate(float dt);
 };

@@ -7,10 +7,10 @@ set -eu
 PKGS="build-essential cmake pkg-config git
 libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
 libfribidi-dev libfribidi-bin libsqlite3-dev sqlite3 libpq-dev libcpp-httplib-dev libssl-dev
-libboost-dev libicu-dev redis-server
+libboost-dev libboost-program-options-dev libicu-dev redis-server
 nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lohit-deva python3 python3-fonttools libharfbuzz-bin
-python3-pil python3-numpy python3-brotli sox libsox-fmt-base wrk curl xclip
+python3-pil python3-numpy python3-brotli sox libsox-fmt-base wrk curl
 libgl1-mesa-dri libegl-mesa0 libglx-mesa0"
 if [ "${1:-}" = "--tests" ]; then PKGS="$PKGS postgresql clang-tidy-14 clang-format-14 python3-websocket"; fi
 missing=""

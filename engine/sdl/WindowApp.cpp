@@ -30,6 +30,7 @@ bool WindowApp::Init(const Options& options) {
     if (!OpenDisplay(options.width, options.height, options.title, options.audio, renderer_, audio_,
                      options.firstPages))
         return false;
+    Shell::SetBackend(&shell_);
     last_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -37,6 +38,7 @@ bool WindowApp::Init(const Options& options) {
 WindowApp::~WindowApp() {
     if (ScriptHost::Current() == this) ScriptHost::SetCurrent(nullptr);
     Audio::SetBackend(nullptr);
+    if (Shell::backend() == &shell_) Shell::SetBackend(nullptr);
     audio_.reset();
     renderer_.reset();
 }

@@ -13,6 +13,7 @@
 #include "engine/ScriptHost.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlShell.h"
 
 namespace engine {
 
@@ -62,6 +63,7 @@ private:
     Options options_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
+    SdlShell shell_;   // the desktop's clipboard and browser, while the window is up
     Uint64 last_ = 0;  // performance counter at the last step
     bool quit_ = false;
     bool paused_ = false;

@@ -60,34 +60,6 @@ bool IsWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 
 
 }  // namespace
 
-std::string Http::EncodeForm(const FormFields& fields) {
-    // The same escaping as the desktop client: letters, digits and -_.!~*'() stay.
-    auto encode = [](const std::string& s) {
-        std::string out;
-        for (unsigned char c : s) {
-            const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                              c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' ||
-                              c == ')';
-            if (keep) {
-                out += static_cast<char>(c);
-            } else {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", c);
-                out += hex;
-            }
-        }
-        return out;
-    };
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out += '&';
-        out += encode(k);
-        out += '=';
-        out += encode(v);
-    }
-    return out;
-}
-
 void Http::Send(HttpRequestSpec spec, std::function<void(HttpResponse)> done) {
     ++InFlight();
     if (!IsWebAddress(spec.url)) {

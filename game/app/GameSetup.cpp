@@ -10,7 +10,6 @@
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
-#include "game/app/EngineDemoScene.h"
 #include "game/gameplay/GameplaySetup.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/LocalisationCommands.h"
@@ -78,7 +77,6 @@ void RegisterScenes() {
     scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
     Menu::RegisterMenuScene(scenes);
     GamePlay::RegisterGameplayScene(scenes);
-    scenes.Register(9, "EngineDemo", [] { BuildEngineDemoScene(); });
 }
 
 }  // namespace

@@ -299,6 +299,12 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
         },
         "screenshot FILE.png: draws the frame (offscreen, or the window's) and saves it");
 
+    // The runner itself answers `expect` (it reads the last reply); listed here for `help`.
+    CommandRegistry::Register(
+        "expect", [](const CommandArgs&, json&) -> std::string { return "expect runs in a script only"; },
+        "expect PATH VALUE: the last reply's field PATH (keys and indexes joined by dots, as grid.12 or "
+        "texts.txvScoreCount) holds VALUE (JSON, or a label's bare text); fails the command otherwise");
+
     CommandRegistry::Register(
         "help",
         [](const CommandArgs&, json& out) -> std::string {
@@ -310,11 +316,49 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
         "help: every command");
 }
 
+// `expect PATH VALUE`: the field PATH (keys and array indexes joined by dots) of the last
+// reply holds VALUE (JSON; a text field also matches the bare text).
+std::string ScriptRunner::Expect(const std::string& rest, json& reply) const {
+    // A path with blanks in it (a stored key such as "Sound Effects") is quoted.
+    const bool quoted = !rest.empty() && rest[0] == '"';
+    const auto end = quoted ? rest.find('"', 1) : rest.find(' ');
+    if (quoted && end == std::string::npos) return "expect: the quoted field has no closing quote";
+    const std::string path = quoted ? rest.substr(1, end - 1) : rest.substr(0, end);
+    const auto valueFrom = end == std::string::npos ? std::string::npos : end + 1;
+    const std::string wanted = valueFrom >= rest.size() ? "" : Trim(rest.substr(valueFrom));
+    if (path.empty()) return "expect needs a field and a value";
+    if (!last_) return "expect: no reply before it to check";
+    const json* at = &*last_;
+    std::string::size_type from = 0;
+    while (from <= path.size()) {
+        const auto dot = path.find('.', from);
+        const std::string key = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+        if (at->is_object() && at->contains(key)) {
+            at = &(*at)[key];
+        } else if (at->is_array() && !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
+                   std::stoul(key) < at->size()) {
+            at = &(*at)[std::stoul(key)];
+        } else {
+            return "the last reply has no " + path;
+        }
+        if (dot == std::string::npos) break;
+        from = dot + 1;
+    }
+    reply["path"] = path;
+    reply["value"] = *at;
+    const json parsed = json::parse(wanted, nullptr, false);
+    const bool same =
+        (at->is_string() && at->get<std::string>() == wanted) || (!parsed.is_discarded() && parsed == *at);
+    if (same) return "";
+    return path + " is " + at->dump(-1, ' ', false, json::error_handler_t::replace) + ", expected " + wanted;
+}
+
 std::string ScriptRunner::Dispatch(const std::string& name, const std::string& rest, json& reply, bool& quit) {
     if (name == "quit") {
         quit = true;
         return "";
     }
+    if (name == "expect") return Expect(rest, reply);
     const auto* handler = engine::CommandRegistry::Find(name);
     if (!handler) return "unknown command " + name;
     CommandArgs args{Split(rest), rest};
@@ -334,6 +378,7 @@ bool ScriptRunner::RunLine(const std::string& raw, std::ostream& out) {
     json reply = json::object();
     bool quit = false;
     const std::string error = Dispatch(name, rest, reply, quit);
+    if (name != "expect") last_ = reply;
     // "cmd" and "ok" (and "error") lead; the command's own keys follow.
     nlohmann::ordered_json head;
     head["cmd"] = name;

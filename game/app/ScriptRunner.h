@@ -3,6 +3,7 @@
 // and `quorvel --script` (the window). It reads commands one per line, runs them against
 // the host's frames and prints exactly one JSON object per command (see docs/runner.md).
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,11 @@ public:
 
 private:
     std::string Dispatch(const std::string& name, const std::string& rest, nlohmann::json& reply, bool& quit);
+    std::string Expect(const std::string& rest, nlohmann::json& reply) const;
     engine::ScriptHost& host_;
+    // The reply of the last command but `expect` (none before the first); an optional, so
+    // making a runner allocates nothing and cannot throw.
+    std::optional<nlohmann::json> last_;
 };
 
 // The commands every script has (seed, now, prefs, scene, wait, press, tap, type, enter,

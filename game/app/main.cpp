@@ -1,23 +1,22 @@
 // Quorvel on the desktop: the game in a window, its progress in the user's data folder.
 // With --script it runs the runner's commands against the real window and clock.
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
+#include <tuple>
+
+#include <boost/program_options.hpp>
 
 #include "engine/Http.h"
 #include "engine/Log.h"
-#include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/sdl/WindowApp.h"
+#include "game/app/CommandLine.h"
+#include "game/app/Flags.h"
 #include "game/app/GameSetup.h"
-#include "game/app/ScriptRunner.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "unknown"
@@ -27,32 +26,32 @@
 #endif
 
 namespace {
-// A whole decimal number from `lo` to `hi`, else nothing.
-std::optional<int> Number(const char* text, int lo, int hi) {
-    int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    if (ec != std::errc() || ptr != end || ptr == text || value < lo || value > hi) return std::nullopt;
-    return value;
-}
+namespace po = boost::program_options;
 
-void Usage() {
-    std::cout << "usage: quorvel [--scene N] [--size WxH] [--frames N --screenshot FILE] [--mute]\n"
-                 "       quorvel --script FILE|- [--strict] [--prefs FILE] [--scene N] [--size WxH] [--mute]\n"
-                 "       quorvel --version | --help\n"
-                 "  --scene N        start in scene N (0 splash, 1 menu, 2 gameplay, 9 engine demo)\n"
-                 "  --size WxH       window size in pixels (default 540x960)\n"
-                 "  --frames N       quit after N frames (smoke tests)\n"
-                 "  --screenshot F   with --frames: save the last frame as PNG\n"
-                 "  --mute           no sound device\n"
-                 "  --script FILE    run the runner's commands (docs/runner.md) from FILE, or from\n"
-                 "                   standard input with -, on the real window and clock; one JSON\n"
-                 "                   reply per command on standard output; no scene is loaded\n"
-                 "                   before the script's own `scene` unless --scene says so\n"
-                 "  --strict         with --script: exit code 1 when any command failed\n"
-                 "  --prefs FILE     with --script: this SQLite preference file instead of the\n"
-                 "                   player's own store (as quorvel-sim --prefs)\n"
-                 "environment: QUORVEL_SERVER (game server address), QUORVEL_ASSETS (asset folder)\n";
+constexpr const char* kAbout =
+    "usage: quorvel [--scene N] [--size WxH] [--frames N --screenshot FILE] [--mute]\n"
+    "       quorvel --script FILE|- [--strict] [--prefs FILE] [--scene N] [--size WxH] [--mute]\n"
+    "       quorvel --version | --help\n"
+    "environment: QUORVEL_SERVER (game server address), QUORVEL_ASSETS (asset folder)\n";
+
+po::options_description Flags() {
+    po::options_description flags("options");
+    auto add = flags.add_options();
+    add("help,h", "this text");
+    add("version", "the program's version");
+    add("scene", po::value<int>()->value_name("N"), "start in scene N (0 splash, 1 menu, 2 gameplay)");
+    add("size", po::value<std::string>()->value_name("WxH"), "window size in pixels (default 540x960)");
+    add("frames", po::value<int>()->value_name("N"), "quit after N frames (smoke tests)");
+    add("screenshot", po::value<std::string>()->value_name("FILE"), "with --frames: save the last frame as PNG");
+    add("mute", po::bool_switch(), "no sound device");
+    add("script", po::value<std::string>()->value_name("FILE"),
+        "run the runner's commands (docs/runner.md) from FILE, or from standard input with -, on the real "
+        "window and clock; one JSON reply per command on standard output; no scene is loaded before the "
+        "script's own `scene` unless --scene says so");
+    add("strict", po::bool_switch(), "with --script: exit code 1 when any command failed");
+    add("prefs", po::value<std::string>()->value_name("FILE"),
+        "with --script: this SQLite preference file instead of the player's own store (as quorvel-sim --prefs)");
+    return flags;
 }
 
 // Installed as PREFIX/bin/quorvel, the assets lie in PREFIX/share/quorvel/assets. The
@@ -67,81 +66,45 @@ void FindInstalledAssets() {
     if (fs::is_directory(installed, ec)) engine::Resources::SetRoot(installed.string());
 }
 
-// Runs the script on the window; the exit code of the program.
-int RunScript(engine::WindowApp& app, const std::string& script, bool strict) {
-    App::RegisterBuiltinCommands(app);
-    App::RegisterCommands();
-    App::ScriptRunner runner(app);
-    int failed = 0;
-    if (script == "-") {
-        failed = runner.RunStream(std::cin, std::cout);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "quorvel: cannot read " << script << "\n";
-            return 2;
-        }
-        failed = runner.RunStream(in, std::cout);
-    }
-    engine::Http::Shutdown();
-    return strict && failed > 0 ? 1 : 0;
-}
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
+    const po::options_description flags = Flags();
+    int exitCode = 0;
+    // No word stands alone (the empty positional list refuses one).
+    const auto read = App::ReadFlags("quorvel", QUORVEL_VERSION, kAbout, argc, argv, flags, exitCode,
+                                     po::positional_options_description());
+    if (!read) return exitCode;
+    const po::variables_map& args = *read;
+    auto bad = [&](const char* flag, const char* what) {
+        std::cerr << "quorvel: " << flag << " expects " << what << "\n";
+        return 2;
+    };
     engine::WindowApp::Options options;
     int scene = -1;
-    std::string script, prefsFile;
-    bool strict = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-        auto bad = [&](const char* what) {
-            std::cerr << "quorvel: " << a << " expects " << what << "\n";
-            Usage();
-            return 2;
-        };
-        if (a == "--help" || a == "-h") {
-            Usage();
-            return 0;
-        } else if (a == "--version") {
-            std::cout << "quorvel " << QUORVEL_VERSION << "\n";
-            return 0;
-        } else if (a == "--scene") {
-            const auto n = Number(next(), 0, 99);
-            if (!n) return bad("a scene number from 0 to 99");
-            scene = *n;
-        } else if (a == "--size") {
-            const std::string size = next();
-            const auto x = size.find('x');
-            const auto w = x == std::string::npos ? std::nullopt : Number(size.substr(0, x).c_str(), 64, 8192);
-            const auto h = x == std::string::npos ? std::nullopt : Number(size.substr(x + 1).c_str(), 64, 8192);
-            if (!w || !h) return bad("WIDTHxHEIGHT, each from 64 to 8192");
-            options.width = *w;
-            options.height = *h;
-        } else if (a == "--frames") {
-            const auto n = Number(next(), 1, 100000000);
-            if (!n) return bad("a number of frames from 1");
-            options.maxFrames = *n;
-        } else if (a == "--screenshot") {
-            options.screenshotAtEnd = next();
-            if (!*options.screenshotAtEnd) return bad("a file name");
-        } else if (a == "--script") {
-            script = next();
-            if (script.empty()) return bad("a script file, or - for standard input");
-        } else if (a == "--strict") {
-            strict = true;
-        } else if (a == "--prefs") {
-            prefsFile = next();
-            if (prefsFile.empty()) return bad("a preference file");
-        } else if (a == "--mute") {
-            options.audio = false;
-        } else {
-            std::cerr << "unknown option " << a << "\n";
-            Usage();
-            return 2;
-        }
+    if (args.count("scene")) {
+        scene = args["scene"].as<int>();
+        if (scene < 0 || scene > 99) return bad("--scene", "a scene number from 0 to 99");
     }
+    if (args.count("size")) {
+        const auto size = App::ParseSize(args["size"].as<std::string>(), 64, 8192);
+        if (!size) return bad("--size", "WIDTHxHEIGHT, each from 64 to 8192");
+        std::tie(options.width, options.height) = *size;
+    }
+    if (args.count("frames")) {
+        options.maxFrames = args["frames"].as<int>();
+        if (options.maxFrames < 1) return bad("--frames", "a number of frames from 1");
+    }
+    // The options hold the name's characters, so the string lives as long as main.
+    const std::string screenshot = args.count("screenshot") ? args["screenshot"].as<std::string>() : "";
+    if (args.count("screenshot")) {
+        if (screenshot.empty()) return bad("--screenshot", "a file name");
+        options.screenshotAtEnd = screenshot.c_str();
+    }
+    const std::string script = args.count("script") ? args["script"].as<std::string>() : "";
+    if (args.count("script") && script.empty()) return bad("--script", "a script file, or - for standard input");
+    const std::string prefsFile = args.count("prefs") ? args["prefs"].as<std::string>() : "";
+    if (args.count("prefs") && prefsFile.empty()) return bad("--prefs", "a preference file");
+    const bool strict = args["strict"].as<bool>();
+    options.audio = !args["mute"].as<bool>();
     if (!script.empty() && (options.maxFrames >= 0 || options.screenshotAtEnd)) {
         std::cerr << "quorvel: --script runs until the script ends; --frames and --screenshot do not apply\n";
         return 2;
@@ -150,14 +113,7 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel: --strict and --prefs apply to --script only\n";
         return 2;
     }
-    if (!prefsFile.empty()) {
-        auto store = engine::OpenSqlitePrefStore(prefsFile);
-        if (!store) {
-            std::cerr << "quorvel: cannot open preference file " << prefsFile << "\n";
-            return 2;
-        }
-        engine::SetPrefs(std::move(store));
-    }
+    if (!prefsFile.empty() && !App::UsePrefsFile("quorvel", prefsFile)) return 2;
 
     // In script mode standard output carries the replies only; the log goes to stderr.
     engine::Log::SetEcho(true);
@@ -181,9 +137,14 @@ int main(int argc, char** argv) {
     }
     if (!script.empty()) {
         if (scene >= 0) scenes.LoadSceneNow(scene);
-        return RunScript(app, script, strict);
+        const int status = App::RunScript("quorvel", app, script, strict);
+        engine::Http::Shutdown();
+        return status;
     }
     scenes.LoadSceneNow(scene >= 0 ? scene : App::FirstScene());
     app.Run();
     return 0;
 }
+}  // namespace
+
+int main(int argc, char** argv) { return App::GuardedMain("quorvel", Run, argc, argv); }

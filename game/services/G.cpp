@@ -5,6 +5,7 @@
 #include "game/services/Toast.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/system/SystemBridge.h"
+#include "quorvel/protocol/FormCodec.h"
 
 namespace Services {
 namespace {
@@ -19,22 +20,6 @@ std::string_view Trim(std::string_view s) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string UrlEncode(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (IsLetter(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' ||
-            c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 // Outside text shown in the log: printable ASCII only, and not too long.
 std::string ForLog(std::string_view s) {
@@ -103,7 +88,7 @@ bool G::IsApplicationId(std::string_view id) {
 
 std::optional<G::StoreAddresses> G::StorePageAddresses(std::string_view applicationId) {
     if (!IsApplicationId(applicationId)) return std::nullopt;
-    const std::string query = UrlEncode(applicationId);
+    const std::string query = quorvel::protocol::UrlEncode(applicationId);
     return StoreAddresses{Settings::StoreWebAddress() + query, Settings::StoreMarketAddress() + query};
 }
 

@@ -7,33 +7,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/words/OverlayParts.h"
 #include "platform/words/OverlayWords.h"
 
 namespace platform {
 namespace {
 AdOverlay* g_current = nullptr;
 constexpr float kTitlePx = 84, kBodyPx = 42, kCountdownPx = 64;
-
-engine::GameObject& AddImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                             engine::Vec2 pos, engine::Vec2 size, engine::Color color, float slice = 0) {
-    engine::GameObject& o = engine::CreateObject(name, &parent);
-    o.localPosition = pos;
-    auto& img = o.AddComponent<engine::Image>(sprite, size);
-    img.color = color;
-    img.sliceBorder = slice;
-    return o;
-}
-
-engine::Text& AddText(engine::GameObject& parent, const std::string& name, const std::string& value, float px,
-                      engine::Vec2 pos, engine::Color color, bool bold = false) {
-    engine::GameObject& o = engine::CreateObject(name, &parent);
-    o.localPosition = pos;
-    auto& t = o.AddComponent<engine::Text>(value, px);
-    t.size = {5.2f, 1.0f};
-    t.color = color;
-    if (bold) t.fontStyle = engine::FontStyle::Bold;
-    return t;
-}
+constexpr engine::Vec2 kLine{5.2f, 1.0f};  // every label's box
 
 }  // namespace
 
@@ -43,17 +24,18 @@ AdOverlay& AdOverlay::Open(Spec spec) {
     engine::DontDestroyOnLoad(root);
     // Larger than the canvas so the letter-box borders are covered too; a raycast
     // target with no handler, so taps never reach the game behind it.
-    AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30},
-             engine::Color::Hex(0x0b0d18, 0.96f));
-    AddImage(root, "Card", "Sprites/UI/round", {0, 0.2f}, {4.6f, 3.4f}, engine::Color::Hex(0x2a7f9e), 24);
-    ShowOverlayWord(AddText(root, "Title", "", kTitlePx, {0, 2.9f}, engine::Color::White(), true), "adtl",
+    AddOverlayImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30},
+                    engine::Color::Hex(0x0b0d18, 0.96f));
+    AddOverlayImage(root, "Card", "Sprites/UI/round", {0, 0.2f}, {4.6f, 3.4f}, engine::Color::Hex(0x2a7f9e), 24);
+    ShowOverlayWord(AddOverlayText(root, "Title", "", kTitlePx, {0, 2.9f}, kLine, engine::Color::White(), true), "adtl",
                     "Advertisement", kTitlePx);
-    engine::Text& body = AddText(root, "Body", "", kBodyPx, {0, 0.6f}, engine::Color::Hex(0xe8f4f8));
+    engine::Text& body = AddOverlayText(root, "Body", "", kBodyPx, {0, 0.6f}, kLine, engine::Color::Hex(0xe8f4f8));
     if (spec.rewarded) ShowOverlayWord(body, "adrw", "Watch to the end for your reward", kBodyPx);
     else ShowOverlayWord(body, "adsp", "A word from our sponsors", kBodyPx);
-    AddText(root, "Countdown", "", kCountdownPx, {0, -0.4f}, engine::Color::Hex(0xffd86b), true);
+    AddOverlayText(root, "Countdown", "", kCountdownPx, {0, -0.4f}, kLine, engine::Color::Hex(0xffd86b), true);
     engine::GameObject& close =
-        AddImage(root, "Close", "Sprites/UI/close", {2.25f, 4.3f}, {0.6f, 0.6f}, engine::Color::White());
+        AddOverlayImage(root, "Close", "Sprites/UI/close", {2.25f, 4.3f}, {0.6f, 0.6f}, engine::Color::White())
+            .gameObject();
     auto& overlay = root.AddComponent<AdOverlay>();
     overlay.spec_ = std::move(spec);
     overlay.started_ = engine::Time::time();

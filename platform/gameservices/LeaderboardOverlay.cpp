@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/words/OverlayParts.h"
 #include "platform/words/OverlayWords.h"
 
 namespace platform {
@@ -19,34 +20,11 @@ const engine::Color kRow = engine::Color::Hex(0x262a5e);
 const engine::Color kGold = engine::Color::Hex(0xffc833);
 const engine::Color kMuted = engine::Color::Hex(0xb0b5db);
 
-engine::Image& AddImage(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                        engine::Vec2 pos, engine::Vec2 size, engine::Color color, float slice = 0) {
-    engine::GameObject& o = engine::CreateObject(name, &parent);
-    o.localPosition = pos;
-    auto& img = o.AddComponent<engine::Image>(sprite, size);
-    img.color = color;
-    img.sliceBorder = slice;
-    return img;
-}
-
-engine::Text& AddText(engine::GameObject& parent, const std::string& name, const std::string& value, float px,
-                      engine::Vec2 pos, engine::Vec2 box, engine::Color color, bool bold = false,
-                      engine::TextAlign align = engine::TextAlign::Center) {
-    engine::GameObject& o = engine::CreateObject(name, &parent);
-    o.localPosition = pos;
-    auto& t = o.AddComponent<engine::Text>(value, px);
-    t.size = box;
-    t.color = color;
-    t.alignment = align;
-    if (bold) t.fontStyle = engine::FontStyle::Bold;
-    return t;
-}
-
 // A label showing one of the screen's words.
 engine::Text& AddWord(engine::GameObject& parent, const std::string& name, std::string_view key,
                       std::string_view english, float px, engine::Vec2 pos, engine::Vec2 box, engine::Color color,
                       bool bold = false) {
-    engine::Text& t = AddText(parent, name, std::string(english), px, pos, box, color, bold);
+    engine::Text& t = AddOverlayText(parent, name, std::string(english), px, pos, box, color, bold);
     ShowOverlayWord(t, key, english, px);
     return t;
 }
@@ -79,21 +57,21 @@ void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEnt
     const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
     // The player's own row stands out: a lighter row in a gold frame.
     if (entry.isLocalPlayer)
-        AddImage(card, "Mine" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(784, 132), kGold, 28);
+        AddOverlayImage(card, "Mine" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(784, 132), kGold, 28);
     engine::GameObject& row =
-        AddImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(772, 120),
+        AddOverlayImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(772, 120),
                  entry.isLocalPlayer ? engine::Color::Hex(0x4b4fa8) : kRow, 24)
             .gameObject();
     const bool medal = entry.rank >= 1 && entry.rank <= 3;
-    AddImage(row, "RankDisc", "Sprites/UI/circle", engine::Px(col.X(kRankX), 0), engine::Px(88, 88),
+    AddOverlayImage(row, "RankDisc", "Sprites/UI/circle", engine::Px(col.X(kRankX), 0), engine::Px(88, 88),
              RankColor(entry.rank));
-    AddText(row, "Rank", std::to_string(entry.rank), entry.rank < 100 ? 46 : 34, engine::Px(col.X(kRankX), 0),
+    AddOverlayText(row, "Rank", std::to_string(entry.rank), entry.rank < 100 ? 46 : 34, engine::Px(col.X(kRankX), 0),
             engine::Px(84, 80), medal ? engine::Color::Hex(0x262a5e) : engine::Color::White(), true);
-    engine::Text& name = AddText(row, "Name", entry.userName, 46, engine::Px(col.X(kNameX + 170), 0),
+    engine::Text& name = AddOverlayText(row, "Name", entry.userName, 46, engine::Px(col.X(kNameX + 170), 0),
                                  engine::Px(340, 100), engine::Color::White(), true, col.Start());
     // The stand-in knows its player only as "you": said in the player's language.
     if (entry.isLocalPlayer) ShowOverlayWord(name, "lbme", entry.userName, 46);
-    AddText(row, "Score", entry.formattedValue, 52, engine::Px(col.X(kScoreX - 110), 0), engine::Px(220, 100), kGold,
+    AddOverlayText(row, "Score", entry.formattedValue, 52, engine::Px(col.X(kScoreX - 110), 0), engine::Px(220, 100), kGold,
             true, col.End());
 }
 
@@ -106,14 +84,14 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     engine::DontDestroyOnLoad(root);
     // Wider than the canvas so the letter-box borders are covered; a raycast target
     // without a handler, so taps never reach the game behind it.
-    AddImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30}, kBackdrop);
+    AddOverlayImage(root, "Backdrop", "", {0, 0}, {engine::kCanvasWidth / engine::kPixelsPerUnit * 3, 30}, kBackdrop);
     // The card grows with its rows; an empty board has room for one line of text.
     const int shown = std::min(static_cast<int>(rows.size()), kMaxRows);
     const float height = kHeader + kRowStep * static_cast<float>(std::max(shown, 1)) + kFooter;
     const float top = height / 2;
     engine::GameObject& card =
-        AddImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
-    AddImage(card, "Icon", "Sprites/UI/leaderboard", engine::Px(0, top), engine::Px(120, 120), kGold);
+        AddOverlayImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
+    AddOverlayImage(card, "Icon", "Sprites/UI/leaderboard", engine::Px(0, top), engine::Px(120, 120), kGold);
     const engine::Text& title = AddWord(card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115),
                                         engine::Px(800, 96), engine::Color::White(), true);
     // Clear of the title's lowest tails (ر و in Arabic reach a third of its size below the line).
@@ -135,8 +113,8 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
                 engine::Px(760, 100), kMuted);
     for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)], col);
     engine::GameObject& close =
-        AddImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
-                 engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
+        AddOverlayImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
+                        engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
             .gameObject();
     AddWord(close, "Label", "lbcl", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
     auto& overlay = root.AddComponent<LeaderboardOverlay>();

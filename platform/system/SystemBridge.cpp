@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/Log.h"
-#include "platform/system/Process.h"
+#include "engine/Shell.h"
 #include "platform/system/SystemBridgeRecord.h"
 
 namespace platform {
@@ -43,11 +43,7 @@ bool SystemBridge::dryRun() {
 bool SystemBridge::CopyToClipboard(const std::string& text) {
     bridge::TheRecord().copied.push_back(text);
     if (dryRun()) return true;
-    // The text travels on xclip's standard input, never on a command line.
-    const auto status = Process::RunWithInput({"xclip", "-selection", "clipboard"}, text);
-    if (status && *status == 0) return true;
-    const auto alt = Process::RunWithInput({"xsel", "--clipboard", "--input"}, text);
-    return alt && *alt == 0;
+    return engine::Shell::SetClipboardText(text);
 }
 
 bool SystemBridge::OpenUrl(const std::string& url) {
@@ -56,10 +52,10 @@ bool SystemBridge::OpenUrl(const std::string& url) {
         engine::Log::Warn("refused to open an address that is not a web or store address");
         return false;
     }
-    if (dryRun()) return !StartsWith(url, "market://");  // no desktop program takes market links
-    for (const char* opener : {"xdg-open", "x-www-browser", "sensible-browser"})
-        if (Process::Launch({opener, url})) return true;
-    return false;
+    // No desktop browser takes market links.
+    if (StartsWith(url, "market://")) return false;
+    if (dryRun()) return true;
+    return engine::Shell::OpenUrl(url);
 }
 
 }  // namespace platform

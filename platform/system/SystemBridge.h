@@ -1,8 +1,8 @@
 #pragma once
-// The desktop's stand-ins for the phone's share sheet and view intent: the clipboard
-// (xclip) and the browser (xdg-open). Every request is recorded, so tests and the
-// headless runner can see what would have happened; with dry-run on (the default when
-// no display is set) nothing is started.
+// The desktop's stand-ins for the phone's share sheet and view intent: the clipboard and
+// the browser, as the engine's shell offers them (SDL's, in the window program). Every
+// request is recorded, so tests and the headless runner can see what would have happened;
+// with dry-run on (the default when no display is set) nothing reaches the desktop.
 #include <string>
 #include <vector>
 
@@ -10,9 +10,9 @@ namespace platform {
 
 class SystemBridge {
 public:
-    // Puts `text` on the clipboard. False when no clipboard program ran successfully.
+    // Puts `text` on the clipboard. False when the desktop's clipboard took nothing.
     static bool CopyToClipboard(const std::string& text);
-    // Opens an http, https or market address with the desktop's opener. Any other
+    // Opens an http, https or market address in the desktop's browser. Any other
     // scheme is refused. False when nothing could open it.
     static bool OpenUrl(const std::string& url);
 

@@ -91,7 +91,7 @@ TEST_F(HttpTest, StatusErrorsAreRepliesNotNetworkErrors) {
 
 TEST_F(HttpTest, FormPostIsUrlEncoded) {
     const FormFields fields{{"imi", "abc-123_x.y"}, {"name", "A b&c=d+e/\xc3\xa9"}, {"empty", ""}};
-    EXPECT_EQ(Http::EncodeForm(fields), "imi=abc-123_x.y&name=A%20b%26c%3Dd%2Be%2F%C3%A9&empty=");
+    EXPECT_EQ(Http::EncodeForm(fields), "imi=abc-123_x.y&name=A+b%26c%3Dd%2Be%2F%C3%A9&empty=");
     EXPECT_EQ(Http::EncodeForm({}), "");
     std::optional<HttpResponse> got;
     Http::Send({"POST", Url("/form"), fields, 5}, [&](HttpResponse r) { got = std::move(r); });

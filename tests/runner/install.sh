@@ -20,7 +20,7 @@ grep -q '^Icon=quorvel$' "$PREFIX/share/applications/quorvel.desktop"
 "$PREFIX/bin/quorvel-server" --help >/dev/null
 cd "$WORK"
 env -u QUORVEL_ASSETS SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$WORK/xdg" \
-  "$PREFIX/bin/quorvel" --scene 9 --frames 20 --screenshot shot.png 2>"$WORK/game.log"
+  "$PREFIX/bin/quorvel" --scene 1 --frames 20 --screenshot shot.png 2>"$WORK/game.log"
 grep -q "^assets: $PREFIX/share/quorvel/assets$" "$WORK/game.log" || { echo "the installed game did not use its own assets"; cat "$WORK/game.log"; exit 1; }
 if grep -q "missing" "$WORK/game.log"; then echo "resources missing:"; cat "$WORK/game.log"; exit 1; fi
 [ -s shot.png ]

@@ -16,9 +16,9 @@ PROGRAM="$*"
 OUT="$WORK/protocol.out"
 PNG="$WORK/protocol.png"
 rm -f "$PNG"
-# The engine demo (scene 9) and the splash (scene 0, the game's first scene) both
-# answer the same five commands with five JSON lines and a real screenshot.
-for scene in 9 0; do
+# The menu (scene 1) and the splash (scene 0, the game's first scene) both answer the
+# same five commands with five JSON lines and a real screenshot.
+for scene in 1 0; do
   rm -f "$PNG"
   printf 'scene %s\nwait 1\nstate\nscreenshot %s\nquit\nstate\n' "$scene" "$PNG" | SIM "$@" >"$OUT"
   lines=$(wc -l <"$OUT")
@@ -41,4 +41,8 @@ sed -n 8p "$OUT" | grep -q '"prefs":{"k":7,"s":""}'
 printf 'nonsense\nquit\n' | SIM "$@" >/dev/null || { echo "a failed command ended the run badly"; exit 1; }
 if printf 'nonsense\nquit\n' | SIM "$@" --strict >/dev/null; then echo "--strict passed a failure"; exit 1; fi
 printf 'wait 0.1\nquit\n' | SIM "$@" --strict >/dev/null || { echo "--strict failed a good run"; exit 1; }
+# `expect` checks the reply before it, and a value that differs is a failed command.
+printf 'prefs set-int k 7\nprefs get k\nexpect value 7\nexpect value 8\nexpect missing 7\nquit\n' | SIM "$@" >"$OUT"
+[ "$(grep -c '"cmd":"expect","ok":true' "$OUT")" -eq 1 ] && [ "$(grep -c '"cmd":"expect","ok":false' "$OUT")" -eq 2 ] ||
+  { echo "expect misjudged the reply"; cat "$OUT"; exit 1; }
 echo "runner protocol ok: $PROGRAM"

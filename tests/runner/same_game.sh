@@ -23,7 +23,6 @@ state
 scene 0
 wait 0.5
 state
-scene 9
 quit'
 echo "$SCRIPT" | XDG_DATA_HOME="$WORK/home-sim" "$SIM" --strict >"$WORK/sim.out"
 # Under the sanitizers the window program's exit skips the leak scan: LeakSanitizer's

@@ -12,7 +12,7 @@
 #include "engine/DrawList.h"
 #include "engine/Time.h"
 #include "engine/ui/Toast.h"
-#include "platform/system/Process.h"
+#include "engine/Shell.h"
 #include "ServicesFixture.h"
 
 namespace servicestest {
@@ -181,20 +181,48 @@ TEST_F(HelpersTest, ToastsShowThePlayersLanguageInItsFont) {
     EXPECT_EQ(engine::ToastOverlay::TakeShown().front(), "name is short!!!");
 }
 
-TEST_F(HelpersTest, ProcessInputArrivesVerbatimAndNeverThroughAShell) {
-    const auto out = dir_ / "out.txt";
-    const std::string text = "$(touch " + (dir_ / "pwned").string() + "); `id` ; | & > <\n'\"";
-    // The script is fixed; the text only ever travels on standard input.
-    const auto status = platform::Process::RunWithInput({"/bin/sh", "-c", "cat > \"$1\"", "sh", out.string()}, text);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(ReadFile(out), text);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
+// The desktop as the window program's shell offers it, recording what reaches it.
+struct FakeShell : engine::ShellBackend {
+    bool answer = true;
+    std::vector<std::string> clipboard, opened;
+    bool SetClipboardText(const std::string& text) override {
+        clipboard.push_back(text);
+        return answer;
+    }
+    bool OpenUrl(const std::string& url) override {
+        opened.push_back(url);
+        return answer;
+    }
+};
 
-    EXPECT_FALSE(platform::Process::RunWithInput({"no-such-program-quorvel"}, "x"));
-    EXPECT_FALSE(platform::Process::Launch({"no-such-program-quorvel"}));
-    EXPECT_FALSE(platform::Process::RunWithInput({"/bin/sleep", "5"}, "", std::chrono::milliseconds(50)))
-        << "a program past its time is stopped";
+TEST_F(HelpersTest, ShareAndLinksReachTheDesktopThroughTheEngineShellOnly) {
+    FakeShell shell;
+    struct Restore {
+        ~Restore() {
+            engine::Shell::SetBackend(nullptr);
+            platform::SystemBridge::SetDryRun(true);
+        }
+    } restore;
+    engine::Shell::SetBackend(&shell);
+    platform::SystemBridge::SetDryRun(false);
+    const std::string body = "My best: 1234\n$(touch x) `id` ; | & \"q\"";
+    G::ShareText("Quorvel Game", body);
+    EXPECT_EQ(shell.clipboard, std::vector<std::string>{body}) << "the text arrives verbatim";
+    EXPECT_EQ(engine::ToastOverlay::TakeShown().size(), 1u);
+
+    // Refused addresses never reach the desktop; market links have no desktop program.
+    for (const char* bad : {"file:///etc/passwd", "-v", "javascript:alert(1)", "https://a b", "market://details?id=a"})
+        EXPECT_FALSE(platform::SystemBridge::OpenUrl(bad)) << bad;
+    EXPECT_TRUE(platform::SystemBridge::OpenUrl("https://example.org/a?b=c"));
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://example.org/a?b=c"});
+
+    // A desktop that refuses, or none at all (the headless runner): the share says so.
+    shell.answer = false;
+    EXPECT_FALSE(platform::SystemBridge::CopyToClipboard("x"));
+    engine::Shell::SetBackend(nullptr);
+    EXPECT_FALSE(platform::SystemBridge::CopyToClipboard("x"));
+    EXPECT_FALSE(platform::SystemBridge::OpenUrl("https://example.org/"));
+    EXPECT_EQ(shell.clipboard.size(), 2u);
 }
 
 TEST_F(HelpersTest, BrowserOpensOnlyWebAndStoreAddresses) {
