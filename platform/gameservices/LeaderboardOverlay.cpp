@@ -57,22 +57,23 @@ void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEnt
     const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
     // The player's own row stands out: a lighter row in a gold frame.
     if (entry.isLocalPlayer)
-        AddOverlayImage(card, "Mine" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(784, 132), kGold, 28);
+        AddOverlayImage(card, "Mine" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(784, 132), kGold,
+                        28);
     engine::GameObject& row =
         AddOverlayImage(card, "Row" + std::to_string(index), "Sprites/UI/round", {0, y}, engine::Px(772, 120),
-                 entry.isLocalPlayer ? engine::Color::Hex(0x4b4fa8) : kRow, 24)
+                        entry.isLocalPlayer ? engine::Color::Hex(0x4b4fa8) : kRow, 24)
             .gameObject();
     const bool medal = entry.rank >= 1 && entry.rank <= 3;
     AddOverlayImage(row, "RankDisc", "Sprites/UI/circle", engine::Px(col.X(kRankX), 0), engine::Px(88, 88),
-             RankColor(entry.rank));
+                    RankColor(entry.rank));
     AddOverlayText(row, "Rank", std::to_string(entry.rank), entry.rank < 100 ? 46 : 34, engine::Px(col.X(kRankX), 0),
-            engine::Px(84, 80), medal ? engine::Color::Hex(0x262a5e) : engine::Color::White(), true);
+                   engine::Px(84, 80), medal ? engine::Color::Hex(0x262a5e) : engine::Color::White(), true);
     engine::Text& name = AddOverlayText(row, "Name", entry.userName, 46, engine::Px(col.X(kNameX + 170), 0),
-                                 engine::Px(340, 100), engine::Color::White(), true, col.Start());
+                                        engine::Px(340, 100), engine::Color::White(), true, col.Start());
     // The stand-in knows its player only as "you": said in the player's language.
     if (entry.isLocalPlayer) ShowOverlayWord(name, "lbme", entry.userName, 46);
-    AddOverlayText(row, "Score", entry.formattedValue, 52, engine::Px(col.X(kScoreX - 110), 0), engine::Px(220, 100), kGold,
-            true, col.End());
+    AddOverlayText(row, "Score", entry.formattedValue, 52, engine::Px(col.X(kScoreX - 110), 0), engine::Px(220, 100),
+                   kGold, true, col.End());
 }
 
 }  // namespace
