@@ -73,17 +73,18 @@ void GiveOverlaysTheLanguage() {
     platform::SetOverlayLanguage(std::move(language));
 }
 
-void RegisterScenes() {
+void RegisterScenes(const Game& game) {
     engine::SceneManager& scenes = engine::World::Get().scenes();
     scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
-    Menu::RegisterMenuScene(scenes);
+    Menu::RegisterMenuScene(scenes, game.menu);
     GamePlay::RegisterGameplayScene(scenes);
     scenes.Register(9, "EngineDemo", [] { BuildEngineDemoScene(); });
 }
 
 }  // namespace
 
-void ComposeGame(const Stores& stores) {
+Game ComposeGame(const Stores& stores) {
+    Game game{.menu = std::make_shared<Menu::MenuScreen>()};
     const char* notice = stores.playerFiles         ? OpenPlayerFiles()
                          : stores.prefsFile.empty() ? nullptr
                                                     : OpenPreferences(stores.prefsFile);
@@ -94,18 +95,19 @@ void ComposeGame(const Stores& stores) {
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });
     GiveOverlaysTheLanguage();
-    RegisterScenes();
+    RegisterScenes(game);
     // The menu's tournament tile opens these screens.
     Tournament::RegisterTournamentScreen();
+    return game;
 }
 
-void RegisterCommands() {
+void RegisterCommands(const Game& game) {
     GamePlay::RegisterGameplayCommands();
     Services::RegisterServiceCommands();
     Services::RegisterStartupCommands();
-    Tournament::RegisterTournamentCommands();
+    Tournament::RegisterTournamentCommands(game.menu);
     Localisation::RegisterLocalisationCommands();
-    Menu::RegisterMenuCommands();
+    Menu::RegisterMenuCommands(game.menu);
 }
 
 int FirstScene() { return 0; }

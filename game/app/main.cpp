@@ -68,9 +68,9 @@ void FindInstalledAssets() {
 }
 
 // Runs the script on the window; the exit code of the program.
-int RunScript(engine::WindowApp& app, const std::string& script, bool strict) {
+int RunScript(engine::WindowApp& app, const App::Game& game, const std::string& script, bool strict) {
     App::RegisterBuiltinCommands(app);
-    App::RegisterCommands();
+    App::RegisterCommands(game);
     App::ScriptRunner runner(app);
     int failed = 0;
     if (script == "-") {
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::ScriptHost::SetCurrent(&app);
-    App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true});
+    const App::Game game = App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true});
     engine::SceneManager& scenes = engine::World::Get().scenes();
     if (scene >= 0 && !scenes.HasScene(scene)) {
         std::cerr << "quorvel: there is no scene " << scene << "\n";
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     }
     if (!script.empty()) {
         if (scene >= 0) scenes.LoadSceneNow(scene);
-        return RunScript(app, script, strict);
+        return RunScript(app, game, script, strict);
     }
     scenes.LoadSceneNow(scene >= 0 ? scene : App::FirstScene());
     app.Run();

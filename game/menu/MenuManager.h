@@ -24,6 +24,8 @@ class RewardedPlacement;
 
 namespace Menu {
 
+class ThemeManager;
+
 class MenuManager : public engine::Component {
 public:
     // Animator triggers of themeAnim.
@@ -64,6 +66,7 @@ public:
     engine::ObjectRef dialogDailyReward;
     engine::ObjectRef dialogCoin;
     engine::ObjectRef pnlTheme;
+    engine::Ref<ThemeManager> themeManager;  // the shop on pnlTheme
     engine::ObjectRef gobTournament;
     engine::ObjectRef pnlTournamentAnimated;
     engine::ObjectRef imgCoinInShare;

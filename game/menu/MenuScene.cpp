@@ -255,7 +255,7 @@ std::function<void()> OnMenu(MenuManager& menu, void (MenuManager::*action)()) {
 
 }  // namespace Parts
 
-void BuildMenuScene() {
+MenuManager& BuildMenuScene() {
     // Built inactive and activated at the end, so the controller enters the menu with
     // every field wired.
     engine::GameObject& root = engine::CreateObject("MenuManager");
@@ -280,7 +280,7 @@ void BuildMenuScene() {
     engine::GameObject& dialogs = MakeNode(root, "Dialogs", {});
     Parts::BuildPrivacyDialog(dialogs, menu);
     Parts::BuildRateUsDialog(dialogs, menu);
-    menu.dialogDailyReward = &Parts::BuildDailyRewardDialog(dialogs);
+    menu.dialogDailyReward = &Parts::BuildDailyRewardDialog(dialogs, menu);
     Parts::BuildEnoughCoinsDialog(dialogs, menu);
     Parts::BuildQuitDialog(dialogs, menu);
     Parts::BuildSettingsDialog(dialogs, menu);
@@ -301,6 +301,7 @@ void BuildMenuScene() {
         });
 
     root.SetActive(true);
+    return menu;
 }
 
 }  // namespace Menu

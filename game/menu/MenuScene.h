@@ -17,8 +17,8 @@ inline constexpr int kMenuSceneIndex = 1;
 // The prices of the ten themes; theme 0 is owned from the start.
 inline constexpr std::array<int, 10> kThemePrices{0, 300, 500, 750, 1000, 1250, 1500, 2000, 2500, 3000};
 
-// Builds the scene's objects under a new root and activates it.
-void BuildMenuScene();
+// Builds the scene's objects under a new root and activates it; the menu's controller.
+MenuManager& BuildMenuScene();
 
 // The tournament screens join the menu through this: called while the scene is built,
 // with the object to build under (drawn above the main screen, below the dialogs), it

@@ -49,9 +49,10 @@ int main(int argc, char** argv) {
     // The same game as the window program's; the stores are the runner's own (a --prefs
     // file is opened, checked and mended as the player's own store is), and the menu's
     // "Quit" leaves the script running.
-    App::ComposeGame(App::Stores{.playerFiles = false, .prefsFile = prefsFile, .quitEndsProgram = false});
+    const App::Game game =
+        App::ComposeGame(App::Stores{.playerFiles = false, .prefsFile = prefsFile, .quitEndsProgram = false});
     App::RegisterBuiltinCommands(app);
-    App::RegisterCommands();
+    App::RegisterCommands(game);
     App::ScriptRunner runner(app);
     int failed = 0;
     if (script.empty()) {
