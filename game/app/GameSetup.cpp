@@ -77,14 +77,14 @@ void RegisterScenes(const Game& game) {
     engine::SceneManager& scenes = engine::World::Get().scenes();
     scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
     Menu::RegisterMenuScene(scenes, game.menu);
-    GamePlay::RegisterGameplayScene(scenes);
+    GamePlay::RegisterGameplayScene(scenes, game.gameplay);
     scenes.Register(9, "EngineDemo", [] { BuildEngineDemoScene(); });
 }
 
 }  // namespace
 
 Game ComposeGame(const Stores& stores) {
-    Game game{.menu = std::make_shared<Menu::MenuScreen>()};
+    Game game{.menu = std::make_shared<Menu::MenuScreen>(), .gameplay = std::make_shared<GamePlay::GameScreen>()};
     const char* notice = stores.playerFiles         ? OpenPlayerFiles()
                          : stores.prefsFile.empty() ? nullptr
                                                     : OpenPreferences(stores.prefsFile);
@@ -102,7 +102,7 @@ Game ComposeGame(const Stores& stores) {
 }
 
 void RegisterCommands(const Game& game) {
-    GamePlay::RegisterGameplayCommands();
+    GamePlay::RegisterGameplayCommands(game.gameplay);
     Services::RegisterServiceCommands();
     Services::RegisterStartupCommands();
     Tournament::RegisterTournamentCommands(game.menu);

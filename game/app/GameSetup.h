@@ -10,6 +10,9 @@
 namespace Menu {
 struct MenuScreen;
 }
+namespace GamePlay {
+struct GameScreen;
+}
 
 namespace App {
 
@@ -32,6 +35,7 @@ struct Stores {
 // reaches that screen (never by searching the scene).
 struct Game {
     std::shared_ptr<Menu::MenuScreen> menu;
+    std::shared_ptr<GamePlay::GameScreen> gameplay;
 };
 
 // Opens the stores and services, registers every scene by index (0 splash, 1 menu,

@@ -26,8 +26,11 @@ private:
     engine::ScriptHost& host_;
 };
 
+struct Game;
+
 // The commands every script has (seed, now, prefs, scene, wait, press, tap, type, enter,
-// back, state, log, screenshot, help), run on `host`'s frames.
-void RegisterBuiltinCommands(engine::ScriptHost& host);
+// back, state, log, screenshot, help), run on `host`'s frames; `game` is how they reach
+// the screens.
+void RegisterBuiltinCommands(engine::ScriptHost& host, const Game& game);
 
 }  // namespace App

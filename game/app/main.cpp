@@ -69,7 +69,7 @@ void FindInstalledAssets() {
 
 // Runs the script on the window; the exit code of the program.
 int RunScript(engine::WindowApp& app, const App::Game& game, const std::string& script, bool strict) {
-    App::RegisterBuiltinCommands(app);
+    App::RegisterBuiltinCommands(app, game);
     App::RegisterCommands(game);
     App::ScriptRunner runner(app);
     int failed = 0;

@@ -38,8 +38,8 @@ engine::Vec2 ToWindow(engine::Vec2 world) { return engine::Canvas::CanvasToWindo
 
 bool Interactable(const engine::Ref<engine::Button>& b) { return b && b->interactable(); }
 
-std::string Board(const CommandArgs&, json& out) {
-    GameManager* gm = GameManager::Find();
+std::string Board(const GameScreen& screen, const CommandArgs&, json& out) {
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     SPP::Spp& spp = SPP::Spp::Instance();
     const BoardGrid grid = gm->GetGameIntArr();
@@ -124,11 +124,11 @@ bool StillInTray(const engine::ObjectRef& piece) {
     return drag && drag->enabled();
 }
 
-std::string Drop(const CommandArgs& a, json& out) {
+std::string Drop(const GameScreen& screen, const CommandArgs& a, json& out) {
     int i = 0, j = 0;
     if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return "usage: drop I J";
     if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     engine::GameObject* piece = gm->trayPiece();
     engine::GameObject* die = piece ? GrabbedDie(*piece) : nullptr;
@@ -162,8 +162,8 @@ std::string Drop(const CommandArgs& a, json& out) {
     return "";
 }
 
-std::string Turn(const CommandArgs&, json& out) {
-    GameManager* gm = GameManager::Find();
+std::string Turn(const GameScreen& screen, const CommandArgs&, json& out) {
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     engine::GameObject* piece = gm->trayPiece();
     engine::GameObject* die = piece ? GrabbedDie(*piece) : nullptr;
@@ -183,11 +183,11 @@ std::string Turn(const CommandArgs&, json& out) {
 
 // A real tap (press and release, no drag) on the die lying on square (I, J): in hammer
 // mode it strikes the die.
-std::string TapDie(const CommandArgs& a, json& out) {
+std::string TapDie(const GameScreen& screen, const CommandArgs& a, json& out) {
     int i = 0, j = 0;
     if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return "usage: tapdie I J";
     if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     Dice* die = gm->DiceAt(i, j);
     if (!die) return "no die on square " + std::to_string(i) + " " + std::to_string(j);
@@ -204,10 +204,10 @@ std::string TapDie(const CommandArgs& a, json& out) {
 }
 
 // Presses the reward dialog's choice of power index N.
-std::string Power(const CommandArgs& a, json& out) {
+std::string Power(const GameScreen& screen, const CommandArgs& a, json& out) {
     int n = 0;
     if (a.words.size() != 1 || !ParseInt(a.words[0], n) || n < 0 || n > 3) return "usage: power N (0..3)";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     engine::GameObject* dialog = gm->dialogRewardBox.Get();
     if (!dialog || !dialog->activeInHierarchy()) return "the reward dialog is not open";
@@ -223,10 +223,10 @@ std::string Power(const CommandArgs& a, json& out) {
 
 // Makes bubble N (0 a 7, 1 dynamite, 2 horizontal rocket, 3 vertical rocket, 4 hammer)
 // appear now.
-std::string Bubble(const CommandArgs& a, json& out) {
+std::string Bubble(const GameScreen& screen, const CommandArgs& a, json& out) {
     int n = 0;
     if (a.words.size() != 1 || !ParseInt(a.words[0], n) || n < 0 || n > 4) return "usage: bubble N (0..4)";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     gm->CreateBubble(n);
     engine::GameObject* b = gm->createdBubble();
@@ -237,20 +237,24 @@ std::string Bubble(const CommandArgs& a, json& out) {
 
 }  // namespace
 
-void RegisterGameplayCommands() {
+void RegisterGameplayCommands(std::shared_ptr<const GameScreen> screen) {
     using engine::CommandRegistry;
-    CommandRegistry::Register("board", Board,
+    // The commands that act on the shown board get it from `screen`.
+    const auto on = [&screen](std::string (*command)(const GameScreen&, const CommandArgs&, json&)) {
+        return [screen, command](const CommandArgs& args, json& out) { return command(*screen, args, out); };
+    };
+    CommandRegistry::Register("board", on(Board),
                               "board: grid, tray, score, best, coins, level, stepHelp, buttons, resolving");
     CommandRegistry::Register("theme", Theme,
                               "theme N: makes theme N (0..9) active; faces change at the next scene start");
     CommandRegistry::Register("spp", SetGuarded,
                               "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
-    CommandRegistry::Register("drop", Drop, "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
-    CommandRegistry::Register("turn", Turn, "turn: taps the tray piece (a pair turns a quarter)");
-    CommandRegistry::Register("tapdie", TapDie,
+    CommandRegistry::Register("drop", on(Drop), "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
+    CommandRegistry::Register("turn", on(Turn), "turn: taps the tray piece (a pair turns a quarter)");
+    CommandRegistry::Register("tapdie", on(TapDie),
                               "tapdie I J: taps the die on square (I, J) (strikes it in hammer mode)");
-    CommandRegistry::Register("power", Power, "power N: presses the reward dialog's choice of power N (0..3)");
-    CommandRegistry::Register("bubble", Bubble, "bubble N: makes bubble N (0..4) appear now");
+    CommandRegistry::Register("power", on(Power), "power N: presses the reward dialog's choice of power N (0..3)");
+    CommandRegistry::Register("bubble", on(Bubble), "bubble N: makes bubble N (0..4) appear now");
 }
 
 }  // namespace GamePlay

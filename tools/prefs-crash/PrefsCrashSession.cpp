@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     engine::HeadlessApp app(540, 960);
     engine::ScriptHost::SetCurrent(&app);
     const App::Game game = App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
-    App::RegisterBuiltinCommands(app);
+    App::RegisterBuiltinCommands(app, game);
     App::RegisterCommands(game);
     App::ScriptRunner runner(app);
     std::ostringstream replies;

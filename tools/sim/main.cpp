@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     // "Quit" leaves the script running.
     const App::Game game =
         App::ComposeGame(App::Stores{.playerFiles = false, .prefsFile = prefsFile, .quitEndsProgram = false});
-    App::RegisterBuiltinCommands(app);
+    App::RegisterBuiltinCommands(app, game);
     App::RegisterCommands(game);
     App::ScriptRunner runner(app);
     int failed = 0;

@@ -300,7 +300,7 @@ void Dialogs(GameManager& gm) {
 }
 }  // namespace
 
-void BuildGameplayScene() {
+GameManager& BuildGameplayScene() {
     engine::GameObject& controller = engine::CreateObject("GameManager");
     auto& gm = controller.AddComponent<GameManager>();
     engine::GameObject& root = engine::CreateObject("GamePlay");
@@ -319,6 +319,7 @@ void BuildGameplayScene() {
     // The guide's target lights are drawn on the board, under the dice.
     if (engine::GameObject* help = gm.dialogHelp.Get())
         if (auto* panel = help->GetComponent<HelpPanel>()) panel->hintLayer = engine::ObjectRef(root.Find("Board"));
+    return gm;
 }
 
 }  // namespace GamePlay
