@@ -93,11 +93,11 @@ Game ComposeGame(const Stores& stores) {
     Services::WatchStoreWrites(notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
-    if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });
+    if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };
     GiveOverlaysTheLanguage();
     RegisterScenes(game);
     // The menu's tournament tile opens these screens.
-    Tournament::RegisterTournamentScreen();
+    Tournament::RegisterTournamentScreen(*game.menu);
     return game;
 }
 

@@ -13,7 +13,7 @@
 //           starts a fresh cycle on empty or damaged records
 #include <memory>
 
-#include "engine/Ref.h"
+#include "game/menu/MenuScene.h"
 
 namespace engine {
 class SceneManager;
@@ -21,14 +21,8 @@ class SceneManager;
 
 namespace Menu {
 
-class MenuManager;
-
-// The menu as the rest of the program reaches it: the scene's builder sets the menu it
-// made, and whoever acts on the menu from outside its scene (the runner's commands, the
-// screens opened over it) reads it here instead of searching the scene.
-struct MenuScreen {
-    engine::Ref<MenuManager> shown;  // empty while another scene is loaded
-};
+// The menu scene by index, built with `screen` (MenuScene.h); a push message's request
+// for the tournament is raised on it.
 
 void RegisterMenuScene(engine::SceneManager& scenes, std::shared_ptr<MenuScreen> screen);
 void RegisterMenuCommands(std::shared_ptr<const MenuScreen> screen);

@@ -25,7 +25,7 @@ bool EnterUntil(MenuTest& t, const std::function<void()>& prepare, const std::fu
         t.Fresh();
         prepare();
         engine::Random::Seed(seed);
-        Menu::BuildMenuScene();
+        Menu::BuildMenuScene(t.screen);
         if (wanted()) return true;
     }
     return false;
@@ -82,7 +82,7 @@ TEST_F(MenuTest, TheShareBadgeIsOneVisitInTwenty) {
         SetUp();
         Returning();
         engine::Random::Seed(seed);
-        Menu::BuildMenuScene();
+        Menu::BuildMenuScene(screen);
         shown += Active("imgCoinInShare") ? 1 : 0;
     }
     EXPECT_GE(shown, 3);
@@ -246,7 +246,7 @@ TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
     Run(0.4);
     spp().SetIsFirstInstall(1);
     int quits = 0;
-    MenuManager::SetQuitHandler([&] { ++quits; });
+    screen->quit = [&] { ++quits; };
     Press("btnQuitYes");
     EXPECT_EQ(spp().GetIsFirstInstall(), 0);
     const auto toasts = engine::ToastOverlay::TakeShown();
@@ -254,7 +254,6 @@ TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
     EXPECT_EQ(quits, 0);  // the goodbye shows first
     Run(1.5);
     EXPECT_EQ(quits, 1);
-    MenuManager::SetQuitHandler({});
 }
 
 // -------------------------------------------------------------------------- switches
@@ -477,9 +476,9 @@ TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) 
     Enter();
     EXPECT_TRUE(Active("txvTournamentFinished"));
     EXPECT_FALSE(menu().IsInvoking(MenuManager::kCheckTournamentTime));
-    MenuManager::IsTournament = true;
+    screen->IsTournament = true;
     menu().UpdateUi();
-    EXPECT_FALSE(MenuManager::IsTournament);
+    EXPECT_FALSE(screen->IsTournament);
     // No tournament screens in this build: a notice instead of a dead button.
     EXPECT_FALSE(engine::ToastOverlay::TakeShown().empty());
 }
@@ -521,11 +520,11 @@ TEST_F(MenuTest, AToastCoversNoLabelOfTheMenu) {
 }
 
 TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
-    Menu::SetTournamentBuilder([](engine::GameObject& parent, MenuManager& m) {
+    screen->tournament = [](engine::GameObject& parent, MenuManager& m) {
         engine::GameObject& dialog = engine::CreateObject("gobTournament", &parent);
         dialog.SetActive(false);
         m.gobTournament = &dialog;
-    });
+    };
     Returning();
     Enter();
     Press("btnTournament");
@@ -533,7 +532,6 @@ TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
     EXPECT_TRUE(Has(Events(), "Open_Tournament"));
     Back();
     EXPECT_FALSE(Active("gobTournament"));
-    Menu::SetTournamentBuilder({});
 }
 
 }  // namespace
