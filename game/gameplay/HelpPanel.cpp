@@ -8,7 +8,7 @@
 namespace GamePlay {
 
 void HelpPanel::Start() {
-    _gameManager = GameManager::Find();
+    _gameManager = gameManager;
     if (engine::GameObject* layer = hintLayer.Get())
         for (const engine::ObjectRef* hint : {&gobPos0, &gobPos1, &gobPos2, &gobPos3})
             if (engine::GameObject* o = hint->Get()) {
@@ -23,7 +23,7 @@ void HelpPanel::Start() {
 // Back to the first guided move, as at the panel's start: a new game begun while the
 // guidance was still on deals the guided pieces again.
 void HelpPanel::Restart() {
-    if (!_gameManager) _gameManager = GameManager::Find();
+    if (!_gameManager) _gameManager = gameManager;
     _stepHelp = 0;
     ShowOnly(0);
     if (engine::Animator* hand = handAnim.Get()) hand->Play("help anim 1");

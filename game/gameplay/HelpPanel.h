@@ -28,6 +28,8 @@ public:
     // over its target passes above the light instead of taking its colour; unset, they
     // stay in the panel.
     engine::ObjectRef hintLayer;
+    // The screen it belongs to, handed in by the scene's builder.
+    engine::Ref<GameManager> gameManager;
     engine::Ref<engine::Animator> handAnim;
     // The line that says what to do, with the hand's clip (may be unset), and its size.
     engine::Ref<Localisation::Word> txvHelpLine;
