@@ -8,10 +8,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "game/persistence/DateText.h"
+#include "game/menu/MenuSetup.h"
 #include "game/persistence/Keys.h"
+#include "game/services/MessageServiceInit.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/ToggleButton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
+#include "platform/push/PushService.h"
 
 namespace menutest {
 namespace {
@@ -517,6 +520,31 @@ TEST_F(MenuTest, AToastCoversNoLabelOfTheMenu) {
             }
         engine::ToastOverlay::Reset();
     }
+}
+
+// Code outside the menu's scene reaches the menu through the handle the scene is built
+// with: set while the menu is loaded, empty once another scene replaced it, and a push
+// message's request for the tournament lands on it even then.
+TEST_F(MenuTest, TheMenuHandleFollowsItsSceneAndTakesAPushRequest) {
+    Returning();
+    engine::SceneManager& scenes = engine::World::Get().scenes();
+    Menu::RegisterMenuScene(scenes, screen);
+    scenes.Register(5, "Other", [] { engine::CreateObject("Other"); });
+    scenes.LoadSceneNow(Menu::kMenuSceneIndex);
+    Run(1.0);
+    ASSERT_TRUE(screen->shown);
+    EXPECT_EQ(screen->shown.Get(), &menu());
+
+    scenes.LoadSceneNow(5);
+    Run(0.1);
+    EXPECT_FALSE(screen->shown);
+    EXPECT_FALSE(screen->IsTournament);
+    platform::PushMessage message;
+    message.messageId = "handle-1";
+    message.data["Tournament"] = "1";
+    EXPECT_TRUE(platform::PushService::Deliver(message));
+    EXPECT_TRUE(screen->IsTournament);
+    Services::MessageServiceInit::SetTournamentHandler(nullptr);
 }
 
 TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
