@@ -40,12 +40,13 @@ void BuildFullBoard(bool newBest) {
     engine::Random::Seed(20240611);
     engine::Audio::TakePlayed();
     engine::ToastOverlay::TakeShown();
+    static const auto screen = std::make_shared<GamePlay::GameScreen>();
     static bool registered = false;
     if (!registered) {
-        GamePlay::RegisterGameplayCommands();
+        GamePlay::RegisterGameplayCommands(screen);
         registered = true;
     }
-    GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
+    GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
     SPP::Spp& spp = SPP::Spp::Instance();
     spp.SetIsFirstGame(false);
     spp.SetCoin(300);

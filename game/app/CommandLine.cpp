@@ -38,9 +38,10 @@ bool UsePrefsFile(const std::string& program, const std::string& file) {
     return true;
 }
 
-int RunScript(const std::string& program, engine::ScriptHost& host, const std::string& script, bool strict) {
-    RegisterBuiltinCommands(host);
-    RegisterCommands();
+int RunScript(const std::string& program, engine::ScriptHost& host, const Game& game, const std::string& script,
+              bool strict) {
+    RegisterBuiltinCommands(host, game);
+    RegisterCommands(game);
     ScriptRunner runner(host);
     int failed = 0;
     if (script == "-") {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/ScriptHost.h"
+#include "game/app/GameSetup.h"
 
 namespace App {
 
@@ -19,7 +20,8 @@ bool UsePrefsFile(const std::string& program, const std::string& file);
 // Registers every command on `host` and runs the script ("-" for standard input) with one
 // JSON reply per command on standard output: the program's exit code (2 when the file
 // cannot be read; with `strict`, 1 when any command failed).
-int RunScript(const std::string& program, engine::ScriptHost& host, const std::string& script, bool strict);
+int RunScript(const std::string& program, engine::ScriptHost& host, const Game& game, const std::string& script,
+              bool strict);
 
 // A program's main(): runs `run`; a fault that escapes it (a flag of the wrong type, a file
 // system error) ends the program with its message and exit code 1, never with an abort.

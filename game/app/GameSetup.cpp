@@ -72,16 +72,17 @@ void GiveOverlaysTheLanguage() {
     platform::SetOverlayLanguage(std::move(language));
 }
 
-void RegisterScenes() {
+void RegisterScenes(const Game& game) {
     engine::SceneManager& scenes = engine::World::Get().scenes();
     scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
-    Menu::RegisterMenuScene(scenes);
-    GamePlay::RegisterGameplayScene(scenes);
+    Menu::RegisterMenuScene(scenes, game.menu);
+    GamePlay::RegisterGameplayScene(scenes, game.gameplay);
 }
 
 }  // namespace
 
-void ComposeGame(const Stores& stores) {
+Game ComposeGame(const Stores& stores) {
+    Game game{.menu = std::make_shared<Menu::MenuScreen>(), .gameplay = std::make_shared<GamePlay::GameScreen>()};
     const char* notice = stores.playerFiles         ? OpenPlayerFiles()
                          : stores.prefsFile.empty() ? nullptr
                                                     : OpenPreferences(stores.prefsFile);
@@ -90,20 +91,21 @@ void ComposeGame(const Stores& stores) {
     Services::WatchStoreWrites(notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
-    if (stores.quitEndsProgram) Menu::MenuManager::SetQuitHandler([] { std::raise(SIGTERM); });
+    if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };
     GiveOverlaysTheLanguage();
-    RegisterScenes();
+    RegisterScenes(game);
     // The menu's tournament tile opens these screens.
-    Tournament::RegisterTournamentScreen();
+    Tournament::RegisterTournamentScreen(*game.menu);
+    return game;
 }
 
-void RegisterCommands() {
-    GamePlay::RegisterGameplayCommands();
+void RegisterCommands(const Game& game) {
+    GamePlay::RegisterGameplayCommands(game.gameplay);
     Services::RegisterServiceCommands();
     Services::RegisterStartupCommands();
-    Tournament::RegisterTournamentCommands();
+    Tournament::RegisterTournamentCommands(game.menu);
     Localisation::RegisterLocalisationCommands();
-    Menu::RegisterMenuCommands();
+    Menu::RegisterMenuCommands(game.menu);
 }
 
 int FirstScene() { return 0; }

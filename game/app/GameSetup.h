@@ -1,10 +1,18 @@
 #pragma once
+#include <memory>
 #include <string>
 
 // The one composition of the game, for every program that runs it: the window game
 // (`quorvel`), its script mode (`quorvel --script`) and the headless runner
 // (`quorvel-sim`). Only the backend differs (window or headless renderer, real or
 // virtual clock, real or scripted input); what a player can reach is built here once.
+
+namespace Menu {
+struct MenuScreen;
+}
+namespace GamePlay {
+struct GameScreen;
+}
 
 namespace App {
 
@@ -23,12 +31,20 @@ struct Stores {
     bool quitEndsProgram = true;
 };
 
+// The composed game as a program holds it for its run: how code outside a screen's scene
+// reaches that screen (never by searching the scene).
+struct Game {
+    std::shared_ptr<Menu::MenuScreen> menu;
+    std::shared_ptr<GamePlay::GameScreen> gameplay;
+};
+
 // Opens the stores and services, registers every scene by index (0 splash, 1 menu,
 // 2 gameplay, 9 engine demo) and every subsystem's screens and hooks.
-void ComposeGame(const Stores& stores);
+Game ComposeGame(const Stores& stores);
 // Registers the script commands of every subsystem (the built-in ones are
-// RegisterBuiltinCommands of ScriptRunner.h). Registering them adds nothing a player sees.
-void RegisterCommands();
+// RegisterBuiltinCommands of ScriptRunner.h), reaching the screens through `game`.
+// Registering them adds nothing a player sees.
+void RegisterCommands(const Game& game);
 // The scene a player's session starts with.
 int FirstScene();
 

@@ -21,7 +21,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
+#include "game/app/GameSetup.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplaySetup.h"
 
 namespace App {
 namespace {
@@ -124,7 +126,7 @@ void RegisterPrefs() {
 
 }  // namespace
 
-void RegisterBuiltinCommands(engine::ScriptHost& app) {
+void RegisterBuiltinCommands(engine::ScriptHost& app, const Game& game) {
     using engine::CommandRegistry;
     CommandRegistry::Register(
         "seed",
@@ -251,7 +253,8 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
 
     CommandRegistry::Register(
         "state",
-        [](const CommandArgs&, json& out) -> std::string {
+        [gameplay = std::shared_ptr<const GamePlay::GameScreen>(game.gameplay)](const CommandArgs&,
+                                                                                json& out) -> std::string {
             auto& w = engine::World::Get();
             out["scene"] = w.scenes().activeScene();
             json active = json::array();
@@ -274,7 +277,7 @@ void RegisterBuiltinCommands(engine::ScriptHost& app) {
             out["toastFont"] = engine::ToastOverlay::current().empty() ? "" : engine::ToastOverlay::currentLook().font;
             out["time"] = w.time();
             // The gameplay screen's hammer: bought or granted and waiting for its die.
-            const GamePlay::GameManager* gm = GamePlay::GameManager::Find();
+            const GamePlay::GameManager* gm = gameplay->shown.Get();
             out["hammerMode"] = gm && gm->HammerArmed();
             return "";
         },

@@ -31,8 +31,11 @@ private:
     std::optional<nlohmann::json> last_;
 };
 
+struct Game;
+
 // The commands every script has (seed, now, prefs, scene, wait, press, tap, type, enter,
-// back, state, log, screenshot, help), run on `host`'s frames.
-void RegisterBuiltinCommands(engine::ScriptHost& host);
+// back, state, log, screenshot, help), run on `host`'s frames; `game` is how they reach
+// the screens.
+void RegisterBuiltinCommands(engine::ScriptHost& host, const Game& game);
 
 }  // namespace App

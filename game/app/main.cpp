@@ -129,7 +129,7 @@ int Run(int argc, char** argv) {
         return 1;
     }
     engine::ScriptHost::SetCurrent(&app);
-    App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true});
+    const App::Game game = App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true});
     engine::SceneManager& scenes = engine::World::Get().scenes();
     if (scene >= 0 && !scenes.HasScene(scene)) {
         std::cerr << "quorvel: there is no scene " << scene << "\n";
@@ -137,7 +137,7 @@ int Run(int argc, char** argv) {
     }
     if (!script.empty()) {
         if (scene >= 0) scenes.LoadSceneNow(scene);
-        const int status = App::RunScript("quorvel", app, script, strict);
+        const int status = App::RunScript("quorvel", app, game, script, strict);
         engine::Http::Shutdown();
         return status;
     }

@@ -6,7 +6,7 @@
 namespace GamePlay {
 
 void BubbleManager::btnOnClick() {
-    if (GameManager* gm = GameManager::Find()) gm->RequestVideoBubble(myIndex);
+    if (GameManager* gm = gameManager.Get()) gm->RequestVideoBubble(myIndex);
 }
 
 void BubbleManager::DestroyMe() { engine::Destroy(gameObject()); }

@@ -38,8 +38,8 @@ engine::Vec2 ToWindow(engine::Vec2 world) { return engine::Canvas::CanvasToWindo
 
 bool Interactable(const engine::Ref<engine::Button>& b) { return b && b->interactable(); }
 
-std::string Board(const CommandArgs&, json& out) {
-    GameManager* gm = GameManager::Find();
+std::string Board(const GameScreen& screen, const CommandArgs&, json& out) {
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     SPP::Spp& spp = SPP::Spp::Instance();
     const BoardGrid grid = gm->GetGameIntArr();
@@ -137,11 +137,12 @@ HeldDrag& Held() {
 
 // Presses the tray piece and drags it by real gestures until its die (a pair's dice1)
 // is over (I, J), the pointer still down.
-std::string DragOver(const CommandArgs& a, engine::Vec2& pointer, engine::ObjectRef& pieceRef, const char* usage) {
+std::string DragOver(const GameScreen& screen, const CommandArgs& a, engine::Vec2& pointer, engine::ObjectRef& pieceRef,
+                     const char* usage) {
     int i = 0, j = 0;
     if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return usage;
     if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     if (Held().holding) return "a drag is held: release it first";
     engine::GameObject* piece = gm->trayPiece();
@@ -174,10 +175,10 @@ std::string DragOver(const CommandArgs& a, engine::Vec2& pointer, engine::Object
     return "";
 }
 
-std::string Drop(const CommandArgs& a, json& out) {
+std::string Drop(const GameScreen& screen, const CommandArgs& a, json& out) {
     engine::Vec2 pointer;
     engine::ObjectRef pieceRef;
-    if (std::string error = DragOver(a, pointer, pieceRef, "usage: drop I J"); !error.empty()) return error;
+    if (std::string error = DragOver(screen, a, pointer, pieceRef, "usage: drop I J"); !error.empty()) return error;
     engine::World::Get().input().PointerUp(pointer);
     StepFrames(1);
     out["placed"] = !StillInTray(pieceRef);
@@ -186,15 +187,16 @@ std::string Drop(const CommandArgs& a, json& out) {
 
 // `hold I J` stops a drop short of its release (to look at the piece on its way);
 // `release` lets go where it is.
-std::string Hold(const CommandArgs& a, json& out) {
+std::string Hold(const GameScreen& screen, const CommandArgs& a, json& out) {
     HeldDrag& held = Held();
-    if (std::string error = DragOver(a, held.pointer, held.piece, "usage: hold I J"); !error.empty()) return error;
+    if (std::string error = DragOver(screen, a, held.pointer, held.piece, "usage: hold I J"); !error.empty())
+        return error;
     held.holding = true;
     out["held"] = true;
     return "";
 }
 
-std::string Release(const CommandArgs&, json& out) {
+std::string Release(const GameScreen&, const CommandArgs&, json& out) {
     HeldDrag& held = Held();
     if (!held.holding) return "no drag is held: hold I J first";
     held.holding = false;
@@ -205,8 +207,8 @@ std::string Release(const CommandArgs&, json& out) {
     return "";
 }
 
-std::string Turn(const CommandArgs&, json& out) {
-    GameManager* gm = GameManager::Find();
+std::string Turn(const GameScreen& screen, const CommandArgs&, json& out) {
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     engine::GameObject* piece = gm->trayPiece();
     engine::GameObject* die = piece ? GrabbedDie(*piece) : nullptr;
@@ -226,11 +228,11 @@ std::string Turn(const CommandArgs&, json& out) {
 
 // A real tap (press and release, no drag) on the die lying on square (I, J): in hammer
 // mode it strikes the die.
-std::string TapDie(const CommandArgs& a, json& out) {
+std::string TapDie(const GameScreen& screen, const CommandArgs& a, json& out) {
     int i = 0, j = 0;
     if (a.words.size() != 2 || !ParseInt(a.words[0], i) || !ParseInt(a.words[1], j)) return "usage: tapdie I J";
     if (!BoardPos{i, j}.OnBoard()) return "square out of the board: rows and columns are 0..4";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     Dice* die = gm->DiceAt(i, j);
     if (!die) return "no die on square " + std::to_string(i) + " " + std::to_string(j);
@@ -247,10 +249,10 @@ std::string TapDie(const CommandArgs& a, json& out) {
 }
 
 // Presses the reward dialog's choice of power index N.
-std::string Power(const CommandArgs& a, json& out) {
+std::string Power(const GameScreen& screen, const CommandArgs& a, json& out) {
     int n = 0;
     if (a.words.size() != 1 || !ParseInt(a.words[0], n) || n < 0 || n > 3) return "usage: power N (0..3)";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     engine::GameObject* dialog = gm->dialogRewardBox.Get();
     if (!dialog || !dialog->activeInHierarchy()) return "the reward dialog is not open";
@@ -266,10 +268,10 @@ std::string Power(const CommandArgs& a, json& out) {
 
 // Makes bubble N (0 a 7, 1 dynamite, 2 horizontal rocket, 3 vertical rocket, 4 hammer)
 // appear now.
-std::string Bubble(const CommandArgs& a, json& out) {
+std::string Bubble(const GameScreen& screen, const CommandArgs& a, json& out) {
     int n = 0;
     if (a.words.size() != 1 || !ParseInt(a.words[0], n) || n < 0 || n > 4) return "usage: bubble N (0..4)";
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
     gm->CreateBubble(n);
     engine::GameObject* b = gm->createdBubble();
@@ -280,23 +282,27 @@ std::string Bubble(const CommandArgs& a, json& out) {
 
 }  // namespace
 
-void RegisterGameplayCommands() {
+void RegisterGameplayCommands(std::shared_ptr<const GameScreen> screen) {
     using engine::CommandRegistry;
-    CommandRegistry::Register("board", Board,
+    // The commands that act on the shown board get it from `screen`.
+    const auto on = [&screen](std::string (*command)(const GameScreen&, const CommandArgs&, json&)) {
+        return [screen, command](const CommandArgs& args, json& out) { return command(*screen, args, out); };
+    };
+    CommandRegistry::Register("board", on(Board),
                               "board: grid, tray, score, best, coins, level, stepHelp, buttons, resolving");
     CommandRegistry::Register("theme", Theme,
                               "theme N: makes theme N (0..9) active; faces change at the next scene start");
     CommandRegistry::Register("spp", SetGuarded,
                               "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
-    CommandRegistry::Register("drop", Drop, "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
-    CommandRegistry::Register("hold", Hold,
+    CommandRegistry::Register("drop", on(Drop), "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
+    CommandRegistry::Register("hold", on(Hold),
                               "hold I J: drags the tray piece over square (I, J) and keeps the pointer down");
-    CommandRegistry::Register("release", Release, "release: lets go of the piece held by hold: placed");
-    CommandRegistry::Register("turn", Turn, "turn: taps the tray piece (a pair turns a quarter)");
-    CommandRegistry::Register("tapdie", TapDie,
+    CommandRegistry::Register("release", on(Release), "release: lets go of the piece held by hold: placed");
+    CommandRegistry::Register("turn", on(Turn), "turn: taps the tray piece (a pair turns a quarter)");
+    CommandRegistry::Register("tapdie", on(TapDie),
                               "tapdie I J: taps the die on square (I, J) (strikes it in hammer mode)");
-    CommandRegistry::Register("power", Power, "power N: presses the reward dialog's choice of power N (0..3)");
-    CommandRegistry::Register("bubble", Bubble, "bubble N: makes bubble N (0..4) appear now");
+    CommandRegistry::Register("power", on(Power), "power N: presses the reward dialog's choice of power N (0..3)");
+    CommandRegistry::Register("bubble", on(Bubble), "bubble N: makes bubble N (0..4) appear now");
 }
 
 }  // namespace GamePlay

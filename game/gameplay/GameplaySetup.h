@@ -17,15 +17,27 @@
 //   tapdie I J     a pointer tap on the die on square (I, J): {"armed", "struck"}
 //   power N        presses the open reward dialog's choice of power N (0..3): {"tray", "pending"}
 //   bubble N       makes bubble N (0..4) appear now: {"bubble": its name}
+#include <memory>
+
+#include "engine/Ref.h"
+
 namespace engine {
 class SceneManager;
 }
 
 namespace GamePlay {
 
+class GameManager;
+
 inline constexpr int kGamePlaySceneIndex = 2;
 
-void RegisterGameplayScene(engine::SceneManager& scenes);
-void RegisterGameplayCommands();
+// The gameplay screen as the rest of the program reaches it: the scene's builder sets the
+// controller it made; the runner's commands read it here instead of searching the scene.
+struct GameScreen {
+    engine::Ref<GameManager> shown;  // empty while another scene is loaded
+};
+
+void RegisterGameplayScene(engine::SceneManager& scenes, std::shared_ptr<GameScreen> screen);
+void RegisterGameplayCommands(std::shared_ptr<const GameScreen> screen);
 
 }  // namespace GamePlay

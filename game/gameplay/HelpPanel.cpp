@@ -8,7 +8,7 @@
 namespace GamePlay {
 
 void HelpPanel::Start() {
-    _gameManager = GameManager::Find();
+    _gameManager = gameManager;
     ShowOnly(0);
     PlayHand("help anim 1");
     if (GameManager* gm = _gameManager.Get()) gm->SetFullCells(12, -1);
@@ -17,7 +17,7 @@ void HelpPanel::Start() {
 // Back to the first guided move, as at the panel's start: a new game begun while the
 // guidance was still on deals the guided pieces again.
 void HelpPanel::Restart() {
-    if (!_gameManager) _gameManager = GameManager::Find();
+    if (!_gameManager) _gameManager = gameManager;
     _stepHelp = 0;
     ShowOnly(0);
     if (engine::Animator* hand = handAnim.Get()) hand->Play("help anim 1");

@@ -24,6 +24,8 @@ public:
     engine::ObjectRef gobPos1;
     engine::ObjectRef gobPos2;
     engine::ObjectRef gobPos3;
+    // The screen it belongs to, handed in by the scene's builder.
+    engine::Ref<GameManager> gameManager;
     engine::Ref<engine::Animator> handAnim;
     // The line that says what to do, with the hand's clip (may be unset), and its size.
     engine::Ref<Localisation::Word> txvHelpLine;

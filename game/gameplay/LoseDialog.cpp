@@ -53,23 +53,23 @@ engine::Task LoseDialog::StartTimer() {
     co_await engine::Wait(1.0);
     SPP::Spp::Instance().SetGameHeart(0);
     Close();
-    if (GameManager* gm = GameManager::Find()) gm->Lose();
+    if (GameManager* gm = gameManager.Get()) gm->Lose();
 }
 
 void LoseDialog::BtnContinue() {
     StopTimer();
-    if (GameManager* gm = GameManager::Find()) gm->RequestVideoContinue();
+    if (GameManager* gm = gameManager.Get()) gm->RequestVideoContinue();
 }
 
 void LoseDialog::OnContinueVideoReward() {
     StopTimer();
     Close();
-    if (GameManager* gm = GameManager::Find()) gm->LoadContinueGame();
+    if (GameManager* gm = gameManager.Get()) gm->LoadContinueGame();
 }
 
 void LoseDialog::OnBackPress() {
     StopTimer();
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = gameManager.Get();
     if (timer) {
         SPP::Spp::Instance().SetGameHeart(0);
         Close();

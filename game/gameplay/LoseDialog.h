@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::Text> yourScore;
     engine::Ref<engine::Text> timer;  // none on the game-over dialog
     engine::Ref<engine::Button> btnContinueButton;
+    // The screen it belongs to, handed in by the scene's builder.
+    engine::Ref<GameManager> gameManager;
 
     void OnEnable() override { UpdateUi(); }
     void UpdateUi();

@@ -7,7 +7,7 @@
 namespace GamePlay {
 
 void RewardDialog::BtnPowerOnClick(int powerIndex) {
-    if (GameManager* gm = GameManager::Find()) gm->ShowPower(powerIndex);
+    if (GameManager* gm = gameManager.Get()) gm->ShowPower(powerIndex);
     gameObject().SetActive(false);
 }
 

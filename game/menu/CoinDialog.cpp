@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/World.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ThemeManager.h"
 #include "game/ui/DialogEvent.h"
@@ -16,9 +15,8 @@ void CoinDialog::SetTxvCoinCount(int coinCount) {
 
 void CoinDialog::OnBackPress() {
     if (auto* ev = gameObject().GetComponent<Kit::DialogEvent>()) ev->HideDialog();
-    const engine::World& world = engine::World::Get();
-    if (auto* menu = world.FindObjectOfType<MenuManager>()) menu->UpdateUi();
-    if (auto* themes = world.FindObjectOfType<ThemeManager>(true)) themes->UpdateUi();
+    if (auto* m = menu.Get()) m->UpdateUi();
+    if (auto* t = themes.Get()) t->UpdateUi();
 }
 
 }  // namespace Menu

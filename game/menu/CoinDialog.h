@@ -7,9 +7,15 @@
 
 namespace Menu {
 
+class MenuManager;
+class ThemeManager;
+
 class CoinDialog : public engine::Component {
 public:
     engine::Ref<engine::Text> txvCoinCount;
+    // The screens it refreshes, handed in when the menu is built.
+    engine::Ref<MenuManager> menu;
+    engine::Ref<ThemeManager> themes;
 
     void SetTxvCoinCount(int coinCount);
     void OnBackPress();

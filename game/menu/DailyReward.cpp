@@ -2,7 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/World.h"
 #include "game/ads/RewardedPlacement.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
@@ -15,7 +14,7 @@ DailyReward::~DailyReward() = default;
 
 void DailyReward::OnEnable() { UpdateUi(); }
 
-MenuManager* DailyReward::Menu() const { return engine::World::Get().FindObjectOfType<MenuManager>(); }
+MenuManager* DailyReward::Menu() const { return menu.Get(); }
 
 bool DailyReward::claimable() const { return claim && claim->interactable(); }
 
@@ -70,7 +69,7 @@ void DailyReward::BtnClaim() {
 }
 
 void DailyReward::HandleUserEarnedReward() {
-    if (MenuManager* menu = Menu()) menu->HideLoadingAdDialog();
+    if (MenuManager* m = Menu()) m->HideLoadingAdDialog();
     // A second video requested while the first was loading (the back key closes the
     // loading dialog) must not pay the day twice.
     if (!SPP::Spp::Instance().IsDailyRewardDate()) {
@@ -91,21 +90,21 @@ void DailyReward::Grant(int coins) {
         if (b) b->SetInteractable(false);
     UpdateUi();
     if (auto* ev = gameObject().GetComponent<Kit::DialogEvent>()) ev->HideDialog();
-    if (MenuManager* menu = Menu()) menu->ShowDialogCoin(coins);
+    if (MenuManager* m = Menu()) m->ShowDialogCoin(coins);
 }
 
 void DailyReward::RequestVideo() {
     if (!_rewardedAd) {
         const engine::Ref<DailyReward> self(this);
         Ads::LoadingDialog loading;
-        loading.show = [] {
-            if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->ShowLoadingAdDialog();
+        loading.show = [menu = menu] {
+            if (auto* m = menu.Get()) m->ShowLoadingAdDialog();
         };
-        loading.hide = [] {
-            if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->HideLoadingAdDialog();
+        loading.hide = [menu = menu] {
+            if (auto* m = menu.Get()) m->HideLoadingAdDialog();
         };
-        loading.isShown = [] {
-            auto* m = engine::World::Get().FindObjectOfType<MenuManager>();
+        loading.isShown = [menu = menu] {
+            auto* m = menu.Get();
             return m && m->IsShown(m->dialogLoadingAd);
         };
         _rewardedAd = std::make_unique<Ads::RewardedPlacement>(

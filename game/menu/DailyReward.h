@@ -30,6 +30,8 @@ public:
     std::array<engine::Ref<DailyRewardItem>, kDays> dailyRewardItems;
     engine::Ref<engine::Button> claim;
     engine::Ref<engine::Button> x4Reward;
+    // The menu whose dialogs it shows, handed in when the menu is built.
+    engine::Ref<MenuManager> menu;
 
     // Recomputes the cells and the buttons; runs at every showing and after a claim.
     void UpdateUi();

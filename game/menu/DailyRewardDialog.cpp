@@ -3,7 +3,6 @@
 #include <numbers>
 #include <string>
 
-#include "engine/World.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -85,7 +84,7 @@ DailyRewardItem& Cell(engine::GameObject& grid, int day) {
 
 }  // namespace
 
-engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
+engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent, MenuManager& menu) {
     const Vec2 size{engine::Px(4 * kCellW + 3 * kGap + 70), 5.5f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogDailyReward", size);
     engine::GameObject& panel = DialogPanel(dialog);
@@ -97,6 +96,7 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
     Embolden(MakeWord(panel, "Title", "drew", {0, size.y / 2 - 0.92f}, {4.6f, 0.7f}, 58, ToColor(Ui::text)));
 
     auto& reward = dialog.AddComponent<DailyReward>();
+    reward.menu = &menu;
     engine::GameObject& grid = MakeNode(panel, "Days", {0, -0.06f});
     for (int d = 0; d < DailyReward::kDays; ++d) reward.dailyRewardItems[static_cast<size_t>(d)] = &Cell(grid, d);
 
@@ -108,10 +108,11 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent) {
     MakeLabel(x4.gameObject(), "Label", "x4", {0.3f, 0.01f}, {1.2f, 0.8f}, 56, ToColor(Ui::text));
     reward.claim = &claim;
     reward.x4Reward = &x4;
-    AddCloseButton(panel, "btnDailyRewardClose", size, [d = engine::ObjectRef(&dialog)] {
-        if (auto* m = engine::World::Get().FindObjectOfType<MenuManager>()) m->BtnSoundPlay();
-        LeaveDialog(d);
-    });
+    AddCloseButton(panel, "btnDailyRewardClose", size,
+                   [d = engine::ObjectRef(&dialog), m = engine::Ref<MenuManager>(&menu)] {
+                       if (m) m->BtnSoundPlay();
+                       LeaveDialog(d);
+                   });
     return dialog;
 }
 

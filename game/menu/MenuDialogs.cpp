@@ -235,6 +235,8 @@ void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu) {
     amount.outlineColor = engine::Color(0, 0, 0, 0.3f);
     amount.outlineWidth = 3;
     coin.txvCoinCount = &amount;
+    coin.menu = &menu;
+    coin.themes = menu.themeManager;
     const engine::Ref<CoinDialog> c(&coin);
     MakePillButton(panel, "btnCoinClaim", "cl", "Sprites/UI/tick", {0, -1.6f}, {2.9f, 0.84f}, ToColor(Ui::accent))
         .AddListener(WithSound(menu, [c] {

@@ -16,6 +16,7 @@
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/Word.h"
 #include "game/menu/CoinDialog.h"
+#include "game/menu/MenuScene.h"
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
@@ -48,11 +49,6 @@ constexpr double kThemeSlideSeconds = 0.35;  // the shop's slide out (MenuScene'
 constexpr int kLanguageNameSize = 40;
 constexpr double kQuitDelay = 1.2;
 
-std::function<void()>& QuitHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 SPP::Spp& Store() { return SPP::Spp::Instance(); }
 
 int ShownNumber(const std::string& text) {
@@ -62,8 +58,6 @@ int ShownNumber(const std::string& text) {
 }
 
 }  // namespace
-
-void MenuManager::SetQuitHandler(std::function<void()> quit) { QuitHandler() = std::move(quit); }
 
 MenuManager::MenuManager() = default;
 MenuManager::~MenuManager() = default;
@@ -121,8 +115,8 @@ void MenuManager::UpdateUi() {
     CancelInvoke(kCheckTournamentTime);
     ShowTournamentTime(true);
 
-    if (IsTournament) {
-        IsTournament = false;
+    if (screen && screen->IsTournament) {
+        screen->IsTournament = false;
         ShowTournament();
     }
 }
@@ -322,7 +316,7 @@ void MenuManager::BtnQuit() {
     Services::Toast::ShowWord("bye");
     engine::Log::Write("Quit requested");
     // Long enough for the goodbye to be read.
-    if (auto quit = QuitHandler()) Invoke("QuitApplication", kQuitDelay, std::move(quit));
+    if (screen && screen->quit) Invoke("QuitApplication", kQuitDelay, screen->quit);
 }
 
 void MenuManager::BtnShare() {

@@ -24,6 +24,9 @@ class RewardedPlacement;
 
 namespace Menu {
 
+class ThemeManager;
+struct MenuScreen;
+
 class MenuManager : public engine::Component {
 public:
     // Animator triggers of themeAnim.
@@ -42,13 +45,6 @@ public:
     static constexpr int kVideoCoinsMax = 129;  // inclusive
     static constexpr const char* kPrivacyPath = "/Quorvel/privacy_policy.html";
 
-    // Set by a push message; the next UpdateUi opens the tournament.
-    static inline bool IsTournament = false;
-
-    // How "Quit" ends the program; unset, the request is only logged (the headless
-    // runner and tests keep running).
-    static void SetQuitHandler(std::function<void()> quit);
-
     MenuManager();
     ~MenuManager() override;
 
@@ -64,6 +60,9 @@ public:
     engine::ObjectRef dialogDailyReward;
     engine::ObjectRef dialogCoin;
     engine::ObjectRef pnlTheme;
+    engine::Ref<ThemeManager> themeManager;  // the shop on pnlTheme
+    // What the program gave the menu (MenuScene.h); set before the menu is activated.
+    std::shared_ptr<MenuScreen> screen;
     engine::ObjectRef gobTournament;
     engine::ObjectRef pnlTournamentAnimated;
     engine::ObjectRef imgCoinInShare;

@@ -33,11 +33,6 @@ constexpr float kTilesY = 1385;
 constexpr float kBottomRowY = 1722;
 constexpr float kSlideSeconds = 0.32f;
 
-TournamentBuilder& TournamentHook() {
-    static TournamentBuilder build;
-    return build;
-}
-
 // A die of the title floats up and down, each on its own phase.
 void Float(engine::GameObject& die, float phase) {
     engine::AnimClip clip;
@@ -241,8 +236,6 @@ void ThemeAnimator(engine::GameObject& root, MenuManager& menu) {
 
 }  // namespace
 
-void SetTournamentBuilder(TournamentBuilder build) { TournamentHook() = std::move(build); }
-
 namespace Parts {
 
 std::function<void()> OnMenu(MenuManager& menu, void (MenuManager::*action)()) {
@@ -255,12 +248,13 @@ std::function<void()> OnMenu(MenuManager& menu, void (MenuManager::*action)()) {
 
 }  // namespace Parts
 
-void BuildMenuScene() {
+MenuManager& BuildMenuScene(const std::shared_ptr<MenuScreen>& screen) {
     // Built inactive and activated at the end, so the controller enters the menu with
     // every field wired.
     engine::GameObject& root = engine::CreateObject("MenuManager");
     root.SetActive(false);
     auto& menu = root.AddComponent<MenuManager>();
+    menu.screen = screen;
     root.AddComponent<Services::MessageServiceInit>();
 
     Background(root);
@@ -273,14 +267,14 @@ void BuildMenuScene() {
 
     engine::GameObject& panels = MakeNode(root, "Panels", {});
     Parts::BuildThemePanel(panels, menu);
-    if (const TournamentBuilder& build = TournamentHook()) build(panels, menu);
+    if (screen->tournament) screen->tournament(panels, menu);
     TopBar(root, menu);
     ThemeAnimator(root, menu);
 
     engine::GameObject& dialogs = MakeNode(root, "Dialogs", {});
     Parts::BuildPrivacyDialog(dialogs, menu);
     Parts::BuildRateUsDialog(dialogs, menu);
-    menu.dialogDailyReward = &Parts::BuildDailyRewardDialog(dialogs);
+    menu.dialogDailyReward = &Parts::BuildDailyRewardDialog(dialogs, menu);
     Parts::BuildEnoughCoinsDialog(dialogs, menu);
     Parts::BuildQuitDialog(dialogs, menu);
     Parts::BuildSettingsDialog(dialogs, menu);
@@ -300,7 +294,9 @@ void BuildMenuScene() {
             if (m) m->HideLanguageDrops();
         });
 
+    screen->shown = &menu;
     root.SetActive(true);
+    return menu;
 }
 
 }  // namespace Menu

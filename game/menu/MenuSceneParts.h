@@ -18,7 +18,7 @@ std::function<void()> OnMenu(MenuManager& menu, void (MenuManager::*action)());
 // The slide-in theme shop `pnlTheme` with its ThemeManager and ten ThemeItems.
 engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& menu);
 // The daily reward dialog `dialogDailyReward` with its DailyReward and eight cells.
-engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent);
+engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent, MenuManager& menu);
 // The smaller dialogs: settings, rating prompt, quit, privacy, not enough coins, coins
 // granted, loading; each sets its field on the menu.
 void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu);

@@ -5,7 +5,6 @@
 #include "engine/CommandRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "engine/World.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/menu/DailyReward.h"
 #include "game/menu/MenuManager.h"
@@ -26,9 +25,8 @@ std::string TextOf(const engine::Ref<engine::Text>& label) {
 
 bool Active(const engine::GameObject* o) { return o && o->activeSelf(); }
 
-std::string MenuCommand(const engine::CommandArgs&, json& out) {
-    const engine::World& world = engine::World::Get();
-    MenuManager* menu = world.FindObjectOfType<MenuManager>();
+std::string MenuCommand(const MenuScreen& screen, json& out) {
+    MenuManager* menu = screen.shown.Get();
     if (!menu) return "the menu scene is not loaded";
     SPP::Spp& spp = SPP::Spp::Instance();
     out["coins"] = spp.GetCoin();
@@ -42,7 +40,7 @@ std::string MenuCommand(const engine::CommandArgs&, json& out) {
     out["shareBadge"] = Active(menu->imgCoinInShare.Get());
     out["themePanel"] = menu->IsThemePanelShown();
     json themes = json::array();
-    if (auto* shop = world.FindObjectOfType<ThemeManager>(true))
+    if (auto* shop = menu->themeManager.Get())
         for (const auto& item : shop->themeItems) themes.push_back(item ? item->stat() : -1);
     out["themes"] = themes;
     out["activeTheme"] = spp.GetActiveTheme();
@@ -63,11 +61,13 @@ const char* LookName(DailyRewardItem::Look look) {
     return "plain";
 }
 
-std::string DailyCommand(const engine::CommandArgs&, json& out) {
+std::string DailyCommand(const MenuScreen& screen, json& out) {
     SPP::Spp& spp = SPP::Spp::Instance();
     out["due"] = spp.IsDailyRewardDate();
     out["index"] = spp.GetLastDailyRewardIndex();
-    if (auto* reward = engine::World::Get().FindObjectOfType<DailyReward>(true)) {
+    const MenuManager* menu = screen.shown.Get();
+    const engine::GameObject* dialog = menu ? menu->dialogDailyReward.Get() : nullptr;
+    if (auto* reward = dialog ? dialog->GetComponent<DailyReward>() : nullptr) {
         out["activeIndex"] = reward->activeIndex();
         out["claimable"] = reward->claimable();
         json cells = json::array();
@@ -79,16 +79,19 @@ std::string DailyCommand(const engine::CommandArgs&, json& out) {
 
 }  // namespace
 
-void RegisterMenuScene(engine::SceneManager& scenes) {
+void RegisterMenuScene(engine::SceneManager& scenes, std::shared_ptr<MenuScreen> screen) {
     // A push message with "Tournament" opens the tournament at the menu's next refresh.
-    Services::MessageServiceInit::SetTournamentHandler([] { MenuManager::IsTournament = true; });
-    scenes.Register(kMenuSceneIndex, "Menu", [] { BuildMenuScene(); });
+    Services::MessageServiceInit::SetTournamentHandler([screen] { screen->IsTournament = true; });
+    scenes.Register(kMenuSceneIndex, "Menu", [screen = std::move(screen)] { BuildMenuScene(screen); });
 }
 
-void RegisterMenuCommands() {
-    engine::CommandRegistry::Register("menu", MenuCommand,
-                                      "menu: coins, top score, tournament time, language and shop states of the menu");
-    engine::CommandRegistry::Register("daily", DailyCommand, "daily: the daily reward's state (due, day, cells)");
+void RegisterMenuCommands(std::shared_ptr<const MenuScreen> screen) {
+    engine::CommandRegistry::Register(
+        "menu", [screen](const engine::CommandArgs&, json& out) { return MenuCommand(*screen, out); },
+        "menu: coins, top score, tournament time, language and shop states of the menu");
+    engine::CommandRegistry::Register(
+        "daily", [screen](const engine::CommandArgs&, json& out) { return DailyCommand(*screen, out); },
+        "daily: the daily reward's state (due, day, cells)");
 }
 
 }  // namespace Menu

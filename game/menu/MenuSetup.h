@@ -11,13 +11,20 @@
 //   daily  {"due", "index" (stored day 0..8), "activeIndex", "claimable",
 //           "cells" (eight of "active", "claimed", "plain")}; like the dialog it
 //           starts a fresh cycle on empty or damaged records
+#include <memory>
+
+#include "game/menu/MenuScene.h"
+
 namespace engine {
 class SceneManager;
 }
 
 namespace Menu {
 
-void RegisterMenuScene(engine::SceneManager& scenes);
-void RegisterMenuCommands();
+// The menu scene by index, built with `screen` (MenuScene.h); a push message's request
+// for the tournament is raised on it.
+
+void RegisterMenuScene(engine::SceneManager& scenes, std::shared_ptr<MenuScreen> screen);
+void RegisterMenuCommands(std::shared_ptr<const MenuScreen> screen);
 
 }  // namespace Menu

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "game/localisation/Word.h"
 #include "game/menu/MenuManager.h"
@@ -95,21 +94,20 @@ void ThemeItem::UpdateUi() {
 
 void ThemeItem::BtnOnClick() {
     Services::SoundManager::Instance().PlayBtn();
-    const engine::World& world = engine::World::Get();
-    MenuManager* menu = world.FindObjectOfType<MenuManager>();
+    MenuManager* shown = menu.Get();
     SPP::Spp& spp = SPP::Spp::Instance();
 
     // The balance may have dropped since the entry was drawn: never sell below the price.
     const bool dropped = _stat == kNotOwned && spp.GetCoin() < Price();
     if (_stat == kTooExpensive || dropped) {
-        if (menu) menu->ShowEnoughCoinsDialog();
+        if (shown) shown->ShowEnoughCoinsDialog();
         if (dropped) UpdateUi();
         return;
     }
     if (_stat == kOwned || _stat == kInUse) {
         spp.SetActiveTheme(themeIndex);
         // The menu shows the chosen theme at once, not at its next visit.
-        if (menu) menu->ShowActiveTheme();
+        if (shown) shown->ShowActiveTheme();
     } else {
         // The theme and its price in one step: neither a free theme nor coins for nothing.
         SPP::Step step;
@@ -119,12 +117,12 @@ void ThemeItem::BtnOnClick() {
         spp.SetCoin(std::max(0, coins - price));
         step.Commit();
         ShowInUse();
-        if (menu) menu->UpdateUi();
+        if (shown) shown->UpdateUi();
         Services::G::LogEvent(Services::AnalyticsEvents::Buy_Themes);
         // No per-theme names exist among the enumerated events: this one names the index.
         platform::Analytics::LogEvent("Buy_Theme_" + std::to_string(themeIndex));
     }
-    if (auto* themes = world.FindObjectOfType<ThemeManager>(true)) themes->UpdateUi();
+    if (auto* shop = themes.Get()) shop->UpdateUi();
 }
 
 }  // namespace Menu

@@ -11,6 +11,9 @@
 
 namespace Menu {
 
+class MenuManager;
+class ThemeManager;
+
 class ThemeItem : public engine::Component {
 public:
     static constexpr int kNotOwned = 0;
@@ -24,6 +27,9 @@ public:
     engine::Ref<engine::Text> txvCoinCount;  // the price; its text is read back as the price
     engine::Ref<engine::Text> txvButton;     // the button's caption, with a Word
     int themeIndex = 0;
+    // The menu and the shop it belongs to, handed in when the shop is built.
+    engine::Ref<MenuManager> menu;
+    engine::Ref<ThemeManager> themes;
 
     // Recomputes the state and the look from the store.
     void UpdateUi();

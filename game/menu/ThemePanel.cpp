@@ -137,8 +137,14 @@ engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& men
     engine::GameObject& grid = MakeNode(panel, "Grid", {});
     grid.AddComponent<UniformThemeNames>();
     auto& manager = panel.AddComponent<ThemeManager>();
-    for (int t = 0; t < static_cast<int>(kThemePrices.size()); ++t) manager.themeItems.emplace_back(&Card(grid, t));
+    for (int t = 0; t < static_cast<int>(kThemePrices.size()); ++t) {
+        ThemeItem& item = Card(grid, t);
+        item.menu = &menu;
+        item.themes = &manager;
+        manager.themeItems.emplace_back(&item);
+    }
     menu.pnlTheme = &panel;
+    menu.themeManager = &manager;
     return panel;
 }
 

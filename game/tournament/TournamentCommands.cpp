@@ -9,7 +9,8 @@
 #include "engine/GameObject.h"
 #include "engine/MainThread.h"
 #include "engine/ScriptHost.h"
-#include "engine/World.h"
+#include "game/menu/MenuManager.h"
+#include "game/menu/MenuSetup.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
@@ -47,9 +48,15 @@ json PanelJson(const TournamentPanel& panel) {
             {"pages", panel.PageCount()}};
 }
 
-std::string RunTournament(const CommandArgs& args, json& out) {
+// What the tournament command keeps between calls.
+struct TournamentReach {
+    std::shared_ptr<const Menu::MenuScreen> menu;
+    engine::Ref<TournamentManager> made;
+};
+
+std::string RunTournament(TournamentReach& reach, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: tournament";
-    TournamentManager& manager = FindOrMakeTournamentDialog();
+    TournamentManager& manager = FindOrMakeTournamentDialog(reach.menu.get(), reach.made);
     // An exchange already on the wire (a pressed button) is awaited, not restarted: a
     // restart would drop its reply, and with it a reward the server has paid.
     if (!manager.IsExchangeRunning() && !OpenTournamentDialog(manager))
@@ -96,9 +103,11 @@ std::optional<std::string> SetServerAddress(const std::string& url) {
     return std::nullopt;
 }
 
-TournamentManager& FindOrMakeTournamentDialog() {
-    engine::World& world = engine::World::Get();
-    if (auto* existing = world.FindObjectOfType<TournamentManager>(true)) return *existing;
+TournamentManager& FindOrMakeTournamentDialog(const Menu::MenuScreen* menu, engine::Ref<TournamentManager>& made) {
+    const Menu::MenuManager* shown = menu ? menu->shown.Get() : nullptr;
+    const engine::GameObject* menuDialog = shown ? shown->gobTournament.Get() : nullptr;
+    if (auto* own = menuDialog ? menuDialog->GetComponent<TournamentManager>() : nullptr) return *own;
+    if (auto* earlier = made.Get()) return *earlier;
 
     engine::GameObject& panelObject = engine::CreateObject("pnlTournamentAnimated");
     auto& panel = panelObject.AddComponent<TournamentPanel>();
@@ -111,6 +120,7 @@ TournamentManager& FindOrMakeTournamentDialog() {
     auto& manager = dialog.AddComponent<TournamentManager>();
     manager.gobNameDialog = &nameDialog;
     manager.tournamentPanel = &panel;
+    made = &manager;
     return manager;
 }
 
@@ -149,10 +159,12 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
     return true;
 }
 
-void RegisterTournamentCommands() {
+void RegisterTournamentCommands(std::shared_ptr<const Menu::MenuScreen> menu) {
+    auto reach = std::make_shared<TournamentReach>(TournamentReach{.menu = std::move(menu), .made = {}});
     engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
-    engine::CommandRegistry::Register("tournament", RunTournament,
-                                      "tournament: runs the tournament exchange to its end and gives the panel");
+    engine::CommandRegistry::Register(
+        "tournament", [reach](const CommandArgs& args, json& out) { return RunTournament(*reach, args, out); },
+        "tournament: runs the tournament exchange to its end and gives the panel");
     engine::CommandRegistry::Register("tournament-name", TournamentName,
                                       "tournament-name TEXT: stores the tournament name");
 }

@@ -191,7 +191,7 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) 
     MakeNode(parent, "TournamentLayer", {}).AddComponent<DialogLayer>().dialog = &dialog;
 }
 
-void RegisterTournamentScreen() { Menu::SetTournamentBuilder(BuildTournamentScreen); }
+void RegisterTournamentScreen(Menu::MenuScreen& menu) { menu.tournament = BuildTournamentScreen; }
 
 void ShowTypedName(const std::string& text, std::string_view caret, engine::Text& label) {
     if (text.empty()) {

@@ -14,15 +14,16 @@ class Text;
 
 namespace Menu {
 class MenuManager;
-}
+struct MenuScreen;
+}  // namespace Menu
 
 namespace Tournament {
 
 // Rows of the ranking shown on one page of the panel.
 inline constexpr int kRowsPerPage = 8;
 
-// Makes the menu scene build the tournament screens (Menu::SetTournamentBuilder).
-void RegisterTournamentScreen();
+// Makes the menus built with `menu` build the tournament screens (MenuScreen::tournament).
+void RegisterTournamentScreen(Menu::MenuScreen& menu);
 
 // The builder itself: makes the dialog and the panel under `parent` and wires the
 // menu's gobTournament, pnlTournamentAnimated, onTournamentBack and onTournamentPanelBack.

@@ -43,8 +43,9 @@ public:
         engine::Canvas::SetWindowSize(540, 960);
         engine::Random::Seed(20240611);
         fixture::DropRecorded();
-        GamePlay::RegisterGameplayScene(engine::World::Get().scenes());
-        GamePlay::RegisterGameplayCommands();
+        const auto screen = std::make_shared<GamePlay::GameScreen>();
+        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
+        GamePlay::RegisterGameplayCommands(screen);
     }
     void TearDown() override { fixture::ResetServices(); }
 

@@ -43,6 +43,9 @@ inline constexpr double kDay = 24 * kHour;
 
 class MenuTest : public ::testing::Test {
 public:
+    // What the program hands the menu: its hooks and the menu shown; a fresh one each test.
+    std::shared_ptr<Menu::MenuScreen> screen;
+
     // Starts over within one test (cases in a loop).
     void Fresh() {
         TearDown();
@@ -64,12 +67,11 @@ protected:
         noon.tm_isdst = -1;
         engine::WallClock::SetFake(std::chrono::system_clock::from_time_t(std::mktime(&noon)));
         engine::Random::Seed(1);
-        Menu::MenuManager::IsTournament = false;
+        screen = std::make_shared<Menu::MenuScreen>();
         Drop();
     }
 
     void TearDown() override {
-        Menu::MenuManager::SetQuitHandler({});
         fixture::ResetServices();
         std::filesystem::remove_all(dir_);
     }
@@ -85,7 +87,7 @@ protected:
 
     // Builds the menu and lets it settle (pop-ins, count-ups).
     Menu::MenuManager& Enter(double settle = 1.0) {
-        Menu::BuildMenuScene();
+        Menu::BuildMenuScene(screen);
         Run(settle);
         Drop();
         return menu();

@@ -8,10 +8,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "game/persistence/DateText.h"
+#include "game/menu/MenuSetup.h"
 #include "game/persistence/Keys.h"
+#include "game/services/MessageServiceInit.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/ToggleButton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
+#include "platform/push/PushService.h"
 
 namespace menutest {
 namespace {
@@ -25,7 +28,7 @@ bool EnterUntil(MenuTest& t, const std::function<void()>& prepare, const std::fu
         t.Fresh();
         prepare();
         engine::Random::Seed(seed);
-        Menu::BuildMenuScene();
+        Menu::BuildMenuScene(t.screen);
         if (wanted()) return true;
     }
     return false;
@@ -82,7 +85,7 @@ TEST_F(MenuTest, TheShareBadgeIsOneVisitInTwenty) {
         SetUp();
         Returning();
         engine::Random::Seed(seed);
-        Menu::BuildMenuScene();
+        Menu::BuildMenuScene(screen);
         shown += Active("imgCoinInShare") ? 1 : 0;
     }
     EXPECT_GE(shown, 3);
@@ -246,7 +249,7 @@ TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
     Run(0.4);
     spp().SetIsFirstInstall(1);
     int quits = 0;
-    MenuManager::SetQuitHandler([&] { ++quits; });
+    screen->quit = [&] { ++quits; };
     Press("btnQuitYes");
     EXPECT_EQ(spp().GetIsFirstInstall(), 0);
     const auto toasts = engine::ToastOverlay::TakeShown();
@@ -254,7 +257,6 @@ TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
     EXPECT_EQ(quits, 0);  // the goodbye shows first
     Run(1.5);
     EXPECT_EQ(quits, 1);
-    MenuManager::SetQuitHandler({});
 }
 
 // -------------------------------------------------------------------------- switches
@@ -477,9 +479,9 @@ TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) 
     Enter();
     EXPECT_TRUE(Active("txvTournamentFinished"));
     EXPECT_FALSE(menu().IsInvoking(MenuManager::kCheckTournamentTime));
-    MenuManager::IsTournament = true;
+    screen->IsTournament = true;
     menu().UpdateUi();
-    EXPECT_FALSE(MenuManager::IsTournament);
+    EXPECT_FALSE(screen->IsTournament);
     // No tournament screens in this build: a notice instead of a dead button.
     EXPECT_FALSE(engine::ToastOverlay::TakeShown().empty());
 }
@@ -520,12 +522,37 @@ TEST_F(MenuTest, AToastCoversNoLabelOfTheMenu) {
     }
 }
 
+// Code outside the menu's scene reaches the menu through the handle the scene is built
+// with: set while the menu is loaded, empty once another scene replaced it, and a push
+// message's request for the tournament lands on it even then.
+TEST_F(MenuTest, TheMenuHandleFollowsItsSceneAndTakesAPushRequest) {
+    Returning();
+    engine::SceneManager& scenes = engine::World::Get().scenes();
+    Menu::RegisterMenuScene(scenes, screen);
+    scenes.Register(5, "Other", [] { engine::CreateObject("Other"); });
+    scenes.LoadSceneNow(Menu::kMenuSceneIndex);
+    Run(1.0);
+    ASSERT_TRUE(screen->shown);
+    EXPECT_EQ(screen->shown.Get(), &menu());
+
+    scenes.LoadSceneNow(5);
+    Run(0.1);
+    EXPECT_FALSE(screen->shown);
+    EXPECT_FALSE(screen->IsTournament);
+    platform::PushMessage message;
+    message.messageId = "handle-1";
+    message.data["Tournament"] = "1";
+    EXPECT_TRUE(platform::PushService::Deliver(message));
+    EXPECT_TRUE(screen->IsTournament);
+    Services::MessageServiceInit::SetTournamentHandler(nullptr);
+}
+
 TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
-    Menu::SetTournamentBuilder([](engine::GameObject& parent, MenuManager& m) {
+    screen->tournament = [](engine::GameObject& parent, MenuManager& m) {
         engine::GameObject& dialog = engine::CreateObject("gobTournament", &parent);
         dialog.SetActive(false);
         m.gobTournament = &dialog;
-    });
+    };
     Returning();
     Enter();
     Press("btnTournament");
@@ -533,7 +560,6 @@ TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
     EXPECT_TRUE(Has(Events(), "Open_Tournament"));
     Back();
     EXPECT_FALSE(Active("gobTournament"));
-    Menu::SetTournamentBuilder({});
 }
 
 }  // namespace

@@ -67,14 +67,13 @@ protected:
         engine::Canvas::SetWindowSize(1080, 1920);
         dir_ = fixture::MakeTestFolder("tournament-screen");
         platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
-        Menu::MenuManager::IsTournament = false;
         // A returning player: no privacy notice, no prompts.
         Store().SetIsFirstInstall(0);
         Store().SetIsFirstGame(false);
         Store().IsFirstMenuForAd = false;
 
-        Tournament::RegisterTournamentScreen();
-        Menu::BuildMenuScene();
+        Tournament::RegisterTournamentScreen(*screen_);
+        Menu::BuildMenuScene(screen_);
         Frames(60);
         manager_ = engine::World::Get().FindObjectOfType<TournamentManager>(true);
         ASSERT_NE(manager_, nullptr);
@@ -132,6 +131,7 @@ protected:
     }
 
     Menu::MenuManager* menu_ = nullptr;
+    std::shared_ptr<Menu::MenuScreen> screen_ = std::make_shared<Menu::MenuScreen>();
     std::filesystem::path dir_;
 };
 
@@ -347,9 +347,9 @@ TEST_F(ScreenTest, APushMessageOpensTheTournamentAtTheMenusRefreshAboveTheTopBar
     EXPECT_EQ(dialog->parent()->name(), "Dialogs");
     EXPECT_LT(dialog->GetSiblingIndex(), Find("dialogCoin")->GetSiblingIndex());
 
-    Menu::MenuManager::IsTournament = true;
+    screen_->IsTournament = true;
     menu_->UpdateUi();
-    EXPECT_FALSE(Menu::MenuManager::IsTournament);
+    EXPECT_FALSE(screen_->IsTournament);
     EXPECT_TRUE(Active("gobTournament"));
     EXPECT_TRUE(manager().IsNameDialogOpen());  // no name stored yet
 }

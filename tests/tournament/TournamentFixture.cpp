@@ -151,7 +151,8 @@ void TournamentTest::SetUp() {
     engine::Random::Seed(4242);
     engine::Log::TakeLines();
     engine::ToastOverlay::TakeShown();
-    manager_ = &Tournament::FindOrMakeTournamentDialog();
+    engine::Ref<Tournament::TournamentManager> made;
+    manager_ = &Tournament::FindOrMakeTournamentDialog(nullptr, made);
 }
 
 void TournamentTest::TearDown() {

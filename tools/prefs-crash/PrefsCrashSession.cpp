@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     engine::HeadlessApp app(540, 960);
     engine::ScriptHost::SetCurrent(&app);
-    App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
-    App::RegisterBuiltinCommands(app);
-    App::RegisterCommands();
+    const App::Game game = App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
+    App::RegisterBuiltinCommands(app, game);
+    App::RegisterCommands(game);
     App::ScriptRunner runner(app);
     std::ostringstream replies;
     const int failed = runner.RunStream(script, replies);

@@ -55,10 +55,11 @@ int Run(int argc, char** argv) {
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     engine::HeadlessApp app(size->first, size->second);
     engine::ScriptHost::SetCurrent(&app);
-    App::ComposeGame(App::Stores{.playerFiles = false,
-                                 .prefsFile = args.count("prefs") ? args["prefs"].as<std::string>() : std::string(),
-                                 .quitEndsProgram = false});
-    return App::RunScript("quorvel-sim", app, args["script"].as<std::string>(), args["strict"].as<bool>());
+    const App::Game game =
+        App::ComposeGame(App::Stores{.playerFiles = false,
+                                     .prefsFile = args.count("prefs") ? args["prefs"].as<std::string>() : std::string(),
+                                     .quitEndsProgram = false});
+    return App::RunScript("quorvel-sim", app, game, args["script"].as<std::string>(), args["strict"].as<bool>());
 }
 }  // namespace
 

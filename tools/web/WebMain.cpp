@@ -73,9 +73,10 @@ int main() {
         [] {
             // The stored folder has loaded: the stores open on what the last visit kept. The
             // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
-            App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
+            // Held for the page's life, as the app is: the commands reach the screens through it.
+            static const App::Game game = App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
             // Only for the page's read-only state query (WebApp::Options::stateCommands).
-            App::RegisterCommands();
+            App::RegisterCommands(game);
         },
         [] { engine::World::Get().scenes().LoadSceneNow(App::FirstScene()); });
     return 0;

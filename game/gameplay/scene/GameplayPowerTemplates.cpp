@@ -13,6 +13,7 @@
 #include "game/gameplay/BubbleManager.h"
 #include "game/gameplay/DestroyParticle.h"
 #include "game/gameplay/Dice.h"
+#include "game/gameplay/GameManager.h"
 #include "game/gameplay/JetBomb.h"
 #include "game/gameplay/RocketFx.h"
 #include "game/gameplay/scene/GameplayLayout.h"
@@ -177,8 +178,9 @@ void AddRocketLaunch(engine::GameObject& die, bool vertical) {
     anim.AddClip("launch", launch);
 }
 
-engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
-    return [bubbleIndex](engine::GameObject& parent) -> engine::GameObject& {
+engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex, GamePlay::GameManager& gm) {
+    return [bubbleIndex,
+            owner = engine::Ref<GamePlay::GameManager>(&gm)](engine::GameObject& parent) -> engine::GameObject& {
         // Odd bubbles cross from the right, even ones from the left; both rise over the
         // board, clear of the tray, the tools and the top bar.
         const bool fromLeft = bubbleIndex % 2 == 0;
@@ -202,6 +204,7 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex) {
 
         auto& manager = o.AddComponent<GamePlay::BubbleManager>();
         manager.myIndex = bubbleIndex;
+        manager.gameManager = owner;
         const engine::Ref<GamePlay::BubbleManager> self(&manager);
         o.AddComponent<engine::Button>().AddListener([self] {
             if (self) self->btnOnClick();

@@ -5,6 +5,8 @@
 
 namespace GamePlay {
 
+class GameManager;
+
 // A rocket's blast effect with its JetBomb (smoke trail along the line).
 engine::GameObject& MakeRocketBlast(engine::GameObject& parent, bool vertical);
 // The hammer's hit: a DestroyParticle with three particle systems; removes itself.
@@ -15,8 +17,8 @@ void AddHammerBlow(engine::GameObject& overlay);
 // The launch clip of a rocket die ("launch", 0.9 s): a flame at its tail and a shiver.
 void AddRocketLaunch(engine::GameObject& die, bool vertical);
 // The bubble of a bubble index (0 a 7, 1 dynamite, 2 and 3 the rockets, 4 the hammer),
-// drifting over the board for kBubbleSeconds and then removing itself.
+// drifting over the board for kBubbleSeconds and then removing itself; a tap asks `gm`.
 inline constexpr float kBubbleSeconds = 14.f;
-engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex);
+engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex, GameManager& gm);
 
 }  // namespace GamePlay

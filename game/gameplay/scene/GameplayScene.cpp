@@ -10,8 +10,10 @@
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HammerLook.h"
+#include "game/gameplay/LoseDialog.h"
 #include "game/gameplay/Powers.h"
 #include "game/gameplay/RewardBoxPulse.h"
+#include "game/gameplay/RewardDialog.h"
 #include "game/gameplay/TintFollower.h"
 #include "game/gameplay/scene/GameplayDialogs.h"
 #include "game/gameplay/HelpPanel.h"
@@ -283,7 +285,7 @@ void Templates(GameManager& gm) {
         return MakeRocketBlast(p, true);
     };
     gm.chakoshDestroyParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeHammerHit(p); };
-    for (int b = 0; b < 5; ++b) gm.bubblePowersTemplates[static_cast<size_t>(b)] = MakeBubbleTemplate(b);
+    for (int b = 0; b < 5; ++b) gm.bubblePowersTemplates[static_cast<size_t>(b)] = MakeBubbleTemplate(b, gm);
 }
 
 void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
@@ -296,10 +298,16 @@ void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
     gm.dialogSureReset = engine::ObjectRef(&MakeSureResetDialog(layer, gm));
     gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer));
     gm.dialogLoadingAd = engine::ObjectRef(&MakeLoadingAdDialog(layer));
+    // The dialogs act on this screen's controller.
+    for (const engine::ObjectRef& d : {gm.dialogContinue, gm.dialogLose})
+        if (auto* lose = d ? d->GetComponent<LoseDialog>() : nullptr) lose->gameManager = &gm;
+    if (auto* choice = gm.dialogRewardBox ? gm.dialogRewardBox->GetComponent<RewardDialog>() : nullptr)
+        choice->gameManager = &gm;
+    if (auto* help = gm.dialogHelp ? gm.dialogHelp->GetComponent<HelpPanel>() : nullptr) help->gameManager = &gm;
 }
 }  // namespace
 
-void BuildGameplayScene() {
+GameManager& BuildGameplayScene() {
     engine::GameObject& controller = engine::CreateObject("GameManager");
     auto& gm = controller.AddComponent<GameManager>();
     engine::GameObject& root = engine::CreateObject("GamePlay");
@@ -318,6 +326,7 @@ void BuildGameplayScene() {
     Templates(gm);
     WireThemes(gm);
     Dialogs(gm, helpBoardLayer);
+    return gm;
 }
 
 }  // namespace GamePlay

@@ -3,6 +3,9 @@
 
 namespace GamePlay {
 
-void BuildGameplayScene();
+class GameManager;
+
+// Builds the scene; its controller.
+GameManager& BuildGameplayScene();
 
 }  // namespace GamePlay
