@@ -93,7 +93,6 @@ public:
     // Safe from any thread, also before Run().
     void Stop();
 
-    std::size_t OpenConnections() const { return open_.load(); }
     // The event loops (after Listen), e.g. to hand work back to the loop of a request.
     std::vector<boost::asio::io_context*> Contexts() const;
 
