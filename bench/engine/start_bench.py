@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Cold start and memory of the game against the bare SDL2 + SDL_ttf window.
 
-Runs the game (`quorvel --scene 1 --frames 1`: to the menu's first frame and out) and
-the bare program (bare_window: the same window, one line of text, as many frames presented) in turn, A B A B ...,
-and prints each one's wall time and peak resident memory (the kernel's accounting of the
+Runs the game (`quorvel --scene 1 --frames N`: to the menu's Nth frame and out, N = 1 by
+default) and the bare program (bare_window: the same window, one line of text, as many
+frames presented) in turn, A B A B ..., and prints each one's wall time and peak resident memory (the kernel's accounting of the
 finished child) as min / median / max, and the ratio game / bare pair by pair, so that a
 machine whose load drifts during the run still gives a fair ratio.
 
