@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Cold start and memory of the game against the bare SDL2 + SDL_ttf window.
 
-Runs the game (`quorvel --scene 1 --frames 1`: to the menu's first frame and out) and
-the bare program (bare_window: the same window, one line of text) in turn, A B A B ...,
-and prints each one's wall time and peak resident memory (the kernel's accounting of the
+Runs the game (`quorvel --scene 1 --frames N`: to the menu's Nth frame and out, N = 1 by
+default) and the bare program (bare_window: the same window, one line of text, as many
+frames presented) in turn, A B A B ..., and prints each one's wall time and peak resident memory (the kernel's accounting of the
 finished child) as min / median / max, and the ratio game / bare pair by pair, so that a
 machine whose load drifts during the run still gives a fair ratio.
 
@@ -49,7 +49,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quorvel-start-") as home:
         env = dict(os.environ, XDG_DATA_HOME=home)
         a_cmd = [game, "--scene", "1", "--frames", str(args.frames)]
-        b_cmd = [bare, font]
+        b_cmd = [bare, font, "--frames", str(args.frames)]
         run(a_cmd, env), run(b_cmd, env)  # warm the page cache and the shader cache
         a, b = [], []
         for _ in range(args.rounds):

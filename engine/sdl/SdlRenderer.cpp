@@ -1144,9 +1144,11 @@ bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, f
     if (target) {
         SDL_SetRenderTarget(renderer_, nullptr);
     } else {
-        cachePixels_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh));
-        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cachePixels_.data(), ow * 4) == 0 &&
-             SDL_UpdateTexture(cache_, nullptr, cachePixels_.data(), ow * 4) == 0;
+        // Held only for the upload: kept, a window's worth of pixels would stay resident
+        // for the whole session, and the cache is drawn again only when it changes.
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(ow) * static_cast<size_t>(oh));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), ow * 4) == 0 &&
+             SDL_UpdateTexture(cache_, nullptr, pixels.data(), ow * 4) == 0;
     }
     if (!ok) return false;
     cachedIdx_ = cacheSet_;

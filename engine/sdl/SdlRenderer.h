@@ -217,7 +217,6 @@ private:
     SDL_Texture* cache_ = nullptr;
     int cacheW_ = 0, cacheH_ = 0;
     bool cacheEnabled_ = true, useCache_ = false, skipCached_ = false, onlyCached_ = false;
-    std::vector<std::uint32_t> cachePixels_;  // read back from the window (GL)
     std::vector<DrawCmd> cached_;
     std::vector<size_t> cachedIdx_, cacheSet_, lastSet_;
     size_t cacheFirst_ = 0;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -25,6 +29,15 @@ double Seconds(Uint64 from, Uint64 to) {
 
 bool WindowApp::Init(const Options& options) {
     options_ = options;
+#if defined(__GLIBC__)
+    // glibc raises its mmap threshold to the size of the largest block freed so far: once
+    // an atlas page's decoded pixels (megabytes) are let go, every later block up to
+    // that size comes from the heap and stays resident after it is freed. A fixed
+    // threshold keeps large blocks mapped on their own and returned when freed (about
+    // 8 MiB less resident at the first frame and over a session).
+    // Set before the window starts any thread (the page decoders, llvmpipe's).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // NOLINT(concurrency-mt-unsafe)
+#endif
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (!OpenDisplay(options.width, options.height, options.title, options.audio, renderer_, audio_,

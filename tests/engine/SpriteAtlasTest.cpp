@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -171,6 +172,36 @@ TEST(SpriteAtlasPages, HoldEverySpriteExactlyWithItsEdgesCopiedAround) {
         ++checked;
     }
     EXPECT_GE(checked, 100);
+}
+
+// A page is resident whole while a screen draws from it: it is no wider than its widest
+// shelf (its rightmost sprite or white block with their copied edges, rounded up to a
+// multiple of 4), and no side exceeds 2048, the texture size GPUs commonly allow.
+TEST(SpriteAtlasPages, AreNoLargerThanWhatTheyHold) {
+    const SpriteAtlas atlas = SpriteAtlas::Load();
+    ASSERT_FALSE(atlas.empty()) << "no Atlas/atlas.txt under " << engine::Resources::Root();
+    std::vector<int> right(atlas.pages().size(), 0), bottom(atlas.pages().size(), 0);
+    const auto reach = [&](const engine::AtlasRegion& r) {
+        const auto p = static_cast<size_t>(r.page);
+        right[p] = std::max(right[p], r.x + r.w + 2);
+        bottom[p] = std::max(bottom[p], r.y + r.h + 2);
+    };
+    std::ifstream list(engine::Resources::Root() + "/Atlas/atlas.txt");
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto* r = atlas.Find(line.substr(0, line.find(' ')));
+        ASSERT_NE(r, nullptr) << line;
+        reach(*r);
+    }
+    for (size_t p = 0; p < atlas.pages().size(); ++p) {
+        if (const auto* white = atlas.White(static_cast<int>(p))) reach(*white);
+        Surface page = LoadRgba(atlas.pages()[p]);
+        ASSERT_TRUE(page) << atlas.pages()[p];
+        EXPECT_LE(page->w, 2048) << atlas.pages()[p];
+        EXPECT_LE(page->h, 2048) << atlas.pages()[p];
+        EXPECT_EQ(page->w, (right[p] + 3) / 4 * 4) << atlas.pages()[p];
+        EXPECT_EQ(page->h, (bottom[p] + 3) / 4 * 4) << atlas.pages()[p];
+    }
 }
 
 }  // namespace

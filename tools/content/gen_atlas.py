@@ -25,7 +25,7 @@ from PIL import Image
 import manifest
 
 PAD = 2           # copied edge pixels on each side of a sprite
-MAX_WIDTH = 2048  # page width limit; pages grow downwards
+MAX_WIDTH = 2048  # page side limit (the smallest maximum texture size GPUs commonly have)
 WHITE = 4
 
 
@@ -137,10 +137,20 @@ def build_page(asset_dir, files):
     images = [Image.open(os.path.join(asset_dir, f)).convert("RGBA") for f in files]
     cells = [extruded(im) for im in images] + [Image.new("RGBA", (WHITE + 2 * PAD,) * 2, (255, 255, 255, 255))]
     sizes = [c.size for c in cells]
-    total = sum(w * h for w, h in sizes)
-    width = min(MAX_WIDTH, max(max(w for w, _ in sizes), 1 << max(0, (int(total ** 0.5) - 1).bit_length())))
-    places, height = pack(sizes, width)
-    page = Image.new("RGBA", (width, (height + 3) // 4 * 4), (0, 0, 0, 0))
+    # The shelf width whose page (as wide as its widest shelf, both sides whole multiples
+    # of 4) has the fewest pixels: a page is resident in texture memory whole, so every
+    # empty pixel of it costs four bytes for as long as a screen draws from it.
+    best = None
+    for limit in range(max(w for w, _ in sizes), MAX_WIDTH + 1, 4):
+        places, height = pack(sizes, limit)
+        used = max(x + w for (x, _), (w, _) in zip(places, sizes))
+        width, height = (used + 3) // 4 * 4, (height + 3) // 4 * 4
+        if height > MAX_WIDTH and limit < MAX_WIDTH:
+            continue
+        if best is None or width * height < best[0] * best[1]:
+            best = (width, height, places)
+    width, height, places = best
+    page = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     for cell, (x, y) in zip(cells, places):
         page.paste(cell, (x, y))
     regions = [(x + PAD, y + PAD, im.size[0], im.size[1]) for im, (x, y) in zip(images, places)]

@@ -44,16 +44,17 @@ def sound_files():
 
 
 def atlas_pages():
-    """Sprites packed together, one page per folder (the praise pictures apart): the sprites a
-    screen draws side by side."""
+    """Sprites packed together, one page per folder: the sprites a screen draws side by side.
+    The praise pictures (a quarter of the UI folder's pixels, and only one language's of
+    them ever drawn) have a page per language, so the UI page that every screen holds
+    resident from the first frame on carries none of them."""
     pages = {}
     for f in dice_files() + icon_files():
         folder, name = f[:-len(".png")].rsplit("/", 1)
         page = folder[len("Sprites/"):].replace("/", "_").lower()
-        # The praise pictures (one set per language) are drawn only after a merge: a page
-        # of their own keeps them out of the first screen's page and its start.
-        if name.startswith("praise_"):
-            page = "praise"
+        if page == "ui" and name.startswith("praise_"):
+            lang = name.rsplit("_", 1)[1] if len(name.rsplit("_", 1)[1]) == 2 else "en"
+            page = f"ui_praise_{lang}"
         pages.setdefault(page, []).append(f)
     return pages
 

@@ -38,7 +38,7 @@ import sys
 LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+FB00-FB06,"
                 "U+0600-06FF,U+0750-077F,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
 # Fetched after the first frame (paths relative to the asset folder, fnmatch patterns).
-LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Atlas/praise.png", "Fonts/hi.ttf",
+LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Atlas/ui_praise_*.png", "Fonts/hi.ttf",
          "Fonts/hi-Bold.ttf", "Fonts/ar.ttf", "Fonts/ar-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
          "Sounds/lose.ogg", "Sounds/timerTick.ogg")
 # Vorbis quality for the effects (short, mostly below 8 kHz).
