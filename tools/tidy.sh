@@ -12,6 +12,9 @@ if [ ! -f "$BUILD/compile_commands.json" ]; then
   exit 2
 fi
 LOG="$BUILD/clang-tidy.log"
+# Sources that include a generated file need it made first (the name rule's Unicode
+# tables); were it missing, the check of that source reports it.
+cmake --build "$BUILD" --target quorvel_unicode_tables >/dev/null 2>&1 || true
 # Tests, benchmarks and fuzz targets are left out: their findings are about test code,
 # and they would double the time of the step.
 # Debian's Boost 1.74 finds co_await under clang only through libc++'s experimental
