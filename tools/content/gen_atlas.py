@@ -162,7 +162,12 @@ def main(asset_dir):
     out_dir = os.path.join(asset_dir, "Atlas")
     os.makedirs(out_dir, exist_ok=True)
     lines = ["# sprite page x y w h"]
-    for name, files in manifest.atlas_pages().items():
+    pages = manifest.atlas_pages()
+    # A page of an earlier layout would still be packed for the browser: it goes.
+    for old in os.listdir(out_dir):
+        if old.endswith(".png") and old[:-len(".png")] not in pages:
+            os.remove(os.path.join(out_dir, old))
+    for name, files in pages.items():
         page, regions, white = build_page(asset_dir, files)
         page.save(os.path.join(out_dir, name + ".png"), optimize=False)
         for f, (x, y, w, h) in zip(files, regions):
