@@ -43,11 +43,17 @@ public:
         engine::Canvas::SetWindowSize(540, 960);
         engine::Random::Seed(20240611);
         fixture::DropRecorded();
-        const auto screen = std::make_shared<GamePlay::GameScreen>();
-        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
-        GamePlay::RegisterGameplayCommands(screen);
+        RegisterScene();
     }
     void TearDown() override { fixture::ResetServices(); }
+
+    // The gameplay scene and the runner's commands on the world, as the game composes them
+    // (again after a test resets the services).
+    void RegisterScene() {
+        screen_ = std::make_shared<GamePlay::GameScreen>();
+        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen_);
+        GamePlay::RegisterGameplayCommands(screen_);
+    }
 
     static SPP::Spp& spp() { return SPP::Spp::Instance(); }
     static engine::PrefStore& prefs() { return engine::Prefs(); }
@@ -71,7 +77,7 @@ public:
     GamePlay::GameManager& Start() {
         engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);
         Seconds(0.4);
-        GamePlay::GameManager* gm = GamePlay::GameManager::Find();
+        GamePlay::GameManager* gm = screen_->shown.Get();
         EXPECT_NE(gm, nullptr);
         return *gm;
     }
@@ -146,6 +152,10 @@ public:
         }
         return out;
     }
+
+private:
+    // How the tests reach the game shown, as the runner's commands do.
+    std::shared_ptr<GamePlay::GameScreen> screen_;
 };
 
 // A board text with the given squares set (index -> number) and the rest empty.

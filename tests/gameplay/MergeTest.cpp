@@ -157,9 +157,7 @@ TEST_F(GameplayTest, ThePraiseAndThePointsNeverCoverEachOther) {
         SCOPED_TRACE(c.name);
         fixture::ResetServices();
         engine::Canvas::SetWindowSize(540, 960);
-        const auto screen = std::make_shared<GamePlay::GameScreen>();
-        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
-        GamePlay::RegisterGameplayCommands(screen);
+        RegisterScene();
         StoreGame(c.board, "2");
         Start();
         ASSERT_TRUE(Drop(c.i, c.j));
