@@ -30,6 +30,7 @@
 #include "game/persistence/Spp.h"
 #include "game/ui/DialogEvent.h"
 #include "platform/ads/AdNetwork.h"
+#include "support/Recorded.h"
 #include "tests/fixture/GameFixture.h"
 
 namespace gameplaytest {
@@ -144,10 +145,10 @@ public:
     // Runs `seconds` frame by frame and gives the game times at which `clip` played.
     static std::vector<double> StepRecording(double seconds, const std::string& clip) {
         std::vector<double> out;
-        engine::Audio::TakePlayed();
+        support::Recorded().TakePlayed();
         for (int f = 0, n = static_cast<int>(seconds * 60 + 0.5); f < n; ++f) {
             Step();
-            for (auto& s : engine::Audio::TakePlayed())
+            for (auto& s : support::Recorded().TakePlayed())
                 if (s.clip == clip) out.push_back(Now());
         }
         return out;
