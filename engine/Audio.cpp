@@ -3,14 +3,11 @@
 #include <mutex>
 
 #include "engine/GameObject.h"
+#include "engine/Recorder.h"
 
 namespace engine {
 namespace {
 AudioBackend* g_backend = nullptr;
-std::vector<PlayedSound>& Played() {
-    static std::vector<PlayedSound> played;
-    return played;
-}
 int g_nextChannel = 0;
 }  // namespace
 
@@ -18,16 +15,8 @@ void Audio::SetBackend(AudioBackend* backend) { g_backend = backend; }
 AudioBackend* Audio::backend() { return g_backend; }
 int Audio::AllocateChannel() { return g_nextChannel++; }
 
-std::vector<PlayedSound> Audio::TakePlayed() {
-    std::vector<PlayedSound> out;
-    out.swap(Played());
-    return out;
-}
-
 void Audio::Record(PlayedSound s) {
-    auto& p = Played();
-    if (p.size() > 1000) p.erase(p.begin(), p.begin() + 500);
-    p.push_back(std::move(s));
+    if (Recorder* r = Recorder::Installed()) r->Played(std::move(s));
 }
 
 AudioSource::~AudioSource() {

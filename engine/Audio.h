@@ -55,8 +55,7 @@ private:
 class Audio {
 public:
     static void SetBackend(AudioBackend* backend);  // not owned; nullptr = silent
-    // Every Play since the last call (tests and the runner).
-    static std::vector<PlayedSound> TakePlayed();
+    // Tells the installed recorder (engine/Recorder.h) of a Play.
     static void Record(PlayedSound s);
     static AudioBackend* backend();
     static int AllocateChannel();

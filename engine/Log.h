@@ -1,9 +1,8 @@
 #pragma once
-// One diagnostic sink for the whole program. Lines are kept (for tests and the runner's
-// `log` command) and optionally echoed to stderr.
+// One diagnostic sink for the whole program. Lines go to the installed recorder
+// (engine/Recorder.h: the runner's `log` command, the tests) and optionally to stderr.
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -11,8 +10,6 @@ class Log {
 public:
     static void Write(std::string_view line);
     static void Warn(std::string_view line);  // prefixed "warning: "
-    // Lines written since the last call, oldest first.
-    static std::vector<std::string> TakeLines();
     static void SetEcho(bool echo);
 };
 

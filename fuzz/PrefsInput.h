@@ -37,7 +37,6 @@ public:
         engine::Random::Seed(20260310);
         engine::WallClock::SetFake(*SPP::DateText::Parse(kNow));
         engine::Log::SetEcho(false);
-        engine::Log::TakeLines();  // the log keeps its lines; drop them between inputs
 
         std::size_t lineNumber = 0;
         while (!input.empty()) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/Audio.h"
 #include "engine/CommandRegistry.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
@@ -13,7 +12,6 @@
 #include "engine/Singleton.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Toast.h"
 #include "game/gameplay/GameplaySetup.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
@@ -38,8 +36,6 @@ void BuildFullBoard(bool newBest) {
     engine::Canvas::SetWindowSize(1080, 1920);
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     engine::Random::Seed(20240611);
-    engine::Audio::TakePlayed();
-    engine::ToastOverlay::TakeShown();
     static const auto screen = std::make_shared<GamePlay::GameScreen>();
     static bool registered = false;
     if (!registered) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Recorder.h"
 #include "engine/Time.h"
 #include "engine/ui/TextFit.h"
 #include "quorvel/utf8/Utf8.h"
@@ -17,7 +18,6 @@ struct ToastState {
     std::string text;
     double until = 0;
     ToastLook look;
-    std::vector<std::string> shown;
 };
 ToastState& State() {
     static ToastState s;
@@ -30,7 +30,7 @@ void ToastOverlay::Show(const std::string& text, double seconds, const ToastLook
     s.text = text;
     s.look = look;
     s.until = Time::time() + seconds;
-    s.shown.push_back(text);
+    if (Recorder* r = Recorder::Installed()) r->Toasted(text);
     Log::Write("toast: " + text);
 }
 
@@ -41,12 +41,6 @@ const std::string& ToastOverlay::current() {
 }
 
 const ToastLook& ToastOverlay::currentLook() { return State().look; }
-
-std::vector<std::string> ToastOverlay::TakeShown() {
-    std::vector<std::string> out;
-    out.swap(State().shown);
-    return out;
-}
 
 void ToastOverlay::Reset() { State() = ToastState{}; }
 

@@ -22,8 +22,6 @@ public:
     static const std::string& current();  // empty when none shows
     // The look of the toast on screen (of the last one when none shows).
     static const ToastLook& currentLook();
-    // Every toast shown since the last call (tests and the runner).
-    static std::vector<std::string> TakeShown();
     static void Emit(DrawList& out, double now);
     static void Reset();
 };

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
+#include "engine/Recorder.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -286,7 +287,8 @@ void RegisterBuiltinCommands(engine::ScriptHost& app, const Game& game) {
     CommandRegistry::Register(
         "log",
         [](const CommandArgs&, json& out) -> std::string {
-            out["lines"] = engine::Log::TakeLines();
+            engine::Recorder* recorder = engine::Recorder::Installed();
+            out["lines"] = recorder ? recorder->TakeLines() : std::vector<std::string>{};
             return "";
         },
         "log: the log lines written since the last log");

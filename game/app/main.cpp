@@ -10,6 +10,7 @@
 
 #include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/Recorder.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -117,6 +118,9 @@ int Run(int argc, char** argv) {
 
     // In script mode standard output carries the replies only; the log goes to stderr.
     engine::Log::SetEcho(true);
+    // A script reads the sounds, log lines and toasts back; a player's game keeps none.
+    static engine::Recorder recorder;
+    if (!script.empty()) engine::Recorder::Install(&recorder);
     FindInstalledAssets();
     engine::Log::Write("assets: " + engine::Resources::Root());
     // A script drives the program whatever has the focus; a player's game pauses.

@@ -57,7 +57,7 @@ void Dice::DeActiveChakosh() {
 }
 
 void Dice::BtnOnClick(int i, int j) {
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = gameManager.Get();
     if (!gm || _leaving) return;
     gameObject().SetAsLastSibling();
     SetOverlayAlpha(1.f);

@@ -11,6 +11,7 @@
 namespace GamePlay {
 
 class DragDropTwo;
+class GameManager;
 
 class Dice : public engine::Component {
 public:
@@ -18,6 +19,7 @@ public:
     void SetNumber(int number) { number_ = number; }
 
     engine::Ref<DragDropTwo> dragDropTwo;  // the pair this die belongs to; none for a single die
+    engine::Ref<GameManager> gameManager;  // the game a hammer blow on this die goes to
     int diceNumber = 1;                    // 1 or 2: which die of its pair
     engine::ObjectRef gobChakosh;          // the hammer overlay
 

@@ -37,7 +37,7 @@ void DragDrop::OnPointerUp(const engine::PointerEvent&) {
 
 void DragDrop::OnEndDrag(const engine::PointerEvent&) {
     engine::GameObject& o = gameObject();
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = gameManager.Get();
     // The square under the die now: a drag whose last moves came in one frame has not
     // been through the trigger contacts yet.
     Cell* cell = gm ? gm->CellUnder(o) : _parent.Get();

@@ -10,6 +10,7 @@
 namespace GamePlay {
 
 class Cell;
+class GameManager;
 
 class DragDrop : public engine::Component, public engine::PointerHandler {
 public:
@@ -26,6 +27,8 @@ public:
 
     Cell* parentCell() const { return _parent.Get(); }
     bool isDragging() const { return _isDrag; }
+
+    engine::Ref<GameManager> gameManager;  // the game a dropped die is placed in
 
 private:
     engine::Vec2 _startTransformAnchoredPosition{};  // world position taken at each press

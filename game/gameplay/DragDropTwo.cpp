@@ -67,7 +67,7 @@ void DragDropTwo::RotateDices() {
 void DragDropTwo::OnEndDrag(const engine::PointerEvent&) {
     Dice* d1 = dice1.Get();
     Dice* d2 = dice2.Get();
-    GameManager* gm = GameManager::Find();
+    GameManager* gm = gameManager.Get();
     // The squares under the dice now, not only what the trigger contacts last reported.
     Cell* p1 = gm && d1 ? gm->CellUnder(d1->gameObject()) : _parent1.Get();
     Cell* p2 = gm && d2 ? gm->CellUnder(d2->gameObject()) : _parent2.Get();

@@ -13,6 +13,7 @@ namespace GamePlay {
 
 class Cell;
 class Dice;
+class GameManager;
 
 class DragDropTwo : public engine::Component, public engine::PointerHandler {
 public:
@@ -21,6 +22,7 @@ public:
 
     engine::Ref<Dice> dice1;
     engine::Ref<Dice> dice2;
+    engine::Ref<GameManager> gameManager;  // the game the dropped pair is placed in
 
     void OnCreated() override;
     void OnPointerDown(const engine::PointerEvent& e) override;

@@ -54,8 +54,6 @@ int ShownNumber(const std::string& text) {
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Find() { return engine::World::Get().FindObjectOfType<GameManager>(); }
-
 // ------------------------------------------------------------------------- scene start
 
 void GameManager::Start() {

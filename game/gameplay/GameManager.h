@@ -39,9 +39,6 @@ using BoardModel = Core::Board;
 
 class GameManager : public engine::Component {
 public:
-    // The scene's controller, or nullptr outside the gameplay scene.
-    static GameManager* Find();
-
     // ---- scene-wired ------------------------------------------------------------------
     std::array<engine::Ref<Cell>, kSquareCount> cells;  // entry i*5+j is square (i, j)
     SpriteSet diceSprites;                              // the active set, chosen at start

@@ -4,6 +4,7 @@
 
 #include "engine/Audio.h"
 #include "engine/CommandRegistry.h"
+#include "engine/Recorder.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/push/PushService.h"
@@ -47,7 +48,8 @@ double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1
 
 std::string Sounds(const CommandArgs&, json& out) {
     json list = json::array();
-    for (const auto& s : engine::Audio::TakePlayed())
+    engine::Recorder* recorder = engine::Recorder::Installed();
+    for (const auto& s : recorder ? recorder->TakePlayed() : std::vector<engine::PlayedSound>{})
         list.push_back({{"channel", s.object},
                         {"clip", s.clip},
                         {"pitch", Rounded(s.pitch)},

@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toast.h"
+#include "support/Recorded.h"
 
 namespace enginetest {
 
@@ -28,9 +29,9 @@ protected:
         engine::ResetProcessForTests();  // the world, the clock, every registered reset
         engine::Canvas::SetWindowSize(1080, 1920);
         engine::Random::Seed(1234);
-        engine::Log::TakeLines();
-        engine::Audio::TakePlayed();
-        engine::ToastOverlay::TakeShown();
+        support::Recorded().TakeLines();
+        support::Recorded().TakePlayed();
+        support::Recorded().TakeShown();
     }
     void TearDown() override { engine::World::Reset(); }
 

@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "engine/PrefStore.h"
+#include "support/Recorded.h"
 
 namespace enginetest {
 namespace {
@@ -151,10 +152,10 @@ TEST(SqlitePrefStore, AFailedReadIsLoggedNotTakenForAMissingKey) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    Log::TakeLines();
+    support::Recorded().TakeLines();
     EXPECT_EQ(s->GetInt("coins", 7), 7);
     EXPECT_TRUE(s->All().empty());
-    const auto lines = Log::TakeLines();
+    const auto lines = support::Recorded().TakeLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("preference read failed for key 'coins'"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("preference listing failed"), std::string::npos) << lines[1];
@@ -165,9 +166,9 @@ TEST(SqlitePrefStore, AFailedReadIsLoggedNotTakenForAMissingKey) {
 TEST(SqlitePrefStore, RefusesAFileThatIsNoStore) {
     const fs::path garbage = TempPath("garbage.db");
     std::ofstream(garbage) << std::string(4096, '\x5a');
-    Log::TakeLines();
+    support::Recorded().TakeLines();
     EXPECT_EQ(OpenSqlitePrefStore(garbage.string()), nullptr);
-    EXPECT_FALSE(Log::TakeLines().empty());
+    EXPECT_FALSE(support::Recorded().TakeLines().empty());
     EXPECT_EQ(fs::file_size(garbage), 4096u) << "the damaged file is left as it was";
     RemoveDb(garbage);
 

@@ -8,7 +8,10 @@
 
 #include "EngineFixture.h"
 #include "engine/Resources.h"
+#include "engine/Recorder.h"
 #include "engine/Scene.h"
+#include "engine/ui/Toast.h"
+#include "support/Recorded.h"
 
 namespace enginetest {
 namespace {
@@ -113,7 +116,7 @@ TEST_F(Scenes, UnknownIndexIsLoggedAndChangesNothing) {
     Step();
     EXPECT_EQ(world().scenes().activeScene(), 1);
     EXPECT_NE(world().FindAny("menuPanel"), nullptr);
-    const auto lines = engine::Log::TakeLines();
+    const auto lines = support::Recorded().TakeLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("7"), std::string::npos);
     EXPECT_FALSE(world().scenes().HasScene(7));
@@ -190,8 +193,37 @@ using LogSink = EngineTest;
 TEST_F(LogSink, KeepsLinesInOrderUntilTaken) {
     engine::Log::Write("first");
     engine::Log::Warn("second");
-    EXPECT_EQ(engine::Log::TakeLines(), (std::vector<std::string>{"first", "warning: second"}));
-    EXPECT_TRUE(engine::Log::TakeLines().empty());
+    EXPECT_EQ(support::Recorded().TakeLines(), (std::vector<std::string>{"first", "warning: second"}));
+    EXPECT_TRUE(support::Recorded().TakeLines().empty());
+}
+
+// A game with no recorder installed (a player's) keeps nothing of what it logs, plays or
+// shows; an installed one keeps a long unread run bounded, newest last.
+TEST_F(LogSink, NothingIsKeptWithoutARecorderAndARecorderStaysBounded) {
+    engine::Recorder* tests = engine::Recorder::Install(nullptr);
+    engine::Log::Write("unseen");
+    engine::Audio::Record({.object = "o", .clip = "Sounds/btn"});
+    engine::ToastOverlay::Show("unseen toast");
+    engine::Recorder own;
+    engine::Recorder::Install(&own);
+    EXPECT_TRUE(own.TakeLines().empty());
+    EXPECT_TRUE(own.TakePlayed().empty());
+    EXPECT_TRUE(own.TakeShown().empty());
+
+    for (int i = 0; i < 25000; ++i) engine::Log::Write(std::to_string(i));
+    const auto lines = own.TakeLines();
+    EXPECT_LE(lines.size(), 10000U);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "24999");
+    for (int i = 0; i < 3000; ++i) engine::ToastOverlay::Show("t" + std::to_string(i));
+    const auto shown = own.TakeShown();
+    EXPECT_LE(shown.size(), 1000U);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "t2999");
+
+    engine::Recorder::Install(tests);
+    ToastOverlay::Reset();
+    support::Recorded().TakeLines();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The process-wide accessor: what each after-destroy policy hands out, and the one test
 // reset that re-opens a shut accessor and drops a plain instance.
 #include "engine/Singleton.h"
+#include "support/Recorded.h"
 
 #include "tests/engine/EngineFixture.h"
 
@@ -59,9 +60,9 @@ TEST_F(SingletonTest, RefuseStaysShutAfterDestroyUntilTheTestReset) {
 
     engine::Destroy(first->gameObject());
     Step();
-    engine::Log::TakeLines();
+    support::Recorded().TakeLines();
     EXPECT_EQ(Refused::Instance(), nullptr);
-    EXPECT_EQ(engine::Log::TakeLines().size(), 1U) << "a warning per refused call";
+    EXPECT_EQ(support::Recorded().TakeLines().size(), 1U) << "a warning per refused call";
     EXPECT_EQ(engine::World::Get().FindObjectOfType<Refused>(true), nullptr) << "nothing made meanwhile";
 
     engine::ResetProcessForTests();

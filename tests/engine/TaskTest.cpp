@@ -9,6 +9,7 @@
 #include "engine/Task.h"
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
+#include "support/Recorded.h"
 
 namespace enginetest {
 namespace {
@@ -264,7 +265,7 @@ TEST_F(Tasks, FailingTaskIsLoggedAndEndsItsParentToo) {
     Step(3);
     EXPECT_FALSE(h);
     EXPECT_EQ(lines, (Lines{"throws"}));
-    const auto logged = engine::Log::TakeLines();
+    const auto logged = support::Recorded().TakeLines();
     ASSERT_FALSE(logged.empty());
     EXPECT_NE(logged.back().find("boom"), std::string::npos);
 }

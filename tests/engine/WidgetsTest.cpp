@@ -7,6 +7,7 @@
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
+#include "support/Recorded.h"
 
 namespace enginetest {
 namespace {
@@ -66,11 +67,11 @@ TEST_F(Animation, UnknownTriggerIsRecordedAndLoggedButPlaysNothing) {
     GameObject& dialog = CreateObject("dialog");
     Animator& a = Dialog(dialog);
     Step(20);
-    engine::Log::TakeLines();
+    support::Recorded().TakeLines();
     a.SetTrigger("Wiggle");
     EXPECT_FALSE(a.IsPlaying());
     EXPECT_EQ(a.firedTriggers().back(), "Wiggle");
-    const auto lines = engine::Log::TakeLines();
+    const auto lines = support::Recorded().TakeLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Wiggle"), std::string::npos);
 }
@@ -127,8 +128,8 @@ TEST_F(ToastTest, ShowsForItsTimeAndIsDrawnOverEverything) {
     Step(61);
     EXPECT_EQ(ToastOverlay::current(), "");
     EXPECT_EQ(world().BuildDrawList().commands.size(), 1u);
-    EXPECT_EQ(ToastOverlay::TakeShown(), (std::vector<std::string>{"Not enough coins"}));
-    EXPECT_TRUE(ToastOverlay::TakeShown().empty());
+    EXPECT_EQ(support::Recorded().TakeShown(), (std::vector<std::string>{"Not enough coins"}));
+    EXPECT_TRUE(support::Recorded().TakeShown().empty());
 }
 
 using Drawing = EngineTest;
@@ -200,13 +201,13 @@ TEST_F(AudioTest, PlaysAreRecordedWithPitchAndReachTheMixer) {
     click.SetMute(true);
     click.Play();
     EXPECT_EQ(mixer.volume, 0.f);
-    const auto played = Audio::TakePlayed();
+    const auto played = support::Recorded().TakePlayed();
     ASSERT_EQ(played.size(), 3u);
     EXPECT_EQ(played[0].object, "SoundMerge");
     EXPECT_EQ(played[0].clip, "Sounds/merg");
     EXPECT_FLOAT_EQ(played[0].pitch, 1.25f);
     EXPECT_TRUE(played[2].muted);
-    EXPECT_TRUE(Audio::TakePlayed().empty());
+    EXPECT_TRUE(support::Recorded().TakePlayed().empty());
     ASSERT_EQ(mixer.plays.size(), 3u);
     EXPECT_NE(mixer.plays[0].substr(0, mixer.plays[0].find(' ')), mixer.plays[2].substr(0, mixer.plays[2].find(' ')))
         << "each source has its own channel";
@@ -218,9 +219,9 @@ TEST_F(AudioTest, PlaysAreRecordedWithPitchAndReachTheMixer) {
 TEST_F(AudioTest, SilentWithoutADeviceAndPlayOnAwakeAtStart) {
     auto& src = CreateObject("music").AddComponent<AudioSource>("Sounds/theme");
     src.playOnAwake = true;
-    EXPECT_TRUE(Audio::TakePlayed().empty());
+    EXPECT_TRUE(support::Recorded().TakePlayed().empty());
     Step();
-    EXPECT_EQ(Audio::TakePlayed().size(), 1u);
+    EXPECT_EQ(support::Recorded().TakePlayed().size(), 1u);
     EXPECT_FALSE(src.isPlaying());
 }
 

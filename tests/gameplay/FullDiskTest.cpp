@@ -8,6 +8,7 @@
 #include "game/persistence/StoreNotice.h"
 #include "game/services/StoreWriteNotice.h"
 #include "support/FileSizeLimit.h"
+#include "support/Recorded.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace gameplaytest {
@@ -54,7 +55,7 @@ TEST_F(FullDiskTest, ThePlayerIsToldOnceAndTheNextMoveWithRoomStoresTheWholeGame
     }
     const std::string notice = Localisation::LanguageManager::Instance()->GetToastText(SPP::StoreWriteFailedKey());
     ASSERT_FALSE(notice.empty());
-    const auto toasts = engine::ToastOverlay::TakeShown();
+    const auto toasts = support::Recorded().TakeShown();
     EXPECT_EQ(std::count(toasts.begin(), toasts.end(), notice), 1) << "told once, not at every move";
     const int coins = spp().GetCoin();
     const std::string played = GridText(gm);
@@ -71,7 +72,7 @@ TEST_F(FullDiskTest, ThePlayerIsToldOnceAndTheNextMoveWithRoomStoresTheWholeGame
     testsupport::FileSizeLimit fullAgain(0);
     ASSERT_TRUE(PlaceSomewhere(gm));
     Seconds(2.5);
-    EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty()) << "once per run";
+    EXPECT_TRUE(support::Recorded().TakeShown().empty()) << "once per run";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "game/persistence/Spp.h"
 #include "game/ui/DialogEvent.h"
 #include "platform/ads/AdNetwork.h"
+#include "support/Recorded.h"
 #include "tests/fixture/GameFixture.h"
 
 namespace gameplaytest {
@@ -43,11 +44,17 @@ public:
         engine::Canvas::SetWindowSize(540, 960);
         engine::Random::Seed(20240611);
         fixture::DropRecorded();
-        const auto screen = std::make_shared<GamePlay::GameScreen>();
-        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
-        GamePlay::RegisterGameplayCommands(screen);
+        RegisterScene();
     }
     void TearDown() override { fixture::ResetServices(); }
+
+    // The gameplay scene and the runner's commands on the world, as the game composes them
+    // (again after a test resets the services).
+    void RegisterScene() {
+        screen_ = std::make_shared<GamePlay::GameScreen>();
+        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen_);
+        GamePlay::RegisterGameplayCommands(screen_);
+    }
 
     static SPP::Spp& spp() { return SPP::Spp::Instance(); }
     static engine::PrefStore& prefs() { return engine::Prefs(); }
@@ -71,7 +78,7 @@ public:
     GamePlay::GameManager& Start() {
         engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);
         Seconds(0.4);
-        GamePlay::GameManager* gm = GamePlay::GameManager::Find();
+        GamePlay::GameManager* gm = screen_->shown.Get();
         EXPECT_NE(gm, nullptr);
         return *gm;
     }
@@ -138,14 +145,18 @@ public:
     // Runs `seconds` frame by frame and gives the game times at which `clip` played.
     static std::vector<double> StepRecording(double seconds, const std::string& clip) {
         std::vector<double> out;
-        engine::Audio::TakePlayed();
+        support::Recorded().TakePlayed();
         for (int f = 0, n = static_cast<int>(seconds * 60 + 0.5); f < n; ++f) {
             Step();
-            for (auto& s : engine::Audio::TakePlayed())
+            for (auto& s : support::Recorded().TakePlayed())
                 if (s.clip == clip) out.push_back(Now());
         }
         return out;
     }
+
+private:
+    // How the tests reach the game shown, as the runner's commands do.
+    std::shared_ptr<GamePlay::GameScreen> screen_;
 };
 
 // A board text with the given squares set (index -> number) and the rest empty.

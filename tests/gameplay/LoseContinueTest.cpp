@@ -10,6 +10,7 @@
 #include "game/ui/DialogEvent.h"
 #include "platform/gameservices/GameServices.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
+#include "support/Recorded.h"
 
 namespace gameplaytest {
 namespace {
@@ -40,13 +41,13 @@ TEST_F(GameplayTest, TheOfferCountsDownFiveToZeroAndThenEndsTheGame) {
     std::vector<std::string> shownNumbers;
     bool deadAt51 = true, deadAt53 = false, openAt61 = false, openAt63 = true, loseAt71 = true, loseAt73 = false;
     auto* offer = gm.dialogContinue->GetComponent<GamePlay::LoseDialog>();
-    engine::Audio::TakePlayed();
+    support::Recorded().TakePlayed();
     float smallestNumber = 1;  // the number's scale between its first growth and the last tick
     while (Now() - t0 < 7.4) {
         Step();
         const double t = Now() - t0;
         if (t > 0.45 && t < 5.2) smallestNumber = std::min(smallestNumber, offer->timer->gameObject().localScale.x);
-        for (auto& s : engine::Audio::TakePlayed())
+        for (auto& s : support::Recorded().TakePlayed())
             if (s.clip == "Sounds/timerTick") ticks.push_back(t);
         const std::string shownText = offer->timer->text;
         if (shownNumbers.empty() || shownNumbers.back() != shownText) shownNumbers.push_back(shownText);
@@ -174,7 +175,7 @@ TEST_F(GameplayTest, AFailedOrAbandonedVideoLeavesTheOfferOpenWithoutACountdown)
         EXPECT_FALSE(gm.dialogContinue->GetComponent<GamePlay::LoseDialog>()->IsCountingDown());
         EXPECT_FALSE(Shown(gm.dialogLoadingAd));
         EXPECT_EQ(spp().GetGameHeart(), 3);
-        const auto toasts = engine::ToastOverlay::TakeShown();
+        const auto toasts = support::Recorded().TakeShown();
         const bool errorShown = !toasts.empty() && toasts.back() == "Error!! Please retry again!!!";
         EXPECT_EQ(errorShown, outcome == platform::RewardedOutcome::LoadFail);
     }

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
+#include "support/Recorded.h"
 
 namespace gameplaytest {
 namespace {
@@ -82,10 +83,10 @@ TEST_F(GameplayTest, AChainPausesBeforeItsSecondStepAndPraisesOnlyThatOne) {
     std::vector<double> merges;
     bool praiseAfterFirst = false;
     int praiseFrames = 0;
-    engine::Audio::TakePlayed();  // the first merge played inside the drop
+    support::Recorded().TakePlayed();  // the first merge played inside the drop
     for (int f = 0; f < 150; ++f) {
         Step();
-        for (auto& s : engine::Audio::TakePlayed())
+        for (auto& s : support::Recorded().TakePlayed())
             if (s.clip == "Sounds/merg") merges.push_back(Now() - t0);
         const bool praise = CountActive("praiseText") > 0;
         if (praise && Now() - t0 < 0.75) praiseAfterFirst = true;
@@ -157,9 +158,7 @@ TEST_F(GameplayTest, ThePraiseAndThePointsNeverCoverEachOther) {
         SCOPED_TRACE(c.name);
         fixture::ResetServices();
         engine::Canvas::SetWindowSize(540, 960);
-        const auto screen = std::make_shared<GamePlay::GameScreen>();
-        GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
-        GamePlay::RegisterGameplayCommands(screen);
+        RegisterScene();
         StoreGame(c.board, "2");
         Start();
         ASSERT_TRUE(Drop(c.i, c.j));
@@ -297,14 +296,14 @@ TEST_F(GameplayTest, TheNewBestCountsUpToTheRecordWithABurst) {
     engine::GameObject* label = engine::World::Get().FindAny("txvNewTopScore");
     ASSERT_NE(label, nullptr);
     auto shown = [&] { return std::stoi(label->GetComponent<engine::Text>()->text); };
-    engine::Audio::TakePlayed();
+    support::Recorded().TakePlayed();
     while (!IsActive("dialogNewScore") && Now() < 5) Step();
     std::vector<int> values;
     int records = 0, burstFrames = 0;
     for (int f = 0; f < 120; ++f) {
         Step();
         values.push_back(shown());
-        for (auto& s : engine::Audio::TakePlayed()) records += s.clip == "Sounds/newRecord";
+        for (auto& s : support::Recorded().TakePlayed()) records += s.clip == "Sounds/newRecord";
         if (auto* o = engine::World::Get().FindAny("NewBestStars"))
             burstFrames += o->GetComponent<engine::ParticleSystem>()->isPlaying();
     }

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
+#include "support/Recorded.h"
 
 namespace gameplaytest {
 namespace {
@@ -93,10 +94,10 @@ TEST_P(PowerTimelineTest, RunsItsWholeTimelineOnAnEmptyArea) {
     EXPECT_TRUE(gm.TrayNumbers().empty());
     std::vector<double> sounds;
     double dealt = -1;
-    engine::Audio::TakePlayed();
+    support::Recorded().TakePlayed();
     while (Now() - t0 < 4.5 && dealt < 0) {
         Step();
-        for (auto& s : engine::Audio::TakePlayed())
+        for (auto& s : support::Recorded().TakePlayed())
             if (s.clip == c.sound) sounds.push_back(Now() - t0);
         if (!gm.TrayNumbers().empty()) dealt = Now() - t0;
         if (Now() - t0 < 2.05) {
@@ -157,10 +158,10 @@ TEST_F(GameplayTest, AStruckDieGoesAfterOneSecondAndTheTrayStays) {
     EXPECT_TRUE(gm.DiceAt(1, 1)->gobChakosh->activeSelf());
     EXPECT_TRUE(gm.btnChakosh->interactable());  // 190 left
     std::vector<double> jets;
-    engine::Audio::TakePlayed();
+    support::Recorded().TakePlayed();
     while (gm.DiceAt(1, 1) && Now() - t0 < 2) {
         Step();
-        for (auto& s : engine::Audio::TakePlayed())
+        for (auto& s : support::Recorded().TakePlayed())
             if (s.clip == "Sounds/jet") jets.push_back(Now() - t0);
     }
     EXPECT_NEAR(Now() - t0, 1.0, 2.5 * kDt);

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/gameplay/RewardDialog.h"
+#include "support/Recorded.h"
 
 namespace gameplaytest {
 namespace {
@@ -166,7 +167,7 @@ TEST_F(GameplayTest, AFailedBoxVideoLeavesTheBoxFull) {
     EXPECT_FALSE(IsActive("dialogRewardBox"));
     EXPECT_TRUE(gm.btnRewardBox->interactable());
     EXPECT_EQ(spp().GetRewardBoxCount(), 8);
-    const auto toasts = engine::ToastOverlay::TakeShown();
+    const auto toasts = support::Recorded().TakeShown();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back(), "Error!! Please retry again!!!");
 }
@@ -260,12 +261,12 @@ TEST_F(GameplayTest, ABubbleTappedAsTheLastGameEndsStillGrantsAfterTheGameOverAd
     ASSERT_TRUE(Drop(4, 4));
     Seconds(0.2);
     ASSERT_TRUE(bubble);
-    engine::ToastOverlay::TakeShown();
+    support::Recorded().TakeShown();
     bubble->GetComponent<engine::Button>()->Click();
     Seconds(1);
     ASSERT_TRUE(platform::AdNetwork::IsShowing());  // the interstitial
     Seconds(8);
-    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{});
+    EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{});
     const auto events = platform::AdNetwork::TakeEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), "rewarded earned"), events.end());
     // The game is over: the dynamite waits for the next game's first piece.

@@ -14,6 +14,7 @@
 #include "game/localisation/TranslateManager.h"
 #include "game/localisation/Word.h"
 #include "game/persistence/Spp.h"
+#include "support/Recorded.h"
 #include "tests/fixture/GameFixture.h"
 
 class LanguageFixture : public ::testing::Test {
@@ -23,7 +24,7 @@ protected:
 
     static void Fresh() {
         fixture::ResetServices();
-        engine::Log::TakeLines();
+        support::Recorded().TakeLines();
     }
 
     static void Step(int frames = 1) {

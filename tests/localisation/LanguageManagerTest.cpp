@@ -4,6 +4,7 @@
 
 #include "LanguageFixture.h"
 #include "game/localisation/LanguageDate.h"
+#include "support/Recorded.h"
 
 using Localisation::LanguageManager;
 using Localisation::LanguageTypes;
@@ -118,9 +119,9 @@ TEST_F(LanguageFixture, InstanceFoundInTheSceneIsUsed) {
 TEST_F(LanguageFixture, DestroyedInstanceShutsTheAccessorDown) {
     engine::Destroy(LanguageManager::Instance()->gameObject());
     Step();
-    engine::Log::TakeLines();
+    support::Recorded().TakeLines();
     EXPECT_EQ(LanguageManager::Instance(), nullptr);
-    const auto lines = engine::Log::TakeLines();
+    const auto lines = support::Recorded().TakeLines();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_NE(lines[0].find("[Singleton] Instance 'LanguageManager' already destroyed. Returning null."),
               std::string::npos);

@@ -15,6 +15,7 @@
 #include "game/ui/ToggleButton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/push/PushService.h"
+#include "support/Recorded.h"
 
 namespace menutest {
 namespace {
@@ -252,7 +253,7 @@ TEST_F(MenuTest, QuitClearsTheFirstInstallFlagAndSaysGoodbye) {
     screen->quit = [&] { ++quits; };
     Press("btnQuitYes");
     EXPECT_EQ(spp().GetIsFirstInstall(), 0);
-    const auto toasts = engine::ToastOverlay::TakeShown();
+    const auto toasts = support::Recorded().TakeShown();
     EXPECT_TRUE(Has(toasts, "Goodbye!!!"));
     EXPECT_EQ(quits, 0);  // the goodbye shows first
     Run(1.5);
@@ -389,7 +390,7 @@ TEST_F(MenuTest, AVideoThatFailsPaysNothingAndSaysSo) {
     Run(3);
     EXPECT_EQ(spp().GetCoin(), 0);
     EXPECT_FALSE(Active("dialogLoadingAd"));
-    EXPECT_TRUE(Has(engine::ToastOverlay::TakeShown(), "Error!! Please retry again!!!"));
+    EXPECT_TRUE(Has(support::Recorded().TakeShown(), "Error!! Please retry again!!!"));
 }
 
 TEST_F(MenuTest, PrivacyOpensTheServersPage) {
@@ -483,7 +484,7 @@ TEST_F(MenuTest, NoTournamentShowsFinishedAndTheFlagIsConsumedByTheNextRefresh) 
     menu().UpdateUi();
     EXPECT_FALSE(screen->IsTournament);
     // No tournament screens in this build: a notice instead of a dead button.
-    EXPECT_FALSE(engine::ToastOverlay::TakeShown().empty());
+    EXPECT_FALSE(support::Recorded().TakeShown().empty());
 }
 
 // A toast stands clear of every label on the menu, "finished" under the cup among them,

@@ -10,6 +10,7 @@
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
+#include "support/Recorded.h"
 
 namespace servicestest {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(PlacementTest, OnlyTheEarnedRewardEventGrants) {
         EXPECT_EQ(platform::Analytics::TakeEventNames(), Strings{"Continue_Video"});
         Run(6.0);
         EXPECT_EQ(rewards_, c.rewards);
-        EXPECT_EQ(engine::ToastOverlay::TakeShown(), c.toasts);
+        EXPECT_EQ(support::Recorded().TakeShown(), c.toasts);
         EXPECT_FALSE(loading_->activeSelf()) << "and leaves through its animation";
     }
 }
@@ -173,7 +174,7 @@ TEST_F(PlacementTest, InterstitialShowsWhenLoadedAndFailsSilently) {
     lose.RequestInterstitial();
     Run(1.0);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+    EXPECT_TRUE(support::Recorded().TakeShown().empty());
 }
 
 TEST_F(PlacementTest, RunnerAdCommandScriptsTheNextVideo) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Toast.h"
 #include "engine/Shell.h"
 #include "ServicesFixture.h"
+#include "support/Recorded.h"
 
 namespace servicestest {
 namespace {
@@ -89,7 +90,7 @@ TEST_F(HelpersTest, StorePageAcceptsOnlyReverseDomainIdsAndEncodesThem) {
         G::GoToGooglePage(std::string(bad));
         EXPECT_TRUE(platform::SystemBridge::TakeOpened().empty());
     }
-    EXPECT_TRUE(LogHas(engine::Log::TakeLines(), "store page refused"));
+    EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), "store page refused"));
 
     const auto page = G::StorePageAddresses("com.Other_app.v2");
     ASSERT_TRUE(page);
@@ -130,8 +131,8 @@ TEST_F(HelpersTest, ShareCopiesTheBodyShowsAToastAndLogsIt) {
     const std::string body = "My best: 1234\n\nGet it: $(rm -rf ~) `x` \"q\"";
     G::ShareText("Quorvel Game", body);
     EXPECT_EQ(platform::SystemBridge::TakeCopied(), std::vector<std::string>{body});
-    EXPECT_EQ(engine::ToastOverlay::TakeShown().size(), 1u);
-    EXPECT_TRUE(LogHas(engine::Log::TakeLines(), body));
+    EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
+    EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), body));
 }
 
 TEST_F(HelpersTest, ToastShowsOnScreen) {
@@ -178,7 +179,7 @@ TEST_F(HelpersTest, ToastsShowThePlayersLanguageInItsFont) {
         EXPECT_EQ(text.style, c.style);
         EXPECT_EQ(text.rightToLeft, c.rightToLeft);
     }
-    EXPECT_EQ(engine::ToastOverlay::TakeShown().front(), "name is short!!!");
+    EXPECT_EQ(support::Recorded().TakeShown().front(), "name is short!!!");
 }
 
 // The desktop as the window program's shell offers it, recording what reaches it.
@@ -208,7 +209,7 @@ TEST_F(HelpersTest, ShareAndLinksReachTheDesktopThroughTheEngineShellOnly) {
     const std::string body = "My best: 1234\n$(touch x) `id` ; | & \"q\"";
     G::ShareText("Quorvel Game", body);
     EXPECT_EQ(shell.clipboard, std::vector<std::string>{body}) << "the text arrives verbatim";
-    EXPECT_EQ(engine::ToastOverlay::TakeShown().size(), 1u);
+    EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
 
     // Refused addresses never reach the desktop; market links have no desktop program.
     for (const char* bad : {"file:///etc/passwd", "-v", "javascript:alert(1)", "https://a b", "market://details?id=a"})

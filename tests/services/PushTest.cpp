@@ -4,6 +4,7 @@
 #include "game/services/ServiceCommands.h"
 #include "game/services/Settings.h"
 #include "ServicesFixture.h"
+#include "support/Recorded.h"
 
 namespace servicestest {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(PushTest, AFileTheInboxCannotRemoveIsDeliveredOnceAndAChangedOneAgain) {
     WriteFile(Inbox() / "a.json", R"({"Tournament": "1"})");
     Run(5.1);
     EXPECT_EQ(raised, 1);
-    EXPECT_TRUE(LogHas(engine::Log::TakeLines(), "push inbox: cannot remove a.json; delivered once"));
+    EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), "push inbox: cannot remove a.json; delivered once"));
     WriteFile(Inbox() / "a.json", R"({"Tournament": "1", "n": "2"})");  // a new message, same name
     Run(1.0);
     EXPECT_EQ(raised, 2);
@@ -104,7 +105,7 @@ TEST_F(PushTest, InboxDeliversGoodFilesAndSetsAsideBrokenOnes) {
     }
     EXPECT_TRUE(std::filesystem::exists(Inbox() / ".e.json"));
     EXPECT_TRUE(std::filesystem::exists(Inbox() / "f.txt"));
-    const auto log = engine::Log::TakeLines();
+    const auto log = support::Recorded().TakeLines();
     EXPECT_TRUE(LogHas(log, "push inbox: set aside b.json: not JSON"));
     EXPECT_TRUE(LogHas(log, "push inbox: set aside c.json"));
 

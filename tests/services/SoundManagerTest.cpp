@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/services/SoundManager.h"
 #include "ServicesFixture.h"
+#include "support/Recorded.h"
 
 namespace servicestest {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(SoundManagerTest, InstanceMakesOnePersistentObjectWithNineChannelsInOrder
         EXPECT_FALSE(src->mute()) << "fresh install: both switches on";
     }
     Step(3);
-    EXPECT_TRUE(engine::Audio::TakePlayed().empty()) << "nothing plays at creation";
+    EXPECT_TRUE(support::Recorded().TakePlayed().empty()) << "nothing plays at creation";
 }
 
 TEST_F(SoundManagerTest, InstanceAdoptsAnExistingManagerAndSurvivesAWorldReset) {
@@ -115,7 +116,7 @@ TEST_F(SoundManagerTest, StoredSwitchesApplyAtCreation) {
     FakeBackend backend;
     engine::Audio::SetBackend(&backend);
     sm.PlayMusic();
-    const auto played = engine::Audio::TakePlayed();
+    const auto played = support::Recorded().TakePlayed();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].object, "Music");
     EXPECT_TRUE(played[0].muted);
@@ -131,7 +132,7 @@ TEST_F(SoundManagerTest, EffectsSwitchOffMutesTheButtonToo) {
     sm.PlayBtn();
     sm.PlayLose();
     sm.PlayMusic();
-    const auto played = engine::Audio::TakePlayed();
+    const auto played = support::Recorded().TakePlayed();
     ASSERT_EQ(played.size(), 3u);
     EXPECT_EQ(played[0].object, "Btn");
     EXPECT_TRUE(played[0].muted);
@@ -144,7 +145,7 @@ TEST_F(SoundManagerTest, EightMergesCycleThePitchAndTheCycleRunsOn) {
     SoundManager& sm = SoundManager::Instance();
     for (int i = 0; i < 8; ++i) sm.PlayMergDice();
     std::vector<float> pitches;
-    for (const auto& p : engine::Audio::TakePlayed()) {
+    for (const auto& p : support::Recorded().TakePlayed()) {
         EXPECT_EQ(p.object, "Merg Dice");
         pitches.push_back(p.pitch);
     }
@@ -156,7 +157,7 @@ TEST_F(SoundManagerTest, EightMergesCycleThePitchAndTheCycleRunsOn) {
     sm.PlayBtn();
     sm.PlayNewRecord();
     sm.PlayMergDice();
-    EXPECT_FLOAT_EQ(engine::Audio::TakePlayed().back().pitch, 1.00f);
+    EXPECT_FLOAT_EQ(support::Recorded().TakePlayed().back().pitch, 1.00f);
 }
 
 TEST_F(SoundManagerTest, PlayMusicDoesNotRestartRunningMusicButDoesAfterStop) {
@@ -165,11 +166,11 @@ TEST_F(SoundManagerTest, PlayMusicDoesNotRestartRunningMusicButDoesAfterStop) {
     SoundManager& sm = SoundManager::Instance();
     sm.PlayMusic();
     sm.PlayMusic();
-    EXPECT_EQ(engine::Audio::TakePlayed().size(), 1u);
+    EXPECT_EQ(support::Recorded().TakePlayed().size(), 1u);
     sm.StopMusic();
     EXPECT_FALSE(Ch(8).isPlaying());
     sm.PlayMusic();
-    EXPECT_EQ(engine::Audio::TakePlayed().size(), 1u);
+    EXPECT_EQ(support::Recorded().TakePlayed().size(), 1u);
     EXPECT_TRUE(Ch(8).isPlaying());
 }
 
@@ -184,7 +185,7 @@ TEST_F(SoundManagerTest, EachEffectPlaysOnItsOwnChannel) {
     sm.PlayTimerTick();
     sm.PlayNewRecord();
     std::vector<std::string> objects;
-    for (const auto& p : engine::Audio::TakePlayed()) objects.push_back(p.object);
+    for (const auto& p : support::Recorded().TakePlayed()) objects.push_back(p.object);
     EXPECT_EQ(objects, (std::vector<std::string>{"Lose", "Bomb", "Btn", "Jet", "Place Dice", "Merg Dice", "Timer Tick",
                                                  "New Record"}));
 }

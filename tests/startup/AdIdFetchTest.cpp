@@ -12,6 +12,7 @@
 #include "game/persistence/Keys.h"
 #include "game/services/SplashManager.h"
 #include "quorvel/protocol/AdIds.h"
+#include "support/Recorded.h"
 
 namespace startuptest {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(AdIdFetchTest, FiveIdsWithBlanksAreStoredPermutedAndUsedPlain) {
     SPP::Spp::Instance().GetAdKeys();
     EXPECT_EQ(SPP::Spp::Instance().AdKeys, kServed);
     EXPECT_EQ(platform::AdNetwork::AppId(), kServed.idI);
-    EXPECT_TRUE(Has(engine::Log::TakeLines(), "advertising ids: received from the server"));
+    EXPECT_TRUE(Has(support::Recorded().TakeLines(), "advertising ids: received from the server"));
 }
 
 TEST_F(AdIdFetchTest, RefusedRepliesKeepTheStoredIds) {
@@ -127,7 +128,7 @@ TEST_F(AdIdFetchTest, RefusedRepliesKeepTheStoredIds) {
         EXPECT_EQ(StoredText(), before);
         EXPECT_EQ(SPP::Spp::Instance().AdKeys, kStored);
         EXPECT_EQ(platform::AdNetwork::AppId(), kStored.idI);
-        const auto lines = engine::Log::TakeLines();
+        const auto lines = support::Recorded().TakeLines();
         EXPECT_TRUE(Has(lines, c.logged));
         EXPECT_TRUE(Has(lines, "using the stored ids"));
         StartupTest::TearDown();
@@ -149,7 +150,7 @@ TEST_F(AdIdFetchTest, ServerDownWithNothingStoredStoresAndUsesTheBuiltInIds) {
     EXPECT_EQ(requests_, 0);
     EXPECT_EQ(StoredText(), StoredFormOf(MyAdKeys::Defaults()));
     EXPECT_EQ(platform::AdNetwork::AppId(), MyAdKeys::Defaults().idI);
-    EXPECT_TRUE(Has(engine::Log::TakeLines(), "advertising ids: server not reached"));
+    EXPECT_TRUE(Has(support::Recorded().TakeLines(), "advertising ids: server not reached"));
 }
 
 TEST_F(AdIdFetchTest, FetchSlowerThanTheBarLeavesTheStartToTheStoredIds) {

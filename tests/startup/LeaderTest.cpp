@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/services/Leader.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
+#include "support/Recorded.h"
 
 namespace startuptest {
 namespace {
@@ -39,7 +40,7 @@ protected:
     static std::vector<std::string> SignIn() {
         Leader::Instance().LogIn();
         Run(1.0);
-        return engine::Log::TakeLines();
+        return support::Recorded().TakeLines();
     }
     static std::vector<long long> Reported() {
         std::vector<long long> out;
@@ -73,7 +74,7 @@ TEST_F(LeaderTest, SignInAdoptsOnlyAHigherOnlineBest) {
         EXPECT_TRUE(GameServices::IsAuthenticated());
         EXPECT_EQ(Store().GetScore(), c.expected);
         EXPECT_EQ(refreshes_, c.menuRefreshed ? 1 : 0);
-        EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+        EXPECT_TRUE(support::Recorded().TakeShown().empty());
         TearDown();
     }
 }
@@ -87,7 +88,7 @@ TEST_F(LeaderTest, FailedStartupSignInOnlyLogs) {
     EXPECT_FALSE(Has(lines, "Login Sucess"));
     EXPECT_FALSE(GameServices::IsAuthenticated());
     EXPECT_EQ(Store().GetScore(), 120);
-    EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+    EXPECT_TRUE(support::Recorded().TakeShown().empty());
     EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
 }
 
@@ -144,7 +145,7 @@ TEST_F(LeaderTest, ButtonWithAFailedSignInShowsOnlyTheToast) {
     GameServices::SetSignInSucceeds(false);
     Leader::Instance().BtnLeaderBoard();
     Run(1.0);
-    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{"Error in login"});
+    EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{"Error in login"});
     EXPECT_EQ(GameServices::TakeShownCount(), 0);
     EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
 }
@@ -161,7 +162,7 @@ TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
     Store().AddLocalScore(40);  // 90, a new best
     Run(0.5);
     EXPECT_EQ(Reported(), std::vector<long long>{90});
-    EXPECT_TRUE(Has(engine::Log::TakeLines(), "Update Score Success"));
+    EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Update Score Success"));
     EXPECT_EQ(GameServices::OnlineBest(), 90);
 
     Store().SetScore(1000);
@@ -182,7 +183,7 @@ TEST_F(LeaderTest, AFailedReportIsLoggedAndNotRetried) {
     Leader::Instance().SubmitNewRecord();
     Run(2.0);
     EXPECT_EQ(Reported(), std::vector<long long>{40});
-    EXPECT_TRUE(Has(engine::Log::TakeLines(), "Update Score Fail"));
+    EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Update Score Fail"));
     EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
 }
 
@@ -245,7 +246,7 @@ TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
     std::ofstream(file) << "{\"best\": \"lots\"";
     GameServices::SetStoreFile(file);
     EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
-    EXPECT_TRUE(Has(engine::Log::TakeLines(), "leaderboard file"));
+    EXPECT_TRUE(Has(support::Recorded().TakeLines(), "leaderboard file"));
 }
 
 // A write that fails only when the file is flushed (a full disk; here a file size limit
@@ -254,7 +255,7 @@ TEST_F(LeaderTest, AFailedWriteOfTheEntryFileKeepsTheOldOne) {
     const std::string file = (dir_ / "leaderboard.json").string();
     GameServices::SetStoreFile(file);
     GameServices::SetOnlineBest(640);
-    engine::Log::TakeLines();
+    support::Recorded().TakeLines();
 
     struct sigaction ignore {
     }, old{};
@@ -269,7 +270,7 @@ TEST_F(LeaderTest, AFailedWriteOfTheEntryFileKeepsTheOldOne) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::sigaction(SIGXFSZ, &old, nullptr);
 
-    EXPECT_TRUE(Has(engine::Log::TakeLines(), "cannot write the leaderboard file"));
+    EXPECT_TRUE(Has(support::Recorded().TakeLines(), "cannot write the leaderboard file"));
     GameServices::ResetForTests();
     GameServices::SetStoreFile(file);
     EXPECT_EQ(GameServices::OnlineBest(), 640);

@@ -13,6 +13,7 @@
 #include "game/services/Leader.h"
 #include "game/services/MessageServiceInit.h"
 #include "game/services/SplashManager.h"
+#include "support/Recorded.h"
 
 namespace startuptest {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(SplashTest, BarPausesTwiceSignsInAtTheSecondPauseAndLoadsTheMenu) {
 
         EXPECT_NE(World::Get().FindActive("MenuStub"), nullptr);
         EXPECT_EQ(World::Get().FindActive("Splash"), nullptr);
-        EXPECT_TRUE(Has(engine::Log::TakeLines(), "Login Sucess"));
+        EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Login Sucess"));
         EXPECT_EQ(platform::Analytics::TakeEventNames(), (std::vector<std::string>{"Daily_Open", "New_Install"}));
         TearDown();
     }
@@ -111,7 +112,7 @@ TEST_F(SplashTest, MusicStartsAndPushMessagesAreWatchedAfterTheSplash) {
     World::Get().scenes().LoadSceneNow(0);
     Step();
     bool music = false;
-    for (const auto& s : engine::Audio::TakePlayed()) music = music || s.clip == "Sounds/music";
+    for (const auto& s : support::Recorded().TakePlayed()) music = music || s.clip == "Sounds/music";
     EXPECT_TRUE(music);
     RunToMenu();
     ASSERT_EQ(World::Get().scenes().activeScene(), 1);

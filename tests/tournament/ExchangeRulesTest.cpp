@@ -13,6 +13,7 @@
 #include "quorvel/protocol/CheckValue.h"
 #include "quorvel/protocol/Text.h"
 #include "quorvel/protocol/TournamentId.h"
+#include "support/Recorded.h"
 #include "support/RunUntil.h"
 
 namespace tournamenttest {
@@ -165,7 +166,7 @@ TEST_F(ExchangeRulesTest, NameOfTwoCharactersOrFewerOpensTheNameDialogWithoutARe
         EXPECT_TRUE(p::IsValidTournamentId(Store().GetTournamentImei()));
         if (c.dialog) {
             EXPECT_TRUE(DialogActive());  // the waiting dialog stays under the name dialog
-            EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+            EXPECT_TRUE(support::Recorded().TakeShown().empty());
         }
     }
 }
@@ -231,7 +232,7 @@ TEST_F(ExchangeRulesTest, AcceptedPayloadsAndHowTheirFieldsRead) {
         Store().SetCoin(50);
         Store().SetWeekScore(8);
         server_.Reply(200, Envelope(c.message));
-        ASSERT_EQ(Exchange(), ExchangeResult::Shown) << testing::PrintToString(engine::Log::TakeLines());
+        ASSERT_EQ(Exchange(), ExchangeResult::Shown) << testing::PrintToString(support::Recorded().TakeLines());
         EXPECT_EQ(panel().Users().users, c.users);
         EXPECT_EQ(panel().OtherData().GetMyRank(), c.rank);
         EXPECT_EQ(panel().OtherData().GetReward(), c.reward);
@@ -301,7 +302,7 @@ TEST_P(LateReplyTest, AReplyAfterTheDialogWentAwayIsNotShownButStoredAndPaid) {
     testsupport::RunUntil([] { return engine::Http::pending() == 0; }, 1.0 / 60.0);
     EXPECT_EQ(server_.requests(), 1);
     EXPECT_FALSE(panel().HasData());
-    EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+    EXPECT_TRUE(support::Recorded().TakeShown().empty());
     if (c.settles) {
         EXPECT_EQ(Store().GetCoin(), 505);
         EXPECT_EQ(Store().GetWeekScore(), 0);

@@ -3,6 +3,7 @@
 #include "TournamentFixture.h"
 #include "engine/ui/Toast.h"
 #include "game/persistence/Spp.h"
+#include "support/Recorded.h"
 
 namespace tournamenttest {
 namespace {
@@ -64,7 +65,7 @@ TEST_P(MisbehavingServerTest, ShowsItsToastSwitchesTheDialogOffAndStoresNothing)
     Settle();
     spp.SetWeekScore(55);
     const auto storedBefore = Stored();
-    engine::ToastOverlay::TakeShown();
+    support::Recorded().TakeShown();
 
     if (c.noConnection) UseServer(ClosedAddress());
     server.Reply(c.status, c.body);
@@ -72,7 +73,7 @@ TEST_P(MisbehavingServerTest, ShowsItsToastSwitchesTheDialogOffAndStoresNothing)
 
     EXPECT_EQ(result,
               c.toast == TournamentManager::ErrorText ? ExchangeResult::ReplyError : ExchangeResult::ConnectionError);
-    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{c.toast});
+    EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{c.toast});
     EXPECT_EQ(manager().LastToast(), c.toast);
     EXPECT_FALSE(DialogActive());
     EXPECT_EQ(Stored(), storedBefore);

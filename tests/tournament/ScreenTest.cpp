@@ -26,6 +26,7 @@
 #include "game/ui/DialogEvent.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/system/SystemBridge.h"
+#include "support/Recorded.h"
 #include "tests/fixture/GameFixture.h"
 
 namespace tournamenttest {
@@ -79,7 +80,7 @@ protected:
         ASSERT_NE(manager_, nullptr);
         menu_ = engine::World::Get().FindObjectOfType<Menu::MenuManager>();
         ASSERT_NE(menu_, nullptr);
-        engine::ToastOverlay::TakeShown();
+        support::Recorded().TakeShown();
     }
     void TearDown() override {
         TournamentTest::TearDown();
@@ -182,7 +183,7 @@ TEST_F(ScreenTest, FirstOpeningAsksForANameAndAFourLetterNameIsStoredAndPosted) 
 
     Type("Ali");
     Press("BtnSetName");
-    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{"name is short!!!"});
+    EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{"name is short!!!"});
     EXPECT_TRUE(manager().IsNameDialogOpen());
     EXPECT_EQ(Store().GetTournamentName(), "");
 
@@ -231,7 +232,7 @@ TEST_F(ScreenTest, NamesOfEveryScriptAreTypedPostedAndRanked) {
         ASSERT_TRUE(manager().IsNameDialogOpen());
         Type(name);
         Press("BtnSetName");
-        EXPECT_TRUE(engine::ToastOverlay::TakeShown().empty());
+        EXPECT_TRUE(support::Recorded().TakeShown().empty());
         EXPECT_EQ(Store().GetTournamentName(), name);
         ASSERT_TRUE(Tournament::RunExchangeToEnd(manager(), 10));
         ASSERT_EQ(manager().LastResult(), ExchangeResult::Shown) << manager().LastToast();
@@ -269,7 +270,7 @@ TEST_F(ScreenTest, AStoredNameTheServerRefusesBringsTheNameDialogBackAndThePoint
     EXPECT_TRUE(Active("gobTournament"));
     EXPECT_EQ(manager().inpName->text(), "Alice");
     EXPECT_EQ(TextOf("txvNameCount"), "5 / 24");
-    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{TournamentManager::NameInvalidText});
+    EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{TournamentManager::NameInvalidText});
     EXPECT_EQ(Store().GetWeekScore(), 300);
     EXPECT_EQ(Store().GetTournamentDate(), -1);  // nothing settled
 
@@ -292,7 +293,7 @@ TEST_F(ScreenTest, AStoredNameTheServerRefusesBringsTheNameDialogBackAndThePoint
     const int requests = server.requests();
     EXPECT_EQ(OpenFromMenu(), ExchangeResult::NameDialog);
     EXPECT_EQ(server.requests(), requests);
-    EXPECT_EQ(engine::ToastOverlay::TakeShown(), std::vector<std::string>{TournamentManager::NameInvalidText});
+    EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{TournamentManager::NameInvalidText});
 }
 
 // The name box draws what is typed as the panel and its rows draw a name: Arabic joined

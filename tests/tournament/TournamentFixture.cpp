@@ -20,6 +20,7 @@
 #include "game/tournament/TournamentCommands.h"
 #include "quorvel/protocol/TournamentForm.h"
 #include "quorvel/protocol/TournamentId.h"
+#include "support/Recorded.h"
 #include "tests/fixture/GameFixture.h"
 
 namespace tournamenttest {
@@ -149,8 +150,8 @@ std::string Payload(const std::string& usersJson, const std::string& reward, con
 void TournamentTest::SetUp() {
     fixture::ResetServices();
     engine::Random::Seed(4242);
-    engine::Log::TakeLines();
-    engine::ToastOverlay::TakeShown();
+    support::Recorded().TakeLines();
+    support::Recorded().TakeShown();
     engine::Ref<Tournament::TournamentManager> made;
     manager_ = &Tournament::FindOrMakeTournamentDialog(nullptr, made);
 }

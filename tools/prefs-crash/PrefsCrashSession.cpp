@@ -18,6 +18,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Recorder.h"
 #include "engine/sdl/HeadlessApp.h"
 #include "engine/ScriptHost.h"
 #include "game/app/GameSetup.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     }
 
     engine::Log::SetEcho(false);
+    static engine::Recorder recorder;  // for the script's `log` and `sounds`
+    engine::Recorder::Install(&recorder);
     engine::HeadlessApp app(540, 960);
     engine::ScriptHost::SetCurrent(&app);
     const App::Game game = App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});

@@ -6,6 +6,7 @@
 #include <boost/program_options.hpp>
 
 #include "engine/PrefStore.h"
+#include "engine/Recorder.h"
 #include "engine/World.h"
 #include "engine/sdl/HeadlessApp.h"
 #include "game/app/CommandLine.h"
@@ -53,6 +54,9 @@ int Run(int argc, char** argv) {
     // file is opened, checked and mended as the player's own store is), and the menu's
     // "Quit" leaves the script running.
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+    // The script's `sounds` and `log` read what the engine did back.
+    static engine::Recorder recorder;
+    engine::Recorder::Install(&recorder);
     engine::HeadlessApp app(size->first, size->second);
     engine::ScriptHost::SetCurrent(&app);
     const App::Game game =

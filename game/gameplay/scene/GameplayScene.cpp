@@ -269,15 +269,18 @@ void HammerHint(engine::GameObject& root, GameManager& gm) {
 }
 
 void Templates(GameManager& gm) {
-    gm.diceTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeSingleDie(p); };
-    gm.twoDicesTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeDicePair(p); };
+    const engine::Ref<GameManager> owner(&gm);
+    gm.diceTemplate = [owner](engine::GameObject& p) -> engine::GameObject& { return MakeSingleDie(p, *owner.Get()); };
+    gm.twoDicesTemplate = [owner](engine::GameObject& p) -> engine::GameObject& {
+        return MakeDicePair(p, *owner.Get());
+    };
     gm.coinTextTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeCoinText(p); };
     gm.coinParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeCoinSparks(p); };
     gm.diceParticleTemplate = [](engine::GameObject& p) -> engine::GameObject& { return MakeBlast(p); };
     gm.gobTemplateNiceTextEffect = {MakePraiseTemplate("Sprites/UI/praise_nice")};
     gm.gobTemplateBravoTextEffect = MakePraiseTemplate("Sprites/UI/praise_bravo");
     gm.gobTemplateAmazingTextEffect = {MakePraiseTemplate("Sprites/UI/praise_amazing")};
-    for (int p = 1; p <= 3; ++p) gm.gobPowersTemplates[static_cast<size_t>(p)] = MakePowerDieTemplate(p + 7);
+    for (int p = 1; p <= 3; ++p) gm.gobPowersTemplates[static_cast<size_t>(p)] = MakePowerDieTemplate(p + 7, gm);
     gm.diceParticleTemplateHorizontal = [](engine::GameObject& p) -> engine::GameObject& {
         return MakeRocketBlast(p, false);
     };

@@ -14,6 +14,7 @@
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/DragDropTwo.h"
 #include "game/gameplay/FeedbackLayout.h"
+#include "game/gameplay/GameManager.h"
 #include "game/gameplay/HammerLook.h"
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayParticles.h"
@@ -28,12 +29,13 @@ using namespace Layout;
 // The parts every die has: the face image, the trigger collider and a resting body
 // (a tray piece is moved by the pointer, not by gravity), the Dice, the hammer overlay
 // and the tap button used in hammer mode (off until then).
-GamePlay::Dice& DieParts(engine::GameObject& o) {
+GamePlay::Dice& DieParts(engine::GameObject& o, GamePlay::GameManager& gm) {
     o.localScale = {0, 0};  // grows in when it gets its face
     o.AddComponent<engine::Image>("", Size(kDie, kDie));
     o.AddComponent<engine::Collider>(Size(kDieCollider, kDieCollider));
     o.AddComponent<engine::Body>().simulated = false;
     auto& dice = o.AddComponent<GamePlay::Dice>();
+    dice.gameManager = &gm;
     // The target brackets of hammer mode, under the hammer; unseen until the die is armed.
     engine::Image& brackets = MakeDecor(o, "gobHammerTarget", "Sprites/UI/target", {}, Size(kDie + 14, kDie + 14),
                                         ToColor(Palette::Ui::coinGold, 0.f));
@@ -49,14 +51,14 @@ GamePlay::Dice& DieParts(engine::GameObject& o) {
 }
 }  // namespace
 
-engine::GameObject& MakeSingleDie(engine::GameObject& parent) {
+engine::GameObject& MakeSingleDie(engine::GameObject& parent, GamePlay::GameManager& gm) {
     engine::GameObject& o = engine::CreateObject("dice", &parent);
-    DieParts(o);
-    o.AddComponent<GamePlay::DragDrop>();
+    DieParts(o, gm);
+    o.AddComponent<GamePlay::DragDrop>().gameManager = &gm;
     return o;
 }
 
-engine::GameObject& MakeDicePair(engine::GameObject& parent) {
+engine::GameObject& MakeDicePair(engine::GameObject& parent, GamePlay::GameManager& gm) {
     engine::GameObject& pair = engine::CreateObject("twoDices", &parent);
     pair.localRotation = 180;
     // The pair's whole box takes the finger, the gap between its dice too: drawn first
@@ -71,27 +73,29 @@ engine::GameObject& MakeDicePair(engine::GameObject& parent) {
         // stand upright.
         d.localPosition = {k == 0 ? kPitchWorld / 2 : -kPitchWorld / 2, 0};
         d.localRotation = -180;
-        dice[k] = &DieParts(d);
+        dice[k] = &DieParts(d, gm);
         dice[k]->diceNumber = k + 1;
     }
     auto& drag = pair.AddComponent<GamePlay::DragDropTwo>();
     drag.dice1 = dice[0];
     drag.dice2 = dice[1];
+    drag.gameManager = &gm;
     dice[0]->dragDropTwo = &drag;
     dice[1]->dragDropTwo = &drag;
     return pair;
 }
 
-engine::ObjectTemplate MakePowerDieTemplate(int number) {
-    return [number](engine::GameObject& parent) -> engine::GameObject& {
-        engine::GameObject& o = engine::CreateObject("powerDice", &parent);
-        GamePlay::Dice& dice = DieParts(o);
-        dice.SetSprite("Sprites/Dice/power/" + std::to_string(number));
-        dice.SetNumber(number);
-        if (number >= 9) AddRocketLaunch(o, number == 10);
-        o.AddComponent<GamePlay::DragDrop>();
-        return o;
-    };
+engine::ObjectTemplate MakePowerDieTemplate(int number, GamePlay::GameManager& gm) {
+    return
+        [number, owner = engine::Ref<GamePlay::GameManager>(&gm)](engine::GameObject& parent) -> engine::GameObject& {
+            engine::GameObject& o = engine::CreateObject("powerDice", &parent);
+            GamePlay::Dice& dice = DieParts(o, *owner.Get());
+            dice.SetSprite("Sprites/Dice/power/" + std::to_string(number));
+            dice.SetNumber(number);
+            if (number >= 9) AddRocketLaunch(o, number == 10);
+            o.AddComponent<GamePlay::DragDrop>().gameManager = owner;
+            return o;
+        };
 }
 
 engine::GameObject& MakeCoinText(engine::GameObject& parent) {
