@@ -18,6 +18,9 @@ struct ToastState {
     std::string text;
     double until = 0;
     ToastLook look;
+    // The box's size, measured once per toast (not at every frame it is shown).
+    bool measured = false;
+    float width = 0, height = 0;
 };
 ToastState& State() {
     static ToastState s;
@@ -30,6 +33,7 @@ void ToastOverlay::Show(const std::string& text, double seconds, const ToastLook
     s.text = text;
     s.look = look;
     s.until = Time::time() + seconds;
+    s.measured = false;
     if (Recorder* r = Recorder::Installed()) r->Toasted(text);
     Log::Write("toast: " + text);
 }
@@ -56,20 +60,24 @@ void ToastOverlay::Emit(DrawList& out, double now) {
     // installed (a script's width per character differs: Arabic runs wider than Latin),
     // else about 0.58 em a character, counted in characters, not bytes. A text too long
     // for one line gets the lines it needs.
-    float run = 0.58f * s.look.size * static_cast<float>(quorvel::utf8::CountCodePoints(s.text));
-    float lineHeight = s.look.size * 1.3f;
-    TextMeasure* measure = GetTextMeasure();
-    const int px = std::max(1, static_cast<int>(std::lround(s.look.size)));
-    if (measure) run = static_cast<float>(measure->LineWidth(s.look.font, px, s.look.style, s.text));
-    const float width = std::min(980.f, 120.f + run);
-    float lines = std::max(1.f, std::ceil(run / (width - 40)));
-    if (measure) {
-        lines = std::max(1.f, static_cast<float>(WrapText(*measure, s.look.font, px, s.look.style, s.text,
-                                                          static_cast<int>(width - 40), s.look.rightToLeft)
-                                                     .size()));
-        lineHeight = std::max(lineHeight, static_cast<float>(measure->LineSkip(s.look.font, px, s.look.style)));
+    if (!s.measured) {
+        float run = 0.58f * s.look.size * static_cast<float>(quorvel::utf8::CountCodePoints(s.text));
+        float lineHeight = s.look.size * 1.3f;
+        TextMeasure* measure = GetTextMeasure();
+        const int px = std::max(1, static_cast<int>(std::lround(s.look.size)));
+        if (measure) run = static_cast<float>(measure->LineWidth(s.look.font, px, s.look.style, s.text));
+        s.width = std::min(980.f, 120.f + run);
+        float lines = std::max(1.f, std::ceil(run / (s.width - 40)));
+        if (measure) {
+            lines = std::max(1.f, static_cast<float>(WrapText(*measure, s.look.font, px, s.look.style, s.text,
+                                                              static_cast<int>(s.width - 40), s.look.rightToLeft)
+                                                         .size()));
+            lineHeight = std::max(lineHeight, static_cast<float>(measure->LineSkip(s.look.font, px, s.look.style)));
+        }
+        s.height = std::max(kMinHeight, lines * lineHeight + 28);
+        s.measured = true;
     }
-    const float height = std::max(kMinHeight, lines * lineHeight + 28);
+    const float width = s.width, height = s.height;
     // Its bottom edge keeps a margin from the screen's and a longer text grows upwards: a
     // line of text stays below the menu's bottom row of buttons and the gameplay tray's
     // piece, over the tray's lower edge only.
