@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +55,13 @@ ServerProcess::ServerProcess(const std::string& extraConfig) : dir_(MakeTempDir(
                              "rate_address_per_minute = 0\n"
                              "prize_1 = 700\nprize_2 = 500\nprize_3 = 300\n"
                           << extraConfig;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // A test killed by its timeout takes its server with it, rather than leaving it
+        // listening for the rest of the run (and the machine's).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) dup2(fd, 2);
         execl(QUORVEL_SERVER_BINARY, QUORVEL_SERVER_BINARY, "--config", config.c_str(), "--listen", "127.0.0.1:0",
