@@ -87,7 +87,10 @@ public:
         Reference,  // a copy per sprite from its own file, nothing spared: what tests
                     // compare the other modes' pictures with
     };
-    void SetMode(Mode mode) { mode_ = mode; }
+    void SetMode(Mode mode) {
+        mode_ = mode;
+        cachedIdx_.clear();  // each mode keeps its cache its own way (see RenderCache)
+    }
     // The background cache (on by default; see PlanCache): what stood still for two frames
     // is drawn once into a texture and copied, the rest drawn over it.
     void SetBackgroundCache(bool on) {
@@ -178,6 +181,8 @@ private:
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
     SDL_Texture* TextTexture(const TextCmd& t, int px, const std::string& line, int outline, int& w, int& h);
+    // A copy of a text line, turned about pivot; mirrored top to bottom while flipY_.
+    void CopyEx(SDL_Texture* texture, SDL_FRect dst, double degrees, SDL_FPoint pivot);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -216,6 +221,10 @@ private:
     // frame's and the last frame's commands that could be in it, and their hashes.
     SDL_Texture* cache_ = nullptr;
     int cacheW_ = 0, cacheH_ = 0;
+    SDL_TextureAccess cacheAccess_ = SDL_TEXTUREACCESS_STATIC;
+    // The cache's rows are bottom up (a GL target drawn mirrored); flipY_ while it is drawn.
+    bool cacheFlipped_ = false, flipY_ = false;
+    float flipH_ = 0;
     bool cacheEnabled_ = true, useCache_ = false, skipCached_ = false, onlyCached_ = false;
     std::vector<DrawCmd> cached_;
     std::vector<size_t> cachedIdx_, cacheSet_, lastSet_;
