@@ -1117,12 +1117,17 @@ void SdlRenderer::PlanCache(const DrawList& list, size_t first, float scale, flo
         return;
     }
     bool valid = cache_ && cacheW_ == ow && cacheH_ == oh && cachedIdx_ == cacheSet_ && cacheFirst_ == first &&
-                 cacheClear_.r == clear.r && cacheClear_.g == clear.g && cacheClear_.b == clear.b;
+                 cacheClear_.r == clear.r && cacheClear_.g == clear.g && cacheClear_.b == clear.b &&
+                 cacheFlipped_ == MirroredCache();
     for (size_t k = 0; valid && k < cachedIdx_.size(); ++k) valid = cached_[k] == list.commands[cachedIdx_[k]];
     if (!valid && cacheSet_ == lastSet_) valid = RenderCache(list, first, scale, ox, oy, clear, ow, oh);
     lastSet_ = cacheSet_;
     useCache_ = valid;
     if (!valid) cacheable_.assign(n, 0);
+}
+
+bool SdlRenderer::MirroredCache() const {
+    return mode_ == Mode::Batched && std::string(rendererName()) != "software";
 }
 
 bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear,
@@ -1134,9 +1139,8 @@ bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, f
     // the window, and the copy reads the cache mirrored back. The copy mode on GL (tests
     // and benchmarks only) draws them in the window and reads them back instead. No
     // read-back on the batched path: in a browser it is a round trip to the GPU process.
-    const bool software = std::string(rendererName()) == "software";
-    const bool target = software || mode_ == Mode::Batched;
-    const bool flipped = !software && mode_ == Mode::Batched;
+    const bool flipped = MirroredCache();
+    const bool target = flipped || std::string(rendererName()) == "software";
     // GLES2 (WebGL) keeps RGBA natively: an ARGB target would swap colours in every shader.
     const Uint32 format =
         std::string(rendererName()) == "opengles2" ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;

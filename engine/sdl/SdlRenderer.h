@@ -87,10 +87,7 @@ public:
         Reference,  // a copy per sprite from its own file, nothing spared: what tests
                     // compare the other modes' pictures with
     };
-    void SetMode(Mode mode) {
-        mode_ = mode;
-        cachedIdx_.clear();  // each mode keeps its cache its own way (see RenderCache)
-    }
+    void SetMode(Mode mode) { mode_ = mode; }
     // The background cache (on by default; see PlanCache): what stood still for two frames
     // is drawn once into a texture and copied, the rest drawn over it.
     void SetBackgroundCache(bool on) {
@@ -172,6 +169,8 @@ private:
     void DrawCommands(const DrawList& list, size_t first, float scale, float ox, float oy, int ow, int oh);
     void PlanCache(const DrawList& list, size_t first, float scale, float ox, float oy, bool letterboxed,
                    SDL_Color clear, int ow, int oh);
+    // Whether the cache is drawn mirrored, as a GL target in the batched mode (RenderCache).
+    bool MirroredCache() const;
     bool RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear, int ow,
                      int oh);
     void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
