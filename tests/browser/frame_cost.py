@@ -6,9 +6,11 @@ interleaved, several rounds, min / median / max. The desktop needs an X display
 
 Both sides show the same pixels: the page at 540 x 960 CSS pixels at device scale 1 (the
 canvas's backing store is checked to be 540 x 960, as the desktop window), the same scene
-on a fresh profile. The desktop's figure is the game's own CPU time and, given
---xvfb-pid, the display server's (it composes the window as Chromium's compositor does
-the page), shown apart.
+on a fresh profile, and by default the same rasteriser: Chromium runs on the X display
+with WebGL through ANGLE on Mesa's llvmpipe, as the desktop window draws (--gl
+swiftshader: headless, on Chromium's own SwiftShader). The figures are CPU time over the
+frames the page presented (all of them on this board); given --xvfb-pid, the X server's
+CPU is shown apart for each side (it receives both sides' pictures).
 
 With --base-play and --base-game, an earlier build runs too, in the same rounds, each
 round taking the four in turn: the figures then hold its ratio to this one.
@@ -38,6 +40,9 @@ ap.add_argument("--seconds", type=float, default=8)
 ap.add_argument("--xvfb-pid", type=int, help="the X server the desktop window is on, to count its CPU too")
 ap.add_argument("--base-play", help="an earlier web build, measured in the same rounds")
 ap.add_argument("--base-game", help="an earlier desktop program, measured in the same rounds")
+ap.add_argument("--gl", choices=("llvmpipe", "swiftshader"), default="llvmpipe",
+                help="llvmpipe: Chromium on the X display with WebGL on Mesa's llvmpipe, the desktop window's"
+                     " rasteriser; swiftshader: headless Chromium with its SwiftShader")
 ap.add_argument("--shots", help="a folder for a screenshot of each side at the end of its first round")
 args = ap.parse_args()
 os.makedirs(args.work, exist_ok=True)
@@ -86,7 +91,7 @@ FRAMES = int(60 * SECONDS)
 
 
 def browser_round(page, tag, i):
-    b = cdp.Browser(os.path.join(args.work, 'profile-%s%d' % (tag, i)), 540, 960)
+    b = cdp.Browser(os.path.join(args.work, 'profile-%s%d' % (tag, i)), 540, 960, on_display=args.gl == 'llvmpipe')
     try:
         b.call("Emulation.setDeviceMetricsOverride", width=540, height=960, deviceScaleFactor=1, mobile=False)
         b.navigate(page)
@@ -104,18 +109,23 @@ def browser_round(page, tag, i):
             time.sleep(0.1)
         time.sleep(2)
         size = b.eval("[canvas.width, canvas.height, devicePixelRatio].join('x')")
-        f0 = b.eval("Module.quorvelFrames.count")
-        c0 = tree_cpu(b.proc.pid)
+        # Frames presented (an earlier build counts only the frames run).
+        frames = "(function(f){return [f.count, f.presented === undefined ? f.count : f.presented]})(Module.quorvelFrames)"
+        (r0, f0), x0, c0 = b.eval(frames), proc_cpu(args.xvfb_pid), tree_cpu(b.proc.pid)
         time.sleep(SECONDS)
-        f1 = b.eval("Module.quorvelFrames.count")
-        c1 = tree_cpu(b.proc.pid)
+        (r1, f1), x1, c1 = b.eval(frames), proc_cpu(args.xvfb_pid), tree_cpu(b.proc.pid)
+        renderer = b.eval("(function(){var g=canvas.getContext('webgl');var e=g&&g.getExtension('WEBGL_debug_renderer_info');"
+                          "return e?g.getParameter(e.UNMASKED_RENDERER_WEBGL):'?'})()")
         if args.shots and i == 0:
             b.screenshot(os.path.join(args.shots, 'browser-%s.png' % tag))
     finally:
         b.quit()
     if not size.startswith('540x960x1'):
         sys.exit("the canvas is %s, not 540x960 at device scale 1: the two sides would not draw the same pixels" % size)
-    return (c1 - c0) * 1000 / max(1, f1 - f0), (f1 - f0) / SECONDS
+    if i == 0:
+        print("  %s page: canvas %s, WebGL on %s, %d of %d frames presented" % (tag, size, renderer, f1 - f0, r1 - r0))
+    n = max(1, f1 - f0)
+    return (c1 - c0) * 1000 / n, (f1 - f0) / SECONDS, (x1 - x0) * 1000 / n
 
 
 def desktop_round(game, tag, i):
@@ -138,20 +148,21 @@ def desktop_round(game, tag, i):
 sides = [('new', serve(args.play), args.game)]
 if args.base_play and args.base_game:
     sides.append(('base', serve(args.base_play), args.base_game))
-results = {tag: {'browser': [], 'desktop': [], 'x': []} for tag, _, _ in sides}
+results = {tag: {'browser': [], 'bx': [], 'desktop': [], 'x': []} for tag, _, _ in sides}
 try:
     for i in range(args.rounds):
         # Each round takes the sides in a turned order, so neither always runs first.
         order = sides if i % 2 == 0 else sides[::-1]
         for tag, page, game in order:
-            ms, fps = browser_round(page, tag, i)
+            ms, fps, bxms = browser_round(page, tag, i)
             dms, xms = desktop_round(game, tag, i)
             r = results[tag]
             r['browser'].append(ms)
+            r['bx'].append(bxms)
             r['desktop'].append(dms)
             r['x'].append(xms)
-            print("round %d %s: browser %.1f ms CPU/frame at %.0f fps; desktop %.1f ms + X server %.1f ms"
-                  % (i, tag, ms, fps, dms, xms), flush=True)
+            print("round %d %s: browser %.1f ms CPU/frame at %.0f fps + X server %.1f ms; desktop %.1f ms + X server %.1f ms"
+                  % (i, tag, ms, fps, bxms, dms, xms), flush=True)
 finally:
     for s in servers:
         s.terminate()
@@ -165,10 +176,11 @@ def mmm(v):
 for tag, _, _ in sides:
     r = results[tag]
     b, d = mmm(r['browser']), mmm(r['desktop'])
+    bx = mmm([a + c for a, c in zip(r['browser'], r['bx'])])
     dx = mmm([a + c for a, c in zip(r['desktop'], r['x'])])
-    print("%s: browser min/median/max %.1f/%.1f/%.1f ms; desktop %.1f/%.1f/%.1f ms (with the X server %.1f/%.1f/%.1f);"
-          " ratio of medians %.2f (%.2f with the X server)"
-          % (tag, *b, *d, *dx, b[1] / d[1], b[1] / dx[1]))
+    print("%s: browser min/median/max %.1f/%.1f/%.1f ms (with the X server %.1f/%.1f/%.1f); desktop %.1f/%.1f/%.1f ms"
+          " (with the X server %.1f/%.1f/%.1f); ratio of medians %.2f (%.2f with the X server on both sides)"
+          % (tag, *b, *bx, *d, *dx, b[1] / d[1], bx[1] / dx[1]))
 if len(sides) == 2:
     nb, bb = mmm(results['new']['browser']), mmm(results['base']['browser'])
     nd, bd = mmm(results['new']['desktop']), mmm(results['base']['desktop'])
