@@ -1126,9 +1126,7 @@ void SdlRenderer::PlanCache(const DrawList& list, size_t first, float scale, flo
     if (!valid) cacheable_.assign(n, 0);
 }
 
-bool SdlRenderer::MirroredCache() const {
-    return mode_ == Mode::Batched && std::string(rendererName()) != "software";
-}
+bool SdlRenderer::MirroredCache() const { return mode_ == Mode::Batched && std::string(rendererName()) != "software"; }
 
 bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear,
                               int ow, int oh) {
