@@ -16,7 +16,7 @@ With --base-play and --base-game, an earlier build runs too, in the same rounds,
 round taking the four in turn: the figures then hold its ratio to this one.
 
 usage: frame_cost.py --play DIR --server EXE --game EXE --work DIR [--rounds N] [--seconds S]
-                     [--xvfb-pid PID] [--base-play DIR --base-game EXE] [--shots DIR]
+                     [--gl llvmpipe|swiftshader] [--xvfb-pid PID] [--base-play DIR --base-game EXE] [--shots DIR]
 """
 import argparse
 import json
