@@ -118,6 +118,15 @@ def browser_round(page, tag, i):
                           "return e?g.getParameter(e.UNMASKED_RENDERER_WEBGL):'?'})()")
         if args.shots and i == 0:
             b.screenshot(os.path.join(args.shots, 'browser-%s.png' % tag))
+        if i == 0:
+            # Another tab in front: the game's tab is hidden and should run no frames at all.
+            other = b.open_tab("about:blank")
+            b.call("Target.activateTarget", targetId=other.target)
+            time.sleep(0.5)
+            h0 = b.eval("[document.visibilityState, Module.quorvelFrames.count]")
+            time.sleep(2)
+            h1 = b.eval("[document.visibilityState, Module.quorvelFrames.count]")
+            print("  %s page behind another tab (%s): %d frames in 2 s" % (tag, h1[0], h1[1] - h0[1]))
     finally:
         b.quit()
     if not size.startswith('540x960x1'):
