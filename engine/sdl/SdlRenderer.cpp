@@ -317,6 +317,19 @@ SDL_Texture* SdlRenderer::TextTexture(const TextCmd& t, int px, const std::strin
     return tex;
 }
 
+void SdlRenderer::CopyEx(SDL_Texture* texture, SDL_FRect dst, double degrees, SDL_FPoint pivot) {
+    if (flipY_) {
+        // Into the upside-down cache: the picture mirrored top to bottom, so that every
+        // pixel lands where it would in the window (see RenderCache).
+        dst.y = flipH_ - dst.y - dst.h;
+        pivot.y = dst.h - pivot.y;
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -degrees, &pivot, SDL_FLIP_VERTICAL);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, degrees, &pivot, SDL_FLIP_NONE);
+    }
+    ++calls_;
+}
+
 void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
     const int px = std::max(1, static_cast<int>(std::lround(t.size * scale)));
     const float cx = t.center.x * scale + ox, cy = t.center.y * scale + oy;
@@ -366,15 +379,13 @@ void SdlRenderer::DrawText(const TextCmd& t, float scale, float ox, float oy) {
                         SDL_FRect od{x - static_cast<float>(outline), y - static_cast<float>(outline),
                                      static_cast<float>(ow), static_cast<float>(oh)};
                         SDL_FPoint opivot{cx - od.x, cy - od.y};
-                        SDL_RenderCopyExF(renderer_, otex, nullptr, &od, t.rotation, &opivot, SDL_FLIP_NONE);
-                        ++calls_;
+                        CopyEx(otex, od, t.rotation, opivot);
                     }
                 }
                 SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(tex, col.a);
                 SDL_FRect dst{x, y, static_cast<float>(w), static_cast<float>(h)};
-                SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, t.rotation, &pivot, SDL_FLIP_NONE);
-                ++calls_;
+                CopyEx(tex, dst, t.rotation, pivot);
             }
         }
         y += lineH;
@@ -824,9 +835,11 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
         }
         Use(texture, page, opaque);
         const int base = static_cast<int>(vertices_.size());
-        for (int k = 0; k < s.count; ++k)
-            vertices_.push_back(white ? Vertex(q[k].x, q[k].y, s.color, whiteAt.x, whiteAt.y)
-                                      : Vertex(q[k].x, q[k].y, s.color, q[k].u, q[k].v));
+        for (int k = 0; k < s.count; ++k) {
+            const float y = flipY_ ? flipH_ - q[k].y : q[k].y;
+            vertices_.push_back(white ? Vertex(q[k].x, y, s.color, whiteAt.x, whiteAt.y)
+                                      : Vertex(q[k].x, y, s.color, q[k].u, q[k].v));
+        }
         for (int k = 1; k + 1 < s.count; ++k) indices_.insert(indices_.end(), {base, base + k, base + k + 1});
     }
     Flush();
@@ -973,7 +986,8 @@ void SdlRenderer::DrawCommands(const DrawList& list, size_t first, float scale, 
         // The cache first, opaque over the whole window.
         if (mode_ == Mode::Batched) {
             const float w = static_cast<float>(ow), h = static_cast<float>(oh);
-            polygon_ = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}};
+            const float top = cacheFlipped_ ? 1.f : 0.f, bottom = 1.f - top;
+            polygon_ = {{0, 0, 0, top}, {w, 0, 1, top}, {w, h, 1, bottom}, {0, h, 0, bottom}};
             AddShape(cache_, -1, SDL_Color{255, 255, 255, 255}, polygon_, SDL_Rect{0, 0, ow, oh});
             shapes_.back().opaqueTexture = true;
         } else {
@@ -1103,7 +1117,8 @@ void SdlRenderer::PlanCache(const DrawList& list, size_t first, float scale, flo
         return;
     }
     bool valid = cache_ && cacheW_ == ow && cacheH_ == oh && cachedIdx_ == cacheSet_ && cacheFirst_ == first &&
-                 cacheClear_.r == clear.r && cacheClear_.g == clear.g && cacheClear_.b == clear.b;
+                 cacheClear_.r == clear.r && cacheClear_.g == clear.g && cacheClear_.b == clear.b &&
+                 cacheFlipped_ == MirroredCache();
     for (size_t k = 0; valid && k < cachedIdx_.size(); ++k) valid = cached_[k] == list.commands[cachedIdx_[k]];
     if (!valid && cacheSet_ == lastSet_) valid = RenderCache(list, first, scale, ox, oy, clear, ow, oh);
     lastSet_ = cacheSet_;
@@ -1111,19 +1126,29 @@ void SdlRenderer::PlanCache(const DrawList& list, size_t first, float scale, flo
     if (!valid) cacheable_.assign(n, 0);
 }
 
+bool SdlRenderer::MirroredCache() const { return mode_ == Mode::Batched && std::string(rendererName()) != "software"; }
+
 bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear,
                               int ow, int oh) {
-    // On the software renderer the cache is a render target. On GL one would be upside
-    // down to the window, and an edge exactly on a row of pixel centres would round to
-    // the other row: there the cached commands are drawn in the window itself and read
-    // back, so the cache holds exactly the pixels the window would show.
-    const bool target = std::string(rendererName()) == "software";
-    if (!cache_ || cacheW_ != ow || cacheH_ != oh) {
+    // The cache is a render target. On GL a target's rows run bottom up, the window's top
+    // down, and an edge exactly on a row of pixel centres rounds to the other row in a
+    // target drawn the plain way: there the batched mode draws the cached commands
+    // mirrored top to bottom, so that each lands on the very device pixels it covers in
+    // the window, and the copy reads the cache mirrored back. The copy mode on GL (tests
+    // and benchmarks only) draws them in the window and reads them back instead. No
+    // read-back on the batched path: in a browser it is a round trip to the GPU process.
+    const bool flipped = MirroredCache();
+    const bool target = flipped || std::string(rendererName()) == "software";
+    // GLES2 (WebGL) keeps RGBA natively: an ARGB target would swap colours in every shader.
+    const Uint32 format =
+        std::string(rendererName()) == "opengles2" ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+    const SDL_TextureAccess access = target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
+    if (!cache_ || cacheW_ != ow || cacheH_ != oh || cacheAccess_ != access) {
         if (cache_) SDL_DestroyTexture(cache_);
-        cache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, ow, oh);
+        cache_ = SDL_CreateTexture(renderer_, format, access, ow, oh);
         cacheW_ = ow;
         cacheH_ = oh;
+        cacheAccess_ = access;
         if (!cache_) {
             cacheEnabled_ = false;  // no such texture here: draw everything every frame
             return false;
@@ -1138,11 +1163,14 @@ bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, f
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
     onlyCached_ = true;
+    flipY_ = flipped;
+    flipH_ = static_cast<float>(oh);
     DrawCommands(list, first, scale, ox, oy, ow, oh);
+    flipY_ = false;
     onlyCached_ = false;
     bool ok = true;
     if (target) {
-        SDL_SetRenderTarget(renderer_, nullptr);
+        ok = SDL_SetRenderTarget(renderer_, nullptr) == 0;
     } else {
         // Held only for the upload: kept, a window's worth of pixels would stay resident
         // for the whole session, and the cache is drawn again only when it changes.
@@ -1151,6 +1179,7 @@ bool SdlRenderer::RenderCache(const DrawList& list, size_t first, float scale, f
              SDL_UpdateTexture(cache_, nullptr, pixels.data(), ow * 4) == 0;
     }
     if (!ok) return false;
+    cacheFlipped_ = flipped;
     cachedIdx_ = cacheSet_;
     cached_.clear();
     for (size_t i : cachedIdx_) cached_.push_back(list.commands[i]);

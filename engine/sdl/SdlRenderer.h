@@ -169,6 +169,8 @@ private:
     void DrawCommands(const DrawList& list, size_t first, float scale, float ox, float oy, int ow, int oh);
     void PlanCache(const DrawList& list, size_t first, float scale, float ox, float oy, bool letterboxed,
                    SDL_Color clear, int ow, int oh);
+    // Whether the cache is drawn mirrored, as a GL target in the batched mode (RenderCache).
+    bool MirroredCache() const;
     bool RenderCache(const DrawList& list, size_t first, float scale, float ox, float oy, SDL_Color clear, int ow,
                      int oh);
     void FindHidden(const DrawList& list, size_t first, float scale, float ox, float oy);
@@ -178,6 +180,8 @@ private:
     void DrawText(const TextCmd& t, float scale, float ox, float oy);
     void FillQuad(float cx, float cy, float w, float h, float rotDeg, SDL_Color c);
     SDL_Texture* TextTexture(const TextCmd& t, int px, const std::string& line, int outline, int& w, int& h);
+    // A copy of a text line, turned about pivot; mirrored top to bottom while flipY_.
+    void CopyEx(SDL_Texture* texture, SDL_FRect dst, double degrees, SDL_FPoint pivot);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -216,6 +220,10 @@ private:
     // frame's and the last frame's commands that could be in it, and their hashes.
     SDL_Texture* cache_ = nullptr;
     int cacheW_ = 0, cacheH_ = 0;
+    SDL_TextureAccess cacheAccess_ = SDL_TEXTUREACCESS_STATIC;
+    // The cache's rows are bottom up (a GL target drawn mirrored); flipY_ while it is drawn.
+    bool cacheFlipped_ = false, flipY_ = false;
+    float flipH_ = 0;
     bool cacheEnabled_ = true, useCache_ = false, skipCached_ = false, onlyCached_ = false;
     std::vector<DrawCmd> cached_;
     std::vector<size_t> cachedIdx_, cacheSet_, lastSet_;

@@ -120,12 +120,14 @@ EM_JS(void, JsRememberLanguage, (const char* language), {
 });
 // clang-format on
 
-// Frame figures for the page and its tests: frames drawn, the mean cost of a frame's
-// work in milliseconds (step and draw, not the wait for the display).
+// Frame figures for the page and its tests: frames run, the mean cost of a frame's
+// work in milliseconds (step and draw, not the wait for the display), and how many of
+// the frames drew and presented (a frame that shows nothing new presents nothing).
 // clang-format off
-EM_JS(void, JsFrameStats, (double costMs), {
-    var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0});
+EM_JS(void, JsFrameStats, (double costMs, int presented), {
+    var s = Module.quorvelFrames || (Module.quorvelFrames = {count: 0, costMs: 0, firstFrameAt: 0, presented: 0});
     s.count++;
+    s.presented += presented;
     if (s.count === 1) {
         s.firstFrameAt = performance.now();
         if (Module.onQuorvelFirstFrame) Module.onQuorvelFirstFrame();
@@ -245,9 +247,11 @@ void WebApp::HandleEvents() {
     }
 }
 
-void WebApp::Draw() {
+bool WebApp::Draw() {
     // A frame that changes nothing on screen is neither drawn nor presented (a phone's battery).
-    if (renderer_->DrawIfChanged(World::Get().BuildDrawList())) renderer_->Present();
+    if (!renderer_->DrawIfChanged(World::Get().BuildDrawList())) return false;
+    renderer_->Present();
+    return true;
 }
 
 void WebApp::Close() {
@@ -335,14 +339,15 @@ void WebApp::Frame() {
         Close();
         return;
     }
+    bool presented = false;
     if (WebStorage::Dirty() && !WebStorage::Busy()) {
         WebStorage::Flush();
         flushStarted_ = start;
         drawPending_ = true;
     } else {
-        Draw();
+        presented = Draw();
     }
-    JsFrameStats(emscripten_get_now() - start);
+    JsFrameStats(emscripten_get_now() - start, presented ? 1 : 0);
 }
 
 }  // namespace engine::web

@@ -55,7 +55,7 @@ private:
     void Frame();
     void FitViewport();
     void HandleEvents();
-    void Draw();
+    bool Draw();  // true when it drew and presented
     void Close();
 
     Options options_;

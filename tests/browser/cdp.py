@@ -185,7 +185,12 @@ class Tab:
 class Browser(Tab):
     """One headless Chromium with one page, on a fresh profile inside `profile_dir`."""
 
-    def __init__(self, profile_dir, width=540, height=960):
+    # On an X display (DISPLAY), with WebGL through ANGLE on the display's own GL (Mesa's
+    # llvmpipe on Xvfb) instead of headless SwiftShader: what a benchmark that compares
+    # the page with a desktop window on the same rasteriser wants.
+    ON_DISPLAY = ["--ozone-platform=x11", "--use-gl=angle", "--use-angle=gl", "--ignore-gpu-blocklist"]
+
+    def __init__(self, profile_dir, width=540, height=960, on_display=False):
         exe = find_chromium()
         if websocket is None:
             raise BrowserUnavailable("no python3-websocket (tools/setup-deps.sh --tests installs it)")
@@ -198,6 +203,9 @@ class Browser(Tab):
                 "--disable-sync", "--disable-extensions", "--mute-audio", "--remote-debugging-address=127.0.0.1",
                 "--remote-debugging-port=0", "--user-data-dir=" + profile_dir,
                 "--window-size=%d,%d" % (width, height), "about:blank"]
+        if on_display:
+            args = [a for a in args if a not in ("--headless", "--disable-gpu", "--enable-unsafe-swiftshader")]
+            args[1:1] = self.ON_DISPLAY
         # Only root needs the sandbox off (it cannot set up its namespaces as root).
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")

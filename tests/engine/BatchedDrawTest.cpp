@@ -162,6 +162,18 @@ TEST(BatchedDraw, TheBackgroundCacheShowsWhatDrawingEverythingShows) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     DrawList list = Frame();
     list.commands.resize(list.commands.size() - 3);  // no dialog: the cache holds the board
+    // A turned, outlined line: on GL the cache is drawn mirrored, text copies included.
+    DrawCmd turned;
+    turned.kind = DrawCmd::Kind::Text;
+    turned.text.text = "best 204";
+    turned.text.font = "Fonts/en";
+    turned.text.size = 70;
+    turned.text.center = {700, 380};
+    turned.text.box = {500, 100};
+    turned.text.rotation = 12;
+    turned.text.outline = Color(0.1f, 0.1f, 0.3f, 1);
+    turned.text.outlineWidth = 4;
+    list.commands.push_back(turned);
     DrawList moved = list;
     moved.commands[3].sprite.center.x += 40;  // a cell under the others moves
     struct Case {
