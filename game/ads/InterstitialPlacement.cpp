@@ -4,13 +4,13 @@
 
 namespace Ads {
 
-InterstitialPlacement::InterstitialPlacement(std::function<void()> onShown)
-    : onShown_(std::move(onShown)), alive_(std::make_shared<InterstitialPlacement*>(this)) {}
+InterstitialPlacement::InterstitialPlacement(SPP::Spp& store, std::function<void()> onShown)
+    : store_(store), onShown_(std::move(onShown)), alive_(std::make_shared<InterstitialPlacement*>(this)) {}
 
 InterstitialPlacement::~InterstitialPlacement() = default;
 
 void InterstitialPlacement::RequestInterstitial() {
-    _interstitial = platform::InterstitialAd::Create(ChooseInterstitialUnitId());
+    _interstitial = platform::InterstitialAd::Create(ChooseInterstitialUnitId(store_));
     _interstitial->LoadAd(platform::AdRequest::Builder().Build());
     _interstitial->OnAdLoaded = [weak = std::weak_ptr<InterstitialPlacement*>(alive_)] {
         if (auto p = weak.lock()) (**p).HandleOnAdLoadedInterstitial();

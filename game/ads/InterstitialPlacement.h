@@ -7,11 +7,16 @@
 
 #include "platform/ads/InterstitialAd.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Ads {
 
 class InterstitialPlacement {
 public:
-    explicit InterstitialPlacement(std::function<void()> onShown);
+    // `store` holds the ad ids; it outlives the placement.
+    InterstitialPlacement(SPP::Spp& store, std::function<void()> onShown);
     ~InterstitialPlacement();
     InterstitialPlacement(const InterstitialPlacement&) = delete;
     InterstitialPlacement& operator=(const InterstitialPlacement&) = delete;
@@ -22,6 +27,7 @@ public:
     const std::shared_ptr<platform::InterstitialAd>& interstitial() const { return _interstitial; }
 
 private:
+    SPP::Spp& store_;
     std::function<void()> onShown_;
     std::shared_ptr<platform::InterstitialAd> _interstitial;
     std::shared_ptr<InterstitialPlacement*> alive_;

@@ -22,13 +22,13 @@ std::function<void(Args...)> While(const std::shared_ptr<RewardedPlacement*>& al
 
 }  // namespace
 
-RewardedPlacement::RewardedPlacement(Config config)
-    : config_(std::move(config)), alive_(std::make_shared<RewardedPlacement*>(this)) {}
+RewardedPlacement::RewardedPlacement(SPP::Spp& store, Config config)
+    : store_(store), config_(std::move(config)), alive_(std::make_shared<RewardedPlacement*>(this)) {}
 
 RewardedPlacement::~RewardedPlacement() = default;
 
 void RewardedPlacement::RequestVideo() {
-    _rewardedAd = platform::RewardedAd::Create(ChooseRewardedUnitId());
+    _rewardedAd = platform::RewardedAd::Create(ChooseRewardedUnitId(store_));
     const platform::AdRequest request = platform::AdRequest::Builder().Build();
     // Assigning replaces any earlier handler: each is attached once.
     _rewardedAd->OnAdLoaded = While<>(alive_, &RewardedPlacement::HandleRewardedAdLoaded);

@@ -18,6 +18,7 @@
 #include "game/menu/MenuSetup.h"
 #include "game/persistence/StoreNotice.h"
 #include "game/services/ServiceCommands.h"
+#include "game/services/Services.h"
 #include "game/services/SplashManager.h"
 #include "game/services/StartupCommands.h"
 #include "game/services/StoreWriteNotice.h"
@@ -30,7 +31,7 @@
 namespace App {
 namespace {
 
-// Opens the preference file at `path` as the game's store; the notice the player was
+// Opens the preference file at `path` as the game's store; the notice the player is to be
 // given, or nullptr.
 const char* OpenPreferences(const std::string& path) {
     engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
@@ -38,9 +39,7 @@ const char* OpenPreferences(const std::string& path) {
     engine::Log::Write("preferences: " + path);
     // A store rebuilt, moved aside, kept in memory, that cannot be written or that another
     // game holds: the player is told once.
-    const char* notice = SPP::StoreNoticeKey(opened);
-    if (notice && Localisation::LanguageManager::Instance()) Services::Toast::ShowWord(notice);
-    return notice;
+    return SPP::StoreNoticeKey(opened);
 }
 
 const char* OpenPlayerFiles() {
@@ -74,18 +73,26 @@ void GiveOverlaysTheLanguage() {
 
 void RegisterScenes(const Game& game) {
     engine::SceneManager& scenes = engine::World::Get().scenes();
-    scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
+    scenes.Register(0, "Splash", [services = game.services] { Services::BuildSplashScene(services->context()); });
     Menu::RegisterMenuScene(scenes, game.menu);
     GamePlay::RegisterGameplayScene(scenes, game.gameplay);
 }
 
 }  // namespace
 
+Services::Context& Game::context() const { return services->context(); }
+
 Game ComposeGame(const Stores& stores) {
-    Game game{.menu = std::make_shared<Menu::MenuScreen>(), .gameplay = std::make_shared<GamePlay::GameScreen>()};
+    // The store first: the services read their switches from it as they are made.
     const char* notice = stores.playerFiles         ? OpenPlayerFiles()
                          : stores.prefsFile.empty() ? nullptr
                                                     : OpenPreferences(stores.prefsFile);
+    auto services = std::make_shared<Services::ServiceSet>();
+    Services::Context& context = services->context();
+    Game game{.services = std::move(services),
+              .menu = std::make_shared<Menu::MenuScreen>(context),
+              .gameplay = std::make_shared<GamePlay::GameScreen>(context)};
+    if (notice) Services::Toast::ShowWord(notice);
     // Whichever store the program uses: a step it cannot write is told once, and not again
     // when start-up said so already.
     Services::WatchStoreWrites(notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
@@ -102,8 +109,8 @@ Game ComposeGame(const Stores& stores) {
 void RegisterCommands(const Game& game) {
     GamePlay::RegisterGameplayCommands(game.gameplay);
     Services::RegisterServiceCommands();
-    Services::RegisterStartupCommands();
-    Tournament::RegisterTournamentCommands(game.menu);
+    Services::RegisterStartupCommands(game.context());
+    Tournament::RegisterTournamentCommands(game.context(), game.menu);
     Localisation::RegisterLocalisationCommands();
     Menu::RegisterMenuCommands(game.menu);
 }

@@ -12,6 +12,10 @@
 #include "game/localisation/LanguageDate.h"
 #include "game/localisation/LanguageTypes.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Localisation {
 
 class LanguageManager : public engine::Singleton<LanguageManager, engine::AfterDestroy::Refuse> {
@@ -21,6 +25,9 @@ public:
 
     // Builds the table; loads no language yet.
     LanguageManager();
+    // Where the chosen language is stored (it outlives this component); unset, English is
+    // shown and nothing is stored. Set once by the service set.
+    void UseStore(SPP::Spp& store) { _store = &store; }
 
     // Makes `languageType` current, stores it and fills its dictionary. False (and nothing
     // changes) for a value outside the enumeration.
@@ -59,6 +66,7 @@ private:
     std::vector<std::string> _valsHi;
     std::unique_ptr<LanguageDate> _languageDate;
     LanguageTypes _defaultLanguageType = LanguageTypes::en;
+    SPP::Spp* _store = nullptr;
 };
 
 }  // namespace Localisation

@@ -9,7 +9,9 @@
 #include "engine/ui/Text.h"
 #include "game/menu/DailyReward.h"
 #include "game/menu/MenuManager.h"
+#include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneParts.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
@@ -97,6 +99,7 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent, MenuManag
 
     auto& reward = dialog.AddComponent<DailyReward>();
     reward.menu = &menu;
+    reward.services = &menu.screen->services;
     engine::GameObject& grid = MakeNode(panel, "Days", {0, -0.06f});
     for (int d = 0; d < DailyReward::kDays; ++d) reward.dailyRewardItems[static_cast<size_t>(d)] = &Cell(grid, d);
 

@@ -11,6 +11,7 @@
 #include "game/menu/LanguageDrop.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSceneParts.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
@@ -98,13 +99,14 @@ void BuildSettingsDialog(engine::GameObject& parent, MenuManager& menu) {
     AddDialogBadge(panel, "Sprites/UI/settings", Ui::accentBlue, size.y);
     const engine::Ref<MenuManager> m(&menu);
 
-    const SoundSwitches switches = AddSoundSwitchRows(dialog, {.iconX = -1.85f,
-                                                               .iconSide = 0.56f,
-                                                               .labelX = -0.5f,
-                                                               .labelBox = {2.0f, 0.6f},
-                                                               .switchX = 1.55f,
-                                                               .musicY = 1.4f,
-                                                               .soundY = 0.5f});
+    const SoundSwitches switches = AddSoundSwitchRows(dialog, menu.Store(),
+                                                      {.iconX = -1.85f,
+                                                       .iconSide = 0.56f,
+                                                       .labelX = -0.5f,
+                                                       .labelBox = {2.0f, 0.6f},
+                                                       .switchX = 1.55f,
+                                                       .musicY = 1.4f,
+                                                       .soundY = 0.5f});
     switches.music.onClickPos = WithSound(menu, [m] {
         if (m) m->BtnUnMuteMusic();
     });

@@ -22,6 +22,7 @@
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
+#include "game/services/Services.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Toast.h"
@@ -49,8 +50,6 @@ constexpr double kThemeSlideSeconds = 0.35;  // the shop's slide out (MenuScene'
 constexpr int kLanguageNameSize = 40;
 constexpr double kQuitDelay = 1.2;
 
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
-
 int ShownNumber(const std::string& text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -62,15 +61,17 @@ int ShownNumber(const std::string& text) {
 MenuManager::MenuManager() = default;
 MenuManager::~MenuManager() = default;
 
+SPP::Spp& MenuManager::Store() const { return screen->services.spp; }
+
 // ------------------------------------------------------------------------- lifecycle
 
 void MenuManager::OnEnable() {
     // A best score brought back by the leaderboard shows at once.
-    Services::Leader::SetMenuRefresh([self = engine::Ref<MenuManager>(this)] {
+    screen->services.leader.SetMenuRefresh([self = engine::Ref<MenuManager>(this)] {
         if (self) self->UpdateUi();
     });
     UpdateUi();
-    Services::SoundManager::Instance().PlayMusic();
+    screen->services.sound.PlayMusic();
     if (auto* badge = imgCoinInShare.Get()) badge->SetActive(engine::Random::Range(0, 20) == 10);
 
     SPP::Spp& spp = Store();
@@ -89,7 +90,7 @@ void MenuManager::OnEnable() {
 
 void MenuManager::OnDisable() {
     CancelInvoke(kCheckTournamentTime);
-    Services::Leader::SetMenuRefresh({});
+    screen->services.leader.SetMenuRefresh({});
 }
 
 void MenuManager::Update() {
@@ -289,20 +290,20 @@ void MenuManager::HideTournamentAnim() {
 
 void MenuManager::StartGame() { engine::LoadScene(kGamePlayScene); }
 
-void MenuManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
+void MenuManager::BtnSoundPlay() { screen->services.sound.PlayBtn(); }
 
 void MenuManager::ShowLeaderBoard() {
     // Reports the best score, opens the leaderboard and logs Open_Leaderboard.
-    Services::Leader::Instance().BtnLeaderBoard();
+    screen->services.leader.BtnLeaderBoard();
 }
 
-void MenuManager::BtnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(false); }
+void MenuManager::BtnMuteMusic() { screen->services.sound.SwitchMusic(false); }
 
-void MenuManager::BtnUnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(true); }
+void MenuManager::BtnUnMuteMusic() { screen->services.sound.SwitchMusic(true); }
 
-void MenuManager::BtnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(false); }
+void MenuManager::BtnMuteSoundEffects() { screen->services.sound.SwitchSoundEffects(false); }
 
-void MenuManager::BtnUnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(true); }
+void MenuManager::BtnUnMuteSoundEffects() { screen->services.sound.SwitchSoundEffects(true); }
 
 void MenuManager::BtnRateUs() {
     Services::G::LogEvent(Services::AnalyticsEvents::Click_Rate_Us);
@@ -425,11 +426,11 @@ void MenuManager::RequestVideo() {
     if (!_rewardedAd) {
         const engine::Ref<MenuManager> self(this);
         _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
-            Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
-                                           .requestEvent = Services::AnalyticsEvents::Menu_Video,
-                                           .reward = [self] {
-                                               if (self) self->HandleUserEarnedReward();
-                                           }});
+            Store(), Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
+                                                    .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                                    .reward = [self] {
+                                                        if (self) self->HandleUserEarnedReward();
+                                                    }});
     }
     _rewardedAd->RequestVideo();
 }
@@ -443,8 +444,8 @@ void MenuManager::HandleUserEarnedReward() {
 
 void MenuManager::RequestInterstitial() {
     if (!_interstitial) {
-        _interstitial = std::make_unique<Ads::InterstitialPlacement>([] {
-            Store().IsFirstMenuForAd = false;
+        _interstitial = std::make_unique<Ads::InterstitialPlacement>(Store(), [&store = Store()] {
+            store.IsFirstMenuForAd = false;
             Services::G::LogEvent(Services::AnalyticsEvents::Menu_Banner);
         });
     }

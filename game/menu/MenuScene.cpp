@@ -15,6 +15,7 @@
 #include "game/menu/Pulse.h"
 #include "game/persistence/Spp.h"
 #include "game/services/MessageServiceInit.h"
+#include "game/services/Services.h"
 #include "game/ui/Kit.h"
 
 namespace Menu {
@@ -91,7 +92,7 @@ void Title(engine::GameObject& root, MenuManager& menu) {
         float x, y, size, angle;
     };
     const Die dice[] = {{2, -250, 185, 132, 16}, {7, 0, 225, 176, 0}, {5, 250, 185, 132, -16}};
-    const int theme = SPP::Spp::Instance().GetActiveTheme();
+    const int theme = menu.Store().GetActiveTheme();
     for (const Die& d : dice) {
         engine::Image& img = MakeDecor(title, "imgTitleDie" + std::to_string(d.face),
                                        "Sprites/Dice/t" + std::to_string(theme) + "/" + std::to_string(d.face),

@@ -12,6 +12,7 @@
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/MessageServiceInit.h"
+#include "game/services/Services.h"
 
 namespace Menu {
 namespace {
@@ -28,7 +29,7 @@ bool Active(const engine::GameObject* o) { return o && o->activeSelf(); }
 std::string MenuCommand(const MenuScreen& screen, json& out) {
     MenuManager* menu = screen.shown.Get();
     if (!menu) return "the menu scene is not loaded";
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     out["coins"] = spp.GetCoin();
     out["topScore"] = spp.GetScore();
     out["coinLabel"] = TextOf(menu->txvCoinCount);
@@ -62,7 +63,7 @@ const char* LookName(DailyRewardItem::Look look) {
 }
 
 std::string DailyCommand(const MenuScreen& screen, json& out) {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     out["due"] = spp.IsDailyRewardDate();
     out["index"] = spp.GetLastDailyRewardIndex();
     const MenuManager* menu = screen.shown.Get();

@@ -15,6 +15,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneParts.h"
 #include "game/menu/ThemeManager.h"
+#include "game/services/Services.h"
 #include "game/ui/Kit.h"
 
 namespace Menu::Parts {
@@ -141,6 +142,7 @@ engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& men
         ThemeItem& item = Card(grid, t);
         item.menu = &menu;
         item.themes = &manager;
+        item.services = &menu.screen->services;
         manager.themeItems.emplace_back(&item);
     }
     menu.pnlTheme = &panel;

@@ -17,6 +17,7 @@
 #include "game/services/Leader.h"
 #include "game/services/MessageServiceInit.h"
 #include "game/services/Settings.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/DicePalette.h"
 #include "game/ui/Kit.h"
@@ -152,10 +153,7 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
 
 // The process-wide pieces the splash brings with it, made once even when the scene
 // is loaded again.
-void MakePersistentServices() {
-    if (!Leader::Current()) engine::CreateObject("Leader").AddComponent<Leader>();
-    MessageServiceInit::Instance();
-}
+void MakePersistentServices() { MessageServiceInit::Instance(); }
 
 }  // namespace
 
@@ -165,7 +163,7 @@ engine::Task SplashManager::StartUp() {
     StartCoroutine(GetMobileAdsKeys());
     int number = 0;
     ShowProgress(number);
-    SoundManager::Instance().PlayMusic();
+    services->sound.PlayMusic();
     const int rand = engine::Random::Range(15, 40);
     const int rand2 = engine::Random::Range(50, 80);
     double timeStep = 0.03;
@@ -176,13 +174,13 @@ engine::Task SplashManager::StartUp() {
             timeStep += 0.03;
         } else if (number == rand2) {
             co_await engine::Wait(0.2);
-            Leader::Instance().LogIn();
+            services->leader.LogIn();
             timeStep -= 0.05;
         }
         ++number;
         ShowProgress(number);
     }
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
     if (!_adInited) {
         // The fetch is slower than the bar: the network starts on its own configured id
         // and the placements read the stored ids.
@@ -198,7 +196,7 @@ engine::Task SplashManager::StartUp() {
 engine::Task SplashManager::GetMobileAdsKeys() {
     const std::string url = Settings::ServerAddress() + AdIdsPath;
     const engine::HttpResponse reply = co_await engine::Http::Get(url, AdIdsTimeout);
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
     if (const auto why = Refusal(reply)) {
         engine::Log::Write("advertising ids: " + *why + "; using the stored ids");
         spp.GetAdKeys();
@@ -227,13 +225,14 @@ void SplashManager::LoadNextScene() {
     engine::LoadScene(next);
 }
 
-void BuildSplashScene() {
+void BuildSplashScene(Context& services) {
     GameObject& root = engine::CreateObject("Splash");
     MakeBackground(root);
     MakeDice(root);
     MakeTitle(root);
     MakeMergeHint(root);
     auto& splash = root.AddComponent<SplashManager>();
+    splash.services = &services;
     MakeProgress(root, splash);
     MakePersistentServices();
 }

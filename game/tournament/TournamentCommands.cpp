@@ -12,6 +12,7 @@
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSetup.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
@@ -50,13 +51,14 @@ json PanelJson(const TournamentPanel& panel) {
 
 // What the tournament command keeps between calls.
 struct TournamentReach {
+    Services::Context* services;
     std::shared_ptr<const Menu::MenuScreen> menu;
     engine::Ref<TournamentManager> made;
 };
 
 std::string RunTournament(TournamentReach& reach, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: tournament";
-    TournamentManager& manager = FindOrMakeTournamentDialog(reach.menu.get(), reach.made);
+    TournamentManager& manager = FindOrMakeTournamentDialog(*reach.services, reach.menu.get(), reach.made);
     // An exchange already on the wire (a pressed button) is awaited, not restarted: a
     // restart would drop its reply, and with it a reward the server has paid.
     if (!manager.IsExchangeRunning() && !OpenTournamentDialog(manager))
@@ -83,9 +85,9 @@ std::string RunTournament(TournamentReach& reach, const CommandArgs& args, json&
     return "";
 }
 
-std::string TournamentName(const CommandArgs& args, json& out) {
-    SPP::Spp::Instance().SetTournamentName(args.rest);
-    out["name"] = SPP::Spp::Instance().GetTournamentName();
+std::string TournamentName(SPP::Spp& spp, const CommandArgs& args, json& out) {
+    spp.SetTournamentName(args.rest);
+    out["name"] = spp.GetTournamentName();
     return "";
 }
 
@@ -103,7 +105,8 @@ std::optional<std::string> SetServerAddress(const std::string& url) {
     return std::nullopt;
 }
 
-TournamentManager& FindOrMakeTournamentDialog(const Menu::MenuScreen* menu, engine::Ref<TournamentManager>& made) {
+TournamentManager& FindOrMakeTournamentDialog(Services::Context& services, const Menu::MenuScreen* menu,
+                                              engine::Ref<TournamentManager>& made) {
     const Menu::MenuManager* shown = menu ? menu->shown.Get() : nullptr;
     const engine::GameObject* menuDialog = shown ? shown->gobTournament.Get() : nullptr;
     if (auto* own = menuDialog ? menuDialog->GetComponent<TournamentManager>() : nullptr) return *own;
@@ -118,6 +121,8 @@ TournamentManager& FindOrMakeTournamentDialog(const Menu::MenuScreen* menu, engi
     engine::GameObject& nameDialog = engine::CreateObject("gobNameDialog", &dialog);
     nameDialog.SetActive(false);
     auto& manager = dialog.AddComponent<TournamentManager>();
+    manager.services = &services;
+    panel.services = &services;
     manager.gobNameDialog = &nameDialog;
     manager.tournamentPanel = &panel;
     made = &manager;
@@ -159,14 +164,17 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
     return true;
 }
 
-void RegisterTournamentCommands(std::shared_ptr<const Menu::MenuScreen> menu) {
-    auto reach = std::make_shared<TournamentReach>(TournamentReach{.menu = std::move(menu), .made = {}});
+void RegisterTournamentCommands(Services::Context& services, std::shared_ptr<const Menu::MenuScreen> menu) {
+    auto reach =
+        std::make_shared<TournamentReach>(TournamentReach{.services = &services, .menu = std::move(menu), .made = {}});
     engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
     engine::CommandRegistry::Register(
         "tournament", [reach](const CommandArgs& args, json& out) { return RunTournament(*reach, args, out); },
         "tournament: runs the tournament exchange to its end and gives the panel");
-    engine::CommandRegistry::Register("tournament-name", TournamentName,
-                                      "tournament-name TEXT: stores the tournament name");
+    engine::CommandRegistry::Register(
+        "tournament-name",
+        [&spp = services.spp](const CommandArgs& args, json& out) { return TournamentName(spp, args, out); },
+        "tournament-name TEXT: stores the tournament name");
 }
 
 }  // namespace Tournament

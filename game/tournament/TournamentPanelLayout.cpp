@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentItem.h"
 #include "game/tournament/TournamentLook.h"
@@ -30,7 +31,9 @@ constexpr float kRowW = 960, kRowH = 70;
 constexpr float kPagerY = 1548;
 constexpr float kMineY = 1718;
 
-void PlayClick() { Services::SoundManager::Instance().PlayBtn(); }
+void PlayClick(const TournamentPanel& panel) {
+    if (panel.services) panel.services->sound.PlayBtn();
+}
 
 // A medal: a darker ring and the coloured disc, with the place on it.
 engine::Image& Medal(engine::GameObject& parent, const std::string& name, Vec2 at, float side,
@@ -89,7 +92,7 @@ void PageButton(engine::GameObject& pager, const std::string& name, float x, boo
         if (auto* icon = b.gameObject().Find("Icon")) icon->localRotation = 180;
     b.AddListener([p = engine::Ref<TournamentPanel>(&tp), next] {
         if (!p) return;
-        PlayClick();
+        PlayClick(*p);
         next ? p->BtnNextPage() : p->BtnPrevPage();
     });
     (next ? tp.btnNextPage : tp.btnPrevPage) = &b;
@@ -184,7 +187,7 @@ engine::GameObject& BuildTournamentPanel(engine::GameObject& parent) {
                     ToColor(Ui::panel))
         .AddListener([p = engine::Ref<TournamentPanel>(&tp)] {
             if (!p) return;
-            PlayClick();
+            PlayClick(*p);
             p->OnBackPress();
         });
     MakeWord(panel, "txvTournamentTitle", "tour", CanvasPoint(540, kTitleY), Size(620, 90), 66, ToColor(Ui::text))

@@ -198,7 +198,7 @@ ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& na
     return toggle;
 }
 
-SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout) {
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, SPP::Spp& store, const SwitchRowsLayout& layout) {
     engine::GameObject& panel = DialogPanel(dialog);
     auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon,
                    const std::string& switchName, float y) -> ToggleButton& {
@@ -213,6 +213,7 @@ SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLay
     auto& settings = dialog.AddComponent<DialogSettings>();
     settings.tglMusic = &music;
     settings.tglSound = &sound;
+    settings.store = &store;
     return {music, sound};
 }
 

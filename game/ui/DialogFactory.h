@@ -19,6 +19,10 @@
 #include "engine/ui/Text.h"
 #include "game/ui/DicePalette.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Kit {
 
 class ToggleButton;
@@ -69,7 +73,8 @@ struct SoundSwitches {
     ToggleButton& music;
     ToggleButton& sound;
 };
-SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout);
+// The switches start from the stored ones in `store` (Spp GetMusic / GetSoundEffects).
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, SPP::Spp& store, const SwitchRowsLayout& layout);
 
 // The loading dialog shown while a rewarded video loads: the translated "wad" ("Waiting
 // For Ads . please wait") under a turning badge. Every screen shows this one.

@@ -111,11 +111,6 @@ TEST_F(LanguageFixture, InstanceIsOnePersistentObject) {
     EXPECT_EQ(TranslateManager::Instance()->gameObject().name(), "TranslateManager (Singleton)");
 }
 
-TEST_F(LanguageFixture, InstanceFoundInTheSceneIsUsed) {
-    auto& own = engine::CreateObject("languages").AddComponent<LanguageManager>();
-    EXPECT_EQ(LanguageManager::Instance(), &own);
-}
-
 TEST_F(LanguageFixture, DestroyedInstanceShutsTheAccessorDown) {
     engine::Destroy(LanguageManager::Instance()->gameObject());
     Step();

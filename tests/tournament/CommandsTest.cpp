@@ -15,7 +15,7 @@ class CommandsTest : public TournamentTest {
 protected:
     void SetUp() override {
         TournamentTest::SetUp();
-        Tournament::RegisterTournamentCommands();
+        Tournament::RegisterTournamentCommands(fixture::TheServices());
         UseServer(server_.Url());
     }
     // The handler's error text ("" on success) and its reply.
@@ -44,7 +44,7 @@ TEST_F(CommandsTest, ServerSetsTheGameAddressAndRefusesWhatIsNotAWebAddress) {
 
 TEST_F(CommandsTest, TournamentGivesThePanelTheToastOrTheNameDialog) {
     Run("tournament-name", {"Alice"}, "Alice");
-    EXPECT_EQ(SPP::Spp::Instance().GetTournamentName(), "Alice");
+    EXPECT_EQ(fixture::TheServices().spp.GetTournamentName(), "Alice");
     server_.Reply(
         200, Envelope(Payload(R"([{"name":"Alice","score":120},{"name":"Bob","score":7}])", "25", "0", "120", "5000")));
     auto [error, out] = Run("tournament");

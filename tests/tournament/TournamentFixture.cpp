@@ -153,7 +153,7 @@ void TournamentTest::SetUp() {
     support::Recorded().TakeLines();
     support::Recorded().TakeShown();
     engine::Ref<Tournament::TournamentManager> made;
-    manager_ = &Tournament::FindOrMakeTournamentDialog(nullptr, made);
+    manager_ = &Tournament::FindOrMakeTournamentDialog(fixture::TheServices(), nullptr, made);
 }
 
 void TournamentTest::TearDown() {

@@ -13,6 +13,7 @@
 #include "game/gameplay/RewardDialog.h"
 #include "game/gameplay/ShowBestScore.h"
 #include "game/gameplay/scene/GameplayParticles.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
@@ -137,7 +138,7 @@ engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameMan
     return dialog;
 }
 
-engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
+engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent, SPP::Spp& spp) {
     constexpr float kH = 3.9f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogNewScore", {4.4f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
@@ -172,6 +173,7 @@ engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent) {
     moment.openBursts = {&stars, &sparks};
     moment.landBursts = {&landing};
     moment.star = engine::ObjectRef(&star.gameObject());
+    moment.spp = &spp;
     engine::GameObject& ok =
         Kit::MakeDialogButton(panel, "btnNewScoreOk", "", {0, -1.35f}, {2.0f, 0.74f}, ToColor(Palette::Ui::accent));
     IconBeside(ok, "Sprites/UI/tick", 0);
@@ -185,14 +187,15 @@ engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::Gam
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     MakeDecor(panel, "TitleIcon", "Sprites/UI/settings", {0, kH / 2 - 0.45f}, {0.6f, 0.6f}, engine::Color::White());
     const engine::Ref<GamePlay::GameManager> g(&gm);
-    const Kit::SoundSwitches switches = Kit::AddSoundSwitchRows(dialog, {.iconX = -1.6f,
-                                                                         .iconSide = 0.5f,
-                                                                         .labelX = -0.35f,
-                                                                         .labelBox = {2.0f, 0.5f},
-                                                                         .switchX = 1.45f,
-                                                                         .musicY = 0.85f,
-                                                                         .soundY = -0.05f,
-                                                                         .labelStyle = engine::FontStyle::Bold});
+    const Kit::SoundSwitches switches = Kit::AddSoundSwitchRows(dialog, gm.Store(),
+                                                                {.iconX = -1.6f,
+                                                                 .iconSide = 0.5f,
+                                                                 .labelX = -0.35f,
+                                                                 .labelBox = {2.0f, 0.5f},
+                                                                 .switchX = 1.45f,
+                                                                 .musicY = 0.85f,
+                                                                 .soundY = -0.05f,
+                                                                 .labelStyle = engine::FontStyle::Bold});
     switches.music.onClickPos = [g] {
         if (g) g->BtnUnMuteMusic();
     };
@@ -248,7 +251,7 @@ engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::Ga
     return dialog;
 }
 
-engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
+engine::GameObject& MakeRewardDialog(engine::GameObject& parent, SPP::Spp& spp) {
     constexpr float kH = 6.1f;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "dialogRewardBox", {4.9f, kH});
     engine::GameObject& panel = Kit::DialogPanel(dialog);
@@ -272,7 +275,7 @@ engine::GameObject& MakeRewardDialog(engine::GameObject& parent) {
                                               {2.08f, 1.84f}, ToColor(Palette::Ui::fillBarBack), 0.5f);
         if (engine::GameObject* icon = tile.gameObject().Find("Icon")) {
             icon->localPosition = {0, 0.3f};
-            if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>();
+            if (!*options[k].icon) icon->AddComponent<ActiveThemeFace>().spp = &spp;
         }
         // Inside the tile (2.08 wide) with a margin; two lines fit under the icon.
         MakeWord(tile.gameObject(), "Label", options[k].key, {0, -0.56f}, {1.8f, 0.62f}, 36,

@@ -6,16 +6,19 @@
 namespace GamePlay {
 class GameManager;
 }
+namespace SPP {
+class Spp;
+}
 
 namespace GamePlay {
 
 engine::GameObject& MakeContinueDialog(engine::GameObject& parent);
 engine::GameObject& MakeLoseDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
-engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent);
+engine::GameObject& MakeNewScoreDialog(engine::GameObject& parent, SPP::Spp& spp);
 engine::GameObject& MakeSettingsDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
 // The restart confirmation: yes starts a new game, no closes it.
 engine::GameObject& MakeSureResetDialog(engine::GameObject& parent, GamePlay::GameManager& gm);
 // The choice of power after the reward box's video (a RewardDialog; buttons btnPower0..3).
-engine::GameObject& MakeRewardDialog(engine::GameObject& parent);
+engine::GameObject& MakeRewardDialog(engine::GameObject& parent, SPP::Spp& spp);
 
 }  // namespace GamePlay

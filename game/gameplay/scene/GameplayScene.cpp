@@ -22,6 +22,7 @@
 #include "game/gameplay/scene/GameplayParticles.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/gameplay/scene/GameplayTemplates.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
 
@@ -296,10 +297,10 @@ void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
     gm.dialogHelp = engine::ObjectRef(&MakeHelpDialog(layer, helpBoardLayer));
     gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer));
     gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer, gm));
-    gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));
+    gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer, gm.Store()));
     gm.dialogSettings = engine::ObjectRef(&MakeSettingsDialog(layer, gm));
     gm.dialogSureReset = engine::ObjectRef(&MakeSureResetDialog(layer, gm));
-    gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer));
+    gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer, gm.Store()));
     gm.dialogLoadingAd = engine::ObjectRef(&MakeLoadingAdDialog(layer));
     // The dialogs act on this screen's controller.
     for (const engine::ObjectRef& d : {gm.dialogContinue, gm.dialogLose})
@@ -310,9 +311,10 @@ void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
 }
 }  // namespace
 
-GameManager& BuildGameplayScene() {
+GameManager& BuildGameplayScene(Services::Context& services) {
     engine::GameObject& controller = engine::CreateObject("GameManager");
     auto& gm = controller.AddComponent<GameManager>();
+    gm.services = &services;
     engine::GameObject& root = engine::CreateObject("GamePlay");
     Background(root);
     TopBar(root, gm);

@@ -1,0 +1,35 @@
+#include "game/services/Services.h"
+
+#include "engine/GameObject.h"
+#include "game/localisation/LanguageManager.h"
+#include "game/persistence/Spp.h"
+#include "game/services/Leader.h"
+#include "game/services/SoundManager.h"
+
+namespace Services {
+namespace {
+
+// A persistent object carrying a new T.
+template <typename T>
+T& MakePersistent(const char* name) {
+    engine::GameObject& object = engine::CreateObject(name);
+    engine::DontDestroyOnLoad(object);
+    return object.AddComponent<T>();
+}
+
+}  // namespace
+
+ServiceSet::ServiceSet()
+    : _spp(std::make_unique<SPP::Spp>()),
+      _context{.spp = *_spp,
+               .sound = MakePersistent<SoundManager>("SoundManager"),
+               .leader = MakePersistent<Leader>("Leader")} {
+    _context.sound.UseStore(*_spp);
+    _context.leader.UseStore(*_spp);
+    if (Localisation::LanguageManager* languages = Localisation::LanguageManager::Instance())
+        languages->UseStore(*_spp);
+}
+
+ServiceSet::~ServiceSet() = default;
+
+}  // namespace Services
