@@ -256,7 +256,7 @@ MenuManager& BuildMenuScene(const std::shared_ptr<MenuScreen>& screen) {
     root.SetActive(false);
     auto& menu = root.AddComponent<MenuManager>();
     menu.screen = screen;
-    root.AddComponent<Services::MessageServiceInit>();
+    root.AddComponent<Services::MessageServiceInit>().hub = &screen->services.messages;
 
     Background(root);
     engine::GameObject& main = MakeNode(root, "Main", {});

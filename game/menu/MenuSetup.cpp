@@ -82,7 +82,7 @@ std::string DailyCommand(const MenuScreen& screen, json& out) {
 
 void RegisterMenuScene(engine::SceneManager& scenes, std::shared_ptr<MenuScreen> screen) {
     // A push message with "Tournament" opens the tournament at the menu's next refresh.
-    Services::MessageServiceInit::SetTournamentHandler([screen] { screen->IsTournament = true; });
+    screen->services.messages.SetTournamentHandler([screen] { screen->IsTournament = true; });
     scenes.Register(kMenuSceneIndex, "Menu", [screen = std::move(screen)] { BuildMenuScene(screen); });
 }
 

@@ -4,6 +4,7 @@
 #include "game/localisation/LanguageManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Leader.h"
+#include "game/services/MessageServiceInit.h"
 #include "game/services/SoundManager.h"
 
 namespace Services {
@@ -23,7 +24,8 @@ ServiceSet::ServiceSet()
     : _spp(std::make_unique<SPP::Spp>()),
       _context{.spp = *_spp,
                .sound = MakePersistent<SoundManager>("SoundManager"),
-               .leader = MakePersistent<Leader>("Leader")} {
+               .leader = MakePersistent<Leader>("Leader"),
+               .messages = MakePersistent<MessageServiceInit>("MessageService")} {
     _context.sound.UseStore(*_spp);
     _context.leader.UseStore(*_spp);
     if (Localisation::LanguageManager* languages = Localisation::LanguageManager::Instance())

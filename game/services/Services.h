@@ -17,12 +17,14 @@ class Spp;
 namespace Services {
 
 class Leader;
+class MessageServiceInit;
 class SoundManager;
 
 struct Context {
-    SPP::Spp& spp;          // the stored values
-    SoundManager& sound;    // music and effects
-    Leader& leader;         // sign-in, score reports, the leaderboard screen
+    SPP::Spp& spp;                 // the stored values
+    SoundManager& sound;           // music and effects
+    Leader& leader;                // sign-in, score reports, the leaderboard screen
+    MessageServiceInit& messages;  // push messages (a store page, the menu's tournament)
 };
 
 class ServiceSet {

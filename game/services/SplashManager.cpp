@@ -15,7 +15,6 @@
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
-#include "game/services/MessageServiceInit.h"
 #include "game/services/Settings.h"
 #include "game/services/Services.h"
 #include "game/services/SoundManager.h"
@@ -151,10 +150,6 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
     splash.txvSickBar = engine::Ref<engine::Text>(&number);
 }
 
-// The process-wide pieces the splash brings with it, made once even when the scene
-// is loaded again.
-void MakePersistentServices() { MessageServiceInit::Instance(); }
-
 }  // namespace
 
 void SplashManager::Start() { StartCoroutine(StartUp()); }
@@ -234,7 +229,6 @@ void BuildSplashScene(Context& services) {
     auto& splash = root.AddComponent<SplashManager>();
     splash.services = &services;
     MakeProgress(root, splash);
-    MakePersistentServices();
 }
 
 }  // namespace Services

@@ -41,8 +41,8 @@ private:
     bool _adInited = false;
 };
 
-// Builds scene 0: the splash screen with its controller, the leaderboard wrapper and
-// the push-message watcher (both persistent, made once per process).
+// Builds scene 0: the splash screen with its controller, on the process's services (the
+// leaderboard wrapper and the push-message watcher among them are the service set's).
 void BuildSplashScene(Context& services);
 
 }  // namespace Services

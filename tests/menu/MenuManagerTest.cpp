@@ -546,7 +546,7 @@ TEST_F(MenuTest, TheMenuHandleFollowsItsSceneAndTakesAPushRequest) {
     message.data["Tournament"] = "1";
     EXPECT_TRUE(platform::PushService::Deliver(message));
     EXPECT_TRUE(screen->IsTournament);
-    Services::MessageServiceInit::SetTournamentHandler(nullptr);
+    fixture::TheServices().messages.SetTournamentHandler(nullptr);
 }
 
 TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {
