@@ -7,16 +7,16 @@
 
 #include "platform/ads/InterstitialAd.h"
 
-namespace SPP {
-class Spp;
+namespace Services {
+struct Context;
 }
 
 namespace Ads {
 
 class InterstitialPlacement {
 public:
-    // `store` holds the ad ids; it outlives the placement.
-    InterstitialPlacement(SPP::Spp& store, std::function<void()> onShown);
+    // `services` (the stored ad ids, the language of the toasts) outlive the placement.
+    InterstitialPlacement(Services::Context& services, std::function<void()> onShown);
     ~InterstitialPlacement();
     InterstitialPlacement(const InterstitialPlacement&) = delete;
     InterstitialPlacement& operator=(const InterstitialPlacement&) = delete;
@@ -27,7 +27,7 @@ public:
     const std::shared_ptr<platform::InterstitialAd>& interstitial() const { return _interstitial; }
 
 private:
-    SPP::Spp& store_;
+    Services::Context& services_;
     std::function<void()> onShown_;
     std::shared_ptr<platform::InterstitialAd> _interstitial;
     std::shared_ptr<InterstitialPlacement*> alive_;

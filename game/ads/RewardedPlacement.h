@@ -18,8 +18,8 @@
 #include "game/services/AnalyticsEvents.h"
 #include "platform/ads/RewardedAd.h"
 
-namespace SPP {
-class Spp;
+namespace Services {
+struct Context;
 }
 
 namespace Ads {
@@ -37,8 +37,8 @@ public:
         bool closedHidesOnlyWhenShown = true;
     };
 
-    // `store` holds the ad ids; it outlives the placement.
-    RewardedPlacement(SPP::Spp& store, Config config);
+    // `services` (the stored ad ids, the language of the toasts) outlive the placement.
+    RewardedPlacement(Services::Context& services, Config config);
     ~RewardedPlacement();
     RewardedPlacement(const RewardedPlacement&) = delete;
     RewardedPlacement& operator=(const RewardedPlacement&) = delete;
@@ -61,7 +61,7 @@ public:
     static constexpr const char* FailKey = "erpr";
 
 private:
-    SPP::Spp& store_;
+    Services::Context& services_;
     Config config_;
     std::shared_ptr<platform::RewardedAd> _rewardedAd;
     std::shared_ptr<RewardedPlacement*> alive_;  // handlers hold a weak_ptr to this

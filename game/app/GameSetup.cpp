@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
@@ -51,16 +52,18 @@ const char* OpenPlayerFiles() {
 
 // The stand-in screens (leaderboard, advertisement) speak the player's language, drawn
 // like the game's own labels.
-void GiveOverlaysTheLanguage() {
+void GiveOverlaysTheLanguage(Localisation::LanguageManager& languages) {
     using Localisation::LanguageManager;
     using Localisation::LanguageTypes;
+    // The stand-ins keep these for the run: the languages are reached while they live.
+    const engine::Ref<LanguageManager> shown(&languages);
     platform::OverlayLanguage language;
-    language.translate = [](std::string_view key) {
-        LanguageManager* manager = LanguageManager::Instance();
+    language.translate = [shown](std::string_view key) {
+        const LanguageManager* manager = shown.Get();
         return manager ? manager->GetTranslateIn(std::string(key), manager->ShownLanguage()) : std::string();
     };
-    language.show = [](engine::Text& label, const std::string& text, float basePx) {
-        LanguageManager* manager = LanguageManager::Instance();
+    language.show = [shown](engine::Text& label, const std::string& text, float basePx) {
+        const LanguageManager* manager = shown.Get();
         const LanguageTypes current = manager ? manager->ShownLanguage() : LanguageTypes::en;
         label.text = Localisation::Word::ShownText(current, text);
         label.fontSize = static_cast<float>(Localisation::Word::ShownSize(current, static_cast<int>(basePx)));
@@ -92,14 +95,14 @@ Game ComposeGame(const Stores& stores) {
     Game game{.services = std::move(services),
               .menu = std::make_shared<Menu::MenuScreen>(context),
               .gameplay = std::make_shared<GamePlay::GameScreen>(context)};
-    if (notice) Services::Toast::ShowWord(notice);
+    if (notice) Services::Toast::ShowWord(context.languages, notice);
     // Whichever store the program uses: a step it cannot write is told once, and not again
     // when start-up said so already.
-    Services::WatchStoreWrites(notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
+    Services::WatchStoreWrites(context.languages, notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };
-    GiveOverlaysTheLanguage();
+    GiveOverlaysTheLanguage(context.languages);
     RegisterScenes(game);
     // The menu's tournament tile opens these screens.
     Tournament::RegisterTournamentScreen(*game.menu);
@@ -111,7 +114,7 @@ void RegisterCommands(const Game& game) {
     Services::RegisterServiceCommands();
     Services::RegisterStartupCommands(game.context());
     Tournament::RegisterTournamentCommands(game.context(), game.menu);
-    Localisation::RegisterLocalisationCommands();
+    Localisation::RegisterLocalisationCommands(game.context().languages);
     Menu::RegisterMenuCommands(game.menu);
 }
 

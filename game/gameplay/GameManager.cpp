@@ -54,6 +54,7 @@ GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
 SPP::Spp& GameManager::Store() const { return services->spp; }
+Localisation::LanguageManager& GameManager::Languages() const { return services->languages; }
 
 // ------------------------------------------------------------------------- scene start
 
@@ -407,13 +408,13 @@ void GameManager::ShowLeaderBoard() { services->leader.BtnLeaderBoard(); }
 
 void GameManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
-    Localisation::LanguageManager* language = Localisation::LanguageManager::Instance();
+    Localisation::LanguageManager& language = services->languages;
     const auto addresses = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
-    std::string text = language ? language->GetTranslate("txshr") : std::string();
+    std::string text = language.GetTranslate("txshr");
     text += std::to_string(Store().GetScore()) + "\n\n";
-    if (language) text += language->GetTranslate("dlnk");
+    text += language.GetTranslate("dlnk");
     text += "\n" + (addresses ? addresses->web : std::string());
-    Services::G::ShareText("Quorvel Game", text);
+    Services::G::ShareText(language, "Quorvel Game", text);
 }
 
 }  // namespace GamePlay

@@ -34,6 +34,9 @@ struct Context;
 namespace SPP {
 class Spp;
 }
+namespace Localisation {
+class LanguageManager;
+}
 
 namespace GamePlay {
 
@@ -51,6 +54,7 @@ public:
     // dice, drags, dialogs and effects of the scene reach them through here.
     Services::Context* services = nullptr;
     SPP::Spp& Store() const;                            // services->spp
+    Localisation::LanguageManager& Languages() const;   // services->languages
     std::array<engine::Ref<Cell>, kSquareCount> cells;  // entry i*5+j is square (i, j)
     SpriteSet diceSprites;                              // the active set, chosen at start
     SpriteSet diceSprites0, diceSprites1, diceSprites2, diceSprites3, diceSprites4;

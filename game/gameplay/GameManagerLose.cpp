@@ -146,7 +146,7 @@ void GameManager::MakePlacements() {
     if (_rewardedAdContinue) return;
     const engine::Ref<GameManager> self(this);
     _interstitial = std::make_unique<Ads::InterstitialPlacement>(
-        Store(), [] { Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner); });
+        *services, [] { Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner); });
     Ads::RewardedPlacement::Config config;
     config.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
     config.requestEvent = Services::AnalyticsEvents::Continue_Video;
@@ -156,7 +156,7 @@ void GameManager::MakePlacements() {
         if (!self || !IsShown(self->dialogContinue)) return;
         if (auto* offer = self->dialogContinue->GetComponent<LoseDialog>()) offer->OnContinueVideoReward();
     };
-    _rewardedAdContinue = std::make_unique<Ads::RewardedPlacement>(Store(), std::move(config));
+    _rewardedAdContinue = std::make_unique<Ads::RewardedPlacement>(*services, std::move(config));
 }
 
 void GameManager::RequestInterstitial() {

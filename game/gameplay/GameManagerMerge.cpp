@@ -230,8 +230,10 @@ engine::GameObject* GameManager::CreateTextEffect(int counter, engine::Vec2 pos)
     engine::GameObject* tray = createPositionTransform.Get();
     if (!chosen || !*chosen || !tray) return nullptr;
     engine::GameObject& o = (*chosen)(*tray);
-    if (auto* fx = o.GetComponent<AmazingTextEffect>()) fx->StartAnim(pos);
-    else o.SetPosition(pos);
+    if (auto* fx = o.GetComponent<AmazingTextEffect>()) {
+        fx->languages = &services->languages;
+        fx->StartAnim(pos);
+    } else o.SetPosition(pos);
     return &o;
 }
 

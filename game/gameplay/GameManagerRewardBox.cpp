@@ -146,7 +146,7 @@ void GameManager::MakeRewardPlacements() {
     box.reward = [self] {
         if (self) self->ShowDialog(self->dialogRewardBox);
     };
-    _rewardedAdRewardBox = std::make_unique<Ads::RewardedPlacement>(Store(), std::move(box));
+    _rewardedAdRewardBox = std::make_unique<Ads::RewardedPlacement>(*services, std::move(box));
 
     Ads::RewardedPlacement::Config bubble;
     bubble.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
@@ -159,7 +159,7 @@ void GameManager::MakeRewardPlacements() {
     bubble.reward = [self] {
         if (self) self->ShowPowerForBubble(self->_bubbleRewardIndex);
     };
-    _rewardedAdRewardBubble = std::make_unique<Ads::RewardedPlacement>(Store(), std::move(bubble));
+    _rewardedAdRewardBubble = std::make_unique<Ads::RewardedPlacement>(*services, std::move(bubble));
 }
 
 void GameManager::BtnOpenRewardBoxOnClick() { RequestVideoRewardBox(); }

@@ -302,7 +302,8 @@ std::string LanguageManager::GetTranslateFont() const {
 }
 
 void LanguageManager::OnChangeLanguageTo(LanguageTypes languageType) {
-    if (TranslateManager* broadcaster = TranslateManager::Instance()) broadcaster->OnChangeLanguage(languageType);
+    if (_broadcaster) _broadcaster->OnChangeLanguage(languageType);
+    else LoadLanguage(languageType);
 }
 
 }  // namespace Localisation

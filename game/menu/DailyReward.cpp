@@ -109,13 +109,13 @@ void DailyReward::RequestVideo() {
             return m && m->IsShown(m->dialogLoadingAd);
         };
         _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
-            services->spp, Ads::RewardedPlacement::Config{.loading = std::move(loading),
-                                                          .requestEvent = Services::AnalyticsEvents::Menu_Video,
-                                                          .reward =
-                                                              [self] {
-                                                                  if (self) self->HandleUserEarnedReward();
-                                                              },
-                                                          .closedHidesOnlyWhenShown = false});
+            *services, Ads::RewardedPlacement::Config{.loading = std::move(loading),
+                                                      .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                                      .reward =
+                                                          [self] {
+                                                              if (self) self->HandleUserEarnedReward();
+                                                          },
+                                                      .closedHidesOnlyWhenShown = false});
     }
     _rewardedAd->RequestVideo();
 }

@@ -62,6 +62,7 @@ MenuManager::MenuManager() = default;
 MenuManager::~MenuManager() = default;
 
 SPP::Spp& MenuManager::Store() const { return screen->services.spp; }
+Localisation::LanguageManager& MenuManager::Languages() const { return screen->services.languages; }
 
 // ------------------------------------------------------------------------- lifecycle
 
@@ -314,7 +315,7 @@ void MenuManager::BtnRateUs() {
 
 void MenuManager::BtnQuit() {
     Store().SetIsFirstInstall(0);
-    Services::Toast::ShowWord("bye");
+    Services::Toast::ShowWord(screen->services.languages, "bye");
     engine::Log::Write("Quit requested");
     // Long enough for the goodbye to be read.
     if (screen && screen->quit) Invoke("QuitApplication", kQuitDelay, screen->quit);
@@ -322,14 +323,13 @@ void MenuManager::BtnQuit() {
 
 void MenuManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
-    Localisation::LanguageManager* language = Localisation::LanguageManager::Instance();
+    Localisation::LanguageManager& language = screen->services.languages;
     const auto page = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
-    std::string body;
-    if (language) body = language->GetTranslate("txshr");
+    std::string body = language.GetTranslate("txshr");
     body += std::to_string(Store().GetScore()) + "\n\n";
-    if (language) body += language->GetTranslate("dlnk");
+    body += language.GetTranslate("dlnk");
     body += "\n" + (page ? page->web : std::string());
-    Services::G::ShareText("Quorvel Game", body);
+    Services::G::ShareText(language, "Quorvel Game", body);
 
     engine::GameObject* badge = imgCoinInShare.Get();
     if (badge && badge->activeSelf()) {
@@ -348,7 +348,7 @@ void MenuManager::ShowTournament() {
     engine::GameObject* dialog = gobTournament.Get();
     if (!dialog) {
         // The tournament screens join the menu when their module is built in.
-        Services::Toast::ShowWord("trna");
+        Services::Toast::ShowWord(screen->services.languages, "trna");
         return;
     }
     dialog->SetActive(true);
@@ -373,8 +373,7 @@ void MenuManager::SelectLanguageSetting(int idx) { ChangeLanguage(idx, gobLangua
 void MenuManager::ChangeLanguage(int idx, const engine::ObjectRef& fromDrop) {
     const auto event = Services::LanguageSelectEvent(idx);
     if (!event) return;
-    if (auto* language = Localisation::LanguageManager::Instance())
-        language->OnChangeLanguageTo(static_cast<Localisation::LanguageTypes>(idx));
+    screen->services.languages.OnChangeLanguageTo(static_cast<Localisation::LanguageTypes>(idx));
     ResetLanguageLabels();
     Services::G::LogEvent(*event);
     if (auto* d = fromDrop.Get()) d->SetActive(false);
@@ -426,11 +425,11 @@ void MenuManager::RequestVideo() {
     if (!_rewardedAd) {
         const engine::Ref<MenuManager> self(this);
         _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
-            Store(), Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
-                                                    .requestEvent = Services::AnalyticsEvents::Menu_Video,
-                                                    .reward = [self] {
-                                                        if (self) self->HandleUserEarnedReward();
-                                                    }});
+            screen->services, Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
+                                                             .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                                             .reward = [self] {
+                                                                 if (self) self->HandleUserEarnedReward();
+                                                             }});
     }
     _rewardedAd->RequestVideo();
 }
@@ -444,7 +443,7 @@ void MenuManager::HandleUserEarnedReward() {
 
 void MenuManager::RequestInterstitial() {
     if (!_interstitial) {
-        _interstitial = std::make_unique<Ads::InterstitialPlacement>(Store(), [&store = Store()] {
+        _interstitial = std::make_unique<Ads::InterstitialPlacement>(screen->services, [&store = Store()] {
             store.IsFirstMenuForAd = false;
             Services::G::LogEvent(Services::AnalyticsEvents::Menu_Banner);
         });

@@ -35,8 +35,7 @@ std::string MenuCommand(const MenuScreen& screen, json& out) {
     out["coinLabel"] = TextOf(menu->txvCoinCount);
     out["topScoreLabel"] = TextOf(menu->txvTopScoreCount);
     out["tournament"] = Active(menu->txvTournamentTimer.gameObject()) ? TextOf(menu->txvTournamentTimer) : "finished";
-    const auto* language = Localisation::LanguageManager::Instance();
-    out["language"] = language ? static_cast<int>(language->GetLanguage()) : spp.GetLanguage();
+    out["language"] = static_cast<int>(screen.services.languages.GetLanguage());
     out["languageLabel"] = TextOf(menu->txvLanguageSelected);
     out["shareBadge"] = Active(menu->imgCoinInShare.Get());
     out["themePanel"] = menu->IsThemePanelShown();

@@ -59,14 +59,14 @@ void G::LogEvent(AnalyticsEvents ev) {
     platform::Analytics::LogEvent(name);
 }
 
-void G::ShareText(const std::string& subject, const std::string& body) {
+void G::ShareText(const Localisation::LanguageManager& languages, const std::string& subject, const std::string& body) {
     if (platform::SystemBridge::CopyToClipboard(body)) {
         engine::Log::Write("Shared to the clipboard (" + subject + "):\n" + body);
-        Toast::ShowWord("cpok");
+        Toast::ShowWord(languages, "cpok");
         return;
     }
     engine::Log::Write("<color=red>Need Android Platform</color>\n" + body);
-    Toast::ShowWord("cpno");
+    Toast::ShowWord(languages, "cpno");
 }
 
 bool G::IsApplicationId(std::string_view id) {

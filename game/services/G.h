@@ -6,6 +6,10 @@
 
 #include "game/services/AnalyticsEvents.h"
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Services {
 
 class G {
@@ -14,7 +18,8 @@ public:
     static void LogEvent(AnalyticsEvents ev);
 
     // Desktop: the body goes to the clipboard, a toast says so and the log keeps it.
-    static void ShareText(const std::string& subject, const std::string& body);
+    static void ShareText(const Localisation::LanguageManager& languages, const std::string& subject,
+                          const std::string& body);
 
     // The game's own store page (web address, else the "market" link, else logged).
     static void GoToGooglePage();

@@ -59,7 +59,9 @@ void Leader::LogIn() {
 void Leader::LogInAfterBtn() {
     GameServices::Authenticate([self = engine::Ref<Leader>(this)](bool success) {
         if (!success) {
-            Toast::ShowWord("lgerr");
+            WithLeader(self, [](Leader& l) {
+                if (l._languages) Toast::ShowWord(*l._languages, "lgerr");
+            });
             return;
         }
         WithLeader(self, [](Leader& l) {

@@ -12,6 +12,9 @@
 namespace SPP {
 class Spp;
 }
+namespace Localisation {
+class LanguageManager;
+}
 
 namespace Services {
 
@@ -37,6 +40,8 @@ public:
     // The store of the scores (it outlives this component); from now on a new best score
     // reached in it is reported here. Called once by the service set.
     void UseStore(SPP::Spp& store);
+    // The language of its toasts (they outlive this component); set once by the service set.
+    void UseLanguages(const Localisation::LanguageManager& languages) { _languages = &languages; }
 
     void LogIn();          // start-up sign-in; a failure only writes a log line
     void LogInAfterBtn();  // sign-in on demand, then the leaderboard screen
@@ -60,6 +65,7 @@ private:
     void ReportScore(int score);
 
     SPP::Spp* _store = nullptr;
+    const Localisation::LanguageManager* _languages = nullptr;
     std::function<void()> _menuRefresh;
 };
 

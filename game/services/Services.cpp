@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "game/localisation/LanguageManager.h"
+#include "game/localisation/TranslateManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/Leader.h"
 #include "game/services/MessageServiceInit.h"
@@ -23,13 +24,17 @@ T& MakePersistent(const char* name) {
 ServiceSet::ServiceSet()
     : _spp(std::make_unique<SPP::Spp>()),
       _context{.spp = *_spp,
+               .languages = MakePersistent<Localisation::LanguageManager>("LanguageManager"),
+               .translate = MakePersistent<Localisation::TranslateManager>("TranslateManager"),
                .sound = MakePersistent<SoundManager>("SoundManager"),
                .leader = MakePersistent<Leader>("Leader"),
                .messages = MakePersistent<MessageServiceInit>("MessageService")} {
     _context.sound.UseStore(*_spp);
     _context.leader.UseStore(*_spp);
-    if (Localisation::LanguageManager* languages = Localisation::LanguageManager::Instance())
-        languages->UseStore(*_spp);
+    _context.leader.UseLanguages(_context.languages);
+    _context.languages.UseStore(*_spp);
+    _context.languages.UseBroadcaster(_context.translate);
+    _context.translate.UseLanguages(_context.languages);
 }
 
 ServiceSet::~ServiceSet() = default;

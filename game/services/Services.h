@@ -13,6 +13,10 @@
 namespace SPP {
 class Spp;
 }
+namespace Localisation {
+class LanguageManager;
+class TranslateManager;
+}  // namespace Localisation
 
 namespace Services {
 
@@ -21,10 +25,12 @@ class MessageServiceInit;
 class SoundManager;
 
 struct Context {
-    SPP::Spp& spp;                 // the stored values
-    SoundManager& sound;           // music and effects
-    Leader& leader;                // sign-in, score reports, the leaderboard screen
-    MessageServiceInit& messages;  // push messages (a store page, the menu's tournament)
+    SPP::Spp& spp;                              // the stored values
+    Localisation::LanguageManager& languages;   // the translation table and the current language
+    Localisation::TranslateManager& translate;  // tells every label of a language switch
+    SoundManager& sound;                        // music and effects
+    Leader& leader;                             // sign-in, score reports, the leaderboard screen
+    MessageServiceInit& messages;               // push messages (a store page, the menu's tournament)
 };
 
 class ServiceSet {

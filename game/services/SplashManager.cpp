@@ -111,14 +111,15 @@ void MakeDice(GameObject& root) {
     }
 }
 
-void MakeTitle(GameObject& root) {
+void MakeTitle(GameObject& root, Localisation::LanguageManager& words) {
     engine::Text& title = MakeLabel(root, "txvTitle", "Quorvel", Px(0, 150), 180, ToColor(Palette::Ui::text));
     title.outlineColor = ToColor(Palette::Ui::coinDark, 0.55f);
     title.outlineWidth = 6;
     // The menu's subtitle, in the player's language.
     MakeLabel(root, "txvTagline", "solv", Px(0, 10), 50, ToColor(Palette::Ui::textMuted), engine::FontStyle::Normal)
         .gameObject()
-        .AddComponent<Localisation::Word>();
+        .AddComponent<Localisation::Word>()
+        .Use(words);
 }
 
 // The rule at a glance: three equal dice make the next number.
@@ -145,7 +146,8 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
     engine::Text& number = MakeLabel(bar, "txvSickBar", "0", Px(0, 92), 64, ToColor(Palette::Ui::text));
     MakeLabel(bar, "txvLoading", "lod", Px(0, -90), 38, ToColor(Palette::Ui::textMuted), engine::FontStyle::Normal)
         .gameObject()
-        .AddComponent<Localisation::Word>();
+        .AddComponent<Localisation::Word>()
+        .Use(splash.services->languages);
     splash.imgSickBar = engine::Ref<engine::Image>(&fill);
     splash.txvSickBar = engine::Ref<engine::Text>(&number);
 }
@@ -224,7 +226,7 @@ void BuildSplashScene(Context& services) {
     GameObject& root = engine::CreateObject("Splash");
     MakeBackground(root);
     MakeDice(root);
-    MakeTitle(root);
+    MakeTitle(root, services.languages);
     MakeMergeHint(root);
     auto& splash = root.AddComponent<SplashManager>();
     splash.services = &services;

@@ -1,7 +1,9 @@
 #include "game/services/StoreWriteNotice.h"
 
 #include "engine/PrefStore.h"
+#include "engine/Ref.h"
 #include "engine/Singleton.h"
+#include "game/localisation/LanguageManager.h"
 #include "game/persistence/StoreNotice.h"
 #include "game/services/Toast.h"
 
@@ -14,16 +16,16 @@ bool& Told() {
 }
 }  // namespace
 
-void WatchStoreWrites(bool toldAtStart) {
+void WatchStoreWrites(Localisation::LanguageManager& languages, bool toldAtStart) {
     engine::RegisterTestReset("StoreWriteNotice", [] {
         Told() = false;
         engine::SetPrefsFailureHook({});
     });
     if (toldAtStart) Told() = true;
-    engine::SetPrefsFailureHook([] {
+    engine::SetPrefsFailureHook([shown = engine::Ref<Localisation::LanguageManager>(&languages)] {
         if (Told()) return;
         Told() = true;
-        Toast::ShowWord(SPP::StoreWriteFailedKey());
+        if (const auto* in = shown.Get()) Toast::ShowWord(*in, SPP::StoreWriteFailedKey());
     });
 }
 

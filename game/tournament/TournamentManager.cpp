@@ -195,7 +195,7 @@ void TournamentManager::Fail(const ReadReply& reply) {
     engine::Log::Write("Tournament exchange failed: " + reply.why);
     _lastResult = reply.result;
     _lastToast = reply.toast;
-    Services::Toast::ShowWord(reply.toastKey);
+    Services::Toast::ShowWord(services->languages, reply.toastKey);
     // Switched off at once; this also ends the exchange task.
     gameObject().SetActive(false);
 }
@@ -221,7 +221,7 @@ void TournamentManager::AskForName(const std::string& name, const std::string& t
     if (auto* field = inpName.Get()) field->SetText(name);
     ShowNameDialog();
     _lastToast = toast;
-    if (!toastKey.empty()) Services::Toast::ShowWord(toastKey);
+    if (!toastKey.empty()) Services::Toast::ShowWord(services->languages, toastKey);
 }
 
 void TournamentManager::HideNameDialog() {
@@ -255,7 +255,7 @@ void TournamentManager::BtnSetName() {
     const std::string input = inpName ? inpName->text() : std::string();
     EnteredName entered = CheckEnteredName(input);
     if (!entered.ok()) {
-        Services::Toast::ShowWord(entered.toastKey);
+        Services::Toast::ShowWord(services->languages, entered.toastKey);
         return;
     }
     services->spp.SetTournamentName(entered.name);

@@ -98,7 +98,7 @@ void PageButton(engine::GameObject& pager, const std::string& name, float x, boo
     (next ? tp.btnNextPage : tp.btnPrevPage) = &b;
 }
 
-void Ranking(engine::GameObject& panel, TournamentPanel& tp) {
+void Ranking(engine::GameObject& panel, TournamentPanel& tp, Localisation::LanguageManager& words) {
     const float height = kListBottom - kListTop;
     const Vec2 centre = CanvasPoint(540, (kListTop + kListBottom) / 2);
     MakeShadow(panel, "RankingShadow", centre, Size(1010, height));
@@ -107,7 +107,7 @@ void Ranking(engine::GameObject& panel, TournamentPanel& tp) {
     engine::GameObject& header = MakeNode(panel, "RankingHeader", CanvasPoint(540, kListHeaderY));
     MakeDecor(header, "Icon", "Sprites/UI/leaderboard", Offset(-432, 0), Size(56, 56), ToColor(Ui::textMuted));
     engine::Text& title =
-        MakeWord(header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40, ToColor(Ui::textMuted));
+        MakeWord(words, header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40, ToColor(Ui::textMuted));
     title.alignment = engine::TextAlign::Left;
     MakeDecor(header, "PointsIcon", "Sprites/UI/star", Offset(448, 0), Size(48, 48));
 
@@ -176,7 +176,7 @@ engine::GameObject& MakeTournamentItem(engine::GameObject& parent) {
     return row;
 }
 
-engine::GameObject& BuildTournamentPanel(engine::GameObject& parent) {
+engine::GameObject& BuildTournamentPanel(engine::GameObject& parent, Localisation::LanguageManager& words) {
     engine::GameObject& panel = MakeNode(parent, "pnlTournamentAnimated", {});
     panel.SetActive(false);
     auto& tp = panel.AddComponent<TournamentPanel>();
@@ -190,13 +190,14 @@ engine::GameObject& BuildTournamentPanel(engine::GameObject& parent) {
             PlayClick(*p);
             p->OnBackPress();
         });
-    MakeWord(panel, "txvTournamentTitle", "tour", CanvasPoint(540, kTitleY), Size(620, 90), 66, ToColor(Ui::text))
+    MakeWord(words, panel, "txvTournamentTitle", "tour", CanvasPoint(540, kTitleY), Size(620, 90), 66,
+             ToColor(Ui::text))
         .fontStyle = engine::FontStyle::Bold;
     MakeDecor(panel, "TitleCup", "Sprites/UI/tournament", CanvasPoint(994, kTitleY), Size(100, 100));
 
     Podium(panel, tp);
     TimeLeft(panel, tp);
-    Ranking(panel, tp);
+    Ranking(panel, tp, words);
     Mine(panel, tp);
     return panel;
 }

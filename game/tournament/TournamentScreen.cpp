@@ -77,6 +77,7 @@ void NamePopIn(engine::GameObject& nameDialog, engine::GameObject& panel) {
 }
 
 void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
+    Localisation::LanguageManager& words = manager.services->languages;
     engine::GameObject& nameDialog = MakeNode(dialog, "gobNameDialog", {});
     nameDialog.SetActive(false);
     MakeShadow(nameDialog, "Shadow", {}, kNameSize);
@@ -84,7 +85,7 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
         MakeImage(nameDialog, "Panel", "Sprites/UI/round", {}, kNameSize, ToColor(Ui::panel), 24).gameObject();
     NamePopIn(nameDialog, panel);
     AddDialogBadge(panel, "Sprites/UI/tournament", Ui::accentBlue, kNameSize.y, 1.25f, 0.82f);
-    MakeWord(panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
+    MakeWord(words, panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
 
     // The entry box; a tap anywhere on it gives the field the keyboard.
@@ -113,7 +114,7 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
     };
 
     const engine::Ref<TournamentManager> m(&manager);
-    MakePillButton(panel, "BtnSetName", "acc", "Sprites/UI/tick", {0, -1.35f}, {3.4f, 0.9f}, ToColor(Ui::accent))
+    MakePillButton(words, panel, "BtnSetName", "acc", "Sprites/UI/tick", {0, -1.35f}, {3.4f, 0.9f}, ToColor(Ui::accent))
         .AddListener(WithSound(manager.services->sound, [m] {
             if (m) m->BtnSetName();
         }));
@@ -148,10 +149,11 @@ public:
 }  // namespace
 
 engine::GameObject& BuildTournamentDialog(engine::GameObject& parent, Services::Context& services) {
+    Localisation::LanguageManager& words = services.languages;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "gobTournament", kWaitingSize);
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     AddDialogBadge(panel, "Sprites/UI/tournament", Palette::colors0[5], kWaitingSize.y, 1.25f, 0.82f);
-    MakeWord(panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
+    MakeWord(words, panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
     Spinner(panel, {0, -0.52f}, services.spp);
 
@@ -169,7 +171,7 @@ engine::GameObject& BuildTournamentDialog(engine::GameObject& parent, Services::
 void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu,
                            const std::shared_ptr<TournamentSession>& session) {
     Services::Context& services = menu.screen->services;
-    engine::GameObject& panelObject = BuildTournamentPanel(parent);
+    engine::GameObject& panelObject = BuildTournamentPanel(parent, services.languages);
     engine::GameObject& dialog = BuildTournamentDialog(parent, services);
     auto& panel = *panelObject.GetComponent<TournamentPanel>();
     auto& manager = *dialog.GetComponent<TournamentManager>();

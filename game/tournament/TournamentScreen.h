@@ -20,6 +20,9 @@ struct MenuScreen;
 namespace Services {
 struct Context;
 }
+namespace Localisation {
+class LanguageManager;
+}
 
 namespace Tournament {
 
@@ -40,7 +43,7 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu,
 // The waiting dialog with its name dialog (inactive), carrying the TournamentManager.
 engine::GameObject& BuildTournamentDialog(engine::GameObject& parent, Services::Context& services);
 // The panel (inactive), carrying the TournamentPanel.
-engine::GameObject& BuildTournamentPanel(engine::GameObject& parent);
+engine::GameObject& BuildTournamentPanel(engine::GameObject& parent, Localisation::LanguageManager& words);
 // The ranking row template: one row under `parent`, carrying a TournamentItem.
 engine::GameObject& MakeTournamentItem(engine::GameObject& parent);
 

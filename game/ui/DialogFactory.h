@@ -22,6 +22,9 @@
 namespace SPP {
 class Spp;
 }
+namespace Localisation {
+class LanguageManager;
+}
 
 namespace Kit {
 
@@ -74,10 +77,12 @@ struct SoundSwitches {
     ToggleButton& sound;
 };
 // The switches start from the stored ones in `store` (Spp GetMusic / GetSoundEffects).
-SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, SPP::Spp& store, const SwitchRowsLayout& layout);
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, SPP::Spp& store, Localisation::LanguageManager& words,
+                                 const SwitchRowsLayout& layout);
 
 // The loading dialog shown while a rewarded video loads: the translated "wad" ("Waiting
 // For Ads . please wait") under a turning badge. Every screen shows this one.
-engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name = "dialogLoadingAd");
+engine::GameObject& MakeLoadingAdDialog(Localisation::LanguageManager& words, engine::GameObject& parent,
+                                        const std::string& name = "dialogLoadingAd");
 
 }  // namespace Kit

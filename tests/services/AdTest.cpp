@@ -105,9 +105,9 @@ protected:
     void SetUp() override {
         AdTest::SetUp();
         canvas_ = &engine::CreateObject("Canvas");
-        loading_ = &Kit::MakeLoadingAdDialog(*canvas_);
+        loading_ = &Kit::MakeLoadingAdDialog(fixture::TheServices().languages, *canvas_);
         placement_ = std::make_unique<Ads::RewardedPlacement>(
-            fixture::TheServices().spp,
+            fixture::TheServices(),
             Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(*loading_),
                                            .requestEvent = Services::AnalyticsEvents::Continue_Video,
                                            .reward = [this] { ++rewards_; }});
@@ -163,7 +163,7 @@ TEST_F(PlacementTest, HandlersArrivingAfterThePlacementIsGoneDoNothing) {
 
 TEST_F(PlacementTest, InterstitialShowsWhenLoadedAndFailsSilently) {
     int shown = 0;
-    Ads::InterstitialPlacement lose(fixture::TheServices().spp, [&] { ++shown; });
+    Ads::InterstitialPlacement lose(fixture::TheServices(), [&] { ++shown; });
     lose.RequestInterstitial();
     Run(1.0);
     EXPECT_EQ(shown, 1);

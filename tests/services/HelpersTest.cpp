@@ -129,14 +129,14 @@ TEST_F(HelpersTest, SettingsComeFromTheEnvironmentOnlyWhenUsable) {
 
 TEST_F(HelpersTest, ShareCopiesTheBodyShowsAToastAndLogsIt) {
     const std::string body = "My best: 1234\n\nGet it: $(rm -rf ~) `x` \"q\"";
-    G::ShareText("Quorvel Game", body);
+    G::ShareText(fixture::TheServices().languages, "Quorvel Game", body);
     EXPECT_EQ(platform::SystemBridge::TakeCopied(), std::vector<std::string>{body});
     EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
     EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), body));
 }
 
 TEST_F(HelpersTest, ToastShowsOnScreen) {
-    Services::Toast::Show("connection error!!! retry again.");
+    Services::Toast::Show(fixture::TheServices().languages, "connection error!!! retry again.");
     EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.");
     Run(3.0);
     EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.") << "a long toast";
@@ -161,13 +161,13 @@ TEST_F(HelpersTest, ToastsShowThePlayersLanguageInItsFont) {
         {LanguageTypes::hi, "Fonts/hi", engine::FontStyle::Bold, false},
         {LanguageTypes::fr, "Fonts/fr", engine::FontStyle::Normal, false},
     };
-    auto* manager = Localisation::LanguageManager::Instance();
+    auto* manager = (&fixture::TheServices().languages);
     ASSERT_NE(manager, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(Localisation::LanguageName(c.language));
         engine::Prefs().SetInt("Language", static_cast<int>(c.language));
         const auto before = engine::Prefs().All();
-        Services::Toast::ShowWord("nmsh");
+        Services::Toast::ShowWord(fixture::TheServices().languages, "nmsh");
         EXPECT_EQ(engine::Prefs().All(), before);
         const std::string stored = manager->GetTranslateIn("nmsh", c.language);
         EXPECT_EQ(engine::ToastOverlay::current(), Localisation::Word::ShownText(c.language, stored));
@@ -207,7 +207,7 @@ TEST_F(HelpersTest, ShareAndLinksReachTheDesktopThroughTheEngineShellOnly) {
     engine::Shell::SetBackend(&shell);
     platform::SystemBridge::SetDryRun(false);
     const std::string body = "My best: 1234\n$(touch x) `id` ; | & \"q\"";
-    G::ShareText("Quorvel Game", body);
+    G::ShareText(fixture::TheServices().languages, "Quorvel Game", body);
     EXPECT_EQ(shell.clipboard, std::vector<std::string>{body}) << "the text arrives verbatim";
     EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
 

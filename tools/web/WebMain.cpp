@@ -41,9 +41,17 @@ std::string PageTexts(const std::string& language) {
     return out.dump();
 }
 
+// Held for the page's life, as the app is: the commands and the page reach the screens
+// and the services through it.
+std::optional<App::Game>& TheGame() {
+    static std::optional<App::Game> game;
+    return game;
+}
+
 std::string ShownLanguage() {
-    Localisation::LanguageManager* manager = Localisation::LanguageManager::Instance();
-    return manager ? std::string(Localisation::LanguageName(manager->ShownLanguage())) : std::string("en");
+    const auto& game = TheGame();
+    return game ? std::string(Localisation::LanguageName(game->context().languages.ShownLanguage()))
+                : std::string("en");
 }
 }  // namespace
 
@@ -65,13 +73,11 @@ int main() {
     options.stateCommands = {"board"};
     options.pageTexts = PageTexts;
     options.language = ShownLanguage;
-    // Held for the page's life, as the app is: the commands reach the screens through it.
-    static std::optional<App::Game> game;
     // The music comes with the assets fetched after the first frame: it starts then, or
     // once the game is composed when they come before the stored folder.
     static bool musicDue = false;
     options.laterAssets = [] {
-        if (game) game->context().sound.PlayMusic();
+        if (const auto& game = TheGame()) game->context().sound.PlayMusic();
         else musicDue = true;
     };
     if (!app.Init(options)) {
@@ -82,6 +88,7 @@ int main() {
         [] {
             // The stored folder has loaded: the stores open on what the last visit kept. The
             // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
+            std::optional<App::Game>& game = TheGame();
             game.emplace(App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true}));
             // Only for the page's read-only state query (WebApp::Options::stateCommands).
             App::RegisterCommands(*game);
