@@ -409,7 +409,7 @@ void GameManager::ShowLeaderBoard() { services->leader.BtnLeaderBoard(); }
 void GameManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
     Localisation::LanguageManager& language = services->languages;
-    const auto addresses = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
+    const auto addresses = Services::G::StorePageAddresses(services->settings, services->settings.ApplicationId());
     std::string text = language.GetTranslate("txshr");
     text += std::to_string(Store().GetScore()) + "\n\n";
     text += language.GetTranslate("dlnk");

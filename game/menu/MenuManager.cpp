@@ -309,7 +309,7 @@ void MenuManager::BtnUnMuteSoundEffects() { screen->services.sound.SwitchSoundEf
 void MenuManager::BtnRateUs() {
     Services::G::LogEvent(Services::AnalyticsEvents::Click_Rate_Us);
     HideDialog(dialogRateUs);
-    Services::G::GoToGooglePage();
+    Services::G::GoToGooglePage(screen->services.settings);
     ClearFirstInstallAndCheckComment();
 }
 
@@ -324,7 +324,8 @@ void MenuManager::BtnQuit() {
 void MenuManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
     Localisation::LanguageManager& language = screen->services.languages;
-    const auto page = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
+    const auto page =
+        Services::G::StorePageAddresses(screen->services.settings, screen->services.settings.ApplicationId());
     std::string body = language.GetTranslate("txshr");
     body += std::to_string(Store().GetScore()) + "\n\n";
     body += language.GetTranslate("dlnk");
@@ -340,7 +341,7 @@ void MenuManager::BtnShare() {
 }
 
 void MenuManager::BtnPrivacy() {
-    const std::string url = Services::Settings::ServerAddress() + kPrivacyPath;
+    const std::string url = screen->services.settings.ServerAddress() + kPrivacyPath;
     if (!platform::SystemBridge::OpenUrl(url)) engine::Log::Write("Privacy policy: " + url);
 }
 

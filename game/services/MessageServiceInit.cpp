@@ -39,8 +39,9 @@ void MessageServiceInit::OnTokenReceived(const std::string& /*token*/) {}
 void MessageServiceInit::OnMessageReceived(const platform::PushMessage& e) {
     if (auto it = e.data.find("GooglePage"); it != e.data.end()) {
         const std::string page = Trim(it->second);
-        if (page.empty()) G::GoToGooglePage();
-        else G::GoToGooglePage(page);
+        if (!_settings) engine::Log::Warn("push: no store settings for the page");
+        else if (page.empty()) G::GoToGooglePage(*_settings);
+        else G::GoToGooglePage(*_settings, page);
     }
     if (e.data.count("Tournament")) RaiseTournament();
 }

@@ -10,6 +10,8 @@
 
 namespace Services {
 
+class Settings;
+
 // The service set makes the persistent "MessageService" object carrying the process's one;
 // a scene may carry its own as well (the menu does), which hands what arrives to `hub`.
 class MessageServiceInit : public engine::Component {
@@ -18,6 +20,10 @@ public:
 
     // The one that keeps the menu's request (the service set's); unset: this one.
     MessageServiceInit* hub = nullptr;
+
+    // Where the store pages are (it outlives this component); set on the hub by the
+    // service set.
+    void UseSettings(const Settings& settings) { _settings = &settings; }
 
     void Start() override;
 
@@ -33,6 +39,7 @@ public:
 private:
     void RaiseTournament();
 
+    const Settings* _settings = nullptr;
     std::function<void()> _raise;
     bool _pending = false;
 };

@@ -6,6 +6,7 @@
 #include "game/persistence/Spp.h"
 #include "game/services/Leader.h"
 #include "game/services/MessageServiceInit.h"
+#include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 
 namespace Services {
@@ -22,8 +23,10 @@ T& MakePersistent(const char* name) {
 }  // namespace
 
 ServiceSet::ServiceSet()
-    : _spp(std::make_unique<SPP::Spp>()),
-      _context{.spp = *_spp,
+    : _settings(std::make_unique<Settings>()),
+      _spp(std::make_unique<SPP::Spp>()),
+      _context{.settings = *_settings,
+               .spp = *_spp,
                .languages = MakePersistent<Localisation::LanguageManager>("LanguageManager"),
                .translate = MakePersistent<Localisation::TranslateManager>("TranslateManager"),
                .sound = MakePersistent<SoundManager>("SoundManager"),
@@ -32,6 +35,7 @@ ServiceSet::ServiceSet()
     _context.sound.UseStore(*_spp);
     _context.leader.UseStore(*_spp);
     _context.leader.UseLanguages(_context.languages);
+    _context.messages.UseSettings(_context.settings);
     _context.languages.UseStore(*_spp);
     _context.languages.UseBroadcaster(_context.translate);
     _context.translate.UseLanguages(_context.languages);

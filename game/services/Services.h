@@ -22,9 +22,11 @@ namespace Services {
 
 class Leader;
 class MessageServiceInit;
+class Settings;
 class SoundManager;
 
 struct Context {
+    Settings& settings;                         // where the game's web server and store page are
     SPP::Spp& spp;                              // the stored values
     Localisation::LanguageManager& languages;   // the translation table and the current language
     Localisation::TranslateManager& translate;  // tells every label of a language switch
@@ -43,6 +45,7 @@ public:
     Context& context() { return _context; }
 
 private:
+    std::unique_ptr<Settings> _settings;
     std::unique_ptr<SPP::Spp> _spp;
     Context _context;
 };

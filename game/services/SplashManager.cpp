@@ -191,7 +191,7 @@ engine::Task SplashManager::StartUp() {
 }
 
 engine::Task SplashManager::GetMobileAdsKeys() {
-    const std::string url = Settings::ServerAddress() + AdIdsPath;
+    const std::string url = services->settings.ServerAddress() + AdIdsPath;
     const engine::HttpResponse reply = co_await engine::Http::Get(url, AdIdsTimeout);
     SPP::Spp& spp = services->spp;
     if (const auto why = Refusal(reply)) {

@@ -25,12 +25,12 @@ namespace {
 using engine::CommandArgs;
 using nlohmann::json;
 
-std::string Server(const CommandArgs& args, json& out) {
+std::string Server(Services::Settings& settings, const CommandArgs& args, json& out) {
     if (args.words.size() > 1) return "usage: server [URL]";
     if (args.words.size() == 1) {
-        if (auto error = SetServerAddress(args.words[0])) return *error;
+        if (auto error = SetServerAddress(settings, args.words[0])) return *error;
     }
-    out["server"] = Services::Settings::ServerAddress();
+    out["server"] = settings.ServerAddress();
     return "";
 }
 
@@ -93,7 +93,7 @@ std::string TournamentName(SPP::Spp& spp, const CommandArgs& args, json& out) {
 
 }  // namespace
 
-std::optional<std::string> SetServerAddress(const std::string& url) {
+std::optional<std::string> SetServerAddress(Services::Settings& settings, const std::string& url) {
     const bool web = url.starts_with("http://") || url.starts_with("https://");
     const auto scheme = url.find("://");
     bool plain = web && url.size() < 1024 && url.size() > scheme + 3;
@@ -101,7 +101,7 @@ std::optional<std::string> SetServerAddress(const std::string& url) {
     if (!plain) return "server: '" + url + "' is not an http:// or https:// address";
     // One source for every user of the address (the tournament, the advertising-id
     // fetch, the privacy page).
-    if (!Services::Settings::SetServerAddress(url)) return "server: '" + url + "' was not accepted";
+    if (!settings.SetServerAddress(url)) return "server: '" + url + "' was not accepted";
     return std::nullopt;
 }
 
@@ -167,7 +167,10 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
 void RegisterTournamentCommands(Services::Context& services, std::shared_ptr<const Menu::MenuScreen> menu) {
     auto reach =
         std::make_shared<TournamentReach>(TournamentReach{.services = &services, .menu = std::move(menu), .made = {}});
-    engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
+    engine::CommandRegistry::Register(
+        "server",
+        [&settings = services.settings](const CommandArgs& args, json& out) { return Server(settings, args, out); },
+        "server [URL]: the game's web server address");
     engine::CommandRegistry::Register(
         "tournament", [reach](const CommandArgs& args, json& out) { return RunTournament(*reach, args, out); },
         "tournament: runs the tournament exchange to its end and gives the panel");

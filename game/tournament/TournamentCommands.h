@@ -22,7 +22,8 @@ struct MenuScreen;
 }
 namespace Services {
 struct Context;
-}
+class Settings;
+}  // namespace Services
 
 namespace Tournament {
 
@@ -34,7 +35,7 @@ void RegisterTournamentCommands(Services::Context& services, std::shared_ptr<con
 
 // Points the game at another web server (http:// or https://, no blanks). The error text
 // when the address is not usable; the address in use is then unchanged.
-std::optional<std::string> SetServerAddress(const std::string& url);
+std::optional<std::string> SetServerAddress(Services::Settings& settings, const std::string& url);
 
 // The shown menu's tournament dialog, else the one made before into `made` while it
 // lives, else a minimal one made for the runner (kept in `made`): "gobTournament"

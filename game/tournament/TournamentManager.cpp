@@ -149,7 +149,7 @@ engine::Task TournamentManager::SendToTournament() {
     Session();
     const std::shared_ptr<TournamentSession> shared = session;
     while (shared->EarlierPostUnanswered()) co_await engine::NextFrame();
-    const std::string url = Services::Settings::ServerAddress() + std::string(p::kLeaderPath);
+    const std::string url = services->settings.ServerAddress() + std::string(p::kLeaderPath);
     shared->PostSent();
     // The server counted the week score and paid any reward in a reply whose dialog went
     // away: it is settled though no dialog shows it. (Named here, not a temporary of the

@@ -45,7 +45,7 @@ TEST_F(PushTest, MessagesOpenStorePagesAndRaiseTheTournamentFlag) {
         int raised;
     };
     const Case cases[] = {
-        {{{"GooglePage", "   "}}, {kStore + Services::Settings::ApplicationId()}, 0},
+        {{{"GooglePage", "   "}}, {kStore + fixture::TheServices().settings.ApplicationId()}, 0},
         {{{"GooglePage", " com.other.app "}}, {kStore + "com.other.app"}, 0},
         {{{"GooglePage", "https://evil.example/x"}}, {}, 0},
         {{{"GooglePage", "com.other.app"}, {"Tournament", ""}}, {kStore + "com.other.app"}, 1},

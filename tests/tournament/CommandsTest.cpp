@@ -34,10 +34,10 @@ TEST_F(CommandsTest, ServerSetsTheGameAddressAndRefusesWhatIsNotAWebAddress) {
     auto [error, out] = Run("server", {"http://127.0.0.1:9/"});
     EXPECT_EQ(error, "");
     EXPECT_EQ(out["server"], "http://127.0.0.1:9");
-    EXPECT_EQ(Services::Settings::ServerAddress(), "http://127.0.0.1:9");
+    EXPECT_EQ(fixture::TheServices().settings.ServerAddress(), "http://127.0.0.1:9");
     for (const std::string bad : {"ftp://host", "127.0.0.1:8787", "http://", "http://a\x01"}) {
         EXPECT_NE(Run("server", {bad}).first, "") << bad;
-        EXPECT_EQ(Services::Settings::ServerAddress(), "http://127.0.0.1:9") << bad;
+        EXPECT_EQ(fixture::TheServices().settings.ServerAddress(), "http://127.0.0.1:9") << bad;
     }
     EXPECT_EQ(Run("server").second["server"], "http://127.0.0.1:9");
 }

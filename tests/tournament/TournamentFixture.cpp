@@ -166,7 +166,7 @@ void TournamentTest::TearDown() {
 }
 
 void TournamentTest::UseServer(const std::string& url) {
-    const auto error = Tournament::SetServerAddress(url);
+    const auto error = Tournament::SetServerAddress(fixture::TheServices().settings, url);
     ASSERT_FALSE(error) << *error;
 }
 
