@@ -1,5 +1,7 @@
 #include "game/services/StoreWriteNotice.h"
 
+#include <memory>
+
 #include "engine/PrefStore.h"
 #include "engine/Ref.h"
 #include "engine/Singleton.h"
@@ -9,24 +11,16 @@
 
 namespace Services {
 
-namespace {
-bool& Told() {
-    static bool told = false;
-    return told;
-}
-}  // namespace
-
 void WatchStoreWrites(Localisation::LanguageManager& languages, bool toldAtStart) {
-    engine::RegisterTestReset("StoreWriteNotice", [] {
-        Told() = false;
-        engine::SetPrefsFailureHook({});
-    });
-    if (toldAtStart) Told() = true;
-    engine::SetPrefsFailureHook([shown = engine::Ref<Localisation::LanguageManager>(&languages)] {
-        if (Told()) return;
-        Told() = true;
-        if (const auto* in = shown.Get()) Toast::ShowWord(*in, SPP::StoreWriteFailedKey());
-    });
+    engine::RegisterTestReset("StoreWriteNotice", [] { engine::SetPrefsFailureHook({}); });
+    // The hook is the run's one watcher (the store calls copies of it): whether the player
+    // was told is kept with it, shared by the copies.
+    engine::SetPrefsFailureHook(
+        [shown = engine::Ref<Localisation::LanguageManager>(&languages), told = std::make_shared<bool>(toldAtStart)] {
+            if (*told) return;
+            *told = true;
+            if (const auto* in = shown.Get()) Toast::ShowWord(*in, SPP::StoreWriteFailedKey());
+        });
 }
 
 }  // namespace Services
