@@ -4,23 +4,20 @@
 
 #include "engine/GameObject.h"
 #include "engine/Recorder.h"
+#include "engine/World.h"
 
 namespace engine {
-namespace {
-AudioBackend* g_backend = nullptr;
-int g_nextChannel = 0;
-}  // namespace
-
-void Audio::SetBackend(AudioBackend* backend) { g_backend = backend; }
-AudioBackend* Audio::backend() { return g_backend; }
-int Audio::AllocateChannel() { return g_nextChannel++; }
+// The device and the channel numbers belong to the engine's root: one per process.
+void Audio::SetBackend(AudioBackend* backend) { World::Get().SetAudioBackend(backend); }
+AudioBackend* Audio::backend() { return World::Get().audioBackend(); }
+int Audio::AllocateChannel() { return World::Get().AllocateAudioChannel(); }
 
 void Audio::Record(PlayedSound s) {
     if (Recorder* r = Recorder::Installed()) r->Played(std::move(s));
 }
 
 AudioSource::~AudioSource() {
-    if (g_backend && channel_ >= 0) g_backend->Stop(channel_);
+    if (AudioBackend* device = Audio::backend(); device && channel_ >= 0) device->Stop(channel_);
 }
 
 void AudioSource::OnCreated() { channel_ = Audio::AllocateChannel(); }
@@ -31,18 +28,23 @@ void AudioSource::Start() {
 
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
-    if (g_backend && channel_ >= 0) g_backend->SetVolume(channel_, mute_ ? 0.f : volume);
+    if (AudioBackend* device = Audio::backend(); device && channel_ >= 0)
+        device->SetVolume(channel_, mute_ ? 0.f : volume);
 }
 
 void AudioSource::Play() {
     Audio::Record({gameObject().name(), clip, pitch, volume, mute_});
-    if (g_backend && channel_ >= 0) g_backend->Play(channel_, clip, mute_ ? 0.f : volume, pitch, loop);
+    if (AudioBackend* device = Audio::backend(); device && channel_ >= 0)
+        device->Play(channel_, clip, mute_ ? 0.f : volume, pitch, loop);
 }
 
 void AudioSource::Stop() {
-    if (g_backend && channel_ >= 0) g_backend->Stop(channel_);
+    if (AudioBackend* device = Audio::backend(); device && channel_ >= 0) device->Stop(channel_);
 }
 
-bool AudioSource::isPlaying() const { return g_backend && channel_ >= 0 && g_backend->IsPlaying(channel_); }
+bool AudioSource::isPlaying() const {
+    AudioBackend* device = Audio::backend();
+    return device && channel_ >= 0 && device->IsPlaying(channel_);
+}
 
 }  // namespace engine

@@ -1,28 +1,19 @@
 #pragma once
-// The one accessor of every process-wide object (the game's services, the platform
-// stand-ins' host, the store gateway): `T::Instance()`.
+// The test reset of what holds process-wide state, and the one class-wide accessor left:
+// `engine::Singleton<T>`, the hidden host object of the platform stand-ins
+// (platform::ServiceHost). The game's services are not reached this way: one service set
+// makes them and hands them down (game/services/Services.h, docs/architecture.md).
 //
-// Two kinds:
-//  - `engine::Singleton<T, Policy>`: a component on a persistent object. Instance() hands
-//    out the live instance; when there is none it adopts one found in the world (active
-//    or not, not being destroyed), else makes the persistent object
-//    "<kTypeName> (Singleton)" (or T::kObjectName when T names one) carrying a new one.
-//    `Current()` is the live instance or nullptr and creates nothing.
-//  - `engine::SingleInstance<T>`: a plain object made on first use, kept for the run.
+// `Singleton<T>` is a component on a persistent object. Instance() hands out the live
+// instance; when there is none it adopts one found in the world (active or not, not being
+// destroyed), else makes the persistent object "<kTypeName> (Singleton)" (or T::kObjectName
+// when T names one) carrying a new one. An instance whose object is destroyed (or marked
+// for it) is not handed out any more: the next Instance() adopts or makes another, so
+// Instance() never fails. `Current()` is the live instance or nullptr and creates nothing.
 //
-// What happens after the instance's object is destroyed is the Policy, and only here:
-//  - AfterDestroy::Remake: an instance whose object is destroyed (or marked for it) is not
-//    handed out any more; the next Instance() adopts or makes another one, so Instance()
-//    never fails (sound, leaderboard, platform host). Instance() returns T&.
-//  - AfterDestroy::Refuse: once the instance's object is reclaimed (or its world torn
-//    down, or the application quits) the accessor stays shut for the rest of the run:
-//    Instance() warns and returns nullptr, so late callers during teardown do not bring
-//    the service back (languages). Instance() returns T*.
-//
-// Every kind registers its test reset with `RegisterTestReset` the first time it holds
-// an instance; `ResetProcessForTests()` tears the world down and runs them all, so a test
-// fixture calls one reset instead of knowing every service. Objects that are not reached
-// through these templates (the platform stand-ins' state) register their reset themselves.
+// What holds state of its own registers its test reset with `RegisterTestReset` the first
+// time it holds anything; `ResetProcessForTests()` tears the world down and runs them all,
+// so a test fixture calls one reset instead of knowing every holder.
 //
 // Main thread only, except where a T locks for itself.
 #include <functional>
@@ -44,47 +35,25 @@ void RegisterTestReset(const std::string& name, std::function<void()> reset);
 // registration. Storage itself is not touched (swap it with SetPrefs).
 void ResetProcessForTests();
 
-enum class AfterDestroy { Remake, Refuse };
-
-template <typename T, AfterDestroy Policy = AfterDestroy::Remake>
+template <typename T>
 class Singleton : public Component {
 public:
-    static decltype(auto) Instance() {
-        if constexpr (Policy == AfterDestroy::Refuse) {
-            if (_shut) {
-                Log::Warn(std::string("[Singleton] Instance '") + T::kTypeName +
-                          "' already destroyed. Returning null.");
-                return static_cast<T*>(nullptr);
-            }
-            if (T* live = Current()) return live;
-            return &Make();
-        } else {
-            if (T* live = Current()) return *live;
-            return Make();
-        }
+    static T& Instance() {
+        if (T* live = Current()) return *live;
+        return Make();
     }
 
     // The live instance or nullptr; creates nothing.
     static T* Current() {
-        if (_instance == nullptr) return nullptr;
-        if constexpr (Policy == AfterDestroy::Remake) {
-            if (_instance->gameObject().destroyed()) return nullptr;
-        }
+        if (_instance == nullptr || _instance->gameObject().destroyed()) return nullptr;
         return _instance;
     }
     static bool HasInstance() { return Current() != nullptr; }
 
-    // The application is quitting: a Refuse accessor hands out nothing any more.
-    static void OnApplicationQuit() {
-        RegisterReset();
-        _shut = true;
-    }
-
-    // Forgets the instance and re-opens the accessor (tests that reset the world).
+    // Forgets the instance (tests that reset the world).
     static void ResetForTests() {
         _instance = nullptr;
         _base = nullptr;
-        _shut = false;
     }
 
     void OnDestroy() override { Release(); }
@@ -130,36 +99,10 @@ private:
         if (_base != this) return;
         _instance = nullptr;
         _base = nullptr;
-        if constexpr (Policy == AfterDestroy::Refuse) _shut = true;
     }
 
     static inline T* _instance = nullptr;
     static inline const Singleton* _base = nullptr;  // _instance as this class
-    static inline bool _shut = false;
-};
-
-template <typename T>
-class SingleInstance {
-public:
-    // The process-wide instance, made on first use.
-    static T& Instance() {
-        if (!Slot()) {
-            Slot().reset(new T());  // T's constructor may be private to all but this accessor
-            RegisterTestReset(T::kTypeName, [] { ResetForTests(); });
-        }
-        return *Slot();
-    }
-    // Drops the instance: the next Instance() starts afresh.
-    static void ResetForTests() { Slot().reset(); }
-
-protected:
-    SingleInstance() = default;
-
-private:
-    static std::unique_ptr<T>& Slot() {
-        static std::unique_ptr<T> slot;
-        return slot;
-    }
 };
 
 }  // namespace engine

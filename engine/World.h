@@ -25,6 +25,7 @@ class TweenSystem;
 class PhysicsSystem;
 class InputSystem;
 class SceneManager;
+class AudioBackend;
 
 class World {
 public:
@@ -76,6 +77,11 @@ public:
     PhysicsSystem& physics() { return *physics_; }
     InputSystem& input() { return *input_; }
     SceneManager& scenes() { return *scenes_; }
+    // The sound device the audio sources play on: the window backend's mixer, not owned;
+    // nullptr is silent. Set through Audio::SetBackend.
+    AudioBackend* audioBackend() const { return audioBackend_; }
+    void SetAudioBackend(AudioBackend* backend) { audioBackend_ = backend; }
+    int AllocateAudioChannel() { return nextAudioChannel_++; }
 
     // Called by GameObject; keeps the root list in order.
     void AddRoot(GameObject* obj, int index = -1);
@@ -124,6 +130,8 @@ private:
     std::int64_t frame_ = 0;
     std::uint64_t treeVersion_ = 0;
     mutable std::size_t lastDrawCount_ = 0;  // to size the next draw list at once
+    AudioBackend* audioBackend_ = nullptr;
+    int nextAudioChannel_ = 0;
 
     // Components whose class has its own Update (or a Start still to run).
     ComponentList updates_{&Component::updateSlot_};

@@ -33,7 +33,6 @@ public:
 
     static void Fill(std::string_view input, std::span<const char* const> keys) {
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
         engine::Random::Seed(20260310);
         engine::WallClock::SetFake(*SPP::DateText::Parse(kNow));
         engine::Log::SetEcho(false);

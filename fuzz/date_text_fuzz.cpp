@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz::PrefsInput::Fill(input, kKeys);
-    Spp& spp = Spp::Instance();
+    Spp spp;  // fresh memory fields for every input
     const auto now = engine::WallClock::Now();
 
     const bool rewardDateReadable = Readable(Keys::LastDailyRewardDate);

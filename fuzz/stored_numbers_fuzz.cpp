@@ -59,8 +59,7 @@ constexpr Pair kPairs[] = {
     {"first install", Keys::IsFirstInstall, Keys::SIsFirstInstall, 1, &Spp::GetIsFirstInstall},
 };
 
-void CheckPair(const Pair& pair) {
-    Spp& spp = Spp::Instance();
+void CheckPair(Spp& spp, const Pair& pair) {
     const std::optional<int> plainBefore = fuzz::PrefsInput::Int(pair.plain);
     const int value = (spp.*pair.get)();
     FUZZ_CHECK(value == pair.fallback || (plainBefore && value == *plainBefore), pair.name);
@@ -77,9 +76,9 @@ void CheckPair(const Pair& pair) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::PrefsInput::Fill(std::string_view(reinterpret_cast<const char*>(data), size), kKeys);
-    Spp& spp = Spp::Instance();
+    Spp spp;  // fresh memory fields for every input
 
-    for (const Pair& pair : kPairs) CheckPair(pair);
+    for (const Pair& pair : kPairs) CheckPair(spp, pair);
 
     FUZZ_CHECK(spp.GetMusic() == 0 || spp.GetMusic() == 1, "music");
     FUZZ_CHECK(spp.GetSoundEffects() == 0 || spp.GetSoundEffects() == 1, "sound effects");

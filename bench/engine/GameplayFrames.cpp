@@ -15,6 +15,7 @@
 #include "game/gameplay/GameplaySetup.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 
 namespace bench {
 namespace {
@@ -32,18 +33,18 @@ void Steps(int frames) {
 }  // namespace
 
 void BuildFullBoard(bool newBest) {
+    // The services of the world about to be torn down go first.
+    static std::unique_ptr<Services::ServiceSet> services;
+    services.reset();
     engine::ResetProcessForTests();
     engine::Canvas::SetWindowSize(1080, 1920);
     engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     engine::Random::Seed(20240611);
-    static const auto screen = std::make_shared<GamePlay::GameScreen>();
-    static bool registered = false;
-    if (!registered) {
-        GamePlay::RegisterGameplayCommands(screen);
-        registered = true;
-    }
+    services = std::make_unique<Services::ServiceSet>();
+    const auto screen = std::make_shared<GamePlay::GameScreen>(services->context());
+    GamePlay::RegisterGameplayCommands(screen);
     GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->context().spp;
     spp.SetIsFirstGame(false);
     spp.SetCoin(300);
     engine::Prefs().SetString(SPP::Keys::GameSaved, kBoard);

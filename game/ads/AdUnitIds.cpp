@@ -7,15 +7,14 @@ namespace {
 
 // Reloads the record when it is missing or the needed id is unusable, then reads it.
 template <typename Field>
-std::string Choose(Field field) {
-    auto& spp = SPP::Spp::Instance();
+std::string Choose(SPP::Spp& spp, Field field) {
     if (!spp.AdKeys || ((*spp.AdKeys).*field).size() <= 1) spp.GetAdKeys();
     return spp.AdKeys ? (*spp.AdKeys).*field : std::string();
 }
 
 }  // namespace
 
-std::string ChooseRewardedUnitId() { return Choose(&SPP::MyAdKeys::viV); }
-std::string ChooseInterstitialUnitId() { return Choose(&SPP::MyAdKeys::intrI); }
+std::string ChooseRewardedUnitId(SPP::Spp& spp) { return Choose(spp, &SPP::MyAdKeys::viV); }
+std::string ChooseInterstitialUnitId(SPP::Spp& spp) { return Choose(spp, &SPP::MyAdKeys::intrI); }
 
 }  // namespace Ads

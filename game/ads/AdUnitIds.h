@@ -3,9 +3,13 @@
 // needed id is at most one character long, the record is loaded again first.
 #include <string>
 
+namespace SPP {
+class Spp;
+}
+
 namespace Ads {
 
-std::string ChooseRewardedUnitId();      // viV
-std::string ChooseInterstitialUnitId();  // intrI
+std::string ChooseRewardedUnitId(SPP::Spp& spp);      // viV
+std::string ChooseInterstitialUnitId(SPP::Spp& spp);  // intrI
 
 }  // namespace Ads

@@ -1,16 +1,17 @@
 #include "game/ads/InterstitialPlacement.h"
 
 #include "game/ads/AdUnitIds.h"
+#include "game/services/Services.h"
 
 namespace Ads {
 
-InterstitialPlacement::InterstitialPlacement(std::function<void()> onShown)
-    : onShown_(std::move(onShown)), alive_(std::make_shared<InterstitialPlacement*>(this)) {}
+InterstitialPlacement::InterstitialPlacement(Services::Context& services, std::function<void()> onShown)
+    : services_(services), onShown_(std::move(onShown)), alive_(std::make_shared<InterstitialPlacement*>(this)) {}
 
 InterstitialPlacement::~InterstitialPlacement() = default;
 
 void InterstitialPlacement::RequestInterstitial() {
-    _interstitial = platform::InterstitialAd::Create(ChooseInterstitialUnitId());
+    _interstitial = platform::InterstitialAd::Create(ChooseInterstitialUnitId(services_.spp));
     _interstitial->LoadAd(platform::AdRequest::Builder().Build());
     _interstitial->OnAdLoaded = [weak = std::weak_ptr<InterstitialPlacement*>(alive_)] {
         if (auto p = weak.lock()) (**p).HandleOnAdLoadedInterstitial();

@@ -7,11 +7,16 @@
 
 #include "platform/ads/InterstitialAd.h"
 
+namespace Services {
+struct Context;
+}
+
 namespace Ads {
 
 class InterstitialPlacement {
 public:
-    explicit InterstitialPlacement(std::function<void()> onShown);
+    // `services` (the stored ad ids, the language of the toasts) outlive the placement.
+    InterstitialPlacement(Services::Context& services, std::function<void()> onShown);
     ~InterstitialPlacement();
     InterstitialPlacement(const InterstitialPlacement&) = delete;
     InterstitialPlacement& operator=(const InterstitialPlacement&) = delete;
@@ -22,6 +27,7 @@ public:
     const std::shared_ptr<platform::InterstitialAd>& interstitial() const { return _interstitial; }
 
 private:
+    Services::Context& services_;
     std::function<void()> onShown_;
     std::shared_ptr<platform::InterstitialAd> _interstitial;
     std::shared_ptr<InterstitialPlacement*> alive_;

@@ -1,6 +1,7 @@
 #include "game/ads/RewardedPlacement.h"
 
 #include "game/ads/AdUnitIds.h"
+#include "game/services/Services.h"
 #include "game/services/G.h"
 #include "game/services/Toast.h"
 #include "platform/ads/AdNetwork.h"
@@ -22,13 +23,13 @@ std::function<void(Args...)> While(const std::shared_ptr<RewardedPlacement*>& al
 
 }  // namespace
 
-RewardedPlacement::RewardedPlacement(Config config)
-    : config_(std::move(config)), alive_(std::make_shared<RewardedPlacement*>(this)) {}
+RewardedPlacement::RewardedPlacement(Services::Context& services, Config config)
+    : services_(services), config_(std::move(config)), alive_(std::make_shared<RewardedPlacement*>(this)) {}
 
 RewardedPlacement::~RewardedPlacement() = default;
 
 void RewardedPlacement::RequestVideo() {
-    _rewardedAd = platform::RewardedAd::Create(ChooseRewardedUnitId());
+    _rewardedAd = platform::RewardedAd::Create(ChooseRewardedUnitId(services_.spp));
     const platform::AdRequest request = platform::AdRequest::Builder().Build();
     // Assigning replaces any earlier handler: each is attached once.
     _rewardedAd->OnAdLoaded = While<>(alive_, &RewardedPlacement::HandleRewardedAdLoaded);
@@ -69,7 +70,7 @@ void RewardedPlacement::HandleRewardedAdLoaded() {
 
 void RewardedPlacement::HandleRewardedAdFailedToLoad() {
     if (config_.loading.hide) config_.loading.hide();
-    Services::Toast::ShowWord(FailKey);
+    Services::Toast::ShowWord(services_.languages, FailKey);
 }
 
 void RewardedPlacement::HandleRewardedAdOpening() {
@@ -78,7 +79,7 @@ void RewardedPlacement::HandleRewardedAdOpening() {
 
 void RewardedPlacement::HandleRewardedAdFailedToShow() {
     if (config_.loading.hide) config_.loading.hide();
-    Services::Toast::ShowWord(FailKey);
+    Services::Toast::ShowWord(services_.languages, FailKey);
 }
 
 void RewardedPlacement::HandleRewardedAdClosed() {

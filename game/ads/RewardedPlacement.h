@@ -18,6 +18,10 @@
 #include "game/services/AnalyticsEvents.h"
 #include "platform/ads/RewardedAd.h"
 
+namespace Services {
+struct Context;
+}
+
 namespace Ads {
 
 class RewardedPlacement {
@@ -33,7 +37,8 @@ public:
         bool closedHidesOnlyWhenShown = true;
     };
 
-    explicit RewardedPlacement(Config config);
+    // `services` (the stored ad ids, the language of the toasts) outlive the placement.
+    RewardedPlacement(Services::Context& services, Config config);
     ~RewardedPlacement();
     RewardedPlacement(const RewardedPlacement&) = delete;
     RewardedPlacement& operator=(const RewardedPlacement&) = delete;
@@ -56,6 +61,7 @@ public:
     static constexpr const char* FailKey = "erpr";
 
 private:
+    Services::Context& services_;
     Config config_;
     std::shared_ptr<platform::RewardedAd> _rewardedAd;
     std::shared_ptr<RewardedPlacement*> alive_;  // handlers hold a weak_ptr to this

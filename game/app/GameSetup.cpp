@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Text.h"
@@ -18,6 +19,7 @@
 #include "game/menu/MenuSetup.h"
 #include "game/persistence/StoreNotice.h"
 #include "game/services/ServiceCommands.h"
+#include "game/services/Services.h"
 #include "game/services/SplashManager.h"
 #include "game/services/StartupCommands.h"
 #include "game/services/StoreWriteNotice.h"
@@ -30,7 +32,7 @@
 namespace App {
 namespace {
 
-// Opens the preference file at `path` as the game's store; the notice the player was
+// Opens the preference file at `path` as the game's store; the notice the player is to be
 // given, or nullptr.
 const char* OpenPreferences(const std::string& path) {
     engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
@@ -38,9 +40,7 @@ const char* OpenPreferences(const std::string& path) {
     engine::Log::Write("preferences: " + path);
     // A store rebuilt, moved aside, kept in memory, that cannot be written or that another
     // game holds: the player is told once.
-    const char* notice = SPP::StoreNoticeKey(opened);
-    if (notice && Localisation::LanguageManager::Instance()) Services::Toast::ShowWord(notice);
-    return notice;
+    return SPP::StoreNoticeKey(opened);
 }
 
 const char* OpenPlayerFiles() {
@@ -52,16 +52,18 @@ const char* OpenPlayerFiles() {
 
 // The stand-in screens (leaderboard, advertisement) speak the player's language, drawn
 // like the game's own labels.
-void GiveOverlaysTheLanguage() {
+void GiveOverlaysTheLanguage(Localisation::LanguageManager& languages) {
     using Localisation::LanguageManager;
     using Localisation::LanguageTypes;
+    // The stand-ins keep these for the run: the languages are reached while they live.
+    const engine::Ref<LanguageManager> shown(&languages);
     platform::OverlayLanguage language;
-    language.translate = [](std::string_view key) {
-        LanguageManager* manager = LanguageManager::Instance();
+    language.translate = [shown](std::string_view key) {
+        const LanguageManager* manager = shown.Get();
         return manager ? manager->GetTranslateIn(std::string(key), manager->ShownLanguage()) : std::string();
     };
-    language.show = [](engine::Text& label, const std::string& text, float basePx) {
-        LanguageManager* manager = LanguageManager::Instance();
+    language.show = [shown](engine::Text& label, const std::string& text, float basePx) {
+        const LanguageManager* manager = shown.Get();
         const LanguageTypes current = manager ? manager->ShownLanguage() : LanguageTypes::en;
         label.text = Localisation::Word::ShownText(current, text);
         label.fontSize = static_cast<float>(Localisation::Word::ShownSize(current, static_cast<int>(basePx)));
@@ -74,25 +76,33 @@ void GiveOverlaysTheLanguage() {
 
 void RegisterScenes(const Game& game) {
     engine::SceneManager& scenes = engine::World::Get().scenes();
-    scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
+    scenes.Register(0, "Splash", [services = game.services] { Services::BuildSplashScene(services->context()); });
     Menu::RegisterMenuScene(scenes, game.menu);
     GamePlay::RegisterGameplayScene(scenes, game.gameplay);
 }
 
 }  // namespace
 
+Services::Context& Game::context() const { return services->context(); }
+
 Game ComposeGame(const Stores& stores) {
-    Game game{.menu = std::make_shared<Menu::MenuScreen>(), .gameplay = std::make_shared<GamePlay::GameScreen>()};
+    // The store first: the services read their switches from it as they are made.
     const char* notice = stores.playerFiles         ? OpenPlayerFiles()
                          : stores.prefsFile.empty() ? nullptr
                                                     : OpenPreferences(stores.prefsFile);
+    auto services = std::make_shared<Services::ServiceSet>();
+    Services::Context& context = services->context();
+    Game game{.services = std::move(services),
+              .menu = std::make_shared<Menu::MenuScreen>(context),
+              .gameplay = std::make_shared<GamePlay::GameScreen>(context)};
+    if (notice) Services::Toast::ShowWord(context.languages, notice);
     // Whichever store the program uses: a step it cannot write is told once, and not again
     // when start-up said so already.
-    Services::WatchStoreWrites(notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
+    Services::WatchStoreWrites(context.languages, notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };
-    GiveOverlaysTheLanguage();
+    GiveOverlaysTheLanguage(context.languages);
     RegisterScenes(game);
     // The menu's tournament tile opens these screens.
     Tournament::RegisterTournamentScreen(*game.menu);
@@ -102,9 +112,9 @@ Game ComposeGame(const Stores& stores) {
 void RegisterCommands(const Game& game) {
     GamePlay::RegisterGameplayCommands(game.gameplay);
     Services::RegisterServiceCommands();
-    Services::RegisterStartupCommands();
-    Tournament::RegisterTournamentCommands(game.menu);
-    Localisation::RegisterLocalisationCommands();
+    Services::RegisterStartupCommands(game.context());
+    Tournament::RegisterTournamentCommands(game.context(), game.menu);
+    Localisation::RegisterLocalisationCommands(game.context().languages);
     Menu::RegisterMenuCommands(game.menu);
 }
 

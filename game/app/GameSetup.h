@@ -10,6 +10,10 @@
 namespace Menu {
 struct MenuScreen;
 }
+namespace Services {
+class ServiceSet;
+struct Context;
+}  // namespace Services
 namespace GamePlay {
 struct GameScreen;
 }
@@ -31,9 +35,12 @@ struct Stores {
     bool quitEndsProgram = true;
 };
 
-// The composed game as a program holds it for its run: how code outside a screen's scene
-// reaches that screen (never by searching the scene).
+// The composed game as a program holds it for its run: the process's services (made first,
+// handed to every screen) and how code outside a screen's scene reaches that screen
+// (never by searching the scene).
 struct Game {
+    std::shared_ptr<Services::ServiceSet> services;
+    Services::Context& context() const;
     std::shared_ptr<Menu::MenuScreen> menu;
     std::shared_ptr<GamePlay::GameScreen> gameplay;
 };

@@ -9,8 +9,8 @@
 namespace GamePlay {
 
 void ActiveThemeFace::OnEnable() {
-    if (auto* img = gameObject().GetComponent<engine::Image>())
-        img->sprite = "Sprites/Dice/t" + std::to_string(SPP::Spp::Instance().GetActiveTheme()) + "/7";
+    auto* img = gameObject().GetComponent<engine::Image>();
+    if (img && spp) img->sprite = "Sprites/Dice/t" + std::to_string(spp->GetActiveTheme()) + "/7";
 }
 
 }  // namespace GamePlay

@@ -3,10 +3,16 @@
 // choice and of its bubble), taken each time the object is shown.
 #include "engine/Component.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace GamePlay {
 
 class ActiveThemeFace : public engine::Component {
 public:
+    SPP::Spp* spp = nullptr;  // the store of the active theme, set by the builder
+
     void OnEnable() override;
 };
 

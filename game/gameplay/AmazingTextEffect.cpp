@@ -26,8 +26,7 @@ void AmazingTextEffect::StartAnim(engine::Vec2 position) {
     // The picture in the player's language, drawn in the same style.
     if (sprite) {
         if (_picture.empty()) _picture = sprite->sprite;
-        const auto* language = Localisation::LanguageManager::Instance();
-        sprite->sprite = language ? PictureFor(_picture, language->GetLanguage()) : _picture;
+        sprite->sprite = languages ? PictureFor(_picture, languages->GetLanguage()) : _picture;
     }
     _alpha = 1.48f;
     if (sprite) sprite->color = engine::Color(1, 1, 1, std::min(_alpha, 1.f));

@@ -13,11 +13,16 @@ namespace engine {
 class Image;
 }
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace GamePlay {
 
 class AmazingTextEffect : public engine::Component {
 public:
     engine::Ref<engine::Image> sprite;  // the picture (the object's or a child's image), taken when made
+    const Localisation::LanguageManager* languages = nullptr;  // whose picture shows, set by the maker
 
     void OnCreated() override;
     void StartAnim(engine::Vec2 position);

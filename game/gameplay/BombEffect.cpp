@@ -1,5 +1,6 @@
 #include "game/gameplay/BombEffect.h"
 
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
@@ -8,7 +9,7 @@ void BombEffect::OnCreated() { StartCoroutine(Run()); }
 
 engine::Task BombEffect::Run() {
     co_await engine::Wait(2.0);
-    Services::SoundManager::Instance().PlayBomb();
+    if (sound) sound->PlayBomb();
 }
 
 }  // namespace GamePlay

@@ -15,8 +15,8 @@ DestroyParticle::Pair DestroyParticle::ColorsFor(int theme, int n) const {
     return {white, colors1[k]};
 }
 
-void DestroyParticle::SetColor(int n) {
-    const Pair c = ColorsFor(SPP::Spp::Instance().GetActiveTheme(), n);
+void DestroyParticle::SetColor(int theme, int n) {
+    const Pair c = ColorsFor(theme, n);
     if (p1) p1->startColor = c.p1;
     if (p2) p2->startColor = c.p2;
     for (engine::ParticleSystem* p : {p0.Get(), p1.Get(), p2.Get()})

@@ -26,7 +26,7 @@ public:
     Colors colors1{};
 
     // Colours p1 and p2 for die number `n` in the active theme and plays all three.
-    void SetColor(int n);
+    void SetColor(int theme, int n);
 
     // The start colours of p1 and p2 for a theme and a die number.
     struct Pair {

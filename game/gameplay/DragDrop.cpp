@@ -7,6 +7,7 @@
 #include "game/gameplay/Cell.h"
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/GameManager.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
@@ -49,7 +50,7 @@ void DragDrop::OnEndDrag(const engine::PointerEvent&) {
     const int i = cell->I(), j = cell->J();
     o.SetPosition(cell->gameObject().position());
     gm->SetDice(dice, i, j);
-    Services::SoundManager::Instance().PlayPlaceDice();
+    gm->services->sound.PlayPlaceDice();
     // A power die leaves its square clear: the power removes it again.
     if (gm->StartMove({i, j})) cell->Full();
     if (auto* c = o.GetComponent<engine::Collider>()) c->SetEnabled(false);

@@ -7,6 +7,7 @@
 #include "game/gameplay/Dice.h"
 #include "game/gameplay/DragDrop.h"
 #include "game/gameplay/GameManager.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
@@ -53,7 +54,7 @@ void DragDropTwo::OnPointerUp(const engine::PointerEvent&) {
 
 void DragDropTwo::RotateDices() {
     if (!_isFinishedRotate) return;
-    Services::SoundManager::Instance().PlayBtn();
+    if (GameManager* gm = gameManager.Get()) gm->services->sound.PlayBtn();
     _isFinishedRotate = false;
     engine::RotateBy(gameObject(), -90.f, kTurnSeconds)
         .SetEase(engine::Ease::Linear)
@@ -86,7 +87,7 @@ void DragDropTwo::OnEndDrag(const engine::PointerEvent&) {
 
     gm->SetDice(d1, p1->I(), p1->J());
     gm->SetDice(d2, p2->I(), p2->J());
-    Services::SoundManager::Instance().PlayPlaceDice();
+    gm->services->sound.PlayPlaceDice();
     gm->StartCheckNearDice2({p1->I(), p1->J()}, {p2->I(), p2->J()});
     p1->Full();
     p2->Full();

@@ -28,6 +28,7 @@
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
+#include "game/services/Services.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/DialogEvent.h"
@@ -37,8 +38,6 @@
 namespace GamePlay {
 namespace {
 constexpr int kMenuScene = 1;
-
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
 
 // The number a counter shows, or 0 when its text is not a plain decimal integer.
 int ShownNumber(const std::string& text) {
@@ -54,6 +53,9 @@ int ShownNumber(const std::string& text) {
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
+SPP::Spp& GameManager::Store() const { return services->spp; }
+Localisation::LanguageManager& GameManager::Languages() const { return services->languages; }
+
 // ------------------------------------------------------------------------- scene start
 
 void GameManager::Start() {
@@ -63,7 +65,7 @@ void GameManager::Start() {
 }
 
 engine::Task GameManager::SceneStart() {
-    Services::SoundManager::Instance().StopMusic();
+    services->sound.StopMusic();
     diceSprites = ThemeSprites(Store().GetActiveTheme());
     UpdateUi();
     co_await engine::Wait(0.3);
@@ -359,7 +361,7 @@ void GameManager::OnEndHelp() {
 
 // Lose() and a restored game report the score of the game to the leaderboard.
 
-void GameManager::SubmitTodayRecord() { Services::Leader::Instance().SubmitTodayRecord(); }
+void GameManager::SubmitTodayRecord() { services->leader.SubmitTodayRecord(); }
 
 // ---------------------------------------------------------------------- screen controls
 
@@ -392,27 +394,27 @@ void GameManager::ShowSettingsDialog() { ShowDialog(dialogSettings); }
 
 void GameManager::ShowDialogSureReset() { ShowDialog(dialogSureReset); }
 
-void GameManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
+void GameManager::BtnSoundPlay() { services->sound.PlayBtn(); }
 
-void GameManager::BtnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(false); }
+void GameManager::BtnMuteMusic() { services->sound.SwitchMusic(false); }
 
-void GameManager::BtnUnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(true); }
+void GameManager::BtnUnMuteMusic() { services->sound.SwitchMusic(true); }
 
-void GameManager::BtnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(false); }
+void GameManager::BtnMuteSoundEffects() { services->sound.SwitchSoundEffects(false); }
 
-void GameManager::BtnUnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(true); }
+void GameManager::BtnUnMuteSoundEffects() { services->sound.SwitchSoundEffects(true); }
 
-void GameManager::ShowLeaderBoard() { Services::Leader::Instance().BtnLeaderBoard(); }
+void GameManager::ShowLeaderBoard() { services->leader.BtnLeaderBoard(); }
 
 void GameManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
-    Localisation::LanguageManager* language = Localisation::LanguageManager::Instance();
-    const auto addresses = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
-    std::string text = language ? language->GetTranslate("txshr") : std::string();
+    Localisation::LanguageManager& language = services->languages;
+    const auto addresses = Services::G::StorePageAddresses(services->settings, services->settings.ApplicationId());
+    std::string text = language.GetTranslate("txshr");
     text += std::to_string(Store().GetScore()) + "\n\n";
-    if (language) text += language->GetTranslate("dlnk");
+    text += language.GetTranslate("dlnk");
     text += "\n" + (addresses ? addresses->web : std::string());
-    Services::G::ShareText("Quorvel Game", text);
+    Services::G::ShareText(language, "Quorvel Game", text);
 }
 
 }  // namespace GamePlay

@@ -28,6 +28,16 @@ class InterstitialPlacement;
 class RewardedPlacement;
 }  // namespace Ads
 
+namespace Services {
+struct Context;
+}
+namespace SPP {
+class Spp;
+}
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace GamePlay {
 
 class Cell;
@@ -40,6 +50,11 @@ using BoardModel = Core::Board;
 class GameManager : public engine::Component {
 public:
     // ---- scene-wired ------------------------------------------------------------------
+    // The process's services, set by the scene's builder before the scene starts; the
+    // dice, drags, dialogs and effects of the scene reach them through here.
+    Services::Context* services = nullptr;
+    SPP::Spp& Store() const;                            // services->spp
+    Localisation::LanguageManager& Languages() const;   // services->languages
     std::array<engine::Ref<Cell>, kSquareCount> cells;  // entry i*5+j is square (i, j)
     SpriteSet diceSprites;                              // the active set, chosen at start
     SpriteSet diceSprites0, diceSprites1, diceSprites2, diceSprites3, diceSprites4;

@@ -13,6 +13,7 @@
 #include "game/gameplay/LoseDialog.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
+#include "game/services/Services.h"
 
 namespace GamePlay {
 namespace {
@@ -93,7 +94,7 @@ engine::Task GameManager::DestroyDiceAfterShake(int i, int j, engine::ObjectRef 
 }
 
 void GameManager::LoadContinueGame() {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = Store();
     // The continue spent and the board it gives back, in one step.
     SPP::Step step;
     SyncContinues();
@@ -145,7 +146,7 @@ void GameManager::MakePlacements() {
     if (_rewardedAdContinue) return;
     const engine::Ref<GameManager> self(this);
     _interstitial = std::make_unique<Ads::InterstitialPlacement>(
-        [] { Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner); });
+        *services, [] { Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner); });
     Ads::RewardedPlacement::Config config;
     config.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
     config.requestEvent = Services::AnalyticsEvents::Continue_Video;
@@ -155,7 +156,7 @@ void GameManager::MakePlacements() {
         if (!self || !IsShown(self->dialogContinue)) return;
         if (auto* offer = self->dialogContinue->GetComponent<LoseDialog>()) offer->OnContinueVideoReward();
     };
-    _rewardedAdContinue = std::make_unique<Ads::RewardedPlacement>(std::move(config));
+    _rewardedAdContinue = std::make_unique<Ads::RewardedPlacement>(*services, std::move(config));
 }
 
 void GameManager::RequestInterstitial() {

@@ -18,6 +18,7 @@
 #include "game/gameplay/FeedbackLayout.h"
 #include "game/gameplay/GameManager.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
@@ -101,9 +102,9 @@ void GameManager::AbsorbGroup(Resolution& r, const Core::Events& absorbed, bool 
     const BoardPos a = group.at;
     Dice* anchor = DiceAt(a.i, a.j);
     if (!anchor) return;
-    Services::SoundManager::Instance().PlayMergDice();
+    services->sound.PlayMergDice();
     ++r.count;
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = Store();
     for (const Core::Event& e : absorbed) {
         if (e.kind != Core::EventKind::Scored) continue;
         // The store answers true once per game, at the step that passes the best: a
@@ -129,16 +130,16 @@ void GameManager::EndResolution(const Resolution& r) {
     SPP::Step step;
     PayResolution();
     if (r.isNewScore) {
-        SPP::Spp::Instance().SetHasNewRecord(false);  // announced, with the move that reached it
+        Store().SetHasNewRecord(false);  // announced, with the move that reached it
         ShowDialog(dialogNewScore);
-        Services::SoundManager::Instance().PlayNewRecord();
+        services->sound.PlayNewRecord();
     }
     CreateNewDice();
     step.Commit();
 }
 
 void GameManager::PayResolution() {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = Store();
     for (const Core::Event& paid : Core::PayMove(_game)) {
         if (paid.amount > 0) spp.AddCoin(paid.amount);
         if (paid.number > 0) spp.SetRewardBoxCount(spp.GetRewardBoxCount() + paid.number);
@@ -196,7 +197,7 @@ void GameManager::Blast(const Core::Event& blast, bool anchorOfPair) {
     if (diceParticleTemplate) {
         engine::GameObject* layer = EffectsParent();
         engine::GameObject& fx = layer ? diceParticleTemplate(*layer) : diceParticleTemplate(ao);
-        fx.AddComponent<BombEffect>();
+        fx.AddComponent<BombEffect>().sound = &services->sound;
         fx.SetPosition(ao.position());
     }
     engine::ScaleTo(ao, 1.5f, 2.f);
@@ -229,8 +230,10 @@ engine::GameObject* GameManager::CreateTextEffect(int counter, engine::Vec2 pos)
     engine::GameObject* tray = createPositionTransform.Get();
     if (!chosen || !*chosen || !tray) return nullptr;
     engine::GameObject& o = (*chosen)(*tray);
-    if (auto* fx = o.GetComponent<AmazingTextEffect>()) fx->StartAnim(pos);
-    else o.SetPosition(pos);
+    if (auto* fx = o.GetComponent<AmazingTextEffect>()) {
+        fx->languages = &services->languages;
+        fx->StartAnim(pos);
+    } else o.SetPosition(pos);
     return &o;
 }
 

@@ -8,6 +8,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Powers.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 
 namespace GamePlay {
 namespace {
@@ -28,9 +29,9 @@ Core::RandomSource& GameManager::Rng() {
 // The store's counters are read only where a rule needs them: reading one the store
 // does not hold yet writes its default (a missing continue count would announce the
 // next best score again).
-void GameManager::SyncCoins() { _game.coins = SPP::Spp::Instance().GetCoin(); }
+void GameManager::SyncCoins() { _game.coins = Store().GetCoin(); }
 
-void GameManager::SyncContinues() { _game.continues = SPP::Spp::Instance().GetGameHeart(); }
+void GameManager::SyncContinues() { _game.continues = Store().GetGameHeart(); }
 
 void GameManager::SyncContinuesForDeal() {
     if (!_game.board.RoomForPiece().any()) SyncContinues();
@@ -109,9 +110,7 @@ void GameManager::MakePiece(const std::vector<int>& dice) {
     pair->SetDice2Sprite(FaceOf(dice[1])).SetNumber(dice[1]);
 }
 
-void GameManager::SaveWithTray(const std::vector<int>& tray) {
-    SPP::Spp::Instance().SaveGame(_game.board.Stored(), tray);
-}
+void GameManager::SaveWithTray(const std::vector<int>& tray) { Store().SaveGame(_game.board.Stored(), tray); }
 
 void GameManager::SaveAfterRemoval() {
     if (IsResolving()) return;

@@ -20,6 +20,7 @@
 #include "game/gameplay/Powers.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
@@ -28,8 +29,6 @@ using Power::kFreeHammer;
 using Power::kHammerPrice;
 using Power::kRecyclePrice;
 constexpr const char* kLaunchClip = "launch";
-
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
 }  // namespace
 
 // ----------------------------------------------------------------------------- powers
@@ -66,8 +65,8 @@ engine::Task GameManager::RunPower(Core::Event blast) {
                                                                              : diceParticleTemplateVertical;
     if (effect && EffectsParent()) {
         engine::GameObject& fx = effect(*EffectsParent());
-        if (dynamite) fx.AddComponent<BombEffect>();
-        else fx.AddComponent<JetEffect>();
+        if (dynamite) fx.AddComponent<BombEffect>().sound = &services->sound;
+        else fx.AddComponent<JetEffect>().sound = &services->sound;
         fx.SetPosition(po.position());
         if (!dynamite)
             if (auto* jet = fx.GetComponent<JetBomb>()) {
@@ -177,12 +176,13 @@ engine::Task GameManager::DestroyDiceChakoshIe(int i, int j, engine::ObjectRef g
     engine::GameObject* o = gob.Get();
     // Taken meanwhile by a merge, a power or a new game: that removal owns the square.
     if (!o || !SameGame(serial)) co_return;
-    Services::SoundManager::Instance().PlayJet();
+    services->sound.PlayJet();
     if (chakoshDestroyParticleTemplate && createPositionTransform) {
         engine::GameObject& fx = chakoshDestroyParticleTemplate(*createPositionTransform.Get());
         fx.SetPosition(o->position());
         auto* die = o->GetComponent<Dice>();
-        if (auto* particle = fx.GetComponent<DestroyParticle>()) particle->SetColor(die ? die->Number() : 1);
+        if (auto* particle = fx.GetComponent<DestroyParticle>())
+            particle->SetColor(Store().GetActiveTheme(), die ? die->Number() : 1);
     }
     co_await engine::Wait(timer - 0.65);
     o = gob.Get();

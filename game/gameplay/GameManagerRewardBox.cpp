@@ -13,6 +13,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
+#include "game/services/Services.h"
 
 namespace GamePlay {
 namespace {
@@ -129,7 +130,7 @@ engine::Task GameManager::UpdateRewardBoxTextNumberAnim(engine::Ref<engine::Text
     if (!SameGame(serial) || !label) co_return;
     // A later mark may have landed first or filled the box, and a power taken meanwhile
     // has emptied it: the counter never goes back to this mark's count.
-    if (ShownRewardCount(label->text) >= target || SPP::Spp::Instance().GetRewardBoxCount() < target) co_return;
+    if (ShownRewardCount(label->text) >= target || Store().GetRewardBoxCount() < target) co_return;
     label->text = std::to_string(target) + "/8";
     if (imgRewardBoxSikBar) imgRewardBoxSikBar->fillAmount = static_cast<float>(target) / kRewardBoxFull;
 }
@@ -145,7 +146,7 @@ void GameManager::MakeRewardPlacements() {
     box.reward = [self] {
         if (self) self->ShowDialog(self->dialogRewardBox);
     };
-    _rewardedAdRewardBox = std::make_unique<Ads::RewardedPlacement>(std::move(box));
+    _rewardedAdRewardBox = std::make_unique<Ads::RewardedPlacement>(*services, std::move(box));
 
     Ads::RewardedPlacement::Config bubble;
     bubble.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
@@ -158,7 +159,7 @@ void GameManager::MakeRewardPlacements() {
     bubble.reward = [self] {
         if (self) self->ShowPowerForBubble(self->_bubbleRewardIndex);
     };
-    _rewardedAdRewardBubble = std::make_unique<Ads::RewardedPlacement>(std::move(bubble));
+    _rewardedAdRewardBubble = std::make_unique<Ads::RewardedPlacement>(*services, std::move(bubble));
 }
 
 void GameManager::BtnOpenRewardBoxOnClick() { RequestVideoRewardBox(); }

@@ -18,6 +18,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplaySetup.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 
 namespace GamePlay {
 namespace {
@@ -41,7 +42,7 @@ bool Interactable(const engine::Ref<engine::Button>& b) { return b && b->interac
 std::string Board(const GameScreen& screen, const CommandArgs&, json& out) {
     GameManager* gm = screen.shown.Get();
     if (!gm) return kNoScene;
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     const BoardGrid grid = gm->GetGameIntArr();
     out["grid"] = json(std::vector<int>(grid.begin(), grid.end()));
     out["tray"] = json(gm->TrayNumbers());
@@ -65,21 +66,21 @@ std::string Board(const GameScreen& screen, const CommandArgs&, json& out) {
     return "";
 }
 
-std::string Theme(const CommandArgs& a, json& out) {
+std::string Theme(const GameScreen& screen, const CommandArgs& a, json& out) {
     int t = 0;
     if (a.words.size() != 1 || !ParseInt(a.words[0], t) || t < 0 || t > 9) return "usage: theme N (0..9)";
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     if (!spp.GetThemes()[static_cast<size_t>(t)]) spp.ShopTheme(t);
     else spp.SetActiveTheme(t);
     out["theme"] = spp.GetActiveTheme();
     return "";
 }
 
-std::string SetGuarded(const CommandArgs& a, json& out) {
+std::string SetGuarded(const GameScreen& screen, const CommandArgs& a, json& out) {
     int v = 0;
     if (a.words.size() != 2 || !ParseInt(a.words[1], v))
         return "usage: spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE";
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     const std::string& name = a.words[0];
     if (name == "coin") {
         spp.SetCoin(v);
@@ -290,9 +291,9 @@ void RegisterGameplayCommands(std::shared_ptr<const GameScreen> screen) {
     };
     CommandRegistry::Register("board", on(Board),
                               "board: grid, tray, score, best, coins, level, stepHelp, buttons, resolving");
-    CommandRegistry::Register("theme", Theme,
+    CommandRegistry::Register("theme", on(Theme),
                               "theme N: makes theme N (0..9) active; faces change at the next scene start");
-    CommandRegistry::Register("spp", SetGuarded,
+    CommandRegistry::Register("spp", on(SetGuarded),
                               "spp coin|score|gamescore|weekscore|rewardbox|heart|firstinstall|firstgame VALUE");
     CommandRegistry::Register("drop", on(Drop), "drop I J: drags the tray piece (a pair by dice1) onto square (I, J)");
     CommandRegistry::Register("hold", on(Hold),

@@ -25,6 +25,10 @@ namespace engine {
 class SceneManager;
 }
 
+namespace Services {
+struct Context;
+}
+
 namespace GamePlay {
 
 class GameManager;
@@ -34,6 +38,8 @@ inline constexpr int kGamePlaySceneIndex = 2;
 // The gameplay screen as the rest of the program reaches it: the scene's builder sets the
 // controller it made; the runner's commands read it here instead of searching the scene.
 struct GameScreen {
+    explicit GameScreen(Services::Context& given) : services(given) {}
+    Services::Context& services;     // handed to every scene built
     engine::Ref<GameManager> shown;  // empty while another scene is loaded
 };
 

@@ -1,5 +1,6 @@
 #include "game/gameplay/JetEffect.h"
 
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 namespace GamePlay {
@@ -8,7 +9,7 @@ void JetEffect::OnCreated() { StartCoroutine(Run()); }
 
 engine::Task JetEffect::Run() {
     co_await engine::Wait(1.8);
-    Services::SoundManager::Instance().PlayJet();
+    if (sound) sound->PlayJet();
 }
 
 }  // namespace GamePlay

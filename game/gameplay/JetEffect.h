@@ -3,10 +3,16 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 
+namespace Services {
+class SoundManager;
+}
+
 namespace GamePlay {
 
 class JetEffect : public engine::Component {
 public:
+    Services::SoundManager* sound = nullptr;  // set by the maker, before the sound is due
+
     void OnCreated() override;
 
 private:

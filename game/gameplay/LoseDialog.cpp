@@ -8,17 +8,20 @@
 #include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/DialogEvent.h"
 
 namespace GamePlay {
 
 void LoseDialog::UpdateUi() {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    GameManager* gm = gameManager.Get();
+    if (!gm) return;
+    SPP::Spp& spp = gm->Store();
     if (bestScore) StartCoroutine(GameManager::UpdateTextNumber(bestScore, spp.GetScore(), 0.2));
     if (yourScore) StartCoroutine(GameManager::UpdateTextNumber(yourScore, spp.GetGameScore(), 0.2));
     if (!timer) {
-        Services::SoundManager::Instance().PlayLose();
+        gm->services->sound.PlayLose();
         return;
     }
     StopTimer();
@@ -41,19 +44,20 @@ engine::Task LoseDialog::StartTimer() {
         }
         if (n <= 0) break;
         co_await engine::Wait(0.2);
-        Services::SoundManager::Instance().PlayTimerTick();
+        if (GameManager* gm = gameManager.Get()) gm->services->sound.PlayTimerTick();
         co_await engine::Wait(0.4);
         if (timer) engine::ScaleTo(timer->gameObject(), kTimerLowScale, 0.4f);
         co_await engine::Wait(0.4);
         --n;
     }
     co_await engine::Wait(0.2);
-    Services::SoundManager::Instance().PlayTimerTick();
+    if (GameManager* gm = gameManager.Get()) gm->services->sound.PlayTimerTick();
     if (btnContinueButton) btnContinueButton->SetInteractable(false);
     co_await engine::Wait(1.0);
-    SPP::Spp::Instance().SetGameHeart(0);
+    GameManager* gm = gameManager.Get();
+    if (gm) gm->Store().SetGameHeart(0);
     Close();
-    if (GameManager* gm = gameManager.Get()) gm->Lose();
+    if (gm) gm->Lose();
 }
 
 void LoseDialog::BtnContinue() {
@@ -71,7 +75,7 @@ void LoseDialog::OnBackPress() {
     StopTimer();
     GameManager* gm = gameManager.Get();
     if (timer) {
-        SPP::Spp::Instance().SetGameHeart(0);
+        if (gm) gm->Store().SetGameHeart(0);
         Close();
         if (gm) gm->Lose();
     } else {

@@ -31,7 +31,7 @@ void ShowBestScore::OnEnable() {
 }
 
 void ShowBestScore::Update() {
-    const int best = SPP::Spp::Instance().GetScore();
+    const int best = spp ? spp->GetScore() : 0;
     _time += engine::World::Get().deltaTime();
     if (!_opened && _time >= kDelay * 0.5f) {
         _opened = true;

@@ -12,6 +12,9 @@
 namespace engine {
 class ParticleSystem;
 }
+namespace SPP {
+class Spp;
+}
 
 namespace GamePlay {
 
@@ -24,6 +27,7 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> openBursts;  // as the dialog opens
     std::vector<engine::Ref<engine::ParticleSystem>> landBursts;  // when the count lands
     engine::ObjectRef star;
+    SPP::Spp* spp = nullptr;  // where the best score is read, set by the builder
 
     void OnEnable() override;
     void Update() override;

@@ -255,14 +255,14 @@ bool LanguageManager::LoadLanguage(LanguageTypes languageType) {
     _languageDate = std::make_unique<LanguageDate>(languageType);
     _defaultLanguageType = languageType;
     // Stored before the dictionary is filled, on every load including the lazy first one.
-    SPP::Spp::Instance().SetLanguage(static_cast<int>(languageType));
+    if (_store) _store->SetLanguage(static_cast<int>(languageType));
     return _languageDate->SetTranslateFromArray(_keys, chosen);
 }
 
 std::string LanguageManager::GetTranslate(const std::string& key) {
     if (!_languageDate) {
         // Spp falls back to English for anything outside the enumeration.
-        _defaultLanguageType = static_cast<LanguageTypes>(SPP::Spp::Instance().GetLanguage());
+        _defaultLanguageType = static_cast<LanguageTypes>(_store ? _store->GetLanguage() : 0);
         if (!LoadLanguage(_defaultLanguageType)) return {};
     }
     std::string text = _languageDate->GetTranslate(key);
@@ -271,7 +271,7 @@ std::string LanguageManager::GetTranslate(const std::string& key) {
 
 LanguageTypes LanguageManager::ShownLanguage() const {
     if (_languageDate) return _defaultLanguageType;
-    const auto stored = static_cast<LanguageTypes>(SPP::Spp::Instance().GetLanguage());
+    const auto stored = static_cast<LanguageTypes>(_store ? _store->GetLanguage() : 0);
     return IsLanguage(stored) ? stored : LanguageTypes::en;
 }
 
@@ -302,7 +302,8 @@ std::string LanguageManager::GetTranslateFont() const {
 }
 
 void LanguageManager::OnChangeLanguageTo(LanguageTypes languageType) {
-    if (TranslateManager* broadcaster = TranslateManager::Instance()) broadcaster->OnChangeLanguage(languageType);
+    if (_broadcaster) _broadcaster->OnChangeLanguage(languageType);
+    else LoadLanguage(languageType);
 }
 
 }  // namespace Localisation

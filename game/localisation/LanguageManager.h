@@ -8,19 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "engine/Singleton.h"
+#include "engine/Component.h"
 #include "game/localisation/LanguageDate.h"
 #include "game/localisation/LanguageTypes.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Localisation {
 
-class LanguageManager : public engine::Singleton<LanguageManager, engine::AfterDestroy::Refuse> {
+class TranslateManager;
+
+// One per process, on the persistent object "LanguageManager" the service set makes
+// (game/services/Services.h), and handed down from there.
+class LanguageManager : public engine::Component {
 public:
-    static constexpr const char* kTypeName = "LanguageManager";
     static constexpr std::size_t kKeyCount = 65;
 
     // Builds the table; loads no language yet.
     LanguageManager();
+    // Where the chosen language is stored (it outlives this component); unset, English is
+    // shown and nothing is stored. Set once by the service set.
+    void UseStore(SPP::Spp& store) { _store = &store; }
+    // Who tells the labels of a switch (it lives as long as this component); set once by
+    // the service set. Unset, a switch re-translates nothing.
+    void UseBroadcaster(TranslateManager& broadcaster) { _broadcaster = &broadcaster; }
+    TranslateManager* broadcaster() const { return _broadcaster; }
 
     // Makes `languageType` current, stores it and fills its dictionary. False (and nothing
     // changes) for a value outside the enumeration.
@@ -59,6 +73,8 @@ private:
     std::vector<std::string> _valsHi;
     std::unique_ptr<LanguageDate> _languageDate;
     LanguageTypes _defaultLanguageType = LanguageTypes::en;
+    SPP::Spp* _store = nullptr;
+    TranslateManager* _broadcaster = nullptr;
 };
 
 }  // namespace Localisation

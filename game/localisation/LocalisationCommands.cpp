@@ -28,15 +28,14 @@ std::string TextArgument(const CommandArgs& args) {
     return text;
 }
 
-std::string Lang(const CommandArgs& args, json& out) {
+std::string Lang(LanguageManager& languages, const CommandArgs& args, json& out) {
     if (args.words.size() != 1) return "usage: lang N (0 en, 1 ar, 2 hi, 3 fr)";
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(args.words[0].c_str(), &end, 10);
     if (errno != 0 || end == args.words[0].c_str() || *end != '\0' || value < INT_MIN || value > INT_MAX)
         return "lang: not an integer: " + args.words[0];
-    LanguageManager* manager = LanguageManager::Instance();
-    if (manager == nullptr) return "lang: the language manager is gone";
+    LanguageManager* manager = &languages;
     // Like the menu: a value outside the languages keeps the old table but still
     // re-translates the labels.
     manager->OnChangeLanguageTo(static_cast<LanguageTypes>(value));
@@ -44,19 +43,17 @@ std::string Lang(const CommandArgs& args, json& out) {
     return "";
 }
 
-std::string Translate(const CommandArgs& args, json& out) {
+std::string Translate(LanguageManager& languages, const CommandArgs& args, json& out) {
     if (args.words.size() != 1) return "usage: translate KEY";
-    LanguageManager* manager = LanguageManager::Instance();
-    if (manager == nullptr) return "translate: the language manager is gone";
+    LanguageManager* manager = &languages;
     out["text"] = manager->GetTranslate(args.words[0]);
     return "";
 }
 
 // Every label that would be drawn now showing a translation key instead of its text (a
 // label translated too late shows its key for a frame or two).
-std::string RawKeys(const CommandArgs&, json& out) {
-    LanguageManager* manager = LanguageManager::Instance();
-    if (manager == nullptr) return "rawkeys: the language manager is gone";
+std::string RawKeys(LanguageManager& languages, const CommandArgs&, json& out) {
+    LanguageManager* manager = &languages;
     std::set<std::string> keys(manager->Keys().begin(), manager->Keys().end());
     for (const std::string& key : LanguageManager::OwnKeys()) keys.insert(key);
     json raw = json::array();
@@ -76,11 +73,14 @@ std::string RawKeys(const CommandArgs&, json& out) {
 
 }  // namespace
 
-void RegisterLocalisationCommands() {
-    engine::CommandRegistry::Register("rawkeys", RawKeys,
+void RegisterLocalisationCommands(LanguageManager& languages) {
+    const auto on = [&languages](std::string (*command)(LanguageManager&, const CommandArgs&, json&)) {
+        return [&languages, command](const CommandArgs& args, json& out) { return command(languages, args, out); };
+    };
+    engine::CommandRegistry::Register("rawkeys", on(RawKeys),
                                       "rawkeys: labels shown now whose text is a translation key (\"raw\")");
-    engine::CommandRegistry::Register("lang", Lang, "lang N: switch the language (0 en, 1 ar, 2 hi, 3 fr)");
-    engine::CommandRegistry::Register("translate", Translate, "translate KEY: the key's text now");
+    engine::CommandRegistry::Register("lang", on(Lang), "lang N: switch the language (0 en, 1 ar, 2 hi, 3 fr)");
+    engine::CommandRegistry::Register("translate", on(Translate), "translate KEY: the key's text now");
     engine::CommandRegistry::Register(
         "hindi",
         [](const CommandArgs& args, json& out) {

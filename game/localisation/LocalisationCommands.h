@@ -7,6 +7,9 @@
 //   detect TEXT     what DetectLanguage puts on a label        -> {"text": ..., "font": ...}
 namespace Localisation {
 
-void RegisterLocalisationCommands();
+class LanguageManager;
+
+// The commands act on `languages`, which outlive them.
+void RegisterLocalisationCommands(LanguageManager& languages);
 
 }  // namespace Localisation

@@ -4,8 +4,12 @@
 
 namespace Localisation {
 
+void TranslateManager::UseLanguages(LanguageManager& languages) {
+    _languages = engine::Ref<LanguageManager>(&languages);
+}
+
 void TranslateManager::OnChangeLanguage(LanguageTypes languageType) {
-    if (LanguageManager* manager = LanguageManager::Instance()) manager->LoadLanguage(languageType);
+    if (LanguageManager* languages = _languages.Get()) languages->LoadLanguage(languageType);
     if (ChangeLanguage.HasSubscribers()) ChangeLanguage.Raise();
 }
 

@@ -35,7 +35,8 @@ void Word::CaptureBase() {
     }
 }
 
-void Word::OnCreated() {
+void Word::Use(LanguageManager& languages) {
+    _languages = engine::Ref<LanguageManager>(&languages);
     CaptureBase();
     if (!_captured) return;
     Translate();
@@ -61,12 +62,18 @@ void Word::Start() {
     _translatedEarly = false;
     CaptureBase();
     Translate();
-    if (_subscription == 0) _subscription = TranslateManager::ChangeLanguage.Subscribe([this] { OnChangeLanguage(); });
+    const LanguageManager* languages = _languages.Get();
+    TranslateManager* broadcaster = languages ? languages->broadcaster() : nullptr;
+    if (_subscription == 0 && broadcaster) {
+        _broadcaster = broadcaster;
+        _subscription = broadcaster->ChangeLanguage.Subscribe([this] { OnChangeLanguage(); });
+    }
 }
 
 void Word::OnDestroy() {
-    if (_subscription != 0 && TranslateManager::ChangeLanguage.HasSubscribers())
-        TranslateManager::ChangeLanguage.Unsubscribe(_subscription);
+    TranslateManager* broadcaster = _broadcaster.Get();
+    if (_subscription != 0 && broadcaster && broadcaster->ChangeLanguage.HasSubscribers())
+        broadcaster->ChangeLanguage.Unsubscribe(_subscription);
     _subscription = 0;
 }
 
@@ -107,7 +114,7 @@ int Word::ShownSize(LanguageTypes languageType, int base) {
 
 void Word::Translate() {
     engine::Text* label = Label();
-    LanguageManager* manager = LanguageManager::Instance();
+    LanguageManager* manager = _languages.Get();
     if (label == nullptr || manager == nullptr) return;
     const std::string text = manager->GetTranslate(_firstText);
     const std::string font = manager->GetTranslateFont();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "game/localisation/LanguageTypes.h"
 #include "game/localisation/TranslateManager.h"
 
@@ -25,7 +26,10 @@ class Word : public engine::Component {
 public:
     Word() = default;
     ~Word() override;
-    void OnCreated() override;
+    // The languages it shows (they outlive the label), handed in by the builder right
+    // after adding it: the label is translated at once, as it stands. Without, the label
+    // keeps its text.
+    void Use(LanguageManager& languages);
     void Start() override;
     void OnDestroy() override;
 
@@ -76,6 +80,8 @@ private:
     // An outline of the label's own colour that thickens its strokes (0: none).
     float _firstThickening = 0;
     bool _captured = false;
+    engine::Ref<LanguageManager> _languages;     // empty once they are gone
+    engine::Ref<TranslateManager> _broadcaster;  // where the subscription is, while it lives
     ChangeLanguageEvent::Token _subscription = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "game/ads/RewardedPlacement.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogEvent.h"
 
 namespace Menu {
@@ -19,7 +20,7 @@ MenuManager* DailyReward::Menu() const { return menu.Get(); }
 bool DailyReward::claimable() const { return claim && claim->interactable(); }
 
 void DailyReward::UpdateUi() {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
     const bool due = spp.IsDailyRewardDate();
     int i = spp.GetLastDailyRewardIndex();
     if (!due) {
@@ -63,7 +64,7 @@ void DailyReward::UpdateUi() {
 void DailyReward::BtnClaim() {
     const int coins = _coinCounts[static_cast<size_t>(_activeIndex)];
     SPP::Step step;  // the coins and the day they pay for, together
-    SPP::Spp::Instance().AddCoin(coins);
+    services->spp.AddCoin(coins);
     Grant(coins);
     step.Commit();
 }
@@ -72,20 +73,20 @@ void DailyReward::HandleUserEarnedReward() {
     if (MenuManager* m = Menu()) m->HideLoadingAdDialog();
     // A second video requested while the first was loading (the back key closes the
     // loading dialog) must not pay the day twice.
-    if (!SPP::Spp::Instance().IsDailyRewardDate()) {
+    if (!services->spp.IsDailyRewardDate()) {
         engine::Log::Write("daily reward already claimed today");
         return;
     }
     const int coins = _coinCounts[static_cast<size_t>(_activeIndex)] * kVideoFactor;
     SPP::Step step;
-    SPP::Spp::Instance().AddCoin(coins);
+    services->spp.AddCoin(coins);
     Grant(coins);
     step.Commit();
 }
 
 // What a claim does after the coins are added: next day, close, show the amount.
 void DailyReward::Grant(int coins) {
-    SPP::Spp::Instance().AddLastDailyRewardIndex();
+    services->spp.AddLastDailyRewardIndex();
     for (engine::Button* b : {claim.Get(), x4Reward.Get()})
         if (b) b->SetInteractable(false);
     UpdateUi();
@@ -108,13 +109,13 @@ void DailyReward::RequestVideo() {
             return m && m->IsShown(m->dialogLoadingAd);
         };
         _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
-            Ads::RewardedPlacement::Config{.loading = std::move(loading),
-                                           .requestEvent = Services::AnalyticsEvents::Menu_Video,
-                                           .reward =
-                                               [self] {
-                                                   if (self) self->HandleUserEarnedReward();
-                                               },
-                                           .closedHidesOnlyWhenShown = false});
+            *services, Ads::RewardedPlacement::Config{.loading = std::move(loading),
+                                                      .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                                      .reward =
+                                                          [self] {
+                                                              if (self) self->HandleUserEarnedReward();
+                                                          },
+                                                      .closedHidesOnlyWhenShown = false});
     }
     _rewardedAd->RequestVideo();
 }

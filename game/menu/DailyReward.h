@@ -14,6 +14,10 @@ namespace Ads {
 class RewardedPlacement;
 }
 
+namespace Services {
+struct Context;
+}
+
 namespace Menu {
 
 class MenuManager;
@@ -32,6 +36,7 @@ public:
     engine::Ref<engine::Button> x4Reward;
     // The menu whose dialogs it shows, handed in when the menu is built.
     engine::Ref<MenuManager> menu;
+    Services::Context* services = nullptr;  // the process's services, handed in with the menu
 
     // Recomputes the cells and the buttons; runs at every showing and after a claim.
     void UpdateUi();

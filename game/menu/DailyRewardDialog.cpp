@@ -9,7 +9,9 @@
 #include "engine/ui/Text.h"
 #include "game/menu/DailyReward.h"
 #include "game/menu/MenuManager.h"
+#include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneParts.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogEvent.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
@@ -39,7 +41,7 @@ engine::AnimClip HeaderPulse() {
     return clip;
 }
 
-DailyRewardItem& Cell(engine::GameObject& grid, int day) {
+DailyRewardItem& Cell(Localisation::LanguageManager& words, engine::GameObject& grid, int day) {
     const int column = day % 4, row = day / 4;
     const float x = (static_cast<float>(column) - 1.5f) * (kCellW + kGap);
     const float y = (row == 0 ? 0.5f : -0.5f) * (kCellH + kGap);
@@ -58,7 +60,7 @@ DailyRewardItem& Cell(engine::GameObject& grid, int day) {
     auto& anim = header.gameObject().AddComponent<engine::Animator>();
     anim.AddClip(DailyRewardItem::kHeaderClip, HeaderPulse());
     engine::Text& dayWord =
-        MakeWord(header.gameObject(), "txvDay", "day", Offset(-44, 0), Size(120, 56), 36, ToColor(Ui::textDark));
+        MakeWord(words, header.gameObject(), "txvDay", "day", Offset(-44, 0), Size(120, 56), 36, ToColor(Ui::textDark));
     dayWord.alignment = engine::TextAlign::Right;
     engine::Text& number = MakeLabel(header.gameObject(), "txvDayNumber", std::to_string(day + 1), Offset(58, 0),
                                      Size(64, 56), 38, ToColor(Ui::textDark));
@@ -85,6 +87,7 @@ DailyRewardItem& Cell(engine::GameObject& grid, int day) {
 }  // namespace
 
 engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent, MenuManager& menu) {
+    Localisation::LanguageManager& words = menu.Languages();
     const Vec2 size{engine::Px(4 * kCellW + 3 * kGap + 70), 5.5f};
     engine::GameObject& dialog = MakeDialogShell(parent, "dialogDailyReward", size);
     engine::GameObject& panel = DialogPanel(dialog);
@@ -93,16 +96,18 @@ engine::GameObject& BuildDailyRewardDialog(engine::GameObject& parent, MenuManag
     engine::Image& badge =
         MakeDecor(panel, "Badge", "Sprites/UI/circle", {0, size.y / 2}, {1.2f, 1.2f}, ToColor(Ui::accentPink));
     MakeDecor(badge.gameObject(), "Icon", "Sprites/UI/calendar", {}, {0.74f, 0.74f});
-    Embolden(MakeWord(panel, "Title", "drew", {0, size.y / 2 - 0.92f}, {4.6f, 0.7f}, 58, ToColor(Ui::text)));
+    Embolden(MakeWord(words, panel, "Title", "drew", {0, size.y / 2 - 0.92f}, {4.6f, 0.7f}, 58, ToColor(Ui::text)));
 
     auto& reward = dialog.AddComponent<DailyReward>();
     reward.menu = &menu;
+    reward.services = &menu.screen->services;
     engine::GameObject& grid = MakeNode(panel, "Days", {0, -0.06f});
-    for (int d = 0; d < DailyReward::kDays; ++d) reward.dailyRewardItems[static_cast<size_t>(d)] = &Cell(grid, d);
+    for (int d = 0; d < DailyReward::kDays; ++d)
+        reward.dailyRewardItems[static_cast<size_t>(d)] = &Cell(words, grid, d);
 
-    engine::Button& claim =
-        MakePillButton(panel, "claim", "cl", "Sprites/UI/coin", {-1.22f, -2.2f}, {2.3f, 0.82f}, ToColor(Ui::accent));
-    engine::Button& x4 = MakePillButton(panel, "x4Reward", "", "Sprites/UI/video", {1.22f, -2.2f}, {2.3f, 0.82f},
+    engine::Button& claim = MakePillButton(words, panel, "claim", "cl", "Sprites/UI/coin", {-1.22f, -2.2f},
+                                           {2.3f, 0.82f}, ToColor(Ui::accent));
+    engine::Button& x4 = MakePillButton(words, panel, "x4Reward", "", "Sprites/UI/video", {1.22f, -2.2f}, {2.3f, 0.82f},
                                         ToColor(Ui::accentPink));
     if (auto* icon = x4.gameObject().Find("Icon")) icon->localPosition = {-0.5f, 0};
     MakeLabel(x4.gameObject(), "Label", "x4", {0.3f, 0.01f}, {1.2f, 0.8f}, 56, ToColor(Ui::text));

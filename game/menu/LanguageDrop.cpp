@@ -6,7 +6,7 @@
 namespace Menu {
 
 void LanguageDrop::OnEnable() {
-    const auto* language = Localisation::LanguageManager::Instance();
+    const Localisation::LanguageManager* language = languages;
     const int current = language ? static_cast<int>(language->GetLanguage()) : 0;
     for (int i = 0; i < kEntries; ++i)
         if (auto* tick = ticks[static_cast<size_t>(i)].Get()) tick->SetActive(i == current);

@@ -7,6 +7,10 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Menu {
 
 class LanguageDrop : public engine::Component {
@@ -14,6 +18,7 @@ public:
     static constexpr int kEntries = 4;
     std::array<engine::ObjectRef, kEntries> ticks;
     engine::ObjectRef covers;
+    const Localisation::LanguageManager* languages = nullptr;  // whose language is ticked, set by the builder
 
     void OnEnable() override;
     void OnDisable() override;

@@ -22,6 +22,7 @@
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
+#include "game/services/Services.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Toast.h"
@@ -49,8 +50,6 @@ constexpr double kThemeSlideSeconds = 0.35;  // the shop's slide out (MenuScene'
 constexpr int kLanguageNameSize = 40;
 constexpr double kQuitDelay = 1.2;
 
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
-
 int ShownNumber(const std::string& text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -62,15 +61,18 @@ int ShownNumber(const std::string& text) {
 MenuManager::MenuManager() = default;
 MenuManager::~MenuManager() = default;
 
+SPP::Spp& MenuManager::Store() const { return screen->services.spp; }
+Localisation::LanguageManager& MenuManager::Languages() const { return screen->services.languages; }
+
 // ------------------------------------------------------------------------- lifecycle
 
 void MenuManager::OnEnable() {
     // A best score brought back by the leaderboard shows at once.
-    Services::Leader::SetMenuRefresh([self = engine::Ref<MenuManager>(this)] {
+    screen->services.leader.SetMenuRefresh([self = engine::Ref<MenuManager>(this)] {
         if (self) self->UpdateUi();
     });
     UpdateUi();
-    Services::SoundManager::Instance().PlayMusic();
+    screen->services.sound.PlayMusic();
     if (auto* badge = imgCoinInShare.Get()) badge->SetActive(engine::Random::Range(0, 20) == 10);
 
     SPP::Spp& spp = Store();
@@ -89,7 +91,7 @@ void MenuManager::OnEnable() {
 
 void MenuManager::OnDisable() {
     CancelInvoke(kCheckTournamentTime);
-    Services::Leader::SetMenuRefresh({});
+    screen->services.leader.SetMenuRefresh({});
 }
 
 void MenuManager::Update() {
@@ -289,31 +291,31 @@ void MenuManager::HideTournamentAnim() {
 
 void MenuManager::StartGame() { engine::LoadScene(kGamePlayScene); }
 
-void MenuManager::BtnSoundPlay() { Services::SoundManager::Instance().PlayBtn(); }
+void MenuManager::BtnSoundPlay() { screen->services.sound.PlayBtn(); }
 
 void MenuManager::ShowLeaderBoard() {
     // Reports the best score, opens the leaderboard and logs Open_Leaderboard.
-    Services::Leader::Instance().BtnLeaderBoard();
+    screen->services.leader.BtnLeaderBoard();
 }
 
-void MenuManager::BtnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(false); }
+void MenuManager::BtnMuteMusic() { screen->services.sound.SwitchMusic(false); }
 
-void MenuManager::BtnUnMuteMusic() { Services::SoundManager::Instance().SwitchMusic(true); }
+void MenuManager::BtnUnMuteMusic() { screen->services.sound.SwitchMusic(true); }
 
-void MenuManager::BtnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(false); }
+void MenuManager::BtnMuteSoundEffects() { screen->services.sound.SwitchSoundEffects(false); }
 
-void MenuManager::BtnUnMuteSoundEffects() { Services::SoundManager::Instance().SwitchSoundEffects(true); }
+void MenuManager::BtnUnMuteSoundEffects() { screen->services.sound.SwitchSoundEffects(true); }
 
 void MenuManager::BtnRateUs() {
     Services::G::LogEvent(Services::AnalyticsEvents::Click_Rate_Us);
     HideDialog(dialogRateUs);
-    Services::G::GoToGooglePage();
+    Services::G::GoToGooglePage(screen->services.settings);
     ClearFirstInstallAndCheckComment();
 }
 
 void MenuManager::BtnQuit() {
     Store().SetIsFirstInstall(0);
-    Services::Toast::ShowWord("bye");
+    Services::Toast::ShowWord(screen->services.languages, "bye");
     engine::Log::Write("Quit requested");
     // Long enough for the goodbye to be read.
     if (screen && screen->quit) Invoke("QuitApplication", kQuitDelay, screen->quit);
@@ -321,14 +323,14 @@ void MenuManager::BtnQuit() {
 
 void MenuManager::BtnShare() {
     Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
-    Localisation::LanguageManager* language = Localisation::LanguageManager::Instance();
-    const auto page = Services::G::StorePageAddresses(Services::Settings::ApplicationId());
-    std::string body;
-    if (language) body = language->GetTranslate("txshr");
+    Localisation::LanguageManager& language = screen->services.languages;
+    const auto page =
+        Services::G::StorePageAddresses(screen->services.settings, screen->services.settings.ApplicationId());
+    std::string body = language.GetTranslate("txshr");
     body += std::to_string(Store().GetScore()) + "\n\n";
-    if (language) body += language->GetTranslate("dlnk");
+    body += language.GetTranslate("dlnk");
     body += "\n" + (page ? page->web : std::string());
-    Services::G::ShareText("Quorvel Game", body);
+    Services::G::ShareText(language, "Quorvel Game", body);
 
     engine::GameObject* badge = imgCoinInShare.Get();
     if (badge && badge->activeSelf()) {
@@ -339,7 +341,7 @@ void MenuManager::BtnShare() {
 }
 
 void MenuManager::BtnPrivacy() {
-    const std::string url = Services::Settings::ServerAddress() + kPrivacyPath;
+    const std::string url = screen->services.settings.ServerAddress() + kPrivacyPath;
     if (!platform::SystemBridge::OpenUrl(url)) engine::Log::Write("Privacy policy: " + url);
 }
 
@@ -347,7 +349,7 @@ void MenuManager::ShowTournament() {
     engine::GameObject* dialog = gobTournament.Get();
     if (!dialog) {
         // The tournament screens join the menu when their module is built in.
-        Services::Toast::ShowWord("trna");
+        Services::Toast::ShowWord(screen->services.languages, "trna");
         return;
     }
     dialog->SetActive(true);
@@ -372,8 +374,7 @@ void MenuManager::SelectLanguageSetting(int idx) { ChangeLanguage(idx, gobLangua
 void MenuManager::ChangeLanguage(int idx, const engine::ObjectRef& fromDrop) {
     const auto event = Services::LanguageSelectEvent(idx);
     if (!event) return;
-    if (auto* language = Localisation::LanguageManager::Instance())
-        language->OnChangeLanguageTo(static_cast<Localisation::LanguageTypes>(idx));
+    screen->services.languages.OnChangeLanguageTo(static_cast<Localisation::LanguageTypes>(idx));
     ResetLanguageLabels();
     Services::G::LogEvent(*event);
     if (auto* d = fromDrop.Get()) d->SetActive(false);
@@ -425,11 +426,11 @@ void MenuManager::RequestVideo() {
     if (!_rewardedAd) {
         const engine::Ref<MenuManager> self(this);
         _rewardedAd = std::make_unique<Ads::RewardedPlacement>(
-            Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
-                                           .requestEvent = Services::AnalyticsEvents::Menu_Video,
-                                           .reward = [self] {
-                                               if (self) self->HandleUserEarnedReward();
-                                           }});
+            screen->services, Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(dialogLoadingAd),
+                                                             .requestEvent = Services::AnalyticsEvents::Menu_Video,
+                                                             .reward = [self] {
+                                                                 if (self) self->HandleUserEarnedReward();
+                                                             }});
     }
     _rewardedAd->RequestVideo();
 }
@@ -443,8 +444,8 @@ void MenuManager::HandleUserEarnedReward() {
 
 void MenuManager::RequestInterstitial() {
     if (!_interstitial) {
-        _interstitial = std::make_unique<Ads::InterstitialPlacement>([] {
-            Store().IsFirstMenuForAd = false;
+        _interstitial = std::make_unique<Ads::InterstitialPlacement>(screen->services, [&store = Store()] {
+            store.IsFirstMenuForAd = false;
             Services::G::LogEvent(Services::AnalyticsEvents::Menu_Banner);
         });
     }

@@ -22,6 +22,13 @@ class InterstitialPlacement;
 class RewardedPlacement;
 }  // namespace Ads
 
+namespace SPP {
+class Spp;
+}
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Menu {
 
 class ThemeManager;
@@ -63,6 +70,8 @@ public:
     engine::Ref<ThemeManager> themeManager;  // the shop on pnlTheme
     // What the program gave the menu (MenuScene.h); set before the menu is activated.
     std::shared_ptr<MenuScreen> screen;
+    SPP::Spp& Store() const;                           // the stored values, of screen->services
+    Localisation::LanguageManager& Languages() const;  // the languages, of screen->services
     engine::ObjectRef gobTournament;
     engine::ObjectRef pnlTournamentAnimated;
     engine::ObjectRef imgCoinInShare;

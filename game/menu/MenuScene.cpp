@@ -15,6 +15,7 @@
 #include "game/menu/Pulse.h"
 #include "game/persistence/Spp.h"
 #include "game/services/MessageServiceInit.h"
+#include "game/services/Services.h"
 #include "game/ui/Kit.h"
 
 namespace Menu {
@@ -66,6 +67,7 @@ void Background(engine::GameObject& root) {
 }
 
 void TopBar(engine::GameObject& root, MenuManager& menu) {
+    Localisation::LanguageManager& words = menu.Languages();
     engine::GameObject& bar = MakeNode(root, "TopBar", CanvasPoint(540, kTopBarY));
     engine::Image& pill =
         MakeDecor(bar, "CoinPill", "Sprites/UI/round", Offset(-330, 0), Size(330, 96), ToColor(Ui::fillBarBack), 24);
@@ -73,10 +75,11 @@ void TopBar(engine::GameObject& root, MenuManager& menu) {
     menu.txvCoinCount =
         &MakeLabel(pill.gameObject(), "txvCoinCount", "0", Offset(32, 0), Size(220, 80), 52, ToColor(Ui::coinGold));
 
-    engine::Button& lang = MakePillButton(bar, "btnLanguage", "", "", Offset(40, 0), Size(300, 96), ToColor(Ui::panel));
+    engine::Button& lang =
+        MakePillButton(words, bar, "btnLanguage", "", "", Offset(40, 0), Size(300, 96), ToColor(Ui::panel));
     MakeDecor(lang.gameObject(), "Icon", "Sprites/UI/language", Offset(-104, 0), Size(62, 62));
-    engine::Text& name = MakeWord(lang.gameObject(), "txvLanguageSelected", "slang", Offset(30, 0), Size(210, 90), 40,
-                                  ToColor(Ui::text));
+    engine::Text& name = MakeWord(words, lang.gameObject(), "txvLanguageSelected", "slang", Offset(30, 0),
+                                  Size(210, 90), 40, ToColor(Ui::text));
     menu.txvLanguageSelected = &name;
     lang.AddListener(Parts::OnMenu(menu, &MenuManager::BtnLanguage));
 
@@ -85,13 +88,14 @@ void TopBar(engine::GameObject& root, MenuManager& menu) {
 }
 
 void Title(engine::GameObject& root, MenuManager& menu) {
+    Localisation::LanguageManager& words = menu.Languages();
     engine::GameObject& title = MakeNode(root, "Title", CanvasPoint(540, kTitleY));
     struct Die {
         int face;
         float x, y, size, angle;
     };
     const Die dice[] = {{2, -250, 185, 132, 16}, {7, 0, 225, 176, 0}, {5, 250, 185, 132, -16}};
-    const int theme = SPP::Spp::Instance().GetActiveTheme();
+    const int theme = menu.Store().GetActiveTheme();
     for (const Die& d : dice) {
         engine::Image& img = MakeDecor(title, "imgTitleDie" + std::to_string(d.face),
                                        "Sprites/Dice/t" + std::to_string(theme) + "/" + std::to_string(d.face),
@@ -106,16 +110,17 @@ void Title(engine::GameObject& root, MenuManager& menu) {
     engine::Text& name = MakeLabel(title, "txvTitle", "Quorvel", {}, Size(1000, 190), 168, ToColor(Ui::text));
     name.outlineColor = ToColor(Ui::accentBlue, 0.55f);
     name.outlineWidth = 4;
-    MakeWord(title, "txvSubtitle", "solv", Offset(0, -126), Size(900, 60), 42, ToColor(Ui::textMuted));
+    MakeWord(words, title, "txvSubtitle", "solv", Offset(0, -126), Size(900, 60), 42, ToColor(Ui::textMuted));
     PopIn(title, 0);
 }
 
 void ScoreCard(engine::GameObject& root, MenuManager& menu) {
+    Localisation::LanguageManager& words = menu.Languages();
     engine::GameObject& card = MakeNode(root, "ScoreCard", CanvasPoint(540, kScoreCardY));
     MakeShadow(card, "Shadow", {}, Size(560, 150));
     MakeDecor(card, "Body", "Sprites/UI/round", {}, Size(560, 150), ToColor(Ui::board), 24);
     MakeDecor(card, "Star", "Sprites/UI/star", Offset(-200, 0), Size(100, 100));
-    MakeWord(card, "txvTopScoreLabel", "tscr", Offset(40, 36), Size(400, 50), 38, ToColor(Ui::textMuted));
+    MakeWord(words, card, "txvTopScoreLabel", "tscr", Offset(40, 36), Size(400, 50), 38, ToColor(Ui::textMuted));
     menu.txvTopScoreCount =
         &MakeLabel(card, "txvTopScoreCount", "0", Offset(40, -22), Size(400, 80), 72, ToColor(Ui::coinGold));
     PopIn(card, 0.05f);
@@ -133,50 +138,51 @@ void PlayButton(engine::GameObject& root, MenuManager& menu) {
 }
 
 // A square tile with an icon and a caption under it.
-engine::Button& Tile(engine::GameObject& row, const std::string& name, const std::string& icon, const std::string& key,
-                     float x, const Palette::Rgba& face) {
+engine::Button& Tile(Localisation::LanguageManager& words, engine::GameObject& row, const std::string& name,
+                     const std::string& icon, const std::string& key, float x, const Palette::Rgba& face) {
     constexpr float kSide = 200;
     engine::GameObject& slot = MakeNode(row, name + "Slot", Offset(x, 0));
     MakeShadow(slot, "Shadow", {}, Size(kSide, kSide));
-    engine::Button& tile = MakePillButton(slot, name, "", "", {}, Size(kSide, kSide), ToColor(face));
+    engine::Button& tile = MakePillButton(words, slot, name, "", "", {}, Size(kSide, kSide), ToColor(face));
     MakeDecor(tile.gameObject(), "Shine", "Sprites/UI/glow", Offset(-30, 40), Size(200, 160),
               engine::Color(1, 1, 1, 0.18f));
     if (!icon.empty()) MakeDecor(tile.gameObject(), "Icon", icon, {}, Size(136, 136));
     // Captions that wrap grow downwards, away from the tile. The tiles stand 250 apart:
     // a caption keeps clear of its neighbours' and shrinks rather than touch them.
     engine::Text& caption =
-        MakeWord(slot, "txv" + name.substr(3), key, Offset(0, -150), Size(232, 84), 36, ToColor(Ui::text));
+        MakeWord(words, slot, "txv" + name.substr(3), key, Offset(0, -150), Size(232, 84), 36, ToColor(Ui::text));
     caption.verticalAlignment = engine::TextVAlign::Top;
     return tile;
 }
 
 void FeatureTiles(engine::GameObject& root, MenuManager& menu) {
+    Localisation::LanguageManager& words = menu.Languages();
     engine::GameObject& row = MakeNode(root, "Tiles", CanvasPoint(540, kTilesY));
-    engine::Button& themes = Tile(row, "btnThemes", "", "thm", -375, Ui::accentBlue);
+    engine::Button& themes = Tile(words, row, "btnThemes", "", "thm", -375, Ui::accentBlue);
     engine::Image& preview =
         MakeDecor(themes.gameObject(), "imgThemePreview", "Sprites/Dice/shop/t0", Offset(0, 4), Size(176, 176));
     menu.imgThemePreview = &preview;
     themes.AddListener(Parts::OnMenu(menu, &MenuManager::ShowThemes));
 
-    engine::Button& daily = Tile(row, "btnDailyReward", "Sprites/UI/calendar", "drew", -125, Ui::accentPink);
+    engine::Button& daily = Tile(words, row, "btnDailyReward", "Sprites/UI/calendar", "drew", -125, Ui::accentPink);
     engine::Image& due = MakeDecor(daily.gameObject(), "imgDailyRewardDue", "Sprites/UI/circle", Offset(78, 78),
                                    Size(58, 58), ToColor(Ui::priceRed));
     MakeLabel(due.gameObject(), "Mark", "!", {}, Size(58, 58), 40, ToColor(Ui::text));
     menu.imgDailyRewardDue = &due.gameObject();
     daily.AddListener(Parts::OnMenu(menu, &MenuManager::BtnDailyReward));
 
-    engine::Button& free = Tile(row, "btnFreeCoin", "Sprites/UI/coin", "fcn", 125, Palette::colors0[2]);
+    engine::Button& free = Tile(words, row, "btnFreeCoin", "Sprites/UI/coin", "fcn", 125, Palette::colors0[2]);
     if (auto* icon = free.gameObject().Find("Icon")) icon->localPosition = Offset(-14, 10);
     MakeDecor(free.gameObject(), "Video", "Sprites/UI/video", Offset(46, -46), Size(92, 92));
     free.AddListener(Parts::OnMenu(menu, &MenuManager::BtnFreeCoin));
 
-    engine::Button& cup = Tile(row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Palette::colors0[5]);
+    engine::Button& cup = Tile(words, row, "btnTournament", "Sprites/UI/tournament", "tour", 375, Palette::colors0[5]);
     cup.AddListener(Parts::OnMenu(menu, &MenuManager::ShowTournament));
     engine::GameObject& slot = *row.Find("btnTournamentSlot");
     menu.txvTournamentTimer =
         &MakeLabel(slot, "txvTournamentTimer", "", Offset(0, -206), Size(250, 44), 32, ToColor(Ui::coinGold));
-    engine::Text& finished =
-        MakeWord(slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(232, 44), 34, ToColor(Ui::textMuted));
+    engine::Text& finished = MakeWord(words, slot, "txvTournamentFinished", "fnsh", Offset(0, -206), Size(232, 44), 34,
+                                      ToColor(Ui::textMuted));
     menu.txvTournamentFinished = &finished;
     PopIn(row, 0.15f);
 }
@@ -255,7 +261,7 @@ MenuManager& BuildMenuScene(const std::shared_ptr<MenuScreen>& screen) {
     root.SetActive(false);
     auto& menu = root.AddComponent<MenuManager>();
     menu.screen = screen;
-    root.AddComponent<Services::MessageServiceInit>();
+    root.AddComponent<Services::MessageServiceInit>().hub = &screen->services.messages;
 
     Background(root);
     engine::GameObject& main = MakeNode(root, "Main", {});
@@ -283,7 +289,7 @@ MenuManager& BuildMenuScene(const std::shared_ptr<MenuScreen>& screen) {
 
     const engine::Ref<MenuManager> m(&menu);
     menu.gobLanguages = &Parts::BuildLanguageDrop(
-        root, "gobLanguages", "btnLang", CanvasPoint(580, kTopBarY + 290),
+        menu.Languages(), root, "gobLanguages", "btnLang", CanvasPoint(580, kTopBarY + 290),
         [m](int i) {
             if (m) {
                 m->BtnSoundPlay();

@@ -11,6 +11,10 @@ namespace engine {
 class GameObject;
 }
 
+namespace Services {
+struct Context;
+}
+
 namespace Menu {
 
 class MenuManager;
@@ -32,6 +36,8 @@ using TournamentBuilder = std::function<void(engine::GameObject& parent, MenuMan
 // the program, a push message's request) and the menu being shown, so that code outside
 // the scene (the runner's commands, the screens opened over it) never searches the scene.
 struct MenuScreen {
+    explicit MenuScreen(Services::Context& given) : services(given) {}
+    Services::Context& services;     // handed to every menu built and the screens over it
     engine::Ref<MenuManager> shown;  // set by BuildMenuScene; empty while another scene is loaded
     TournamentBuilder tournament;    // unset: the tournament button shows a short notice
     std::function<void()> quit;      // how "Quit" ends the program; unset: only logged

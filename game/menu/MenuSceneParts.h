@@ -6,6 +6,10 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Menu {
 
 class MenuManager;
@@ -30,8 +34,8 @@ void BuildCoinDialog(engine::GameObject& parent, MenuManager& menu);
 void BuildLoadingDialog(engine::GameObject& parent, MenuManager& menu);
 // A language list named `name` at `local` under `parent`; entries "<entryPrefix>0..3"
 // (`entryHeight` reference pixels each) call `select(i)`, a tap beside the list closes it.
-engine::GameObject& BuildLanguageDrop(engine::GameObject& parent, const std::string& name,
-                                      const std::string& entryPrefix, engine::Vec2 local,
+engine::GameObject& BuildLanguageDrop(Localisation::LanguageManager& words, engine::GameObject& parent,
+                                      const std::string& name, const std::string& entryPrefix, engine::Vec2 local,
                                       std::function<void(int)> select, std::function<void()> close,
                                       float entryHeight = 96);
 

@@ -12,6 +12,7 @@
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Spp.h"
 #include "game/services/MessageServiceInit.h"
+#include "game/services/Services.h"
 
 namespace Menu {
 namespace {
@@ -28,14 +29,13 @@ bool Active(const engine::GameObject* o) { return o && o->activeSelf(); }
 std::string MenuCommand(const MenuScreen& screen, json& out) {
     MenuManager* menu = screen.shown.Get();
     if (!menu) return "the menu scene is not loaded";
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     out["coins"] = spp.GetCoin();
     out["topScore"] = spp.GetScore();
     out["coinLabel"] = TextOf(menu->txvCoinCount);
     out["topScoreLabel"] = TextOf(menu->txvTopScoreCount);
     out["tournament"] = Active(menu->txvTournamentTimer.gameObject()) ? TextOf(menu->txvTournamentTimer) : "finished";
-    const auto* language = Localisation::LanguageManager::Instance();
-    out["language"] = language ? static_cast<int>(language->GetLanguage()) : spp.GetLanguage();
+    out["language"] = static_cast<int>(screen.services.languages.GetLanguage());
     out["languageLabel"] = TextOf(menu->txvLanguageSelected);
     out["shareBadge"] = Active(menu->imgCoinInShare.Get());
     out["themePanel"] = menu->IsThemePanelShown();
@@ -62,7 +62,7 @@ const char* LookName(DailyRewardItem::Look look) {
 }
 
 std::string DailyCommand(const MenuScreen& screen, json& out) {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = screen.services.spp;
     out["due"] = spp.IsDailyRewardDate();
     out["index"] = spp.GetLastDailyRewardIndex();
     const MenuManager* menu = screen.shown.Get();
@@ -81,7 +81,7 @@ std::string DailyCommand(const MenuScreen& screen, json& out) {
 
 void RegisterMenuScene(engine::SceneManager& scenes, std::shared_ptr<MenuScreen> screen) {
     // A push message with "Tournament" opens the tournament at the menu's next refresh.
-    Services::MessageServiceInit::SetTournamentHandler([screen] { screen->IsTournament = true; });
+    screen->services.messages.SetTournamentHandler([screen] { screen->IsTournament = true; });
     scenes.Register(kMenuSceneIndex, "Menu", [screen = std::move(screen)] { BuildMenuScene(screen); });
 }
 

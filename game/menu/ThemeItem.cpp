@@ -11,6 +11,7 @@
 #include "game/menu/MenuManager.h"
 #include "game/menu/ThemeManager.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/G.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/DicePalette.h"
@@ -57,7 +58,7 @@ void ThemeItem::ShowInUse() {
 }
 
 void ThemeItem::UpdateUi() {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
     const int coins = spp.GetCoin();
     const int price = Price();
     const SPP::Spp::Themes owned = spp.GetThemes();
@@ -93,9 +94,9 @@ void ThemeItem::UpdateUi() {
 }
 
 void ThemeItem::BtnOnClick() {
-    Services::SoundManager::Instance().PlayBtn();
+    services->sound.PlayBtn();
     MenuManager* shown = menu.Get();
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
 
     // The balance may have dropped since the entry was drawn: never sell below the price.
     const bool dropped = _stat == kNotOwned && spp.GetCoin() < Price();

@@ -9,6 +9,10 @@
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace Services {
+struct Context;
+}
+
 namespace Menu {
 
 class MenuManager;
@@ -30,6 +34,7 @@ public:
     // The menu and the shop it belongs to, handed in when the shop is built.
     engine::Ref<MenuManager> menu;
     engine::Ref<ThemeManager> themes;
+    Services::Context* services = nullptr;  // the process's services, handed in with the menu
 
     // Recomputes the state and the look from the store.
     void UpdateUi();

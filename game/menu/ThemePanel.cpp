@@ -15,6 +15,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/menu/MenuSceneParts.h"
 #include "game/menu/ThemeManager.h"
+#include "game/services/Services.h"
 #include "game/ui/Kit.h"
 
 namespace Menu::Parts {
@@ -74,7 +75,7 @@ private:
     std::map<std::string, float> ownSize_;  // the language's size of each name
 };
 
-ThemeItem& Card(engine::GameObject& grid, int theme) {
+ThemeItem& Card(Localisation::LanguageManager& words, engine::GameObject& grid, int theme) {
     const float x = kColumnX[theme % 2];
     // NOLINTNEXTLINE(bugprone-integer-division): the row, a whole number
     const float y = kGridTop + kRowPitch * static_cast<float>(theme / 2);
@@ -84,8 +85,9 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     MakeImage(card, "Body", "Sprites/UI/round", {}, Size(kCardW, kCardH), ToColor(Ui::panel), 24);
     MakeDecor(card, "PreviewGlow", "Sprites/UI/glow", Offset(-128, 6), Size(280, 280), engine::Color(1, 1, 1, 0.12f));
     MakeDecor(card, "imgPreview", "Sprites/Dice/shop/t" + n, Offset(-128, 6), Size(226, 226));
-    engine::Text& name = MakeWord(card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]),
-                                  Offset(106, 86), Size(kNameWidth, kTwoLines), 38, ToColor(Ui::text));
+    engine::Text& name =
+        MakeWord(words, card, "txvThemeName", std::string(Palette::themeKeys[static_cast<size_t>(theme)]),
+                 Offset(106, 86), Size(kNameWidth, kTwoLines), 38, ToColor(Ui::text));
     if (auto* names = grid.GetComponent<UniformThemeNames>()) names->labels.emplace_back(&name);
 
     auto& item = card.AddComponent<ThemeItem>();
@@ -98,13 +100,13 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
     item.txvCoinCount = &price;
 
     engine::Button& button =
-        MakePillButton(card, "btnSelect" + n, "", "", Offset(112, -80), Size(250, 88), ToColor(Ui::accent));
+        MakePillButton(words, card, "btnSelect" + n, "", "", Offset(112, -80), Size(250, 88), ToColor(Ui::accent));
     engine::Text& caption =
         MakeLabel(button.gameObject(), "txvButton", "buyt", {}, Size(kCaptionWidth / kCaptionScale, 84 / kCaptionScale),
                   ThemeItem::kCaptionSize, ToColor(Ui::text));
     caption.gameObject().localScale = {kCaptionScale, kCaptionScale};
     Embolden(caption, 0.5f);
-    Translate(caption);
+    Translate(words, caption);
     item.btnSelect = &button.gameObject();
     item.txvButton = &caption;
 
@@ -120,6 +122,7 @@ ThemeItem& Card(engine::GameObject& grid, int theme) {
 }  // namespace
 
 engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& menu) {
+    Localisation::LanguageManager& words = menu.Languages();
     engine::GameObject& panel = MakeNode(parent, "pnlTheme", {});
     panel.SetActive(false);
     // Opaque and taller than the canvas: the main screen stays hidden behind it.
@@ -132,15 +135,17 @@ engine::GameObject& BuildThemePanel(engine::GameObject& parent, MenuManager& men
             m->BtnSoundPlay();
             m->OnBackPress();
         });
-    Embolden(MakeWord(panel, "txvThemesTitle", "thm", CanvasPoint(540, 282), Size(620, 90), 66, ToColor(Ui::text)));
+    Embolden(
+        MakeWord(words, panel, "txvThemesTitle", "thm", CanvasPoint(540, 282), Size(620, 90), 66, ToColor(Ui::text)));
 
     engine::GameObject& grid = MakeNode(panel, "Grid", {});
     grid.AddComponent<UniformThemeNames>();
     auto& manager = panel.AddComponent<ThemeManager>();
     for (int t = 0; t < static_cast<int>(kThemePrices.size()); ++t) {
-        ThemeItem& item = Card(grid, t);
+        ThemeItem& item = Card(words, grid, t);
         item.menu = &menu;
         item.themes = &manager;
+        item.services = &menu.screen->services;
         manager.themeItems.emplace_back(&item);
     }
     menu.pnlTheme = &panel;

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "engine/PrefStore.h"
-#include "engine/Singleton.h"
 #include "game/persistence/MyAdKeys.h"
 
 namespace SPP {
@@ -30,17 +29,16 @@ namespace SPP {
 // step see its writes. Each Spp operation that writes several keys is a step of its own.
 using Step = engine::PrefBatch;
 
-class Spp : public engine::SingleInstance<Spp> {
+class Spp {
 public:
-    static constexpr const char* kTypeName = "Spp";
+    // One per process, made and owned by the service set (game/services/Services.h) and
+    // handed down; a new one starts with fresh memory fields and no hooks (storage itself
+    // is untouched; swap it with engine::SetPrefs).
+    Spp() = default;
     static constexpr int BoardSize = 25;
     static constexpr int ThemeCount = 10;
     using Board = std::array<int, BoardSize>;
     using Themes = std::array<bool, ThemeCount>;
-
-    // Instance(): the process-wide store, made on first use. ResetForTests() drops it, so
-    // the next Instance() starts with fresh memory fields and no hooks (storage itself is
-    // untouched; swap it with engine::SetPrefs).
 
     // --- Hooks set by the services layer -------------------------------------------------
     // Called by AddLocalScore whenever the running score reaches or passes the best score,
@@ -132,9 +130,6 @@ public:
     bool IsFirstMenuForAd = true;
 
 private:
-    friend class engine::SingleInstance<Spp>;
-    Spp() = default;
-
     bool ReadFlag(const char* key, bool& mirror);
     void StoreThemes(const Themes& owned);
     void StampNow(const char* key);

@@ -59,14 +59,14 @@ void G::LogEvent(AnalyticsEvents ev) {
     platform::Analytics::LogEvent(name);
 }
 
-void G::ShareText(const std::string& subject, const std::string& body) {
+void G::ShareText(const Localisation::LanguageManager& languages, const std::string& subject, const std::string& body) {
     if (platform::SystemBridge::CopyToClipboard(body)) {
         engine::Log::Write("Shared to the clipboard (" + subject + "):\n" + body);
-        Toast::ShowWord("cpok");
+        Toast::ShowWord(languages, "cpok");
         return;
     }
     engine::Log::Write("<color=red>Need Android Platform</color>\n" + body);
-    Toast::ShowWord("cpno");
+    Toast::ShowWord(languages, "cpno");
 }
 
 bool G::IsApplicationId(std::string_view id) {
@@ -86,19 +86,19 @@ bool G::IsApplicationId(std::string_view id) {
     return parts >= 2;
 }
 
-std::optional<G::StoreAddresses> G::StorePageAddresses(std::string_view applicationId) {
+std::optional<G::StoreAddresses> G::StorePageAddresses(const Settings& settings, std::string_view applicationId) {
     if (!IsApplicationId(applicationId)) return std::nullopt;
     const std::string query = quorvel::protocol::UrlEncode(applicationId);
-    return StoreAddresses{Settings::StoreWebAddress() + query, Settings::StoreMarketAddress() + query};
+    return StoreAddresses{settings.StoreWebAddress() + query, settings.StoreMarketAddress() + query};
 }
 
-void G::GoToGooglePage() {
-    if (auto page = StorePageAddresses(Settings::ApplicationId())) OpenStorePage(*page);
+void G::GoToGooglePage(const Settings& settings) {
+    if (auto page = StorePageAddresses(settings, settings.ApplicationId())) OpenStorePage(*page);
 }
 
-void G::GoToGooglePage(const std::string& pageName) {
+void G::GoToGooglePage(const Settings& settings, const std::string& pageName) {
     const std::string_view id = Trim(pageName);
-    auto page = StorePageAddresses(id);
+    auto page = StorePageAddresses(settings, id);
     if (!page) {
         engine::Log::Warn("store page refused, not an application id: \"" + ForLog(id) + "\"");
         return;

@@ -6,7 +6,13 @@
 
 #include "game/services/AnalyticsEvents.h"
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Services {
+
+class Settings;
 
 class G {
 public:
@@ -14,14 +20,15 @@ public:
     static void LogEvent(AnalyticsEvents ev);
 
     // Desktop: the body goes to the clipboard, a toast says so and the log keeps it.
-    static void ShareText(const std::string& subject, const std::string& body);
+    static void ShareText(const Localisation::LanguageManager& languages, const std::string& subject,
+                          const std::string& body);
 
     // The game's own store page (web address, else the "market" link, else logged).
-    static void GoToGooglePage();
+    static void GoToGooglePage(const Settings& settings);
     // The store page of another application id, e.g. from a push message. The id is
     // trimmed and must be reverse-domain (letters, digits, '_', dot-separated, at least
     // two parts, each starting with a letter); anything else is refused with a log line.
-    static void GoToGooglePage(const std::string& pageName);
+    static void GoToGooglePage(const Settings& settings, const std::string& pageName);
 
     // The two store addresses of an id ({web, market}), or nullopt for an id that is
     // not in reverse-domain form. The id is URL-encoded into the query.
@@ -29,7 +36,7 @@ public:
         std::string web;
         std::string market;
     };
-    static std::optional<StoreAddresses> StorePageAddresses(std::string_view applicationId);
+    static std::optional<StoreAddresses> StorePageAddresses(const Settings& settings, std::string_view applicationId);
     static bool IsApplicationId(std::string_view id);
 
     // Days, hours and minutes, two digits each at least: "01   :   01   :   01".

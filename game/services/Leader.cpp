@@ -16,11 +16,6 @@ namespace {
 
 using platform::GameServices;
 
-std::function<void()>& MenuRefresh() {
-    static std::function<void()> refresh;
-    return refresh;
-}
-
 // The displayed value as a whole number, or nothing when it is not one.
 std::optional<int> ReadInteger(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -33,49 +28,43 @@ std::optional<int> ReadInteger(std::string_view text) {
 
 // The game-services callbacks arrive later on the main thread; the wrapper may be gone.
 template <typename Fn>
-void WithLeader(Fn&& fn) {
-    if (Leader* leader = Leader::Current()) fn(*leader);
+void WithLeader(const engine::Ref<Leader>& self, Fn&& fn) {
+    if (Leader* leader = self.Get()) fn(*leader);
 }
 
 }  // namespace
 
-void Leader::OnCreated() {
-    if (!Adopt(this)) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    if (!gameObject().parent()) engine::DontDestroyOnLoad(gameObject());
-    HookStore();
-}
-
-void Leader::HookStore() {
-    SPP::Spp::Instance().OnNewBestScore = [](int /*newBestScore*/) {
-        WithLeader([](Leader& l) { l.SubmitNewRecord(); });
+void Leader::UseStore(SPP::Spp& store) {
+    _store = &store;
+    store.OnNewBestScore = [self = engine::Ref<Leader>(this)](int /*newBestScore*/) {
+        WithLeader(self, [](Leader& l) { l.SubmitNewRecord(); });
     };
 }
 
-void Leader::SetMenuRefresh(std::function<void()> refresh) { MenuRefresh() = std::move(refresh); }
+void Leader::SetMenuRefresh(std::function<void()> refresh) { _menuRefresh = std::move(refresh); }
 
 void Leader::LogIn() {
     GameServices::SetDebugLog(false);
     GameServices::Activate();
-    GameServices::Authenticate([](bool success) {
+    GameServices::Authenticate([self = engine::Ref<Leader>(this)](bool success) {
         if (!success) {
             engine::Log::Write("Login failed");
             return;
         }
         engine::Log::Write("Login Sucess");
-        WithLeader([](Leader& l) { l.GetTopScore(); });
+        WithLeader(self, [](Leader& l) { l.GetTopScore(); });
     });
 }
 
 void Leader::LogInAfterBtn() {
-    GameServices::Authenticate([](bool success) {
+    GameServices::Authenticate([self = engine::Ref<Leader>(this)](bool success) {
         if (!success) {
-            Toast::ShowWord("lgerr");
+            WithLeader(self, [](Leader& l) {
+                if (l._languages) Toast::ShowWord(*l._languages, "lgerr");
+            });
             return;
         }
-        WithLeader([](Leader& l) {
+        WithLeader(self, [](Leader& l) {
             l.GetTopScore();
             l.OnShowLeaderBoard();
         });
@@ -88,11 +77,11 @@ void Leader::OnShowLeaderBoard() {
 }
 
 void Leader::SubmitNewRecord() {
-    if (GameServices::IsAuthenticated()) ReportScore(SPP::Spp::Instance().GetScore());
+    if (GameServices::IsAuthenticated()) ReportScore(_store ? _store->GetScore() : 0);
 }
 
 void Leader::SubmitTodayRecord() {
-    if (GameServices::IsAuthenticated()) ReportScore(SPP::Spp::Instance().GetGameScore());
+    if (GameServices::IsAuthenticated()) ReportScore(_store ? _store->GetGameScore() : 0);
 }
 
 void Leader::ReportScore(int score) {
@@ -106,8 +95,8 @@ void Leader::GetTopScore() {
     if (IsInternetDisconnected()) return;
     GameServices::LoadScores(LeaderboardManager::leaderboard_Quorvel, platform::LeaderboardStart::TopScores, 5,
                              platform::LeaderboardCollection::Public, platform::LeaderboardTimeSpan::AllTime,
-                             [](const platform::LeaderboardScoreData& data) {
-                                 WithLeader([&data](Leader& l) { l.LoadTopScoreFromLeaderBoard(data); });
+                             [self = engine::Ref<Leader>(this)](const platform::LeaderboardScoreData& data) {
+                                 WithLeader(self, [&data](Leader& l) { l.LoadTopScoreFromLeaderBoard(data); });
                              });
 }
 
@@ -115,11 +104,12 @@ void Leader::LoadTopScoreFromLeaderBoard(const platform::LeaderboardScoreData& d
     if (!data.playerScore) return;
     const std::optional<int> online = ReadInteger(data.playerScore->formattedValue);
     if (!online) return;
-    SPP::Spp& spp = SPP::Spp::Instance();
+    if (!_store) return;
+    SPP::Spp& spp = *_store;
     if (spp.GetScore() >= *online) return;
     spp.SetScore(*online);
     engine::Log::Write("Top score from the leaderboard: " + std::to_string(*online));
-    if (const auto& refresh = MenuRefresh()) refresh();
+    if (_menuRefresh) _menuRefresh();
 }
 
 bool Leader::IsInternetDisconnected() const { return !GameServices::IsNetworkReachable(); }

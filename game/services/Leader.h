@@ -2,12 +2,19 @@
 // The game's one wrapper around the game-services client: sign-in at start-up, score
 // reports, the leaderboard screen, and at each sign-in the player's own leaderboard
 // entry, so a best score reached on another device (or before a reinstall) comes back
-// into the store. A persistent single instance: the splash scene carries one, and any
-// second copy destroys its object at creation.
+// into the store. One per process, on the persistent object "Leader" the service set makes
+// (game/services/Services.h).
 #include <functional>
 
-#include "engine/Singleton.h"
+#include "engine/Component.h"
 #include "platform/gameservices/GameServices.h"
+
+namespace SPP {
+class Spp;
+}
+namespace Localisation {
+class LanguageManager;
+}
 
 namespace Services {
 
@@ -28,11 +35,13 @@ struct LeaderboardManager {
     static constexpr const char* event_Quorvel = QUORVEL_EVENT_ID;
 };
 
-// Instance(): the current wrapper, one found in the world, else a new persistent object
-// "Leader (Singleton)"; Current() is the live wrapper or nullptr (creates nothing).
-class Leader : public engine::Singleton<Leader> {
+class Leader : public engine::Component {
 public:
-    static constexpr const char* kTypeName = "Leader";
+    // The store of the scores (it outlives this component); from now on a new best score
+    // reached in it is reported here. Called once by the service set.
+    void UseStore(SPP::Spp& store);
+    // The language of its toasts (they outlive this component); set once by the service set.
+    void UseLanguages(const Localisation::LanguageManager& languages) { _languages = &languages; }
 
     void LogIn();          // start-up sign-in; a failure only writes a log line
     void LogInAfterBtn();  // sign-in on demand, then the leaderboard screen
@@ -50,16 +59,14 @@ public:
 
     // How an adopted top score reaches the menu: the menu sets this to refresh its
     // coin, top score and tournament display when it is on screen (empty: no menu).
-    static void SetMenuRefresh(std::function<void()> refresh);
-
-    // Hooks the store's new-best-score report to this wrapper (done at creation; again
-    // after the store was reset).
-    static void HookStore();
-
-    void OnCreated() override;
+    void SetMenuRefresh(std::function<void()> refresh);
 
 private:
     void ReportScore(int score);
+
+    SPP::Spp* _store = nullptr;
+    const Localisation::LanguageManager* _languages = nullptr;
+    std::function<void()> _menuRefresh;
 };
 
 }  // namespace Services

@@ -3,19 +3,11 @@
 #include <string_view>
 
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "game/services/G.h"
 
 namespace Services {
 namespace {
-
-struct TournamentHook {
-    std::function<void()> raise;
-    bool pending = false;
-};
-TournamentHook& Hook() {
-    static TournamentHook h;
-    return h;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -26,21 +18,18 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-void RaiseTournament() {
-    auto& h = Hook();
-    if (h.raise) h.raise();
-    else h.pending = true;
-}
-
 }  // namespace
 
 void MessageServiceInit::Start() {
     // The handlers are class-wide and replace any earlier subscription, so restarting
     // the scene does not deliver each message twice.
-    platform::PushService::CheckAndFixDependenciesAsync([](platform::DependencyStatus status) {
+    const engine::Ref<MessageServiceInit> target(hub ? hub : this);
+    platform::PushService::CheckAndFixDependenciesAsync([target](platform::DependencyStatus status) {
         if (status != platform::DependencyStatus::Available) return;
         platform::PushService::SetTokenReceived(&MessageServiceInit::OnTokenReceived);
-        platform::PushService::SetMessageReceived(&MessageServiceInit::OnMessageReceived);
+        platform::PushService::SetMessageReceived([target](const platform::PushMessage& message) {
+            if (target) target->OnMessageReceived(message);
+        });
         platform::PushService::SubscribeAsync(Topic);
     });
 }
@@ -50,25 +39,29 @@ void MessageServiceInit::OnTokenReceived(const std::string& /*token*/) {}
 void MessageServiceInit::OnMessageReceived(const platform::PushMessage& e) {
     if (auto it = e.data.find("GooglePage"); it != e.data.end()) {
         const std::string page = Trim(it->second);
-        if (page.empty()) G::GoToGooglePage();
-        else G::GoToGooglePage(page);
+        if (!_settings) engine::Log::Warn("push: no store settings for the page");
+        else if (page.empty()) G::GoToGooglePage(*_settings);
+        else G::GoToGooglePage(*_settings, page);
     }
     if (e.data.count("Tournament")) RaiseTournament();
 }
 
+void MessageServiceInit::RaiseTournament() {
+    if (_raise) _raise();
+    else _pending = true;
+}
+
 void MessageServiceInit::SetTournamentHandler(std::function<void()> raiseFlag) {
-    auto& h = Hook();
-    h.raise = std::move(raiseFlag);
-    if (h.raise && h.pending) {
-        h.pending = false;
-        h.raise();
+    _raise = std::move(raiseFlag);
+    if (_raise && _pending) {
+        _pending = false;
+        _raise();
     }
 }
 
 bool MessageServiceInit::TakePendingTournament() {
-    auto& h = Hook();
-    const bool was = h.pending;
-    h.pending = false;
+    const bool was = _pending;
+    _pending = false;
     return was;
 }
 

@@ -5,29 +5,43 @@
 #include <functional>
 #include <string>
 
-#include "engine/Singleton.h"
+#include "engine/Component.h"
 #include "platform/push/PushService.h"
 
 namespace Services {
 
-// The splash makes the persistent "MessageService" object with Instance() (or adopts
-// one already in the world); a scene may carry its own as well.
-class MessageServiceInit : public engine::Singleton<MessageServiceInit> {
+class Settings;
+
+// The service set makes the persistent "MessageService" object carrying the process's one;
+// a scene may carry its own as well (the menu does), which hands what arrives to `hub`.
+class MessageServiceInit : public engine::Component {
 public:
-    static constexpr const char* kTypeName = "MessageServiceInit";
-    static constexpr const char* kObjectName = "MessageService";
     static constexpr const char* Topic = "GooglePlayTopic";
+
+    // The one that keeps the menu's request (the service set's); unset: this one.
+    MessageServiceInit* hub = nullptr;
+
+    // Where the store pages are (it outlives this component); set on the hub by the
+    // service set.
+    void UseSettings(const Settings& settings) { _settings = &settings; }
 
     void Start() override;
 
     static void OnTokenReceived(const std::string& token);
-    static void OnMessageReceived(const platform::PushMessage& e);
+    void OnMessageReceived(const platform::PushMessage& e);
 
     // How a "Tournament" message reaches the menu: the menu sets this to raise its
     // IsTournament flag. A request that arrives before it is set is kept and handed over
     // when it is.
-    static void SetTournamentHandler(std::function<void()> raiseFlag);
-    static bool TakePendingTournament();  // tests
+    void SetTournamentHandler(std::function<void()> raiseFlag);
+    bool TakePendingTournament();  // tests
+
+private:
+    void RaiseTournament();
+
+    const Settings* _settings = nullptr;
+    std::function<void()> _raise;
+    bool _pending = false;
 };
 
 }  // namespace Services

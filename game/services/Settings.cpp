@@ -19,10 +19,6 @@
 namespace Services {
 namespace {
 
-struct Values {
-    std::string server, storeWeb, storeMarket, appId;
-};
-
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 bool IsPlainWebAddress(const std::string& s) {
@@ -51,35 +47,23 @@ void TrimSlashes(std::string& address) {
     while (address.size() > 8 && address.back() == '/') address.pop_back();
 }
 
-Values Load() {
-    Values v;
-    v.server = Pick("QUORVEL_SERVER", QUORVEL_DEFAULT_SERVER, IsPlainWebAddress);
-    TrimSlashes(v.server);
-    v.storeWeb = Pick("QUORVEL_STORE_URL", QUORVEL_DEFAULT_STORE_URL,
-                      [](const std::string& s) { return IsPlainWebAddress(s) && s.ends_with("details?id="); });
-    v.storeMarket = "market://details?id=";
-    v.appId =
-        Pick("QUORVEL_APP_ID", QUORVEL_DEFAULT_APP_ID, [](const std::string& s) { return G::IsApplicationId(s); });
-    return v;
-}
-
-Values& Current() {
-    static Values v = Load();
-    return v;
-}
-
 }  // namespace
 
-const std::string& Settings::ServerAddress() { return Current().server; }
-const std::string& Settings::StoreWebAddress() { return Current().storeWeb; }
-const std::string& Settings::StoreMarketAddress() { return Current().storeMarket; }
-const std::string& Settings::ApplicationId() { return Current().appId; }
-void Settings::Reload() { Current() = Load(); }
+Settings::Settings() { Reload(); }
+
+void Settings::Reload() {
+    _server = Pick("QUORVEL_SERVER", QUORVEL_DEFAULT_SERVER, IsPlainWebAddress);
+    TrimSlashes(_server);
+    _storeWeb = Pick("QUORVEL_STORE_URL", QUORVEL_DEFAULT_STORE_URL,
+                     [](const std::string& s) { return IsPlainWebAddress(s) && s.ends_with("details?id="); });
+    _storeMarket = "market://details?id=";
+    _appId = Pick("QUORVEL_APP_ID", QUORVEL_DEFAULT_APP_ID, [](const std::string& s) { return G::IsApplicationId(s); });
+}
 
 bool Settings::SetServerAddress(const std::string& url) {
     if (!IsPlainWebAddress(url) || url.size() <= url.find("://") + 3) return false;
-    Current().server = url;
-    TrimSlashes(Current().server);
+    _server = url;
+    TrimSlashes(_server);
     return true;
 }
 

@@ -29,6 +29,10 @@ void SoundManager::OnCreated() {
     _timerTick = MakeChannel("Timer Tick", "Sounds/timerTick", 1.0f, false);
     _newRecord = MakeChannel("New Record", "Sounds/newRecord", 1.0f, false);
     _music = MakeChannel("Music", "Sounds/music", 1.0f, true);
+}
+
+void SoundManager::UseStore(SPP::Spp& store) {
+    _store = &store;
     SetMusicMute();
     SetSoundEffectsMute();
 }
@@ -78,22 +82,23 @@ void SoundManager::PlayMergDice() {
 }
 
 void SoundManager::SetMusicMute() {
-    if (auto* music = _music.Get()) music->SetMute(SPP::Spp::Instance().GetMusic() == 0);
+    if (auto* music = _music.Get(); music && _store) music->SetMute(_store->GetMusic() == 0);
 }
 
 void SoundManager::SetSoundEffectsMute() {
-    const bool mute = SPP::Spp::Instance().GetSoundEffects() == 0;
+    if (!_store) return;
+    const bool mute = _store->GetSoundEffects() == 0;
     for (int i = 0; i < ChannelCount - 1; ++i)
         if (auto* source = Channel(i)) source->SetMute(mute);
 }
 
 void SoundManager::SwitchMusic(bool isOn) {
-    SPP::Spp::Instance().SetMusic(isOn);
+    if (_store) _store->SetMusic(isOn);
     SetMusicMute();
 }
 
 void SoundManager::SwitchSoundEffects(bool isOn) {
-    SPP::Spp::Instance().SetSoundEffects(isOn);
+    if (_store) _store->SetSoundEffects(isOn);
     SetSoundEffectsMute();
 }
 

@@ -1,21 +1,26 @@
 #pragma once
 // The one player of all game sounds: a looping music channel and eight effect channels,
 // each its own engine::AudioSource on a child object so effects never cut each other
-// off. A persistent single instance ("SoundManager (Singleton)"), so music runs on
-// across scene loads. The store's music and sound-effects switches mute the channels.
+// off. One per process, on the persistent object "SoundManager" the service set makes
+// (game/services/Services.h), so music runs on across scene loads. The store's music and
+// sound-effects switches mute the channels.
 #include <string>
 
 #include "engine/Audio.h"
 #include "engine/Ref.h"
-#include "engine/Singleton.h"
+#include "engine/Component.h"
+
+namespace SPP {
+class Spp;
+}
 
 namespace Services {
 
-// Instance(): an existing SoundManager in the world, else a new persistent object
-// "SoundManager (Singleton)" carrying one; HasInstance() creates nothing.
-class SoundManager : public engine::Singleton<SoundManager> {
+class SoundManager : public engine::Component {
 public:
-    static constexpr const char* kTypeName = "SoundManager";
+    // The store of the two switches (it outlives this component); mutes the channels
+    // from it. Called once by the service set, before any sound plays.
+    void UseStore(SPP::Spp& store);
 
     void PlayMusic();  // only when not already playing
     void StopMusic();
@@ -60,6 +65,7 @@ private:
     engine::Ref<engine::AudioSource> _timerTick;
     engine::Ref<engine::AudioSource> _newRecord;
     int _mergPitchCount = 0;
+    SPP::Spp* _store = nullptr;
 };
 
 }  // namespace Services

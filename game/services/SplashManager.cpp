@@ -15,8 +15,8 @@
 #include "game/persistence/Spp.h"
 #include "game/services/G.h"
 #include "game/services/Leader.h"
-#include "game/services/MessageServiceInit.h"
 #include "game/services/Settings.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/DicePalette.h"
 #include "game/ui/Kit.h"
@@ -111,14 +111,15 @@ void MakeDice(GameObject& root) {
     }
 }
 
-void MakeTitle(GameObject& root) {
+void MakeTitle(GameObject& root, Localisation::LanguageManager& words) {
     engine::Text& title = MakeLabel(root, "txvTitle", "Quorvel", Px(0, 150), 180, ToColor(Palette::Ui::text));
     title.outlineColor = ToColor(Palette::Ui::coinDark, 0.55f);
     title.outlineWidth = 6;
     // The menu's subtitle, in the player's language.
     MakeLabel(root, "txvTagline", "solv", Px(0, 10), 50, ToColor(Palette::Ui::textMuted), engine::FontStyle::Normal)
         .gameObject()
-        .AddComponent<Localisation::Word>();
+        .AddComponent<Localisation::Word>()
+        .Use(words);
 }
 
 // The rule at a glance: three equal dice make the next number.
@@ -145,16 +146,10 @@ void MakeProgress(GameObject& root, SplashManager& splash) {
     engine::Text& number = MakeLabel(bar, "txvSickBar", "0", Px(0, 92), 64, ToColor(Palette::Ui::text));
     MakeLabel(bar, "txvLoading", "lod", Px(0, -90), 38, ToColor(Palette::Ui::textMuted), engine::FontStyle::Normal)
         .gameObject()
-        .AddComponent<Localisation::Word>();
+        .AddComponent<Localisation::Word>()
+        .Use(splash.services->languages);
     splash.imgSickBar = engine::Ref<engine::Image>(&fill);
     splash.txvSickBar = engine::Ref<engine::Text>(&number);
-}
-
-// The process-wide pieces the splash brings with it, made once even when the scene
-// is loaded again.
-void MakePersistentServices() {
-    if (!Leader::Current()) engine::CreateObject("Leader").AddComponent<Leader>();
-    MessageServiceInit::Instance();
 }
 
 }  // namespace
@@ -165,7 +160,7 @@ engine::Task SplashManager::StartUp() {
     StartCoroutine(GetMobileAdsKeys());
     int number = 0;
     ShowProgress(number);
-    SoundManager::Instance().PlayMusic();
+    services->sound.PlayMusic();
     const int rand = engine::Random::Range(15, 40);
     const int rand2 = engine::Random::Range(50, 80);
     double timeStep = 0.03;
@@ -176,13 +171,13 @@ engine::Task SplashManager::StartUp() {
             timeStep += 0.03;
         } else if (number == rand2) {
             co_await engine::Wait(0.2);
-            Leader::Instance().LogIn();
+            services->leader.LogIn();
             timeStep -= 0.05;
         }
         ++number;
         ShowProgress(number);
     }
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
     if (!_adInited) {
         // The fetch is slower than the bar: the network starts on its own configured id
         // and the placements read the stored ids.
@@ -196,9 +191,9 @@ engine::Task SplashManager::StartUp() {
 }
 
 engine::Task SplashManager::GetMobileAdsKeys() {
-    const std::string url = Settings::ServerAddress() + AdIdsPath;
+    const std::string url = services->settings.ServerAddress() + AdIdsPath;
     const engine::HttpResponse reply = co_await engine::Http::Get(url, AdIdsTimeout);
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = services->spp;
     if (const auto why = Refusal(reply)) {
         engine::Log::Write("advertising ids: " + *why + "; using the stored ids");
         spp.GetAdKeys();
@@ -227,15 +222,15 @@ void SplashManager::LoadNextScene() {
     engine::LoadScene(next);
 }
 
-void BuildSplashScene() {
+void BuildSplashScene(Context& services) {
     GameObject& root = engine::CreateObject("Splash");
     MakeBackground(root);
     MakeDice(root);
-    MakeTitle(root);
+    MakeTitle(root, services.languages);
     MakeMergeHint(root);
     auto& splash = root.AddComponent<SplashManager>();
+    splash.services = &services;
     MakeProgress(root, splash);
-    MakePersistentServices();
 }
 
 }  // namespace Services

@@ -15,6 +15,8 @@
 
 namespace Services {
 
+struct Context;
+
 class SplashManager : public engine::Component {
 public:
     static constexpr const char* AdIdsPath = "/Quorvel/addd.php";
@@ -24,6 +26,7 @@ public:
 
     engine::Ref<engine::Image> imgSickBar;  // fill 0..1
     engine::Ref<engine::Text> txvSickBar;   // 0..100
+    Context* services = nullptr;            // set by the builder
 
     void Start() override;
 
@@ -38,8 +41,8 @@ private:
     bool _adInited = false;
 };
 
-// Builds scene 0: the splash screen with its controller, the leaderboard wrapper and
-// the push-message watcher (both persistent, made once per process).
-void BuildSplashScene();
+// Builds scene 0: the splash screen with its controller, on the process's services (the
+// leaderboard wrapper and the push-message watcher among them are the service set's).
+void BuildSplashScene(Context& services);
 
 }  // namespace Services

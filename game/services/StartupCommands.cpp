@@ -8,6 +8,7 @@
 #include "engine/PrefStore.h"
 #include "game/persistence/Keys.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/Leader.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/gameservices/GameServices.h"
@@ -61,10 +62,10 @@ std::string LeaderBest(const CommandArgs& args, json& out) {
     return "";
 }
 
-engine::CommandRegistry::Handler LeaderAction(const char* usage, void (Leader::*action)()) {
-    return [usage, action](const CommandArgs& args, json&) -> std::string {
+engine::CommandRegistry::Handler LeaderAction(Leader& leader, const char* usage, void (Leader::*action)()) {
+    return [&leader, usage, action](const CommandArgs& args, json&) -> std::string {
         if (!args.words.empty()) return std::string("usage: ") + usage;
-        (Leader::Instance().*action)();
+        (leader.*action)();
         return "";
     };
 }
@@ -75,7 +76,7 @@ json IdsJson(const SPP::MyAdKeys& k) {
 
 // Reads the stored record without the repair GetAdKeys would write, so looking
 // changes nothing.
-std::string AdKeys(const CommandArgs& args, json& out) {
+std::string AdKeys(SPP::Spp& spp, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: adkeys";
     const engine::PrefStore& prefs = engine::Prefs();
     const char* key = SPP::Keys::MobileAdsKeysConfigs;
@@ -87,7 +88,7 @@ std::string AdKeys(const CommandArgs& args, json& out) {
         if (const auto ids = quorvel::protocol::ParseAdIdReply(text))
             out["stored"] = IdsJson(SPP::MyAdKeys{(*ids)[0], (*ids)[1], (*ids)[2], (*ids)[3], (*ids)[4]});
     }
-    const auto& inUse = SPP::Spp::Instance().AdKeys;
+    const auto& inUse = spp.AdKeys;
     out["inUse"] = inUse ? IdsJson(*inUse) : json(nullptr);
     out["adNetwork"] = {{"initialized", platform::AdNetwork::IsInitialized()}, {"appId", platform::AdNetwork::AppId()}};
     return "";
@@ -95,7 +96,7 @@ std::string AdKeys(const CommandArgs& args, json& out) {
 
 }  // namespace
 
-void RegisterStartupCommands() {
+void RegisterStartupCommands(Context& services) {
     using engine::CommandRegistry;
     CommandRegistry::Register(
         "leader", LeaderState,
@@ -103,14 +104,15 @@ void RegisterStartupCommands() {
     CommandRegistry::Register("leader-fail", SignInOutcome(false), "leader-fail: sign-ins fail from now on");
     CommandRegistry::Register("leader-ok", SignInOutcome(true), "leader-ok: sign-ins succeed from now on");
     CommandRegistry::Register("leader-best", LeaderBest, "leader-best N|none: the player's online leaderboard entry");
-    CommandRegistry::Register("leader-login", LeaderAction("leader-login", &Leader::LogIn),
+    CommandRegistry::Register("leader-login", LeaderAction(services.leader, "leader-login", &Leader::LogIn),
                               "leader-login: the start-up sign-in");
-    CommandRegistry::Register("leader-show", LeaderAction("leader-show", &Leader::BtnLeaderBoard),
+    CommandRegistry::Register("leader-show", LeaderAction(services.leader, "leader-show", &Leader::BtnLeaderBoard),
                               "leader-show: what a leaderboard button does");
-    CommandRegistry::Register("leader-logout", LeaderAction("leader-logout", &Leader::OnLogOut),
+    CommandRegistry::Register("leader-logout", LeaderAction(services.leader, "leader-logout", &Leader::OnLogOut),
                               "leader-logout: signs out of the game services");
-    CommandRegistry::Register("adkeys", AdKeys,
-                              "adkeys: the stored advertising ids in plain form, the ids in use and the ad network");
+    CommandRegistry::Register(
+        "adkeys", [&spp = services.spp](const CommandArgs& args, json& out) { return AdKeys(spp, args, out); },
+        "adkeys: the stored advertising ids in plain form, the ids in use and the ad network");
 }
 
 }  // namespace Services

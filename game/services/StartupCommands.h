@@ -12,6 +12,8 @@
 //                        "adNetwork": {"initialized", "appId"}}; ids read back in plain form
 namespace Services {
 
-void RegisterStartupCommands();
+struct Context;
+
+void RegisterStartupCommands(Context& services);
 
 }  // namespace Services

@@ -1,30 +1,26 @@
 #include "game/services/StoreWriteNotice.h"
 
+#include <memory>
+
 #include "engine/PrefStore.h"
+#include "engine/Ref.h"
 #include "engine/Singleton.h"
+#include "game/localisation/LanguageManager.h"
 #include "game/persistence/StoreNotice.h"
 #include "game/services/Toast.h"
 
 namespace Services {
 
-namespace {
-bool& Told() {
-    static bool told = false;
-    return told;
-}
-}  // namespace
-
-void WatchStoreWrites(bool toldAtStart) {
-    engine::RegisterTestReset("StoreWriteNotice", [] {
-        Told() = false;
-        engine::SetPrefsFailureHook({});
-    });
-    if (toldAtStart) Told() = true;
-    engine::SetPrefsFailureHook([] {
-        if (Told()) return;
-        Told() = true;
-        Toast::ShowWord(SPP::StoreWriteFailedKey());
-    });
+void WatchStoreWrites(Localisation::LanguageManager& languages, bool toldAtStart) {
+    engine::RegisterTestReset("StoreWriteNotice", [] { engine::SetPrefsFailureHook({}); });
+    // The hook is the run's one watcher (the store calls copies of it): whether the player
+    // was told is kept with it, shared by the copies.
+    engine::SetPrefsFailureHook(
+        [shown = engine::Ref<Localisation::LanguageManager>(&languages), told = std::make_shared<bool>(toldAtStart)] {
+            if (*told) return;
+            *told = true;
+            if (const auto* in = shown.Get()) Toast::ShowWord(*in, SPP::StoreWriteFailedKey());
+        });
 }
 
 }  // namespace Services

@@ -13,14 +13,9 @@ constexpr int kToastPx = 38;
 }  // namespace
 
 // A long toast, as the phone shows it, in the language's font like a label.
-void Toast::Show(const std::string& toastText) {
+void Toast::Show(const Localisation::LanguageManager& languages, const std::string& toastText) {
     using Localisation::LanguageTypes;
-    Localisation::LanguageManager* manager = Localisation::LanguageManager::Instance();
-    if (manager == nullptr) {
-        engine::ToastOverlay::Show(toastText, kLongToast);
-        return;
-    }
-    const LanguageTypes language = manager->ShownLanguage();
+    const LanguageTypes language = languages.ShownLanguage();
     engine::ToastLook look;
     look.font = "Fonts/" + std::string(Localisation::LanguageName(language));
     look.size = static_cast<float>(Localisation::Word::ShownSize(language, kToastPx));
@@ -30,14 +25,13 @@ void Toast::Show(const std::string& toastText) {
     engine::ToastOverlay::Show(Localisation::Word::ShownText(language, toastText), kLongToast, look);
 }
 
-void Toast::ShowWord(const std::string& key) {
-    Localisation::LanguageManager* manager = Localisation::LanguageManager::Instance();
-    const std::string text = manager ? manager->GetTranslateIn(key, manager->ShownLanguage()) : std::string();
+void Toast::ShowWord(const Localisation::LanguageManager& languages, const std::string& key) {
+    const std::string text = languages.GetTranslateIn(key, languages.ShownLanguage());
     if (text.empty()) {
         engine::Log::Warn("toast: no text for the key " + key);
         return;
     }
-    Show(text);
+    Show(languages, text);
 }
 
 }  // namespace Services

@@ -12,6 +12,7 @@
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuSetup.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/Settings.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/tournament/TournamentPanel.h"
@@ -24,12 +25,12 @@ namespace {
 using engine::CommandArgs;
 using nlohmann::json;
 
-std::string Server(const CommandArgs& args, json& out) {
+std::string Server(Services::Settings& settings, const CommandArgs& args, json& out) {
     if (args.words.size() > 1) return "usage: server [URL]";
     if (args.words.size() == 1) {
-        if (auto error = SetServerAddress(args.words[0])) return *error;
+        if (auto error = SetServerAddress(settings, args.words[0])) return *error;
     }
-    out["server"] = Services::Settings::ServerAddress();
+    out["server"] = settings.ServerAddress();
     return "";
 }
 
@@ -50,13 +51,14 @@ json PanelJson(const TournamentPanel& panel) {
 
 // What the tournament command keeps between calls.
 struct TournamentReach {
+    Services::Context* services;
     std::shared_ptr<const Menu::MenuScreen> menu;
     engine::Ref<TournamentManager> made;
 };
 
 std::string RunTournament(TournamentReach& reach, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: tournament";
-    TournamentManager& manager = FindOrMakeTournamentDialog(reach.menu.get(), reach.made);
+    TournamentManager& manager = FindOrMakeTournamentDialog(*reach.services, reach.menu.get(), reach.made);
     // An exchange already on the wire (a pressed button) is awaited, not restarted: a
     // restart would drop its reply, and with it a reward the server has paid.
     if (!manager.IsExchangeRunning() && !OpenTournamentDialog(manager))
@@ -83,15 +85,15 @@ std::string RunTournament(TournamentReach& reach, const CommandArgs& args, json&
     return "";
 }
 
-std::string TournamentName(const CommandArgs& args, json& out) {
-    SPP::Spp::Instance().SetTournamentName(args.rest);
-    out["name"] = SPP::Spp::Instance().GetTournamentName();
+std::string TournamentName(SPP::Spp& spp, const CommandArgs& args, json& out) {
+    spp.SetTournamentName(args.rest);
+    out["name"] = spp.GetTournamentName();
     return "";
 }
 
 }  // namespace
 
-std::optional<std::string> SetServerAddress(const std::string& url) {
+std::optional<std::string> SetServerAddress(Services::Settings& settings, const std::string& url) {
     const bool web = url.starts_with("http://") || url.starts_with("https://");
     const auto scheme = url.find("://");
     bool plain = web && url.size() < 1024 && url.size() > scheme + 3;
@@ -99,11 +101,12 @@ std::optional<std::string> SetServerAddress(const std::string& url) {
     if (!plain) return "server: '" + url + "' is not an http:// or https:// address";
     // One source for every user of the address (the tournament, the advertising-id
     // fetch, the privacy page).
-    if (!Services::Settings::SetServerAddress(url)) return "server: '" + url + "' was not accepted";
+    if (!settings.SetServerAddress(url)) return "server: '" + url + "' was not accepted";
     return std::nullopt;
 }
 
-TournamentManager& FindOrMakeTournamentDialog(const Menu::MenuScreen* menu, engine::Ref<TournamentManager>& made) {
+TournamentManager& FindOrMakeTournamentDialog(Services::Context& services, const Menu::MenuScreen* menu,
+                                              engine::Ref<TournamentManager>& made) {
     const Menu::MenuManager* shown = menu ? menu->shown.Get() : nullptr;
     const engine::GameObject* menuDialog = shown ? shown->gobTournament.Get() : nullptr;
     if (auto* own = menuDialog ? menuDialog->GetComponent<TournamentManager>() : nullptr) return *own;
@@ -118,6 +121,8 @@ TournamentManager& FindOrMakeTournamentDialog(const Menu::MenuScreen* menu, engi
     engine::GameObject& nameDialog = engine::CreateObject("gobNameDialog", &dialog);
     nameDialog.SetActive(false);
     auto& manager = dialog.AddComponent<TournamentManager>();
+    manager.services = &services;
+    panel.services = &services;
     manager.gobNameDialog = &nameDialog;
     manager.tournamentPanel = &panel;
     made = &manager;
@@ -159,14 +164,20 @@ bool RunExchangeToEnd(TournamentManager& manager, double timeoutSeconds) {
     return true;
 }
 
-void RegisterTournamentCommands(std::shared_ptr<const Menu::MenuScreen> menu) {
-    auto reach = std::make_shared<TournamentReach>(TournamentReach{.menu = std::move(menu), .made = {}});
-    engine::CommandRegistry::Register("server", Server, "server [URL]: the game's web server address");
+void RegisterTournamentCommands(Services::Context& services, std::shared_ptr<const Menu::MenuScreen> menu) {
+    auto reach =
+        std::make_shared<TournamentReach>(TournamentReach{.services = &services, .menu = std::move(menu), .made = {}});
+    engine::CommandRegistry::Register(
+        "server",
+        [&settings = services.settings](const CommandArgs& args, json& out) { return Server(settings, args, out); },
+        "server [URL]: the game's web server address");
     engine::CommandRegistry::Register(
         "tournament", [reach](const CommandArgs& args, json& out) { return RunTournament(*reach, args, out); },
         "tournament: runs the tournament exchange to its end and gives the panel");
-    engine::CommandRegistry::Register("tournament-name", TournamentName,
-                                      "tournament-name TEXT: stores the tournament name");
+    engine::CommandRegistry::Register(
+        "tournament-name",
+        [&spp = services.spp](const CommandArgs& args, json& out) { return TournamentName(spp, args, out); },
+        "tournament-name TEXT: stores the tournament name");
 }
 
 }  // namespace Tournament

@@ -20,6 +20,10 @@ class GameObject;
 namespace Menu {
 struct MenuScreen;
 }
+namespace Services {
+struct Context;
+class Settings;
+}  // namespace Services
 
 namespace Tournament {
 
@@ -27,17 +31,18 @@ class TournamentManager;
 
 // Registers the commands (the menu's tournament screens are RegisterTournamentScreen's);
 // `menu`, when given, is where the shown menu's own tournament dialog is found.
-void RegisterTournamentCommands(std::shared_ptr<const Menu::MenuScreen> menu = nullptr);
+void RegisterTournamentCommands(Services::Context& services, std::shared_ptr<const Menu::MenuScreen> menu = nullptr);
 
 // Points the game at another web server (http:// or https://, no blanks). The error text
 // when the address is not usable; the address in use is then unchanged.
-std::optional<std::string> SetServerAddress(const std::string& url);
+std::optional<std::string> SetServerAddress(Services::Settings& settings, const std::string& url);
 
 // The shown menu's tournament dialog, else the one made before into `made` while it
 // lives, else a minimal one made for the runner (kept in `made`): "gobTournament"
 // (inactive, with the dialog behaviour and a TournamentManager) holding "gobNameDialog",
 // and the panel "pnlTournamentAnimated" with a TournamentPanel.
-TournamentManager& FindOrMakeTournamentDialog(const Menu::MenuScreen* menu, engine::Ref<TournamentManager>& made);
+TournamentManager& FindOrMakeTournamentDialog(Services::Context& services, const Menu::MenuScreen* menu,
+                                              engine::Ref<TournamentManager>& made);
 
 // Shows the tournament dialog so that a new exchange starts (a dialog still on screen,
 // waiting for a name, starts it again; one in its exit animation is switched off first,

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/Settings.h"
 #include "game/services/Toast.h"
 #include "game/tournament/TournamentOtherDate.h"
@@ -95,7 +96,7 @@ void TournamentManager::ResolveMainAnimator() {
 }
 
 TournamentSession& TournamentManager::Session() {
-    if (!session) session = std::make_shared<TournamentSession>();
+    if (!session) session = std::make_shared<TournamentSession>(services->spp);
     return *session;
 }
 
@@ -124,13 +125,13 @@ engine::Task TournamentManager::SendToTournament() {
     _lastResult = ExchangeResult::Running;
     // A stored id the server could never accept (wrong length, or a character outside
     // the alphabet) is replaced, so a damaged id cannot lock the player out for good.
-    std::string id(p::TrimWhite(SPP::Spp::Instance().GetTournamentImei()));
+    std::string id(p::TrimWhite(services->spp.GetTournamentImei()));
     if (!p::IsValidTournamentId(id)) {
         id = CreateReagentCode();
-        SPP::Spp::Instance().SetTournamentImei(id);
+        services->spp.SetTournamentImei(id);
     }
 
-    const std::string name(p::TrimWhite(SPP::Spp::Instance().GetTournamentName()));
+    const std::string name(p::TrimWhite(services->spp.GetTournamentName()));
     // A name the server would refuse (two characters or fewer, the first time none) is
     // asked for again rather than posted.
     const EnteredName stored = CheckStoredName(name);
@@ -148,7 +149,7 @@ engine::Task TournamentManager::SendToTournament() {
     Session();
     const std::shared_ptr<TournamentSession> shared = session;
     while (shared->EarlierPostUnanswered()) co_await engine::NextFrame();
-    const std::string url = Services::Settings::ServerAddress() + std::string(p::kLeaderPath);
+    const std::string url = services->settings.ServerAddress() + std::string(p::kLeaderPath);
     shared->PostSent();
     // The server counted the week score and paid any reward in a reply whose dialog went
     // away: it is settled though no dialog shows it. (Named here, not a temporary of the
@@ -161,7 +162,7 @@ engine::Task TournamentManager::SendToTournament() {
         shared->Settle(reply.otherData);
     };
     const engine::HttpResponse response =
-        co_await engine::Http::PostForm(url, MakeForm(id, SPP::Spp::Instance().GetWeekScore(), name),
+        co_await engine::Http::PostForm(url, MakeForm(id, services->spp.GetWeekScore(), name),
                                         static_cast<double>(TournamentSession::kPostTimeout.count()))
             .OrIfAbandoned(std::move(abandoned));
     shared->PostAnswered();
@@ -194,7 +195,7 @@ void TournamentManager::Fail(const ReadReply& reply) {
     engine::Log::Write("Tournament exchange failed: " + reply.why);
     _lastResult = reply.result;
     _lastToast = reply.toast;
-    Services::Toast::ShowWord(reply.toastKey);
+    Services::Toast::ShowWord(services->languages, reply.toastKey);
     // Switched off at once; this also ends the exchange task.
     gameObject().SetActive(false);
 }
@@ -220,7 +221,7 @@ void TournamentManager::AskForName(const std::string& name, const std::string& t
     if (auto* field = inpName.Get()) field->SetText(name);
     ShowNameDialog();
     _lastToast = toast;
-    if (!toastKey.empty()) Services::Toast::ShowWord(toastKey);
+    if (!toastKey.empty()) Services::Toast::ShowWord(services->languages, toastKey);
 }
 
 void TournamentManager::HideNameDialog() {
@@ -254,10 +255,10 @@ void TournamentManager::BtnSetName() {
     const std::string input = inpName ? inpName->text() : std::string();
     EnteredName entered = CheckEnteredName(input);
     if (!entered.ok()) {
-        Services::Toast::ShowWord(entered.toastKey);
+        Services::Toast::ShowWord(services->languages, entered.toastKey);
         return;
     }
-    SPP::Spp::Instance().SetTournamentName(entered.name);
+    services->spp.SetTournamentName(entered.name);
     if (auto* field = inpName.Get()) field->SetText("");
     HideNameDialog();
     StartExchange();

@@ -23,6 +23,9 @@
 #include "game/tournament/TournamentUsersList.h"
 #include "quorvel/protocol/PlayerName.h"
 
+namespace Services {
+struct Context;
+}
 namespace Menu {
 class MenuManager;
 }
@@ -74,6 +77,7 @@ public:
     // Settles the replies and counts the posts on the wire; unset, the dialog makes one
     // of its own at its first exchange.
     std::shared_ptr<TournamentSession> session;
+    Services::Context* services = nullptr;  // the process's services, set with the menu
     // The dialog's "please wait" content, hidden while the name dialog covers it.
     engine::ObjectRef gobWaiting;
 

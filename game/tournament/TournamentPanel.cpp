@@ -6,6 +6,7 @@
 #include "game/localisation/UHindi.h"
 #include "game/menu/MenuManager.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/G.h"
 #include "game/tournament/TournamentItem.h"
 #include "quorvel/protocol/Text.h"
@@ -35,7 +36,8 @@ void TournamentPanel::UpdateUi(const TournamentUsersList& uList, const Tournamen
     SetLabel(txv3User, oData.GetL3Coins());
     SetLabel(txvMyRank, myRank);
     SetLabel(txvMyPoints, oData.GetPoints());
-    SPP::Spp& spp = SPP::Spp::Instance();
+    if (!services) return;
+    SPP::Spp& spp = services->spp;
     if (auto* name = txvMyName.Get()) Localisation::UHindi::DetectLanguage(spp.GetTournamentName(), *name);
     SetLabel(txvTime, Services::G::SecondsToString(oData.GetTournamentTime()));
 }

@@ -17,6 +17,9 @@
 #include "game/tournament/TournamentOtherDate.h"
 #include "game/tournament/TournamentUsersList.h"
 
+namespace Services {
+struct Context;
+}
 namespace Menu {
 class MenuManager;
 }
@@ -47,6 +50,7 @@ public:
     // The menu whose tournament this is; unset (the runner's own panel), the back key
     // just hides the panel.
     engine::Ref<Menu::MenuManager> menuManager;
+    Services::Context* services = nullptr;  // the process's services, set with the menu
 
     // Replaces the rows and fills the labels.
     void UpdateUi(const TournamentUsersList& uList, const TournamentOtherDate& oData);

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentItem.h"
 #include "game/tournament/TournamentLook.h"
@@ -30,7 +31,9 @@ constexpr float kRowW = 960, kRowH = 70;
 constexpr float kPagerY = 1548;
 constexpr float kMineY = 1718;
 
-void PlayClick() { Services::SoundManager::Instance().PlayBtn(); }
+void PlayClick(const TournamentPanel& panel) {
+    if (panel.services) panel.services->sound.PlayBtn();
+}
 
 // A medal: a darker ring and the coloured disc, with the place on it.
 engine::Image& Medal(engine::GameObject& parent, const std::string& name, Vec2 at, float side,
@@ -89,13 +92,13 @@ void PageButton(engine::GameObject& pager, const std::string& name, float x, boo
         if (auto* icon = b.gameObject().Find("Icon")) icon->localRotation = 180;
     b.AddListener([p = engine::Ref<TournamentPanel>(&tp), next] {
         if (!p) return;
-        PlayClick();
+        PlayClick(*p);
         next ? p->BtnNextPage() : p->BtnPrevPage();
     });
     (next ? tp.btnNextPage : tp.btnPrevPage) = &b;
 }
 
-void Ranking(engine::GameObject& panel, TournamentPanel& tp) {
+void Ranking(engine::GameObject& panel, TournamentPanel& tp, Localisation::LanguageManager& words) {
     const float height = kListBottom - kListTop;
     const Vec2 centre = CanvasPoint(540, (kListTop + kListBottom) / 2);
     MakeShadow(panel, "RankingShadow", centre, Size(1010, height));
@@ -104,7 +107,7 @@ void Ranking(engine::GameObject& panel, TournamentPanel& tp) {
     engine::GameObject& header = MakeNode(panel, "RankingHeader", CanvasPoint(540, kListHeaderY));
     MakeDecor(header, "Icon", "Sprites/UI/leaderboard", Offset(-432, 0), Size(56, 56), ToColor(Ui::textMuted));
     engine::Text& title =
-        MakeWord(header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40, ToColor(Ui::textMuted));
+        MakeWord(words, header, "txvRankingTitle", "rank", Offset(-108, 0), Size(560, 64), 40, ToColor(Ui::textMuted));
     title.alignment = engine::TextAlign::Left;
     MakeDecor(header, "PointsIcon", "Sprites/UI/star", Offset(448, 0), Size(48, 48));
 
@@ -173,7 +176,7 @@ engine::GameObject& MakeTournamentItem(engine::GameObject& parent) {
     return row;
 }
 
-engine::GameObject& BuildTournamentPanel(engine::GameObject& parent) {
+engine::GameObject& BuildTournamentPanel(engine::GameObject& parent, Localisation::LanguageManager& words) {
     engine::GameObject& panel = MakeNode(parent, "pnlTournamentAnimated", {});
     panel.SetActive(false);
     auto& tp = panel.AddComponent<TournamentPanel>();
@@ -184,16 +187,17 @@ engine::GameObject& BuildTournamentPanel(engine::GameObject& parent) {
                     ToColor(Ui::panel))
         .AddListener([p = engine::Ref<TournamentPanel>(&tp)] {
             if (!p) return;
-            PlayClick();
+            PlayClick(*p);
             p->OnBackPress();
         });
-    MakeWord(panel, "txvTournamentTitle", "tour", CanvasPoint(540, kTitleY), Size(620, 90), 66, ToColor(Ui::text))
+    MakeWord(words, panel, "txvTournamentTitle", "tour", CanvasPoint(540, kTitleY), Size(620, 90), 66,
+             ToColor(Ui::text))
         .fontStyle = engine::FontStyle::Bold;
     MakeDecor(panel, "TitleCup", "Sprites/UI/tournament", CanvasPoint(994, kTitleY), Size(100, 100));
 
     Podium(panel, tp);
     TimeLeft(panel, tp);
-    Ranking(panel, tp);
+    Ranking(panel, tp, words);
     Mine(panel, tp);
     return panel;
 }

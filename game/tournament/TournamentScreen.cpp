@@ -14,6 +14,7 @@
 #include "game/menu/MenuManager.h"
 #include "game/menu/MenuScene.h"
 #include "game/persistence/Spp.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/tournament/TournamentManager.h"
 #include "game/localisation/UHindi.h"
@@ -32,17 +33,17 @@ namespace Ui = Palette::Ui;
 constexpr Vec2 kWaitingSize{4.4f, 3.5f};
 constexpr Vec2 kNameSize{4.9f, 4.5f};
 
-std::function<void()> WithSound(std::function<void()> fn) {
-    return [fn = std::move(fn)] {
-        Services::SoundManager::Instance().PlayBtn();
+std::function<void()> WithSound(Services::SoundManager& sound, std::function<void()> fn) {
+    return [&sound, fn = std::move(fn)] {
+        sound.PlayBtn();
         fn();
     };
 }
 
 // A die of the active theme that tumbles while the server is asked, showing each face in turn.
-void Spinner(engine::GameObject& panel, Vec2 at) {
+void Spinner(engine::GameObject& panel, Vec2 at, SPP::Spp& store) {
     MakeDecor(panel, "SpinnerGlow", "Sprites/UI/glow", at, {1.9f, 1.9f}, ToColor(Ui::accentBlue, 0.35f));
-    const std::string theme = "Sprites/Dice/t" + std::to_string(SPP::Spp::Instance().GetActiveTheme()) + "/";
+    const std::string theme = "Sprites/Dice/t" + std::to_string(store.GetActiveTheme()) + "/";
     engine::Image& die = MakeDecor(panel, "imgSpinner", theme + "1", at, {0.95f, 0.95f});
     engine::AnimClip clip;
     clip.duration = 7 * 0.5f;
@@ -76,6 +77,7 @@ void NamePopIn(engine::GameObject& nameDialog, engine::GameObject& panel) {
 }
 
 void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
+    Localisation::LanguageManager& words = manager.services->languages;
     engine::GameObject& nameDialog = MakeNode(dialog, "gobNameDialog", {});
     nameDialog.SetActive(false);
     MakeShadow(nameDialog, "Shadow", {}, kNameSize);
@@ -83,7 +85,7 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
         MakeImage(nameDialog, "Panel", "Sprites/UI/round", {}, kNameSize, ToColor(Ui::panel), 24).gameObject();
     NamePopIn(nameDialog, panel);
     AddDialogBadge(panel, "Sprites/UI/tournament", Ui::accentBlue, kNameSize.y, 1.25f, 0.82f);
-    MakeWord(panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
+    MakeWord(words, panel, "txvNameTitle", "yrnme", {0, 1.2f}, {4.3f, 0.8f}, 54, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
 
     // The entry box; a tap anywhere on it gives the field the keyboard.
@@ -112,14 +114,14 @@ void BuildNameDialog(engine::GameObject& dialog, TournamentManager& manager) {
     };
 
     const engine::Ref<TournamentManager> m(&manager);
-    MakePillButton(panel, "BtnSetName", "acc", "Sprites/UI/tick", {0, -1.35f}, {3.4f, 0.9f}, ToColor(Ui::accent))
-        .AddListener(WithSound([m] {
+    MakePillButton(words, panel, "BtnSetName", "acc", "Sprites/UI/tick", {0, -1.35f}, {3.4f, 0.9f}, ToColor(Ui::accent))
+        .AddListener(WithSound(manager.services->sound, [m] {
             if (m) m->BtnSetName();
         }));
     field.onSubmit = [m](const std::string&) {
         if (m) m->BtnSetName();
     };
-    AddCloseButton(panel, "btnNameClose", kNameSize, WithSound([m] {
+    AddCloseButton(panel, "btnNameClose", kNameSize, WithSound(manager.services->sound, [m] {
                        if (m) m->OnBackPress();
                    }));
 
@@ -146,26 +148,31 @@ public:
 
 }  // namespace
 
-engine::GameObject& BuildTournamentDialog(engine::GameObject& parent) {
+engine::GameObject& BuildTournamentDialog(engine::GameObject& parent, Services::Context& services) {
+    Localisation::LanguageManager& words = services.languages;
     engine::GameObject& dialog = Kit::MakeDialogShell(parent, "gobTournament", kWaitingSize);
     engine::GameObject& panel = Kit::DialogPanel(dialog);
     AddDialogBadge(panel, "Sprites/UI/tournament", Palette::colors0[5], kWaitingSize.y, 1.25f, 0.82f);
-    MakeWord(panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
+    MakeWord(words, panel, "txvWaitingTitle", "tour", {0, 0.72f}, {3.8f, 0.8f}, 56, ToColor(Ui::text)).fontStyle =
         engine::FontStyle::Bold;
-    Spinner(panel, {0, -0.52f});
+    Spinner(panel, {0, -0.52f}, services.spp);
 
     auto& manager = dialog.AddComponent<TournamentManager>();
+    manager.services = &services;
     manager.gobWaiting = &panel;
-    AddCloseButton(panel, "btnTournamentClose", kWaitingSize, WithSound([m = engine::Ref<TournamentManager>(&manager)] {
+    AddCloseButton(panel, "btnTournamentClose", kWaitingSize,
+                   WithSound(services.sound, [m = engine::Ref<TournamentManager>(&manager)] {
                        if (m) m->OnBackPress();
                    }));
     BuildNameDialog(dialog, manager);
     return dialog;
 }
 
-void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) {
-    engine::GameObject& panelObject = BuildTournamentPanel(parent);
-    engine::GameObject& dialog = BuildTournamentDialog(parent);
+void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu,
+                           const std::shared_ptr<TournamentSession>& session) {
+    Services::Context& services = menu.screen->services;
+    engine::GameObject& panelObject = BuildTournamentPanel(parent, services.languages);
+    engine::GameObject& dialog = BuildTournamentDialog(parent, services);
     auto& panel = *panelObject.GetComponent<TournamentPanel>();
     auto& manager = *dialog.GetComponent<TournamentManager>();
     manager.tournamentPanel = &panel;
@@ -173,9 +180,10 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) 
     const engine::Ref<Menu::MenuManager> m(&menu);
     panel.menuManager = &menu;
     manager.menuManager = &menu;
+    panel.services = &services;
     // The session outlives this menu: a reply that comes after the player left it is
     // still settled, and the next menu's coin dialog is the one that shows a reward.
-    manager.session = TournamentSession::Shared();
+    manager.session = session;
     manager.session->onReward = [m](int coins) {
         if (m) m->ShowDialogCoin(coins);
     };
@@ -191,7 +199,12 @@ void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu) 
     MakeNode(parent, "TournamentLayer", {}).AddComponent<DialogLayer>().dialog = &dialog;
 }
 
-void RegisterTournamentScreen(Menu::MenuScreen& menu) { menu.tournament = BuildTournamentScreen; }
+void RegisterTournamentScreen(Menu::MenuScreen& menu) {
+    auto session = std::make_shared<TournamentSession>(menu.services.spp);
+    menu.tournament = [session](engine::GameObject& parent, Menu::MenuManager& shown) {
+        BuildTournamentScreen(parent, shown, session);
+    };
+}
 
 void ShowTypedName(const std::string& text, std::string_view caret, engine::Text& label) {
     if (text.empty()) {

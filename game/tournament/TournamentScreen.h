@@ -3,6 +3,7 @@
 // its name dialog `gobNameDialog` (input `inpName`, confirm button `BtnSetName`), and the
 // slide-in panel `pnlTournamentAnimated` with the prizes, the time left, the ranking in
 // pages (`btnPrevPage`, `btnNextPage`) and the player's own rank and points.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,16 @@ namespace Menu {
 class MenuManager;
 struct MenuScreen;
 }  // namespace Menu
+namespace Services {
+struct Context;
+}
+namespace Localisation {
+class LanguageManager;
+}
 
 namespace Tournament {
+
+class TournamentSession;
 
 // Rows of the ranking shown on one page of the panel.
 inline constexpr int kRowsPerPage = 8;
@@ -27,12 +36,14 @@ void RegisterTournamentScreen(Menu::MenuScreen& menu);
 
 // The builder itself: makes the dialog and the panel under `parent` and wires the
 // menu's gobTournament, pnlTournamentAnimated, onTournamentBack and onTournamentPanelBack.
-void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu);
+// The exchanges of every screen built go through `session`.
+void BuildTournamentScreen(engine::GameObject& parent, Menu::MenuManager& menu,
+                           const std::shared_ptr<TournamentSession>& session);
 
 // The waiting dialog with its name dialog (inactive), carrying the TournamentManager.
-engine::GameObject& BuildTournamentDialog(engine::GameObject& parent);
+engine::GameObject& BuildTournamentDialog(engine::GameObject& parent, Services::Context& services);
 // The panel (inactive), carrying the TournamentPanel.
-engine::GameObject& BuildTournamentPanel(engine::GameObject& parent);
+engine::GameObject& BuildTournamentPanel(engine::GameObject& parent, Localisation::LanguageManager& words);
 // The ranking row template: one row under `parent`, carrying a TournamentItem.
 engine::GameObject& MakeTournamentItem(engine::GameObject& parent);
 

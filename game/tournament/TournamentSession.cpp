@@ -4,22 +4,12 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/Singleton.h"
 #include "game/persistence/Spp.h"
 
 namespace Tournament {
 
-std::shared_ptr<TournamentSession> TournamentSession::Shared() {
-    static const std::shared_ptr<TournamentSession> session = [] {
-        auto made = std::make_shared<TournamentSession>();
-        engine::RegisterTestReset("TournamentSession", [s = made.get()] { *s = TournamentSession(); });
-        return made;
-    }();
-    return session;
-}
-
 int TournamentSession::Settle(const TournamentOtherDate& oData) {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = *_store;
     int reward = 0;
     {
         SPP::Step step;  // the new week and the prize of the old one: never one without the other

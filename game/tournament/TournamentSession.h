@@ -9,13 +9,18 @@
 
 #include "game/tournament/TournamentOtherDate.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Tournament {
 
 class TournamentSession {
 public:
-    // The game's one session: the menu's screens of every scene share it, so a post
-    // of a menu left behind still counts as on the wire.
-    static std::shared_ptr<TournamentSession> Shared();
+    // The game has one, made with the menu's tournament screens and shared by the menus
+    // of every scene, so a post of a menu left behind still counts as on the wire.
+    // `store` (the stored coins and tournament end) outlives it.
+    explicit TournamentSession(SPP::Spp& store) : _store(&store) {}
 
     // Shows the coins just paid (the menu's coin dialog); unset, the log says so.
     std::function<void(int coins)> onReward;
@@ -37,6 +42,7 @@ public:
     bool EarlierPostUnanswered() const;
 
 private:
+    SPP::Spp* _store;
     int _postsInFlight = 0;
     std::chrono::steady_clock::time_point _lastPost;
 };

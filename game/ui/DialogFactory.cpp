@@ -198,12 +198,13 @@ ToggleButton& MakeToggleSwitch(engine::GameObject& parent, const std::string& na
     return toggle;
 }
 
-SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout) {
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, SPP::Spp& store, Localisation::LanguageManager& words,
+                                 const SwitchRowsLayout& layout) {
     engine::GameObject& panel = DialogPanel(dialog);
     auto row = [&](const std::string& labelName, const std::string& key, const std::string& icon,
                    const std::string& switchName, float y) -> ToggleButton& {
         MakeDecor(panel, labelName + "Icon", icon, {layout.iconX, y}, {layout.iconSide, layout.iconSide});
-        engine::Text& t = MakeWord(panel, labelName, key, {layout.labelX, y}, layout.labelBox, 40,
+        engine::Text& t = MakeWord(words, panel, labelName, key, {layout.labelX, y}, layout.labelBox, 40,
                                    ToColor(Palette::Ui::text), layout.labelStyle);
         t.alignment = engine::TextAlign::Left;
         return MakeToggleSwitch(panel, switchName, {layout.switchX, y});
@@ -213,13 +214,15 @@ SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLay
     auto& settings = dialog.AddComponent<DialogSettings>();
     settings.tglMusic = &music;
     settings.tglSound = &sound;
+    settings.store = &store;
     return {music, sound};
 }
 
-engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name) {
+engine::GameObject& MakeLoadingAdDialog(Localisation::LanguageManager& words, engine::GameObject& parent,
+                                        const std::string& name) {
     engine::GameObject& dialog = MakeDialogShell(parent, name, {4.4f, 2.0f});
     engine::GameObject& panel = DialogPanel(dialog);
-    MakeWord(panel, "Text", "wad", {0, -0.35f}, {4.0f, 1.0f}, 46, ToColor(Palette::Ui::text));
+    MakeWord(words, panel, "Text", "wad", {0, -0.35f}, {4.0f, 1.0f}, 46, ToColor(Palette::Ui::text));
     // A turning video badge while the video loads.
     engine::Image& spinner =
         MakeDecor(panel, "Spinner", "Sprites/UI/restart", {0, 0.45f}, {0.62f, 0.62f}, ToColor(Palette::Ui::accentPink));

@@ -19,6 +19,13 @@
 #include "engine/ui/Text.h"
 #include "game/ui/DicePalette.h"
 
+namespace SPP {
+class Spp;
+}
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Kit {
 
 class ToggleButton;
@@ -69,10 +76,13 @@ struct SoundSwitches {
     ToggleButton& music;
     ToggleButton& sound;
 };
-SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, const SwitchRowsLayout& layout);
+// The switches start from the stored ones in `store` (Spp GetMusic / GetSoundEffects).
+SoundSwitches AddSoundSwitchRows(engine::GameObject& dialog, SPP::Spp& store, Localisation::LanguageManager& words,
+                                 const SwitchRowsLayout& layout);
 
 // The loading dialog shown while a rewarded video loads: the translated "wad" ("Waiting
 // For Ads . please wait") under a turning badge. Every screen shows this one.
-engine::GameObject& MakeLoadingAdDialog(engine::GameObject& parent, const std::string& name = "dialogLoadingAd");
+engine::GameObject& MakeLoadingAdDialog(Localisation::LanguageManager& words, engine::GameObject& parent,
+                                        const std::string& name = "dialogLoadingAd");
 
 }  // namespace Kit

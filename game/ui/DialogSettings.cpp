@@ -6,11 +6,10 @@ namespace Kit {
 
 // Once, at the first showing after the switches are wired.
 void DialogSettings::OnEnable() {
-    if (_initialised || (!tglMusic && !tglSound)) return;
+    if (_initialised || !store || (!tglMusic && !tglSound)) return;
     _initialised = true;
-    auto& spp = SPP::Spp::Instance();
-    if (auto* music = tglMusic.Get()) music->setOn(spp.GetMusic() == 1);
-    if (auto* sound = tglSound.Get()) sound->setOn(spp.GetSoundEffects() == 1);
+    if (auto* music = tglMusic.Get()) music->setOn(store->GetMusic() == 1);
+    if (auto* sound = tglSound.Get()) sound->setOn(store->GetSoundEffects() == 1);
 }
 
 }  // namespace Kit

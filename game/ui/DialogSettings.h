@@ -5,12 +5,17 @@
 #include "engine/Ref.h"
 #include "game/ui/ToggleButton.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Kit {
 
 class DialogSettings : public engine::Component {
 public:
     engine::Ref<ToggleButton> tglSound;
     engine::Ref<ToggleButton> tglMusic;
+    SPP::Spp* store = nullptr;  // where the switches are stored, set by the builder
 
     void OnEnable() override;
 

@@ -56,14 +56,16 @@ void Embolden(engine::Text& label, float px) {
     label.outlineWidth = px;
 }
 
-void Translate(engine::Text& label) {
-    if (!label.gameObject().GetComponent<Localisation::Word>()) label.gameObject().AddComponent<Localisation::Word>();
+void Translate(Localisation::LanguageManager& words, engine::Text& label) {
+    if (!label.gameObject().GetComponent<Localisation::Word>())
+        label.gameObject().AddComponent<Localisation::Word>().Use(words);
 }
 
-engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, engine::Vec2 local,
-                       engine::Vec2 box, float fontPx, engine::Color color, engine::FontStyle style) {
+engine::Text& MakeWord(Localisation::LanguageManager& words, engine::GameObject& parent, const std::string& name,
+                       const std::string& key, engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
+                       engine::FontStyle style) {
     engine::Text& t = MakeLabel(parent, name, key, local, box, fontPx, color, style);
-    Translate(t);
+    Translate(words, t);
     return t;
 }
 
@@ -93,9 +95,9 @@ engine::Button& MakeTileButton(engine::GameObject& parent, const std::string& na
     return b;
 }
 
-engine::Button& MakePillButton(engine::GameObject& parent, const std::string& name, const std::string& key,
-                               const std::string& icon, engine::Vec2 local, engine::Vec2 size, engine::Color face,
-                               float fontPx) {
+engine::Button& MakePillButton(Localisation::LanguageManager& words, engine::GameObject& parent,
+                               const std::string& name, const std::string& key, const std::string& icon,
+                               engine::Vec2 local, engine::Vec2 size, engine::Color face, float fontPx) {
     engine::Image& body = MakeImage(parent, name, "Sprites/UI/round", local, size, face, 24);
     engine::GameObject& o = body.gameObject();
     auto& b = o.AddComponent<engine::Button>();
@@ -108,7 +110,8 @@ engine::Button& MakePillButton(engine::GameObject& parent, const std::string& na
     }
     if (!key.empty()) {
         const float labelWidth = size.x - (icon.empty() ? 0.24f : iconSide + 0.4f);
-        Embolden(MakeWord(o, "Label", key, {labelX, 0.01f}, {labelWidth, size.y}, fontPx, engine::Color::White()));
+        Embolden(
+            MakeWord(words, o, "Label", key, {labelX, 0.01f}, {labelWidth, size.y}, fontPx, engine::Color::White()));
     }
     return b;
 }

@@ -15,6 +15,10 @@ class Image;
 class Button;
 }  // namespace engine
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace Kit {
 
 engine::Color ToColor(const Palette::Rgba& c, float alphaScale = 1);
@@ -37,15 +41,15 @@ engine::Text& MakeLabel(engine::GameObject& parent, const std::string& name, con
                         engine::FontStyle style = engine::FontStyle::Bold,
                         engine::TextAlign align = engine::TextAlign::Center);
 // A label whose text is a translation key; it shows the key's text in the current
-// language and follows every language switch (which also sets its style).
-engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, engine::Vec2 local,
-                       engine::Vec2 box, float fontPx, engine::Color color,
+// language of `words` and follows every language switch (which also sets its style).
+engine::Text& MakeWord(Localisation::LanguageManager& words, engine::GameObject& parent, const std::string& name,
+                       const std::string& key, engine::Vec2 local, engine::Vec2 box, float fontPx, engine::Color color,
                        engine::FontStyle style = engine::FontStyle::Normal);
 // Thickens a label's strokes with an outline of its own colour: translated labels take
 // their style from the language, and Latin captions read better a little heavier.
 void Embolden(engine::Text& label, float px = 1.5f);
-// Gives an existing label a Word (its current text is the key).
-void Translate(engine::Text& label);
+// Gives an existing label a Word on `words` (its current text is the key).
+void Translate(Localisation::LanguageManager& words, engine::Text& label);
 
 // A coloured disc with a white glyph, on a soft shadow "<name>Shadow" drawn before it.
 engine::Button& MakeRoundButton(engine::GameObject& parent, const std::string& name, const std::string& icon,
@@ -58,9 +62,9 @@ engine::Button& MakeTileButton(engine::GameObject& parent, const std::string& na
                                engine::Vec2 local, engine::Vec2 size, engine::Color face, float iconScale = 0.72f);
 // A rounded rectangle button; `key` (may be empty) becomes its translated caption
 // "Label", `icon` (may be empty) a glyph "Icon" left of it.
-engine::Button& MakePillButton(engine::GameObject& parent, const std::string& name, const std::string& key,
-                               const std::string& icon, engine::Vec2 local, engine::Vec2 size, engine::Color face,
-                               float fontPx = 46);
+engine::Button& MakePillButton(Localisation::LanguageManager& words, engine::GameObject& parent,
+                               const std::string& name, const std::string& key, const std::string& icon,
+                               engine::Vec2 local, engine::Vec2 size, engine::Color face, float fontPx = 46);
 // A soft shadow under a card or a button, drawn before it.
 engine::Image& MakeShadow(engine::GameObject& parent, const std::string& name, engine::Vec2 local, engine::Vec2 size);
 

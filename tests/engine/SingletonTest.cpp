@@ -1,7 +1,6 @@
-// The process-wide accessor: what each after-destroy policy hands out, and the one test
-// reset that re-opens a shut accessor and drops a plain instance.
+// The class-wide accessor of the stand-ins' host: what it hands out after its object is
+// destroyed, and the one test reset that runs what was registered.
 #include "engine/Singleton.h"
-#include "support/Recorded.h"
 
 #include "tests/engine/EngineFixture.h"
 
@@ -11,16 +10,9 @@ namespace {
 struct Remade : engine::Singleton<Remade> {
     static constexpr const char* kTypeName = "Remade";
 };
-struct Refused : engine::Singleton<Refused, engine::AfterDestroy::Refuse> {
-    static constexpr const char* kTypeName = "Refused";
-};
 struct Named : engine::Singleton<Named> {
     static constexpr const char* kTypeName = "Named";
     static constexpr const char* kObjectName = "Named Host";
-};
-struct Plain : engine::SingleInstance<Plain> {
-    static constexpr const char* kTypeName = "Plain";
-    int value = 0;
 };
 
 using SingletonTest = EngineTest;
@@ -48,40 +40,14 @@ TEST_F(SingletonTest, RemakeHandsOutAnotherInstanceOnceTheObjectIsDestroyed) {
     EXPECT_FALSE(placed.persistent);
 }
 
-TEST_F(SingletonTest, RefuseStaysShutAfterDestroyUntilTheTestReset) {
-    Refused* first = Refused::Instance();
-    ASSERT_NE(first, nullptr);
-    // A stray second component going away does not end the service.
-    engine::GameObject& stray = engine::CreateObject("stray");
-    stray.AddComponent<Refused>();
-    engine::Destroy(stray);
-    Step();
-    EXPECT_EQ(Refused::Instance(), first);
-
-    engine::Destroy(first->gameObject());
-    Step();
-    support::Recorded().TakeLines();
-    EXPECT_EQ(Refused::Instance(), nullptr);
-    EXPECT_EQ(support::Recorded().TakeLines().size(), 1U) << "a warning per refused call";
-    EXPECT_EQ(engine::World::Get().FindObjectOfType<Refused>(true), nullptr) << "nothing made meanwhile";
-
-    engine::ResetProcessForTests();
-    EXPECT_NE(Refused::Instance(), nullptr);
-    // A torn-down world shuts it as well.
-    engine::World::Reset();
-    EXPECT_EQ(Refused::Instance(), nullptr);
-    engine::ResetProcessForTests();
-    EXPECT_NE(Refused::Instance(), nullptr);
-}
-
-TEST_F(SingletonTest, TheTestResetDropsPlainInstancesAndRunsRegisteredResets) {
+TEST_F(SingletonTest, TheTestResetForgetsTheInstanceAndRunsRegisteredResets) {
     static int runs = 0;  // the registration outlives the test
-    Plain::Instance().value = 7;
+    Remade::Instance();
     engine::RegisterTestReset("counter", [] { ++runs; });
     engine::RegisterTestReset("counter", [] { runs += 100; });  // a second one under the name is ignored
     const int before = runs;
     engine::ResetProcessForTests();
-    EXPECT_EQ(Plain::Instance().value, 0);
+    EXPECT_FALSE(Remade::HasInstance());
     EXPECT_EQ(runs, before + 1);
 }
 

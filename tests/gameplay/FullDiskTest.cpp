@@ -22,7 +22,7 @@ protected:
         GameplayTest::SetUp();
         path = (fixture::MakeTestFolder("gameplay") / "prefs.db").string();
         engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-        Services::WatchStoreWrites();
+        Services::WatchStoreWrites(fixture::TheServices().languages);
     }
     // The file as the next start would find it.
     std::map<std::string, engine::PrefValue> OnDisk() const {
@@ -53,7 +53,7 @@ TEST_F(FullDiskTest, ThePlayerIsToldOnceAndTheNextMoveWithRoomStoresTheWholeGame
         EXPECT_GT(prefs().UnstoredKeys(), 0u);
         EXPECT_EQ(OnDisk(), before) << "nothing reached the file, not half a step either";
     }
-    const std::string notice = Localisation::LanguageManager::Instance()->GetToastText(SPP::StoreWriteFailedKey());
+    const std::string notice = fixture::TheServices().languages.GetToastText(SPP::StoreWriteFailedKey());
     ASSERT_FALSE(notice.empty());
     const auto toasts = support::Recorded().TakeShown();
     EXPECT_EQ(std::count(toasts.begin(), toasts.end(), notice), 1) << "told once, not at every move";

@@ -51,12 +51,20 @@ public:
     // The gameplay scene and the runner's commands on the world, as the game composes them
     // (again after a test resets the services).
     void RegisterScene() {
-        screen_ = std::make_shared<GamePlay::GameScreen>();
+        screen_ = std::make_shared<GamePlay::GameScreen>(fixture::TheServices());
         GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen_);
         GamePlay::RegisterGameplayCommands(screen_);
     }
 
-    static SPP::Spp& spp() { return SPP::Spp::Instance(); }
+    // The game started again on `store`: a new world and new services (nothing in memory
+    // is kept), the scene and the commands registered again.
+    void Relaunch(std::unique_ptr<engine::PrefStore> store = std::make_unique<engine::MemoryPrefStore>()) {
+        fixture::ResetServices(std::move(store));
+        engine::Canvas::SetWindowSize(540, 960);
+        RegisterScene();
+    }
+
+    static SPP::Spp& spp() { return fixture::TheServices().spp; }
     static engine::PrefStore& prefs() { return engine::Prefs(); }
 
     static void Step(int frames = 1) {

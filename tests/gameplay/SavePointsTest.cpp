@@ -17,8 +17,7 @@ protected:
     GameManager& CrashAndRestart() {
         EXPECT_EQ(prefs().BatchDepth(), 0) << "no step is open between frames";
         auto committed = prefs().All();
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>(std::move(committed)));
-        SPP::Spp::ResetForTests();
+        Relaunch(std::make_unique<engine::MemoryPrefStore>(std::move(committed)));
         return Start();
     }
     static bool ValidBoardText(const std::string& s) {
@@ -35,8 +34,7 @@ const std::string kAfterTwoSteps = BoardWith({{Sq(2, 2), 3}, {Sq(4, 4), 6}});
 TEST_F(SavePointTest, AMergeLeftAtAnyMomentPaysOnceWhenReplayed) {
     for (const double leaveAfter : {0.0, 0.2, 0.45, 0.7, 1.0, 1.5, 2.5}) {
         SCOPED_TRACE("left " + std::to_string(leaveAfter) + " s after the drop");
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
+        Relaunch();
         spp().SetCoin(100);
         spp().SetScore(1000);
         spp().SetRewardBoxCount(2);
@@ -71,8 +69,7 @@ TEST_F(SavePointTest, AHammerBoughtOrStruckIsNeverLostByLeaving) {
     const std::string board = BoardWith({{Sq(0, 0), 7}, {Sq(1, 1), 2}, {Sq(4, 3), 5}});
     for (const double leaveAfter : {0.0, 0.3, 0.7, 0.9, 1.5}) {
         SCOPED_TRACE("left " + std::to_string(leaveAfter) + " s after the strike");
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
+        Relaunch();
         spp().SetCoin(150);
         StoreGame(board, "3");
         GameManager& gm = Start();
@@ -92,8 +89,7 @@ TEST_F(SavePointTest, AHammerBoughtOrStruckIsNeverLostByLeaving) {
 TEST_F(SavePointTest, ARecycleLeftMidwayIsDoneAndNotPaidAgain) {
     for (const double leaveAfter : {0.0, 0.1, 0.25, 0.5}) {
         SCOPED_TRACE("left " + std::to_string(leaveAfter) + " s after the recycle");
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
+        Relaunch();
         spp().SetCoin(100);
         spp().SetSavedGrants(GameManager::EncodeGrants({false, 2, {}}));  // a rocket waits in the tray
         const std::string board = BoardWith({{Sq(0, 0), 3}, {Sq(4, 4), 5}});
@@ -124,8 +120,7 @@ TEST_F(SavePointTest, APowerInFlightIsStoredAsSpentAndTheBoardStaysReadable) {
     const std::string after = BoardWith({{Sq(4, 0), 6}, {Sq(2, 4), 1}});
     for (const double leaveAfter : {0.0, 0.5, 0.9, 1.5, 2.2, 3.2, 4.0}) {
         SCOPED_TRACE("left " + std::to_string(leaveAfter) + " s after the drop");
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
+        Relaunch();
         spp().SetSavedGrants(GameManager::EncodeGrants({true, 3, {}}));  // hammer mode, a vertical rocket
         StoreGame(board, "1");
         GameManager& gm = Start();

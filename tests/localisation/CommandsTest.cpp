@@ -22,7 +22,7 @@ nlohmann::json RunCommand(const std::string& name, const std::string& rest, std:
 }
 
 TEST_F(LanguageFixture, RunnerCommands) {
-    Localisation::RegisterLocalisationCommands();
+    Localisation::RegisterLocalisationCommands(fixture::TheServices().languages);
     engine::Text& label = Label("lod", 30);
     Step();
     EXPECT_EQ(RunCommand("lang", "3")["language"], 3);

@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(1.0 / 60.0);
     }
 
-    static Localisation::LanguageManager& manager() { return *Localisation::LanguageManager::Instance(); }
+    static Localisation::LanguageManager& manager() { return fixture::TheServices().languages; }
 
     // A label as a scene would build it: a Text whose text is the key, and its Word.
     static engine::Text& Label(const std::string& text, float size, float lineSpacing = 1.25F, bool active = true) {
@@ -39,7 +39,7 @@ protected:
         object.SetActive(active);
         auto& label = object.AddComponent<engine::Text>(text, size);
         label.lineSpacing = lineSpacing;
-        object.AddComponent<Localisation::Word>();
+        object.AddComponent<Localisation::Word>().Use(fixture::TheServices().languages);
         return label;
     }
 };

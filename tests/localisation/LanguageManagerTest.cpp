@@ -101,34 +101,27 @@ TEST_F(LanguageFixture, LanguageDateReplacesAndRejectsUnevenArrays) {
     EXPECT_EQ(date.LanguageType(), LanguageTypes::fr);
 }
 
-TEST_F(LanguageFixture, InstanceIsOnePersistentObject) {
-    LanguageManager* first = LanguageManager::Instance();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(LanguageManager::Instance(), first);
-    EXPECT_EQ(first->gameObject().name(), "LanguageManager (Singleton)");
-    EXPECT_TRUE(first->gameObject().persistent);
-    ASSERT_NE(TranslateManager::Instance(), nullptr);
-    EXPECT_EQ(TranslateManager::Instance()->gameObject().name(), "TranslateManager (Singleton)");
+TEST_F(LanguageFixture, TheServicesMakeOnePersistentObjectEach) {
+    LanguageManager& languages = fixture::TheServices().languages;
+    EXPECT_EQ(languages.gameObject().name(), "LanguageManager");
+    EXPECT_TRUE(languages.gameObject().persistent);
+    EXPECT_EQ(languages.broadcaster(), &fixture::TheServices().translate);
+    EXPECT_EQ(fixture::TheServices().translate.gameObject().name(), "TranslateManager");
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<LanguageManager>(true).size(), 1U);
 }
 
-TEST_F(LanguageFixture, InstanceFoundInTheSceneIsUsed) {
-    auto& own = engine::CreateObject("languages").AddComponent<LanguageManager>();
-    EXPECT_EQ(LanguageManager::Instance(), &own);
-}
-
-TEST_F(LanguageFixture, DestroyedInstanceShutsTheAccessorDown) {
-    engine::Destroy(LanguageManager::Instance()->gameObject());
+TEST_F(LanguageFixture, LabelsOfDestroyedLanguagesKeepTheirText) {
+    engine::Text& shown = Label("lod", 30);
+    engine::Text& later = Label("day", 30, 1.25F, false);  // starts after the languages go
     Step();
-    support::Recorded().TakeLines();
-    EXPECT_EQ(LanguageManager::Instance(), nullptr);
-    const auto lines = support::Recorded().TakeLines();
-    ASSERT_EQ(lines.size(), 1U);
-    EXPECT_NE(lines[0].find("[Singleton] Instance 'LanguageManager' already destroyed. Returning null."),
-              std::string::npos);
-    // Labels and switches then do nothing rather than crash.
-    engine::Text& label = Label("lod", 30);
+    engine::Destroy(fixture::TheServices().languages.gameObject());
     Step();
-    EXPECT_EQ(label.text, "lod");
+    // Starting, and a switch told to the labels, do nothing rather than crash.
+    later.gameObject().SetActive(true);
+    Step();
+    fixture::TheServices().translate.OnChangeLanguage(LanguageTypes::fr);
+    EXPECT_EQ(shown.text, "Loading");
+    EXPECT_EQ(later.text, "day");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ using Localisation::LanguageTypes;
 
 namespace {
 
-void Switch(LanguageTypes t) { Localisation::LanguageManager::Instance()->OnChangeLanguageTo(t); }
+void Switch(LanguageTypes t) { fixture::TheServices().languages.OnChangeLanguageTo(t); }
 
 void ExpectLooks(const engine::Text& label, const std::string& text, const std::string& font, FontStyle style,
                  float size, float lineSpacing) {
@@ -32,7 +32,7 @@ TEST_F(LanguageFixture, LabelFollowsEveryLanguage) {
     ExpectLooks(label, "chargement", "Fonts/fr", FontStyle::Normal, 26, 1.25F);
     Switch(LanguageTypes::ar);
     ExpectLooks(label, rtl::RtlFixer::Fix("جارِ التحميل"), "Fonts/ar", FontStyle::Bold, 30, 1.25F);
-    EXPECT_EQ(Localisation::LanguageManager::Instance()->GetTranslate("lod"), "جارِ التحميل");
+    EXPECT_EQ(fixture::TheServices().languages.GetTranslate("lod"), "جارِ التحميل");
     EXPECT_EQ(engine::Prefs().GetInt("Language"), 1);
 }
 
@@ -98,7 +98,7 @@ TEST_F(LanguageFixture, SwitchOutsideTheLanguagesReshowsTheOldOne) {
     label.text = "changed";
     Switch(static_cast<LanguageTypes>(7));
     EXPECT_EQ(label.text, "jour");
-    EXPECT_EQ(Localisation::LanguageManager::Instance()->GetLanguage(), LanguageTypes::fr);
+    EXPECT_EQ(fixture::TheServices().languages.GetLanguage(), LanguageTypes::fr);
 }
 
 TEST_F(LanguageFixture, TranslateThisRekeysTheLabel) {
@@ -124,13 +124,16 @@ TEST_F(LanguageFixture, DestroyedLabelsLeaveTheEvent) {
     engine::Text& label = Label("yes", 30);
     Label("no", 30);
     Step();
-    EXPECT_EQ(Localisation::TranslateManager::ChangeLanguage.SubscriberCount(), 2U);
+    const Localisation::ChangeLanguageEvent& event = fixture::TheServices().translate.ChangeLanguage;
+    EXPECT_EQ(event.SubscriberCount(), 2U);
     engine::Destroy(label.gameObject());
     Step();
-    EXPECT_EQ(Localisation::TranslateManager::ChangeLanguage.SubscriberCount(), 1U);
+    EXPECT_EQ(event.SubscriberCount(), 1U);
     Switch(LanguageTypes::fr);  // must not reach the destroyed label
-    engine::World::Reset();     // a torn-down world leaves no subscriber behind either
-    EXPECT_EQ(Localisation::TranslateManager::ChangeLanguage.SubscriberCount(), 0U);
+    // A torn-down world takes the labels and the broadcaster together: no label reaches
+    // an event that is gone (the sanitizer run sees it).
+    fixture::ServiceSlot().reset();
+    engine::World::Reset();
 }
 
 TEST_F(LanguageFixture, HindiTextConvertsAtEveryShowing) {

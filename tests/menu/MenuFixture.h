@@ -67,7 +67,7 @@ protected:
         noon.tm_isdst = -1;
         engine::WallClock::SetFake(std::chrono::system_clock::from_time_t(std::mktime(&noon)));
         engine::Random::Seed(1);
-        screen = std::make_shared<Menu::MenuScreen>();
+        screen = std::make_shared<Menu::MenuScreen>(fixture::TheServices());
         Drop();
     }
 
@@ -76,7 +76,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    static SPP::Spp& spp() { return SPP::Spp::Instance(); }
+    static SPP::Spp& spp() { return fixture::TheServices().spp; }
 
     // A returning player: past the first game, no privacy notice, no prompt scheduled.
     static void Returning() {

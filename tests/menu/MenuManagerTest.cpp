@@ -267,7 +267,7 @@ TEST_F(MenuTest, SwitchesWriteTheStoreAndMuteTheChannels) {
     Enter();
     Press("btnSettings");
     Run(0.4);
-    auto& sound = Services::SoundManager::Instance();
+    auto& sound = fixture::TheServices().sound;
     engine::AudioSource* music = sound.Channel(8);
     engine::AudioSource* btn = sound.Channel(2);
     ASSERT_TRUE(Find("tglMusic")->GetComponent<Kit::ToggleButton>()->isOn());
@@ -293,11 +293,12 @@ TEST_F(MenuTest, SwitchesWriteTheStoreAndMuteTheChannels) {
 TEST_F(MenuTest, StoredSwitchesOffShowOffWhenTheSettingsOpen) {
     Returning();
     spp().SetMusic(false);
+    fixture::TheServices().sound.UseStore(spp());  // as the services are made on this store
     Enter();
     Press("btnSettings");
     EXPECT_FALSE(Find("tglMusic")->GetComponent<Kit::ToggleButton>()->isOn());
     EXPECT_TRUE(Find("tglSound")->GetComponent<Kit::ToggleButton>()->isOn());
-    EXPECT_TRUE(Services::SoundManager::Instance().Channel(8)->mute());
+    EXPECT_TRUE(fixture::TheServices().sound.Channel(8)->mute());
 }
 
 // -------------------------------------------------------------------------- language
@@ -545,7 +546,7 @@ TEST_F(MenuTest, TheMenuHandleFollowsItsSceneAndTakesAPushRequest) {
     message.data["Tournament"] = "1";
     EXPECT_TRUE(platform::PushService::Deliver(message));
     EXPECT_TRUE(screen->IsTournament);
-    Services::MessageServiceInit::SetTournamentHandler(nullptr);
+    fixture::TheServices().messages.SetTournamentHandler(nullptr);
 }
 
 TEST_F(MenuTest, TheTournamentHookWiresItsDialog) {

@@ -44,7 +44,7 @@ TEST_F(SceneLanguageTest, SplashAndMenuTextsAllFollowTheStoredLanguage) {
         const std::string lang(Localisation::LanguageName(language));
         Fresh();
         spp().SetLanguage(static_cast<int>(language));
-        Services::BuildSplashScene();
+        Services::BuildSplashScene(fixture::TheServices());
         Run(0.5);
         EXPECT_EQ(Untranslated(language), std::vector<std::string>{}) << "splash, " << lang;
 

@@ -46,7 +46,7 @@ TEST_F(AdKeys, StoredIdsComeBackTrimmedAndUnpermuted) {
     EXPECT_EQ(prefs().GetString(Keys::MobileAdsKeysConfigs).find("5555666677"), std::string::npos)
         << "digits are stored permuted";
 
-    Spp::ResetForTests();  // a later run reads them from storage
+    FreshSpp();  // a later run reads them from storage
     spp().GetAdKeys();
     EXPECT_EQ(spp().AdKeys, kFetched);
 }

@@ -28,7 +28,7 @@ protected:
         auto store = engine::OpenSqlitePrefStore(path.string());
         ASSERT_TRUE(store);
         engine::SetPrefs(std::move(store));
-        Spp::ResetForTests();
+        FreshSpp();
     }
     std::filesystem::path path;
 };

@@ -164,12 +164,11 @@ TEST_F(SqliteBatch, TheCommitHookRunsOncePerTransaction) {
         engine::Prefs().SetInt("c", 1);
     }
     EXPECT_EQ(commits, 2);
-    SPP::Spp::ResetForTests();
-    SPP::Spp::Instance().SetCoin(12);  // a value pair: one transaction
+    SPP::Spp spp;
+    spp.SetCoin(12);  // a value pair: one transaction
     EXPECT_EQ(commits, 3);
-    SPP::Spp::Instance().SaveGame(std::vector<int>(25, 1), std::vector<int>{2, 3});
+    spp.SaveGame(std::vector<int>(25, 1), std::vector<int>{2, 3});
     EXPECT_EQ(commits, 4) << "board, tray and score in one";
-    SPP::Spp::ResetForTests();
 }
 
 // A write that fails inside a batch drops the whole batch: the writes before it are not

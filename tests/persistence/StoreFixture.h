@@ -21,12 +21,21 @@ protected:
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
         engine::Random::Seed(20260310);
         engine::WallClock::SetFake(*SPP::DateText::Parse("03/10/2026 12:00:00"));
+        FreshSpp();
     }
     void TearDown() override { engine::ResetProcessForTests(); }
 
-    static SPP::Spp& spp() { return SPP::Spp::Instance(); }
+    static SPP::Spp& spp() { return *SppSlot(); }
+    // A new Spp on the same storage, as the next run of the game makes.
+    static void FreshSpp() { SppSlot() = std::make_unique<SPP::Spp>(); }
     static engine::PrefStore& prefs() { return engine::Prefs(); }
     static void AdvanceDays(double days) { engine::WallClock::AdvanceFake(days * 86400.0); }
     static int Decoded(const char* key) { return SPP::Scramble::GetIntFromString(prefs().GetString(key)); }
     static std::string NowText() { return SPP::DateText::Format(engine::WallClock::Now()); }
+
+private:
+    static std::unique_ptr<SPP::Spp>& SppSlot() {
+        static std::unique_ptr<SPP::Spp> slot;
+        return slot;
+    }
 };

@@ -37,7 +37,6 @@ protected:
     void TearDown() override {
         engine::SetPrefsFailureHook({});
         engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-        SPP::Spp::ResetForTests();
     }
     storetest::StoreFolder folder;
     std::string path = folder.Path("prefs.db");
@@ -121,7 +120,7 @@ TEST_F(StoreFullDisk, AWriteFailingInTheMiddleOfAStepKeepsTheWholeStep) {
 // read back and added to), an inner batch undone stays undone, and a step rolled back on
 // purpose drops only itself.
 TEST_F(StoreFullDisk, StepsKeepTheirOwnMeaningWhileStorageFails) {
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp spp;
     spp.SetCoin(100);
     {
         FileSizeLimit full(0);

@@ -252,7 +252,7 @@ TEST_F(LocalScore, FreshInstanceStartsAtZeroAndAdditionSaturates) {
     spp().SetLocalScore(INT_MAX - 5);
     spp().AddLocalScore(100);
     EXPECT_EQ(spp().GetLocalScore(), INT_MAX);
-    Spp::ResetForTests();
+    FreshSpp();
     EXPECT_EQ(spp().GetLocalScore(), 0) << "lost with the process";
 }
 

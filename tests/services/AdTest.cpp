@@ -105,8 +105,9 @@ protected:
     void SetUp() override {
         AdTest::SetUp();
         canvas_ = &engine::CreateObject("Canvas");
-        loading_ = &Kit::MakeLoadingAdDialog(*canvas_);
+        loading_ = &Kit::MakeLoadingAdDialog(fixture::TheServices().languages, *canvas_);
         placement_ = std::make_unique<Ads::RewardedPlacement>(
+            fixture::TheServices(),
             Ads::RewardedPlacement::Config{.loading = Ads::LoadingDialog::Of(*loading_),
                                            .requestEvent = Services::AnalyticsEvents::Continue_Video,
                                            .reward = [this] { ++rewards_; }});
@@ -144,11 +145,11 @@ TEST_F(PlacementTest, OnlyTheEarnedRewardEventGrants) {
 }
 
 TEST_F(PlacementTest, UnitIdComesFromTheStoredRecordReloadedWhenMissing) {
-    SPP::Spp::Instance().AdKeys.reset();
+    fixture::TheServices().spp.AdKeys.reset();
     placement_->RequestVideo();
     ASSERT_TRUE(placement_->rewardedAd());
     EXPECT_EQ(placement_->rewardedAd()->unitId(), SPP::MyAdKeys::Defaults().viV);
-    SPP::Spp::Instance().AdKeys->viV = "x";  // one character: reloaded
+    fixture::TheServices().spp.AdKeys->viV = "x";  // one character: reloaded
     placement_->RequestVideo();
     EXPECT_EQ(placement_->rewardedAd()->unitId(), SPP::MyAdKeys::Defaults().viV);
 }
@@ -162,7 +163,7 @@ TEST_F(PlacementTest, HandlersArrivingAfterThePlacementIsGoneDoNothing) {
 
 TEST_F(PlacementTest, InterstitialShowsWhenLoadedAndFailsSilently) {
     int shown = 0;
-    Ads::InterstitialPlacement lose([&] { ++shown; });
+    Ads::InterstitialPlacement lose(fixture::TheServices(), [&] { ++shown; });
     lose.RequestInterstitial();
     Run(1.0);
     EXPECT_EQ(shown, 1);

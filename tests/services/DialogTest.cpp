@@ -139,10 +139,11 @@ TEST_F(DialogTest, SettingsSwitchesFollowTheStoreAtTheFirstShowing) {
     };
     for (const Case c : {Case{1, 1}, Case{0, 1}, Case{1, 0}}) {
         SCOPED_TRACE(testing::Message() << c.music << c.effects);
-        SPP::Spp::Instance().SetMusic(c.music == 1);
-        SPP::Spp::Instance().SetSoundEffects(c.effects == 1);
+        fixture::TheServices().spp.SetMusic(c.music == 1);
+        fixture::TheServices().spp.SetSoundEffects(c.effects == 1);
         engine::GameObject& dialog = Kit::MakeDialogShell(Canvas(), "dialogSettings", {4, 4});
         auto& settings = dialog.AddComponent<Kit::DialogSettings>();
+        settings.store = &fixture::TheServices().spp;
         settings.tglMusic = &Kit::MakeToggleSwitch(Kit::DialogPanel(dialog), "tglMusic", {0, 0.5f});
         settings.tglSound = &Kit::MakeToggleSwitch(Kit::DialogPanel(dialog), "tglSound", {0, -0.5f});
         settings.tglMusic->setOn(c.music == 0);  // deliberately wrong until shown

@@ -86,57 +86,57 @@ TEST_F(HelpersTest, StorePageAcceptsOnlyReverseDomainIdsAndEncodesThem) {
          {"com.x/../evil", "https://evil", "a b", "", "com", ".com.x", "com..x", "com.x.", "1com.x", "com.1x",
           "com.x?id=y", "com.x#y", "com.x%2F", "-com.x", "com.x\n.y", "javascript:alert.x"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(G::StorePageAddresses(bad));
-        G::GoToGooglePage(std::string(bad));
+        EXPECT_FALSE(G::StorePageAddresses(fixture::TheServices().settings, bad));
+        G::GoToGooglePage(fixture::TheServices().settings, std::string(bad));
         EXPECT_TRUE(platform::SystemBridge::TakeOpened().empty());
     }
     EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), "store page refused"));
 
-    const auto page = G::StorePageAddresses("com.Other_app.v2");
+    const auto page = G::StorePageAddresses(fixture::TheServices().settings, "com.Other_app.v2");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->web, "https://play.google.com/store/apps/details?id=com.Other_app.v2");
     EXPECT_EQ(page->market, "market://details?id=com.Other_app.v2");
 
-    G::GoToGooglePage(std::string(" \tcom.other.app \n"));
+    G::GoToGooglePage(fixture::TheServices().settings, std::string(" \tcom.other.app \n"));
     EXPECT_EQ(platform::SystemBridge::TakeOpened(),
               std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.other.app"});
-    G::GoToGooglePage();
+    G::GoToGooglePage(fixture::TheServices().settings);
     EXPECT_EQ(platform::SystemBridge::TakeOpened(),
               std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
-                                       Services::Settings::ApplicationId()});
+                                       fixture::TheServices().settings.ApplicationId()});
 }
 
 TEST_F(HelpersTest, SettingsComeFromTheEnvironmentOnlyWhenUsable) {
     ::setenv("QUORVEL_SERVER", "http://10.0.0.5:9000/", 1);
     ::setenv("QUORVEL_APP_ID", "org.example.dice", 1);
-    Services::Settings::Reload();
-    EXPECT_EQ(Services::Settings::ServerAddress(), "http://10.0.0.5:9000");
-    EXPECT_EQ(Services::Settings::ApplicationId(), "org.example.dice");
+    fixture::TheServices().settings.Reload();
+    EXPECT_EQ(fixture::TheServices().settings.ServerAddress(), "http://10.0.0.5:9000");
+    EXPECT_EQ(fixture::TheServices().settings.ApplicationId(), "org.example.dice");
 
     ::setenv("QUORVEL_SERVER", "file:///etc/passwd", 1);
     ::setenv("QUORVEL_APP_ID", "org.example/../x", 1);
     ::setenv("QUORVEL_STORE_URL", "https://evil.example/", 1);
-    Services::Settings::Reload();
-    EXPECT_EQ(Services::Settings::ServerAddress(), "http://127.0.0.1:8787");
-    EXPECT_EQ(Services::Settings::ApplicationId(), "com.quorvel.game");
-    EXPECT_EQ(Services::Settings::StoreWebAddress(), "https://play.google.com/store/apps/details?id=");
+    fixture::TheServices().settings.Reload();
+    EXPECT_EQ(fixture::TheServices().settings.ServerAddress(), "http://127.0.0.1:8787");
+    EXPECT_EQ(fixture::TheServices().settings.ApplicationId(), "com.quorvel.game");
+    EXPECT_EQ(fixture::TheServices().settings.StoreWebAddress(), "https://play.google.com/store/apps/details?id=");
 
     ::unsetenv("QUORVEL_SERVER");
     ::unsetenv("QUORVEL_APP_ID");
     ::unsetenv("QUORVEL_STORE_URL");
-    Services::Settings::Reload();
+    fixture::TheServices().settings.Reload();
 }
 
 TEST_F(HelpersTest, ShareCopiesTheBodyShowsAToastAndLogsIt) {
     const std::string body = "My best: 1234\n\nGet it: $(rm -rf ~) `x` \"q\"";
-    G::ShareText("Quorvel Game", body);
+    G::ShareText(fixture::TheServices().languages, "Quorvel Game", body);
     EXPECT_EQ(platform::SystemBridge::TakeCopied(), std::vector<std::string>{body});
     EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
     EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), body));
 }
 
 TEST_F(HelpersTest, ToastShowsOnScreen) {
-    Services::Toast::Show("connection error!!! retry again.");
+    Services::Toast::Show(fixture::TheServices().languages, "connection error!!! retry again.");
     EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.");
     Run(3.0);
     EXPECT_EQ(engine::ToastOverlay::current(), "connection error!!! retry again.") << "a long toast";
@@ -161,13 +161,13 @@ TEST_F(HelpersTest, ToastsShowThePlayersLanguageInItsFont) {
         {LanguageTypes::hi, "Fonts/hi", engine::FontStyle::Bold, false},
         {LanguageTypes::fr, "Fonts/fr", engine::FontStyle::Normal, false},
     };
-    auto* manager = Localisation::LanguageManager::Instance();
+    auto* manager = (&fixture::TheServices().languages);
     ASSERT_NE(manager, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(Localisation::LanguageName(c.language));
         engine::Prefs().SetInt("Language", static_cast<int>(c.language));
         const auto before = engine::Prefs().All();
-        Services::Toast::ShowWord("nmsh");
+        Services::Toast::ShowWord(fixture::TheServices().languages, "nmsh");
         EXPECT_EQ(engine::Prefs().All(), before);
         const std::string stored = manager->GetTranslateIn("nmsh", c.language);
         EXPECT_EQ(engine::ToastOverlay::current(), Localisation::Word::ShownText(c.language, stored));
@@ -207,7 +207,7 @@ TEST_F(HelpersTest, ShareAndLinksReachTheDesktopThroughTheEngineShellOnly) {
     engine::Shell::SetBackend(&shell);
     platform::SystemBridge::SetDryRun(false);
     const std::string body = "My best: 1234\n$(touch x) `id` ; | & \"q\"";
-    G::ShareText("Quorvel Game", body);
+    G::ShareText(fixture::TheServices().languages, "Quorvel Game", body);
     EXPECT_EQ(shell.clipboard, std::vector<std::string>{body}) << "the text arrives verbatim";
     EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
 

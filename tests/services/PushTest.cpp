@@ -17,11 +17,11 @@ class PushTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        MessageServiceInit::SetTournamentHandler(nullptr);
-        MessageServiceInit::TakePendingTournament();
+        fixture::TheServices().messages.SetTournamentHandler(nullptr);
+        fixture::TheServices().messages.TakePendingTournament();
     }
     void StartService() {
-        engine::CreateObject("Messages").AddComponent<MessageServiceInit>();
+        engine::CreateObject("Messages").AddComponent<MessageServiceInit>().hub = &fixture::TheServices().messages;
         Step(3);
         Drop();
     }
@@ -38,14 +38,14 @@ TEST_F(PushTest, ServiceSubscribesToTheTopicOnceAvailable) {
 TEST_F(PushTest, MessagesOpenStorePagesAndRaiseTheTournamentFlag) {
     StartService();
     int raised = 0;
-    MessageServiceInit::SetTournamentHandler([&] { ++raised; });
+    fixture::TheServices().messages.SetTournamentHandler([&] { ++raised; });
     struct Case {
         std::map<std::string, std::string> data;
         std::vector<std::string> opened;
         int raised;
     };
     const Case cases[] = {
-        {{{"GooglePage", "   "}}, {kStore + Services::Settings::ApplicationId()}, 0},
+        {{{"GooglePage", "   "}}, {kStore + fixture::TheServices().settings.ApplicationId()}, 0},
         {{{"GooglePage", " com.other.app "}}, {kStore + "com.other.app"}, 0},
         {{{"GooglePage", "https://evil.example/x"}}, {}, 0},
         {{{"GooglePage", "com.other.app"}, {"Tournament", ""}}, {kStore + "com.other.app"}, 1},
@@ -64,15 +64,15 @@ TEST_F(PushTest, TournamentRequestBeforeTheMenuIsKeptForIt) {
     StartService();
     platform::PushService::Deliver({"test", "m", {{"Tournament", "1"}}});
     int raised = 0;
-    MessageServiceInit::SetTournamentHandler([&] { ++raised; });
+    fixture::TheServices().messages.SetTournamentHandler([&] { ++raised; });
     EXPECT_EQ(raised, 1);
-    EXPECT_FALSE(MessageServiceInit::TakePendingTournament());
+    EXPECT_FALSE(fixture::TheServices().messages.TakePendingTournament());
 }
 
 TEST_F(PushTest, AFileTheInboxCannotRemoveIsDeliveredOnceAndAChangedOneAgain) {
     StartService();
     int raised = 0;
-    MessageServiceInit::SetTournamentHandler([&] { ++raised; });
+    fixture::TheServices().messages.SetTournamentHandler([&] { ++raised; });
     platform::PushService::SetRemoveForTests([](const std::filesystem::path&) { return false; });
     WriteFile(Inbox() / "a.json", R"({"Tournament": "1"})");
     Run(5.1);
@@ -87,7 +87,7 @@ TEST_F(PushTest, AFileTheInboxCannotRemoveIsDeliveredOnceAndAChangedOneAgain) {
 TEST_F(PushTest, InboxDeliversGoodFilesAndSetsAsideBrokenOnes) {
     StartService();
     int raised = 0;
-    MessageServiceInit::SetTournamentHandler([&] { ++raised; });
+    fixture::TheServices().messages.SetTournamentHandler([&] { ++raised; });
     WriteFile(Inbox() / "a.json", R"({"data": {"GooglePage": "com.other.app", "Tournament": 1}})");
     WriteFile(Inbox() / "b.json", "{not json");
     WriteFile(Inbox() / "c.json", R"({"GooglePage": {"nested": "x"}})");
@@ -131,7 +131,7 @@ TEST_F(PushTest, RunnerPushCommandDeliversItsKeyValuePairs) {
     EXPECT_EQ(out["delivered"], true);
     EXPECT_EQ(out["data"]["GooglePage"], "com.other.app");
     EXPECT_EQ(platform::SystemBridge::TakeOpened(), std::vector<std::string>{kStore + "com.other.app"});
-    EXPECT_TRUE(MessageServiceInit::TakePendingTournament());
+    EXPECT_TRUE(fixture::TheServices().messages.TakePendingTournament());
 
     nlohmann::json bad;
     EXPECT_NE((*push)({{"=x"}, ""}, bad), "");

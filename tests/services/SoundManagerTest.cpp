@@ -1,5 +1,6 @@
 #include <map>
 
+#include "engine/Scene.h"
 #include "engine/GameObject.h"
 #include "game/services/SoundManager.h"
 #include "ServicesFixture.h"
@@ -35,14 +36,13 @@ protected:
         engine::Audio::SetBackend(nullptr);
         ServicesTest::TearDown();
     }
-    static engine::AudioSource& Ch(int order) { return *SoundManager::Instance().Channel(order); }
+    static engine::AudioSource& Ch(int order) { return *fixture::TheServices().sound.Channel(order); }
 };
 
-TEST_F(SoundManagerTest, InstanceMakesOnePersistentObjectWithNineChannelsInOrder) {
-    SoundManager& sm = SoundManager::Instance();
-    EXPECT_EQ(&sm, &SoundManager::Instance());
+TEST_F(SoundManagerTest, TheServicesMakeOnePersistentObjectWithNineChannelsInOrder) {
+    SoundManager& sm = fixture::TheServices().sound;
     engine::GameObject& obj = sm.gameObject();
-    EXPECT_EQ(obj.name(), "SoundManager (Singleton)");
+    EXPECT_EQ(obj.name(), "SoundManager");
     EXPECT_TRUE(obj.persistent);
     ASSERT_EQ(obj.childCount(), 9);
 
@@ -81,13 +81,13 @@ TEST_F(SoundManagerTest, InstanceMakesOnePersistentObjectWithNineChannelsInOrder
     EXPECT_TRUE(support::Recorded().TakePlayed().empty()) << "nothing plays at creation";
 }
 
-TEST_F(SoundManagerTest, InstanceAdoptsAnExistingManagerAndSurvivesAWorldReset) {
-    engine::GameObject& placed = engine::CreateObject("Audio");
-    auto& existing = placed.AddComponent<SoundManager>();
-    EXPECT_EQ(&SoundManager::Instance(), &existing);
-    engine::World::Reset();
-    EXPECT_FALSE(SoundManager::HasInstance());
-    EXPECT_EQ(SoundManager::Instance().gameObject().name(), "SoundManager (Singleton)");
+TEST_F(SoundManagerTest, TheOneManagerOutlivesASceneLoad) {
+    SoundManager& sm = fixture::TheServices().sound;
+    engine::World::Get().scenes().Register(5, "Empty", [] {});
+    engine::World::Get().scenes().LoadSceneNow(5);
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<SoundManager>(true).size(), 1u);
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<SoundManager>(true)[0], &sm);
+    EXPECT_FALSE(sm.gameObject().destroyed());
 }
 
 TEST_F(SoundManagerTest, SwitchesMuteMusicAndAllEightEffectsSeparately) {
@@ -96,10 +96,10 @@ TEST_F(SoundManagerTest, SwitchesMuteMusicAndAllEightEffectsSeparately) {
     };
     for (const Case c : {Case{1, 1}, Case{0, 1}, Case{1, 0}, Case{0, 0}}) {
         SCOPED_TRACE(testing::Message() << "music " << c.music << " effects " << c.effects);
-        auto& spp = SPP::Spp::Instance();
+        auto& spp = fixture::TheServices().spp;
         spp.SetMusic(c.music == 1);
         spp.SetSoundEffects(c.effects == 1);
-        SoundManager& sm = SoundManager::Instance();
+        SoundManager& sm = fixture::TheServices().sound;
         sm.SetMusicMute();
         sm.SetSoundEffectsMute();
         for (int i = 0; i < 8; ++i) EXPECT_EQ(Ch(i).mute(), c.effects == 0) << Ch(i).gameObject().name();
@@ -108,8 +108,9 @@ TEST_F(SoundManagerTest, SwitchesMuteMusicAndAllEightEffectsSeparately) {
 }
 
 TEST_F(SoundManagerTest, StoredSwitchesApplyAtCreation) {
-    SPP::Spp::Instance().SetMusic(false);
-    SoundManager& sm = SoundManager::Instance();
+    fixture::TheServices().spp.SetMusic(false);
+    SoundManager& sm = fixture::TheServices().sound;
+    sm.UseStore(fixture::TheServices().spp);  // as the services are made on this store
     EXPECT_TRUE(Ch(8).mute());
     EXPECT_FALSE(Ch(2).mute());
     // Muted music still starts, silently, and becomes audible where it is.
@@ -120,15 +121,16 @@ TEST_F(SoundManagerTest, StoredSwitchesApplyAtCreation) {
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].object, "Music");
     EXPECT_TRUE(played[0].muted);
-    SPP::Spp::Instance().SetMusic(true);
+    fixture::TheServices().spp.SetMusic(true);
     sm.SetMusicMute();
     EXPECT_TRUE(Ch(8).isPlaying());
     EXPECT_EQ(backend.starts.size(), 1u) << "unmuting does not restart";
 }
 
 TEST_F(SoundManagerTest, EffectsSwitchOffMutesTheButtonToo) {
-    SPP::Spp::Instance().SetSoundEffects(false);
-    SoundManager& sm = SoundManager::Instance();
+    fixture::TheServices().spp.SetSoundEffects(false);
+    SoundManager& sm = fixture::TheServices().sound;
+    sm.UseStore(fixture::TheServices().spp);  // as the services are made on this store
     sm.PlayBtn();
     sm.PlayLose();
     sm.PlayMusic();
@@ -142,7 +144,7 @@ TEST_F(SoundManagerTest, EffectsSwitchOffMutesTheButtonToo) {
 }
 
 TEST_F(SoundManagerTest, EightMergesCycleThePitchAndTheCycleRunsOn) {
-    SoundManager& sm = SoundManager::Instance();
+    SoundManager& sm = fixture::TheServices().sound;
     for (int i = 0; i < 8; ++i) sm.PlayMergDice();
     std::vector<float> pitches;
     for (const auto& p : support::Recorded().TakePlayed()) {
@@ -163,7 +165,7 @@ TEST_F(SoundManagerTest, EightMergesCycleThePitchAndTheCycleRunsOn) {
 TEST_F(SoundManagerTest, PlayMusicDoesNotRestartRunningMusicButDoesAfterStop) {
     FakeBackend backend;
     engine::Audio::SetBackend(&backend);
-    SoundManager& sm = SoundManager::Instance();
+    SoundManager& sm = fixture::TheServices().sound;
     sm.PlayMusic();
     sm.PlayMusic();
     EXPECT_EQ(support::Recorded().TakePlayed().size(), 1u);
@@ -175,7 +177,7 @@ TEST_F(SoundManagerTest, PlayMusicDoesNotRestartRunningMusicButDoesAfterStop) {
 }
 
 TEST_F(SoundManagerTest, EachEffectPlaysOnItsOwnChannel) {
-    SoundManager& sm = SoundManager::Instance();
+    SoundManager& sm = fixture::TheServices().sound;
     sm.PlayLose();
     sm.PlayBomb();
     sm.PlayBtn();

@@ -47,7 +47,7 @@ protected:
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         SetServer("http://127.0.0.1:" + std::to_string(port_));
         auto& scenes = World::Get().scenes();
-        scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
+        scenes.Register(0, "Splash", [] { Services::BuildSplashScene(fixture::TheServices()); });
         scenes.Register(1, "Menu", [] { engine::CreateObject("MenuStub"); });
     }
     void TearDown() override {
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(AdIdFetchTest, FiveIdsWithBlanksAreStoredPermutedAndUsedPlain) {
-    SPP::Spp::Instance().SetAdKeys(kStored);
+    fixture::TheServices().spp.SetAdKeys(kStored);
     Serve(200, "  " + P(kServed.idI) + " | " + P(kServed.viV) + "|" + P(kServed.bnrB) + "\t|" + P(kServed.intrI) + "|" +
                    P(kServed.nvn) + "\r\n");
     StartAndFetch();
@@ -93,9 +93,9 @@ TEST_F(AdIdFetchTest, FiveIdsWithBlanksAreStoredPermutedAndUsedPlain) {
     // Stored as the server's form (trimmed, permuted); the digits really are changed.
     EXPECT_EQ(StoredText(), StoredFormOf(kServed));
     EXPECT_EQ(StoredText().find("5820461937205813"), std::string::npos);
-    SPP::Spp::Instance().AdKeys.reset();
-    SPP::Spp::Instance().GetAdKeys();
-    EXPECT_EQ(SPP::Spp::Instance().AdKeys, kServed);
+    fixture::TheServices().spp.AdKeys.reset();
+    fixture::TheServices().spp.GetAdKeys();
+    EXPECT_EQ(fixture::TheServices().spp.AdKeys, kServed);
     EXPECT_EQ(platform::AdNetwork::AppId(), kServed.idI);
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "advertising ids: received from the server"));
 }
@@ -120,13 +120,13 @@ TEST_F(AdIdFetchTest, RefusedRepliesKeepTheStoredIds) {
         SCOPED_TRACE(c.what);
         StartupTest::SetUp();
         SetServer("http://127.0.0.1:" + std::to_string(port_));
-        World::Get().scenes().Register(0, "Splash", [] { Services::BuildSplashScene(); });
-        SPP::Spp::Instance().SetAdKeys(kStored);
+        World::Get().scenes().Register(0, "Splash", [] { Services::BuildSplashScene(fixture::TheServices()); });
+        fixture::TheServices().spp.SetAdKeys(kStored);
         const std::string before = StoredText();
         Serve(c.status, c.body);
         StartAndFetch();
         EXPECT_EQ(StoredText(), before);
-        EXPECT_EQ(SPP::Spp::Instance().AdKeys, kStored);
+        EXPECT_EQ(fixture::TheServices().spp.AdKeys, kStored);
         EXPECT_EQ(platform::AdNetwork::AppId(), kStored.idI);
         const auto lines = support::Recorded().TakeLines();
         EXPECT_TRUE(Has(lines, c.logged));
@@ -136,7 +136,7 @@ TEST_F(AdIdFetchTest, RefusedRepliesKeepTheStoredIds) {
 }
 
 TEST_F(AdIdFetchTest, FiveFieldsWithAnUnusableIdStoreTheBuiltInIds) {
-    SPP::Spp::Instance().SetAdKeys(kStored);
+    fixture::TheServices().spp.SetAdKeys(kStored);
     Serve(200, P(kServed.idI) + "|x|" + P(kServed.bnrB) + "|" + P(kServed.intrI) + "|" + P(kServed.nvn));
     StartAndFetch();
     EXPECT_EQ(StoredText(), StoredFormOf(MyAdKeys::Defaults()));
@@ -154,8 +154,8 @@ TEST_F(AdIdFetchTest, ServerDownWithNothingStoredStoresAndUsesTheBuiltInIds) {
 }
 
 TEST_F(AdIdFetchTest, FetchSlowerThanTheBarLeavesTheStartToTheStoredIds) {
-    SPP::Spp::Instance().SetAdKeys(kStored);
-    SPP::Spp::Instance().AdKeys.reset();
+    fixture::TheServices().spp.SetAdKeys(kStored);
+    fixture::TheServices().spp.AdKeys.reset();
     Serve(200, StoredFormOf(kServed));
     delayMs_ = 800;
     World::Get().scenes().LoadSceneNow(0);
@@ -169,7 +169,7 @@ TEST_F(AdIdFetchTest, FetchSlowerThanTheBarLeavesTheStartToTheStoredIds) {
     // Initialised at 100 without an application id; the placements read the stored ids.
     EXPECT_TRUE(platform::AdNetwork::IsInitialized());
     EXPECT_EQ(platform::AdNetwork::AppId(), "");
-    EXPECT_EQ(SPP::Spp::Instance().AdKeys, kStored);
+    EXPECT_EQ(fixture::TheServices().spp.AdKeys, kStored);
     // The late reply went with the splash: nothing is stored from it.
     ASSERT_TRUE(RunUntil([] { return engine::Http::pending() == 0; }));
     Step(2);

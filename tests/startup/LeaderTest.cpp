@@ -29,16 +29,16 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         refreshes_ = 0;
-        Leader::SetMenuRefresh([this] { ++refreshes_; });
+        fixture::TheServices().leader.SetMenuRefresh([this] { ++refreshes_; });
     }
     void TearDown() override {
-        Leader::SetMenuRefresh({});
+        fixture::TheServices().leader.SetMenuRefresh({});
         StartupTest::TearDown();
     }
-    static SPP::Spp& Store() { return SPP::Spp::Instance(); }
+    static SPP::Spp& Store() { return fixture::TheServices().spp; }
     // Signs in and lets the entry pull finish; returns the log of it.
     static std::vector<std::string> SignIn() {
-        Leader::Instance().LogIn();
+        fixture::TheServices().leader.LogIn();
         Run(1.0);
         return support::Recorded().TakeLines();
     }
@@ -95,7 +95,7 @@ TEST_F(LeaderTest, FailedStartupSignInOnlyLogs) {
 TEST_F(LeaderTest, ButtonWhileSignedOutSignsInPullsAndOpensTheScreen) {
     GameServices::SetOnlineBest(300);
     Store().SetScore(120);
-    Leader::Instance().BtnLeaderBoard();
+    fixture::TheServices().leader.BtnLeaderBoard();
     // Signed out: the report is dropped, not queued.
     EXPECT_EQ(platform::Analytics::TakeEventNames(), std::vector<std::string>{"Open_Leaderboard"});
     Run(1.0);
@@ -143,7 +143,7 @@ TEST_F(LeaderTest, TheScreenListsRanksNamesAndScoresAndMarksThePlayersRow) {
 
 TEST_F(LeaderTest, ButtonWithAFailedSignInShowsOnlyTheToast) {
     GameServices::SetSignInSucceeds(false);
-    Leader::Instance().BtnLeaderBoard();
+    fixture::TheServices().leader.BtnLeaderBoard();
     Run(1.0);
     EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{"Error in login"});
     EXPECT_EQ(GameServices::TakeShownCount(), 0);
@@ -151,7 +151,7 @@ TEST_F(LeaderTest, ButtonWithAFailedSignInShowsOnlyTheToast) {
 }
 
 TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
-    Leader::Instance();
+    fixture::TheServices().leader;
     Store().SetLocalScore(0);
     Store().AddLocalScore(50);  // signed out: dropped
     Run(0.5);
@@ -171,7 +171,7 @@ TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
     EXPECT_TRUE(Reported().empty());
 
     Store().SetGameScore(77);
-    Leader::Instance().SubmitTodayRecord();
+    fixture::TheServices().leader.SubmitTodayRecord();
     Run(0.5);
     EXPECT_EQ(Reported(), std::vector<long long>{77});
 }
@@ -180,7 +180,7 @@ TEST_F(LeaderTest, AFailedReportIsLoggedAndNotRetried) {
     SignIn();
     GameServices::SetReportsSucceed(false);
     Store().SetScore(40);
-    Leader::Instance().SubmitNewRecord();
+    fixture::TheServices().leader.SubmitNewRecord();
     Run(2.0);
     EXPECT_EQ(Reported(), std::vector<long long>{40});
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Update Score Fail"));
@@ -189,7 +189,7 @@ TEST_F(LeaderTest, AFailedReportIsLoggedAndNotRetried) {
 
 TEST_F(LeaderTest, AnEntryThatIsNotAWholeNumberKeepsTheStoredScore) {
     Store().SetScore(120);
-    Leader& leader = Leader::Instance();
+    Leader& leader = fixture::TheServices().leader;
     platform::LeaderboardScoreData none;
     none.valid = true;
     leader.LoadTopScoreFromLeaderBoard(none);
@@ -213,23 +213,20 @@ TEST_F(LeaderTest, NoNetworkMeansNoPull) {
     Store().SetScore(120);
     SignIn();
     GameServices::SetNetworkReachable(false);
-    EXPECT_TRUE(Leader::Instance().IsInternetDisconnected());
+    EXPECT_TRUE(fixture::TheServices().leader.IsInternetDisconnected());
     GameServices::SetOnlineBest(900);
-    Leader::Instance().GetTopScore();
+    fixture::TheServices().leader.GetTopScore();
     Run(1.0);
     EXPECT_EQ(Store().GetScore(), 300);
 }
 
-TEST_F(LeaderTest, ASecondCopyDestroysItsObject) {
-    engine::GameObject& first = engine::CreateObject("Leader");
-    Leader& leader = first.AddComponent<Leader>();
-    engine::GameObject& second = engine::CreateObject("Leader");
-    second.AddComponent<Leader>();
-    EXPECT_TRUE(second.destroyed());
-    EXPECT_EQ(&Leader::Instance(), &leader);
-    EXPECT_TRUE(first.persistent);
+TEST_F(LeaderTest, TheServicesMakeOnePersistentLeader) {
+    Leader& leader = fixture::TheServices().leader;
+    EXPECT_TRUE(leader.gameObject().persistent);
     Step();
-    EXPECT_EQ(engine::World::Get().FindObjectsOfType<Leader>(true).size(), 1u);
+    const auto all = engine::World::Get().FindObjectsOfType<Leader>(true);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], &leader);
 }
 
 TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
@@ -237,7 +234,7 @@ TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
     GameServices::SetStoreFile(file);
     SignIn();
     Store().SetScore(640);
-    Leader::Instance().SubmitNewRecord();
+    fixture::TheServices().leader.SubmitNewRecord();
     Run(0.5);
     GameServices::ResetForTests();
     GameServices::SetStoreFile(file);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         auto& scenes = World::Get().scenes();
-        scenes.Register(0, "Splash", [] { Services::BuildSplashScene(); });
+        scenes.Register(0, "Splash", [] { Services::BuildSplashScene(fixture::TheServices()); });
         scenes.Register(1, "Menu", [] { engine::CreateObject("MenuStub"); });
     }
     static std::string Label() {
@@ -116,7 +116,7 @@ TEST_F(SplashTest, MusicStartsAndPushMessagesAreWatchedAfterTheSplash) {
     EXPECT_TRUE(music);
     RunToMenu();
     ASSERT_EQ(World::Get().scenes().activeScene(), 1);
-    EXPECT_NE(Services::Leader::Current(), nullptr);
+    EXPECT_FALSE(fixture::TheServices().leader.gameObject().destroyed());
     EXPECT_TRUE(platform::PushService::HasMessageHandler());
     const auto topics = platform::PushService::Topics();
     EXPECT_NE(std::find(topics.begin(), topics.end(), "GooglePlayTopic"), topics.end());
@@ -132,23 +132,20 @@ TEST_F(SplashTest, NewInstallGoesOutOnlyWhileTheFirstInstallFlagIsSet) {
     for (const Case& c : {Case{1, {"Daily_Open", "New_Install"}}, Case{0, {"Daily_Open"}}}) {
         SCOPED_TRACE("first-install flag " + std::to_string(c.flag));
         SetUp();
-        SPP::Spp::Instance().SetIsFirstInstall(c.flag);
+        fixture::TheServices().spp.SetIsFirstInstall(c.flag);
         World::Get().scenes().LoadSceneNow(0);
         RunToMenu();
         EXPECT_EQ(platform::Analytics::TakeEventNames(), c.events);
         // The splash leaves the flag to the menu.
-        EXPECT_EQ(SPP::Spp::Instance().GetIsFirstInstall(), c.flag);
+        EXPECT_EQ(fixture::TheServices().spp.GetIsFirstInstall(), c.flag);
         TearDown();
     }
 }
 
 TEST_F(SplashTest, LoadingTheSplashAgainMakesNoSecondLeaderOrWatcher) {
     World::Get().scenes().LoadSceneNow(0);
-    Services::Leader* first = Services::Leader::Current();
-    ASSERT_NE(first, nullptr);
     World::Get().scenes().LoadSceneNow(0);
     Step(2);
-    EXPECT_EQ(Services::Leader::Current(), first);
     EXPECT_EQ(World::Get().FindObjectsOfType<Services::Leader>(true).size(), 1u);
     EXPECT_EQ(World::Get().FindObjectsOfType<Services::MessageServiceInit>(true).size(), 1u);
 }

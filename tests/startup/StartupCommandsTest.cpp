@@ -13,7 +13,7 @@ class StartupCommandsTest : public StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        Services::RegisterStartupCommands();
+        Services::RegisterStartupCommands(fixture::TheServices());
     }
     // Runs one command line; the reply, with "error" when it failed.
     static json Run(const std::string& line) {
@@ -43,7 +43,7 @@ TEST_F(StartupCommandsTest, SignInIsScriptedAndReportsAreListed) {
     Run("leader-ok");
     Run("leader-login");
     StartupTest::Run(1.0);
-    SPP::Spp::Instance().SetScore(450);
+    fixture::TheServices().spp.SetScore(450);
     Run("leader-show");
     StartupTest::Run(1.0);
     state = Run("leader");
@@ -61,7 +61,7 @@ TEST_F(StartupCommandsTest, AdKeysShowsThePlainIdsWithoutRepairingAnything) {
     EXPECT_FALSE(engine::Prefs().HasKey("xhgmjr5yhws34hbfgb")) << "looking stored something";
     const SPP::MyAdKeys ids{"ca-app-pub-12~34", "ca-app-pub-12/56", "ca-app-pub-12/78", "ca-app-pub-12/90",
                             "ca-app-pub-12/11"};
-    SPP::Spp::Instance().SetAdKeys(ids);
+    fixture::TheServices().spp.SetAdKeys(ids);
     out = Run("adkeys");
     EXPECT_EQ(out["stored"]["idI"], "ca-app-pub-12~34");
     EXPECT_EQ(out["stored"]["nvn"], "ca-app-pub-12/11");

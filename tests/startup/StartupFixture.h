@@ -61,7 +61,7 @@ protected:
 
     static void SetServer(const std::string& url) {
         ::setenv("QUORVEL_SERVER", url.c_str(), 1);
-        Services::Settings::Reload();
+        fixture::TheServices().settings.Reload();
     }
 
     static void Drop() { fixture::DropRecorded(); }

@@ -15,7 +15,7 @@ class CommandsTest : public TournamentTest {
 protected:
     void SetUp() override {
         TournamentTest::SetUp();
-        Tournament::RegisterTournamentCommands();
+        Tournament::RegisterTournamentCommands(fixture::TheServices());
         UseServer(server_.Url());
     }
     // The handler's error text ("" on success) and its reply.
@@ -34,17 +34,17 @@ TEST_F(CommandsTest, ServerSetsTheGameAddressAndRefusesWhatIsNotAWebAddress) {
     auto [error, out] = Run("server", {"http://127.0.0.1:9/"});
     EXPECT_EQ(error, "");
     EXPECT_EQ(out["server"], "http://127.0.0.1:9");
-    EXPECT_EQ(Services::Settings::ServerAddress(), "http://127.0.0.1:9");
+    EXPECT_EQ(fixture::TheServices().settings.ServerAddress(), "http://127.0.0.1:9");
     for (const std::string bad : {"ftp://host", "127.0.0.1:8787", "http://", "http://a\x01"}) {
         EXPECT_NE(Run("server", {bad}).first, "") << bad;
-        EXPECT_EQ(Services::Settings::ServerAddress(), "http://127.0.0.1:9") << bad;
+        EXPECT_EQ(fixture::TheServices().settings.ServerAddress(), "http://127.0.0.1:9") << bad;
     }
     EXPECT_EQ(Run("server").second["server"], "http://127.0.0.1:9");
 }
 
 TEST_F(CommandsTest, TournamentGivesThePanelTheToastOrTheNameDialog) {
     Run("tournament-name", {"Alice"}, "Alice");
-    EXPECT_EQ(SPP::Spp::Instance().GetTournamentName(), "Alice");
+    EXPECT_EQ(fixture::TheServices().spp.GetTournamentName(), "Alice");
     server_.Reply(
         200, Envelope(Payload(R"([{"name":"Alice","score":120},{"name":"Bob","score":7}])", "25", "0", "120", "5000")));
     auto [error, out] = Run("tournament");

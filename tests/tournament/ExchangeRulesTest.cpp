@@ -25,7 +25,7 @@ using Tournament::TournamentUser;
 using Users = std::vector<TournamentUser>;
 using namespace std::chrono_literals;
 
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
+SPP::Spp& Store() { return fixture::TheServices().spp; }
 
 const std::string kOneUser = R"([{"name":"Alice","score":120}])";
 
@@ -251,7 +251,7 @@ TEST_F(ExchangeRulesTest, SuccessSlidesThePanelInClosesTheDialogAndPaysEveryPosi
     auto& animator = menu.AddComponent<engine::Animator>();
     manager().mainAnimator = &animator;
     std::vector<int> shown;
-    manager().session = std::make_shared<Tournament::TournamentSession>();
+    manager().session = std::make_shared<Tournament::TournamentSession>(fixture::TheServices().spp);
     manager().session->onReward = [&](int coins) { shown.push_back(coins); };
     Store().SetCoin(5);
     server_.Reply(200, Envelope(Payload(kOneUser, "200")));

@@ -54,7 +54,7 @@ TEST_P(MisbehavingServerTest, ShowsItsToastSwitchesTheDialogOffAndStoresNothing)
     const FailureCase& c = GetParam();
     ScriptedServer server;
     UseServer(server.Url());
-    SPP::Spp& spp = SPP::Spp::Instance();
+    SPP::Spp& spp = fixture::TheServices().spp;
     spp.SetTournamentImei(TestId(7));
     spp.SetTournamentName("Alice");
     spp.SetCoin(10);

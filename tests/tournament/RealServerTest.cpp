@@ -13,7 +13,7 @@ using Tournament::ExchangeResult;
 using Tournament::TournamentUser;
 using Users = std::vector<TournamentUser>;
 
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
+SPP::Spp& Store() { return fixture::TheServices().spp; }
 
 // Plays as one player: the stored id (empty: a new one is made) and name, with a week score.
 void BecomePlayer(const std::string& id, const std::string& name, int weekScore) {
@@ -82,7 +82,7 @@ TEST_F(RealServerTest, FinishedTournamentsRewardArrivesOnce) {
     BecomePlayer("", "Alice", 40);
     Store().SetCoin(25);
     std::vector<int> shown;
-    manager().session = std::make_shared<Tournament::TournamentSession>();
+    manager().session = std::make_shared<Tournament::TournamentSession>(fixture::TheServices().spp);
     manager().session->onReward = [&](int coins) { shown.push_back(coins); };
 
     ASSERT_EQ(Exchange(), ExchangeResult::Shown) << manager().LastToast();

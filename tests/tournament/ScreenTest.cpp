@@ -36,7 +36,7 @@ using Tournament::ExchangeResult;
 using Tournament::TournamentItem;
 using Tournament::TournamentManager;
 
-SPP::Spp& Store() { return SPP::Spp::Instance(); }
+SPP::Spp& Store() { return fixture::TheServices().spp; }
 
 engine::GameObject* Find(const std::string& name) { return engine::World::Get().FindAny(name); }
 
@@ -73,6 +73,7 @@ protected:
         Store().SetIsFirstGame(false);
         Store().IsFirstMenuForAd = false;
 
+        screen_ = std::make_shared<Menu::MenuScreen>(fixture::TheServices());
         Tournament::RegisterTournamentScreen(*screen_);
         Menu::BuildMenuScene(screen_);
         Frames(60);
@@ -132,7 +133,7 @@ protected:
     }
 
     Menu::MenuManager* menu_ = nullptr;
-    std::shared_ptr<Menu::MenuScreen> screen_ = std::make_shared<Menu::MenuScreen>();
+    std::shared_ptr<Menu::MenuScreen> screen_;
     std::filesystem::path dir_;
 };
 

@@ -159,7 +159,7 @@ void TournamentTest::SetUp() {
     support::Recorded().TakeLines();
     support::Recorded().TakeShown();
     engine::Ref<Tournament::TournamentManager> made;
-    manager_ = &Tournament::FindOrMakeTournamentDialog(nullptr, made);
+    manager_ = &Tournament::FindOrMakeTournamentDialog(fixture::TheServices(), nullptr, made);
 }
 
 void TournamentTest::TearDown() {
@@ -172,7 +172,7 @@ void TournamentTest::TearDown() {
 }
 
 void TournamentTest::UseServer(const std::string& url) {
-    const auto error = Tournament::SetServerAddress(url);
+    const auto error = Tournament::SetServerAddress(fixture::TheServices().settings, url);
     ASSERT_FALSE(error) << *error;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
 #include "game/tournament/TournamentManager.h"
+#include "tests/fixture/GameFixture.h"
 #include "game/tournament/TournamentPanel.h"
 #include "quorvel/protocol/FormCodec.h"
 #include "support/ClosedPort.h"

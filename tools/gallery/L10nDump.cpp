@@ -20,6 +20,7 @@
 
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/LanguageTypes.h"
+#include "game/localisation/TranslateManager.h"
 #include "game/localisation/UHindi.h"
 #include "game/localisation/Word.h"
 #include "platform/rtl/RtlFixer.h"
@@ -75,7 +76,13 @@ int Screenshots(const std::string& dir) {
     constexpr float kRowPixels = 105;
     std::filesystem::create_directories(dir);
     engine::HeadlessApp app(1080, 1920);
-    auto* manager = Localisation::LanguageManager::Instance();
+    // The languages as the game's services make them, without a store: English first.
+    engine::GameObject& host = engine::CreateObject("Languages");
+    engine::DontDestroyOnLoad(host);
+    auto* manager = &host.AddComponent<Localisation::LanguageManager>();
+    auto& translate = host.AddComponent<Localisation::TranslateManager>();
+    manager->UseBroadcaster(translate);
+    translate.UseLanguages(*manager);
     const std::vector<std::string> keys = AllKeys(*manager);
     int failures = 0;
     for (std::size_t first = 0; first < keys.size(); first += kRowsPerPage) {
@@ -87,7 +94,7 @@ int Screenshots(const std::string& dir) {
             row.localPosition = engine::Px(0, 880 - kRowPixels * static_cast<float>(i - first));
             auto& label = row.AddComponent<engine::Text>(keys[i], 34.0F);
             label.size = engine::Px(1060, kRowPixels);
-            row.AddComponent<Localisation::Word>();
+            row.AddComponent<Localisation::Word>().Use(*manager);
         }
         for (const LanguageTypes language : kLanguages) {
             manager->OnChangeLanguageTo(language);

@@ -2,6 +2,7 @@
 // under /Quorvel/play/. The page's origin is the game's server (same origin, so the
 // tournament needs no cross-origin rules); the progress lives in IndexedDB.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -12,6 +13,7 @@
 #include "game/app/GameSetup.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/LanguageTypes.h"
+#include "game/services/Services.h"
 #include "game/services/SoundManager.h"
 
 #include <nlohmann/json.hpp>
@@ -39,9 +41,17 @@ std::string PageTexts(const std::string& language) {
     return out.dump();
 }
 
+// Held for the page's life, as the app is: the commands and the page reach the screens
+// and the services through it.
+std::optional<App::Game>& TheGame() {
+    static std::optional<App::Game> game;
+    return game;
+}
+
 std::string ShownLanguage() {
-    Localisation::LanguageManager* manager = Localisation::LanguageManager::Instance();
-    return manager ? std::string(Localisation::LanguageName(manager->ShownLanguage())) : std::string("en");
+    const auto& game = TheGame();
+    return game ? std::string(Localisation::LanguageName(game->context().languages.ShownLanguage()))
+                : std::string("en");
 }
 }  // namespace
 
@@ -63,8 +73,13 @@ int main() {
     options.stateCommands = {"board"};
     options.pageTexts = PageTexts;
     options.language = ShownLanguage;
-    // The music comes with the assets fetched after the first frame: it starts then.
-    options.laterAssets = [] { Services::SoundManager::Instance().PlayMusic(); };
+    // The music comes with the assets fetched after the first frame: it starts then, or
+    // once the game is composed when they come before the stored folder.
+    static bool musicDue = false;
+    options.laterAssets = [] {
+        if (const auto& game = TheGame()) game->context().sound.PlayMusic();
+        else musicDue = true;
+    };
     if (!app.Init(options)) {
         engine::Log::Warn("quorvel: this browser gives no drawing surface");
         return 1;
@@ -73,10 +88,11 @@ int main() {
         [] {
             // The stored folder has loaded: the stores open on what the last visit kept. The
             // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
-            // Held for the page's life, as the app is: the commands reach the screens through it.
-            static const App::Game game = App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true});
+            std::optional<App::Game>& game = TheGame();
+            game.emplace(App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true}));
             // Only for the page's read-only state query (WebApp::Options::stateCommands).
-            App::RegisterCommands(game);
+            App::RegisterCommands(*game);
+            if (musicDue) game->context().sound.PlayMusic();
         },
         [] { engine::World::Get().scenes().LoadSceneNow(App::FirstScene()); });
     return 0;

@@ -110,7 +110,8 @@ engine::AnimClip QuickClip(bool deactivate) {
 }
 }  // namespace
 
-engine::GameObject& MakeHelpDialog(engine::GameObject& parent, engine::GameObject& boardLayer) {
+engine::GameObject& MakeHelpDialog(engine::GameObject& parent, engine::GameObject& boardLayer,
+                                   Localisation::LanguageManager& words) {
     engine::GameObject& dialog = engine::CreateObject("dialogHelp", &parent);
     dialog.SetActive(false);
     boardLayer.SetActive(false);
@@ -134,7 +135,7 @@ engine::GameObject& MakeHelpDialog(engine::GameObject& parent, engine::GameObjec
     constexpr float kLineY = kToolsY + 10;
     MakeImage(boardLayer, "HelpLinePlate", "Sprites/UI/round", CanvasPoint(540, kLineY), Size(1020, 200),
               ToColor(Palette::Ui::panel), 24);
-    engine::Text& line = MakeWord(boardLayer, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180),
+    engine::Text& line = MakeWord(words, boardLayer, "txvHelpLine", "hlp1", CanvasPoint(540, kLineY), Size(960, 180),
                                   GamePlay::HelpPanel::kLinePx, ToColor(Palette::Ui::text));
     Embolden(line);
     panel.txvHelpLine = line.gameObject().GetComponent<Localisation::Word>();

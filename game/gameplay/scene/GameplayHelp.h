@@ -5,8 +5,13 @@
 // tools), shown while the dialog is; the hand stays on the dialog, over everything.
 #include "engine/GameObject.h"
 
+namespace Localisation {
+class LanguageManager;
+}
+
 namespace GamePlay {
 
-engine::GameObject& MakeHelpDialog(engine::GameObject& parent, engine::GameObject& boardLayer);
+engine::GameObject& MakeHelpDialog(engine::GameObject& parent, engine::GameObject& boardLayer,
+                                   Localisation::LanguageManager& words);
 
 }  // namespace GamePlay

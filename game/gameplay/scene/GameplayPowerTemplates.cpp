@@ -19,6 +19,7 @@
 #include "game/gameplay/scene/GameplayLayout.h"
 #include "game/gameplay/scene/GameplayParticles.h"
 #include "game/services/DestroyAfter.h"
+#include "game/services/Services.h"
 #include "game/ui/DicePalette.h"
 #include "game/ui/Kit.h"
 
@@ -192,7 +193,7 @@ engine::ObjectTemplate MakeBubbleTemplate(int bubbleIndex, GamePlay::GameManager
         engine::Image* icon = nullptr;
         if (bubbleIndex == 0) {
             icon = &MakeImage(o, "Icon", "", {}, Size(120, 120), engine::Color::White());
-            icon->gameObject().AddComponent<ActiveThemeFace>();
+            icon->gameObject().AddComponent<ActiveThemeFace>().spp = owner ? &owner->Store() : nullptr;
         } else {
             const char* sprites[] = {"", "Sprites/UI/dynamite", "Sprites/UI/rocket_h", "Sprites/UI/rocket_v",
                                      "Sprites/UI/hammer"};

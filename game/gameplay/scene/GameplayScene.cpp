@@ -22,6 +22,7 @@
 #include "game/gameplay/scene/GameplayParticles.h"
 #include "game/gameplay/scene/GameplayPowerTemplates.h"
 #include "game/gameplay/scene/GameplayTemplates.h"
+#include "game/services/Services.h"
 #include "game/ui/DialogFactory.h"
 #include "game/ui/Kit.h"
 
@@ -33,9 +34,9 @@ using engine::Vec2;
 using GamePlay::GameManager;
 
 // The gameplay screen's words start bold (the language may change the style later).
-engine::Text& MakeWord(engine::GameObject& parent, const std::string& name, const std::string& key, Vec2 local,
-                       Vec2 box, float fontPx, engine::Color color) {
-    return Kit::MakeWord(parent, name, key, local, box, fontPx, color, engine::FontStyle::Bold);
+engine::Text& MakeWord(Localisation::LanguageManager& words, engine::GameObject& parent, const std::string& name,
+                       const std::string& key, Vec2 local, Vec2 box, float fontPx, engine::Color color) {
+    return Kit::MakeWord(words, parent, name, key, local, box, fontPx, color, engine::FontStyle::Bold);
 }
 
 GamePlay::SpriteSet ThemeFaces(int theme) {
@@ -107,8 +108,9 @@ void TopBar(engine::GameObject& root, GameManager& gm) {
 }
 
 void ScoreBlock(engine::GameObject& root, GameManager& gm) {
+    Localisation::LanguageManager& words = gm.Languages();
     engine::GameObject& block = MakeNode(root, "ScoreBlock", CanvasPoint(540, kScoreY));
-    MakeWord(block, "lblScore", "yrsc", {0, engine::Px(kScoreY - kScoreLabelY)}, Size(600, 50), 34,
+    MakeWord(words, block, "lblScore", "yrsc", {0, engine::Px(kScoreY - kScoreLabelY)}, Size(600, 50), 34,
              ToColor(Palette::Ui::textMuted));
     engine::Text& score = MakeLabel(block, "txvScoreCount", "0", {}, Size(700, 120), 108, ToColor(Palette::Ui::text));
     score.outlineColor = engine::Color(0, 0, 0, 0.25f);
@@ -249,12 +251,13 @@ void Tray(engine::GameObject& root, GameManager& gm) {
 // What hammer mode wants, on a card beside the tray under the hammer button: the one
 // place clear of the board, the tools row and the piece, shown while the hammer waits.
 void HammerHint(engine::GameObject& root, GameManager& gm) {
+    Localisation::LanguageManager& words = gm.Languages();
     constexpr float kX = 165;
     engine::Image& pill = MakeDecor(root, "pnlHammerHint", "Sprites/UI/round", CanvasPoint(kX, kTrayY), Size(290, 250),
                                     ToColor(Palette::Ui::fillBarBack, 0.94f), 24);
     MakeDecor(pill.gameObject(), "Icon", "Sprites/UI/hammer", {0, engine::Px(66)}, Size(84, 84),
               engine::Color::White());
-    MakeWord(pill.gameObject(), "txvHammerHint", "hmrt", {0, engine::Px(-40)}, Size(260, 140), 36,
+    MakeWord(words, pill.gameObject(), "txvHammerHint", "hmrt", {0, engine::Px(-40)}, Size(260, 140), 36,
              ToColor(Palette::Ui::coinGold));
     pill.gameObject().SetActive(false);
     auto& look = root.AddComponent<GamePlay::HammerModeLook>();
@@ -292,15 +295,16 @@ void Templates(GameManager& gm) {
 }
 
 void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
+    Localisation::LanguageManager& words = gm.Languages();
     engine::GameObject& layer = engine::CreateObject("Dialogs");
-    gm.dialogHelp = engine::ObjectRef(&MakeHelpDialog(layer, helpBoardLayer));
-    gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer));
+    gm.dialogHelp = engine::ObjectRef(&MakeHelpDialog(layer, helpBoardLayer, words));
+    gm.dialogContinue = engine::ObjectRef(&MakeContinueDialog(layer, words));
     gm.dialogLose = engine::ObjectRef(&MakeLoseDialog(layer, gm));
-    gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer));
+    gm.dialogNewScore = engine::ObjectRef(&MakeNewScoreDialog(layer, gm.Store(), words));
     gm.dialogSettings = engine::ObjectRef(&MakeSettingsDialog(layer, gm));
     gm.dialogSureReset = engine::ObjectRef(&MakeSureResetDialog(layer, gm));
-    gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer));
-    gm.dialogLoadingAd = engine::ObjectRef(&MakeLoadingAdDialog(layer));
+    gm.dialogRewardBox = engine::ObjectRef(&MakeRewardDialog(layer, gm.Store(), words));
+    gm.dialogLoadingAd = engine::ObjectRef(&MakeLoadingAdDialog(words, layer));
     // The dialogs act on this screen's controller.
     for (const engine::ObjectRef& d : {gm.dialogContinue, gm.dialogLose})
         if (auto* lose = d ? d->GetComponent<LoseDialog>() : nullptr) lose->gameManager = &gm;
@@ -310,9 +314,10 @@ void Dialogs(GameManager& gm, engine::GameObject& helpBoardLayer) {
 }
 }  // namespace
 
-GameManager& BuildGameplayScene() {
+GameManager& BuildGameplayScene(Services::Context& services) {
     engine::GameObject& controller = engine::CreateObject("GameManager");
     auto& gm = controller.AddComponent<GameManager>();
+    gm.services = &services;
     engine::GameObject& root = engine::CreateObject("GamePlay");
     Background(root);
     TopBar(root, gm);
