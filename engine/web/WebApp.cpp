@@ -16,6 +16,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr double kFlushPatienceMs = 3000;
 // The rest of the assets are fetched when the first scene ends, or after this long.
 constexpr double kLaterAssetsAfterMs = 15000;
+// The splash waits at its end for the menu's assets this long at most after the first
+// frame (a download that failed must not hold the game on its splash for good).
+constexpr double kMenuAssetsPatienceMs = 45000;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
 // The JavaScript inside EM_JS is not C++: the layout leaves it as written.
@@ -108,8 +112,10 @@ EM_JS(void, JsFetchLaterAssets, (), {
 });
 // clang-format on
 
-// Whether the assets fetched after the first frame have arrived (index.html).
+// Whether the data files fetched after the first one have arrived (index.html): the
+// menu's, asked for as soon as the game's code is in, and the rest, after the splash.
 // clang-format off
+EM_JS(int, JsMenuAssetsArrived, (), { return Module.quorvelMenuLoaded ? 1 : 0; });
 EM_JS(int, JsLaterAssetsArrived, (), { return Module.quorvelLaterLoaded ? 1 : 0; });
 // clang-format on
 
@@ -214,6 +220,7 @@ bool WebApp::Init(const Options& options) {
     int vw = 540, vh = 960;
     JsViewport(&vw, &vh);
     if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", options.audio, renderer_, audio_)) return false;
+    Resources::SetArrivingCheck(&WebApp::MenuAssetsArriving);
     WebStorage::Mount(options.dataDir);
     SetPrefsCommitHook([] { WebStorage::MarkDirty(); });
     return true;
@@ -260,6 +267,32 @@ void WebApp::Close() {
     JsClosed();
 }
 
+bool WebApp::MenuAssetsArriving() {
+    const WebApp* app = g_current;
+    if (!app || app->menuArrived_ || JsMenuAssetsArrived()) return false;
+    if (emscripten_get_now() - app->firstFrameAt_ < kMenuAssetsPatienceMs) return true;
+    static bool warned = false;
+    if (!warned) Log::Warn("assets: the menu's have not arrived; the game goes on without them");
+    warned = true;
+    return false;
+}
+
+void WebApp::TakeArrivedAssets() {
+    const bool menu = !menuArrived_ && JsMenuAssetsArrived();
+    const bool later = !laterArrived_ && JsLaterAssetsArrived();
+    if (!menu && !later) return;
+    menuArrived_ = menuArrived_ || menu;
+    laterArrived_ = laterArrived_ || later;
+    // What was looked for and missing (an atlas page, a font, a sound) is looked for again.
+    renderer_->ForgetMissingAssets();
+    if (audio_) audio_->ForgetMissingSounds();
+    if (menu) Log::Write("assets: the menu's have arrived");
+    if (later) {
+        Log::Write("assets: the rest have arrived");
+        if (options_.laterAssets) options_.laterAssets();
+    }
+}
+
 void WebApp::Frame() {
     const double start = emscripten_get_now();
     if (stopped_) return;
@@ -304,13 +337,7 @@ void WebApp::Frame() {
             JsFetchLaterAssets();
         }
     }
-    if (!laterArrived_ && JsLaterAssetsArrived()) {
-        laterArrived_ = true;
-        renderer_->ForgetMissingAssets();
-        if (audio_) audio_->ForgetMissingSounds();
-        Log::Write("assets: the rest have arrived");
-        if (options_.laterAssets) options_.laterAssets();
-    }
+    TakeArrivedAssets();
     if (options_.language) {
         const std::string language = options_.language();
         if (language != shownLanguage_) {

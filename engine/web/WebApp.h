@@ -57,6 +57,8 @@ private:
     void HandleEvents();
     void Draw();
     void Close();
+    void TakeArrivedAssets();
+    static bool MenuAssetsArriving();
 
     Options options_;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -68,6 +70,7 @@ private:
     bool drawPending_ = false;
     bool warnedSlowFlush_ = false;
     bool stopped_ = false;
+    bool menuArrived_ = false;
     bool laterArrived_ = false;
     bool laterAsked_ = false;
     int firstScene_ = -1;

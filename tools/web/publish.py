@@ -32,6 +32,14 @@ def hashed(name, data):
     return "%s.%s%s" % (stem, hashlib.sha256(data).hexdigest()[:12], ext)
 
 
+def compressed(name, data):
+    """The Brotli (quality 11) and gzip (-9) copies of a file, each only when smaller."""
+    if not name.endswith(COMPRESSIBLE):
+        return {}
+    out = {"br": brotli.compress(data, quality=11), "gz": gzip.compress(data, compresslevel=9, mtime=0)}
+    return {enc: copy for enc, copy in out.items() if len(copy) < len(data)}
+
+
 def icon(sprite_path, size, maskable):
     """The die on the game's background: a maskable icon keeps it within the middle 60 %
     (the safe zone is a circle of 80 %), a plain one fills a rounded square."""
@@ -63,7 +71,8 @@ def main():
 
     files = {}  # served name -> bytes
     names = {}  # the linker's name -> served name
-    for name in ("quorvel.js", "quorvel.wasm", "quorvel.data", "quorvel-later.js", "quorvel-later.data"):
+    for name in ("quorvel.js", "quorvel.wasm", "quorvel.data", "quorvel-menu.js", "quorvel-menu.data",
+                 "quorvel-later.js", "quorvel-later.data"):
         path = os.path.join(args.raw, name)
         if not os.path.exists(path):
             continue
@@ -100,19 +109,28 @@ def main():
     names["manifest.webmanifest"] = hashed("manifest.webmanifest", data)
     files[names["manifest.webmanifest"]] = data
 
+    # The compressed copies, made once; the page's bar weighs each download by its bytes on the wire.
+    copies = {name: compressed(name, data) for name, data in files.items()}
+
     with open(args.page) as f:
         page = f.read()
     for key, name in (("@MANIFEST@", "manifest.webmanifest"), ("@FAVICON@", "icon-32.png"),
                       ("@ICON192@", "icon-192.png"), ("@WASM@", "quorvel.wasm"), ("@DATA@", "quorvel.data")):
         page = page.replace(key, names[name])
     page = page.replace("@FILES@", json.dumps(names, sort_keys=True))
+    # For the loading bar: each first download's size as sent (Brotli) and as decoded.
+    sizes = {n: [len(copies[names[n]].get("br", files[names[n]])), len(files[names[n]])]
+             for n in ("quorvel.wasm", "quorvel.data")}
+    page = page.replace("@SIZES@", json.dumps(sizes, sort_keys=True))
     files["index.html"] = page.encode()
+    copies["index.html"] = compressed("index.html", files["index.html"])
 
     kept = sorted(files)
     version = hashlib.sha256("\n".join(kept).encode()).hexdigest()[:12]
     with open(args.worker) as f:
         worker = f.read().replace("@VERSION@", version).replace("@FILES@", json.dumps(kept))
     files["sw.js"] = worker.encode()
+    copies["sw.js"] = compressed("sw.js", files["sw.js"])
 
     tmp = args.out.rstrip("/") + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
@@ -120,15 +138,9 @@ def main():
     for name, data in files.items():
         with open(os.path.join(tmp, name), "wb") as f:
             f.write(data)
-        if name.endswith(COMPRESSIBLE):
-            br = brotli.compress(data, quality=11)
-            gz = gzip.compress(data, compresslevel=9, mtime=0)
-            if len(br) < len(data):
-                with open(os.path.join(tmp, name + ".br"), "wb") as f:
-                    f.write(br)
-            if len(gz) < len(data):
-                with open(os.path.join(tmp, name + ".gz"), "wb") as f:
-                    f.write(gz)
+        for enc, copy in copies[name].items():
+            with open(os.path.join(tmp, name + "." + enc), "wb") as f:
+                f.write(copy)
     with open(os.path.join(tmp, "sizes.json"), "w") as f:
         sizes = {}
         for name in sorted(files):
