@@ -328,6 +328,9 @@ void WebApp::Frame() {
         sceneLoader_ = nullptr;
         load();
         last_ = start;
+        // Its first step and picture (fonts opened, pages decoded, lines rasterised) are
+        // the next frame's task: no start-up task holds the page for both.
+        return;
     }
     if (!laterAsked_) {
         const int scene = World::Get().scenes().activeScene();

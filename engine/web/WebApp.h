@@ -47,8 +47,9 @@ public:
     bool Init(const Options& options);
     // Hands the frames to the browser and returns at once. `ready` runs in the first frame
     // after the stored folder has loaded: open the stores and load the first scene there.
-    // `firstScene`, when given, runs at the start of the frame after: the start-up's work
-    // is spread over two of the browser's tasks rather than held in one.
+    // `firstScene`, when given, runs at the start of the frame after, and the scene's first
+    // step and picture in the frame after that: the start-up's work is spread over three
+    // of the browser's tasks rather than held in one.
     void Run(std::function<void()> ready, std::function<void()> firstScene = {});
 
 private:

@@ -574,11 +574,16 @@ def run_phone(args):
         # A second visit, from the kept files.
         # (A first start's notice stays until the first game: the menu answers with it.)
         second_ms = reload_and_wait_menu(b, game, "the menu on the second visit")
+        second_frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
         b.screenshot(os.path.join(shots, "phone-second-visit.png"))
         # And one without the network.
         phone_network(b, offline=True)
         offline_ms = reload_and_wait_menu(b, game, "the menu offline")
-        print("phone: second visit's menu at %.0f ms, offline at %.0f ms" % (second_ms, offline_ms))
+        offline_frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
+        # The splash counts in at least one frame a step: what comes before its first frame
+        # is what a second visit can still lose.
+        print("phone: second visit's first frame at %.0f ms, menu at %.0f ms; offline %.0f and %.0f ms" % (
+            second_frame_ms, second_ms, offline_frame_ms, offline_ms))
 
         # The quit screen: the back key, then yes; the page shows its own closed screen.
         time.sleep(1.0)
