@@ -217,11 +217,14 @@ bool WebApp::Init(const Options& options) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     // The menu's Quit raises SIGTERM, as on the desktop; here it closes the game's page.
     std::signal(SIGTERM, [](int) { g_quitRequested = 1; });
+    // IndexedDB loads the stored folder while the canvas and its context are made.
+    WebStorage::Mount(options.dataDir);
+    Resources::SetArrivingCheck(&WebApp::MenuAssetsArriving);
     int vw = 540, vh = 960;
     JsViewport(&vw, &vh);
-    if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", options.audio, renderer_, audio_)) return false;
-    Resources::SetArrivingCheck(&WebApp::MenuAssetsArriving);
-    WebStorage::Mount(options.dataDir);
+    // The sound opens after the first frame (the browser starts it only at the first touch
+    // anyway): the first picture does not wait for the audio context.
+    if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", false, renderer_, audio_)) return false;
     SetPrefsCommitHook([] { WebStorage::MarkDirty(); });
     return true;
 }
@@ -328,9 +331,6 @@ void WebApp::Frame() {
         sceneLoader_ = nullptr;
         load();
         last_ = start;
-        // Its first step and picture (fonts opened, pages decoded, lines rasterised) are
-        // the next frame's task: no start-up task holds the page for both.
-        return;
     }
     if (!laterAsked_) {
         const int scene = World::Get().scenes().activeScene();
@@ -339,6 +339,13 @@ void WebApp::Frame() {
             laterAsked_ = true;
             JsFetchLaterAssets();
         }
+    }
+    // A few frames in, and not in the frame that follows the first picture, which may
+    // decode a page that arrived with the menu's assets.
+    if (framesDrawn_ >= 3 && options_.audio && !audioOpened_) {
+        audioOpened_ = true;
+        audio_ = SdlAudio::Open();
+        Audio::SetBackend(audio_.get());
     }
     TakeArrivedAssets();
     if (options_.language) {
@@ -373,6 +380,7 @@ void WebApp::Frame() {
         Draw();
     }
     JsFrameStats(emscripten_get_now() - start);
+    ++framesDrawn_;
 }
 
 }  // namespace engine::web

@@ -11,6 +11,8 @@
   browser that asks for one.
 
 usage: publish.py --raw DIR --page index.html --worker sw.js --assets DIR --out DIR
+       publish.py --bare --raw DIR --page bare.html --out DIR   (the bare page: its files
+       as they are, with the same compressed copies)
 """
 import argparse
 import gzip
@@ -64,10 +66,22 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--raw", required=True)
     ap.add_argument("--page", required=True)
-    ap.add_argument("--worker", required=True)
-    ap.add_argument("--assets", required=True, help="the generated assets (for the icon's die)")
+    ap.add_argument("--worker")
+    ap.add_argument("--assets", help="the generated assets (for the icon's die)")
     ap.add_argument("--out", required=True)
+    ap.add_argument("--bare", action="store_true")
     args = ap.parse_args()
+    if args.bare:
+        files = {}
+        for name in ("bare.js", "bare.wasm", "bare.data"):
+            with open(os.path.join(args.raw, name), "rb") as f:
+                files[name] = f.read()
+        with open(args.page, "rb") as f:
+            files["index.html"] = f.read()
+        write_folder(args.out, files, {name: compressed(name, data) for name, data in files.items()})
+        return
+    if not args.worker or not args.assets:
+        ap.error("--worker and --assets are needed for the game's page")
 
     files = {}  # served name -> bytes
     names = {}  # the linker's name -> served name
@@ -132,7 +146,19 @@ def main():
     files["sw.js"] = worker.encode()
     copies["sw.js"] = compressed("sw.js", files["sw.js"])
 
-    tmp = args.out.rstrip("/") + ".tmp"
+    write_folder(args.out, files, copies)
+    with open(os.path.join(args.out, "sizes.json"), "w") as f:
+        sizes = {}
+        for name in sorted(files):
+            entry = {"plain": len(files[name])}
+            entry.update({enc: len(copy) for enc, copy in copies[name].items()})
+            sizes[name] = entry
+        json.dump(sizes, f, indent=1, sort_keys=True)
+
+
+def write_folder(out, files, copies):
+    """The served folder, replaced as a whole: each file and its compressed copies."""
+    tmp = out.rstrip("/") + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
     os.makedirs(tmp)
     for name, data in files.items():
@@ -141,18 +167,8 @@ def main():
         for enc, copy in copies[name].items():
             with open(os.path.join(tmp, name + "." + enc), "wb") as f:
                 f.write(copy)
-    with open(os.path.join(tmp, "sizes.json"), "w") as f:
-        sizes = {}
-        for name in sorted(files):
-            entry = {"plain": len(files[name])}
-            for enc in ("br", "gz"):
-                p = os.path.join(tmp, name + "." + enc)
-                if os.path.exists(p):
-                    entry[enc] = os.path.getsize(p)
-            sizes[name] = entry
-        json.dump(sizes, f, indent=1, sort_keys=True)
-    shutil.rmtree(args.out, ignore_errors=True)
-    os.rename(tmp, args.out)
+    shutil.rmtree(out, ignore_errors=True)
+    os.rename(tmp, out)
 
 
 if __name__ == "__main__":
