@@ -17,7 +17,7 @@ namespace engine::web {
 class WebApp {
 public:
     struct Options {
-        bool audio = true;  // opened a few frames after the first picture
+        bool audio = true;                  // opened a few frames after the first picture
         std::string dataDir = "/data";      // mounted on IndexedDB
         std::string assetsDir = "/assets";  // the packed assets (links.txt names copies)
         // Read-only runner commands whose replies the page may ask for (its tests read

@@ -51,8 +51,8 @@ int main() {
     bare.h = JsPageHeight();
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, bare.w, bare.h,
                                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-    bare.renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-                           : nullptr;
+    bare.renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     TTF_Font* font = TTF_OpenFont("/font.ttf", 40);
     if (!bare.renderer || !font) {
         std::fprintf(stderr, "bare page: %s\n", SDL_GetError());
