@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A benchmark, not a test: the game page's first frame against the bare page's
-(tools/web/BarePage.cpp: SDL2 + SDL_ttf from the same web libraries drawing one line),
+(bench/web/BarePage.cpp: SDL2 + SDL_ttf from the same web libraries drawing one line),
 interleaved in one run: each round opens both pages, in alternating order, each in a
 fresh Chromium profile with the same settings, each served by its own quorvel-server on
 loopback. Prints each round and min / median / max of both and the ratio of the medians.

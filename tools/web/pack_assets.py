@@ -38,9 +38,10 @@ import sys
 
 # What the DejaVu faces keep: Latin (Basic, Latin-1 Supplement, Extended-A and B, the
 # spacing modifiers and combining marks that names use, Extended Additional, the Latin
-# ligatures), the general punctuation and currency signs, Arabic (with its supplement
-# and both presentation form blocks), and the replacement character.
-LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+FB00-FB06,"
+# ligatures), the general punctuation and currency signs, the arrows (the splash's rule
+# hint draws one), Arabic (with its supplement and both presentation form blocks), and
+# the replacement character.
+LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+FB00-FB06,"
                 "U+0600-06FF,U+0750-077F,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
 # What the splash scene draws (game/services/SplashManager.cpp): the page's data file.
 FIRST = ("Atlas/atlas.txt", "Atlas/dice_t0.png", "Fonts/en.ttf", "Fonts/en-Bold.ttf")
