@@ -393,6 +393,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
     return text.c_str();
 }
 
+// For the page: the active scene's index (-1 before the first), a query light enough to
+// be asked every few frames while the page is timed.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorvel_scene() {
+    return engine::web::WebApp::Current() ? engine::World::Get().scenes().activeScene() : -1;
+}
+
 // For the page: its own screens' texts in a language, as a JSON object.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_page_texts(const char* language) {
     static std::string text;

@@ -518,7 +518,7 @@ def reload_and_wait_menu(tab, game, what):
     tab.eval("window.quorvelOldPage = true")
     tab.reload()
     tab.wait_for("typeof window.quorvelOldPage === 'undefined'", 30, "the reload of " + what)
-    game.wait_state(lambda st: st.get("started") and st.get("scene") == 1, what, 60)
+    tab.wait_for("typeof Module !== 'undefined' && Module._quorvel_scene && Module._quorvel_scene() === 1", 60, what)
     return page_now(tab)
 
 
@@ -548,7 +548,11 @@ def run_phone(args):
         fcp = b.wait_for("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime", 30,
                          "the loading screen")
         loading = b.eval("!document.getElementById('loading').hidden")
-        game.wait_state(menu_answers, "the menu on the phone", 90)
+        # Until the menu, a query that costs the slowed page next to nothing: the full
+        # state, asked ten times a second, would slow the splash it times.
+        b.wait_for("typeof Module !== 'undefined' && Module._quorvel_scene && Module._quorvel_scene() === 1", 90,
+                   "the menu on the phone")
+        game.wait_state(menu_answers, "the menu on the phone", 30)
         menu_ms = page_now(b)
         first_bytes, per_file = transferred(b)
         frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
