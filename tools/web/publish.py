@@ -25,7 +25,8 @@ import shutil
 import brotli
 from PIL import Image, ImageDraw
 
-BACKGROUND = (0x1D, 0x1E, 0x43)
+# The game's own background colour (Palette::Ui::background, game/ui/DicePalette.h).
+BACKGROUND = (0x1A, 0x1C, 0x3F)
 COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".svg", ".txt")
 
 
@@ -110,8 +111,8 @@ def main():
         "scope": "./",
         "display": "standalone",
         "orientation": "portrait",
-        "background_color": "#1d1e43",
-        "theme_color": "#1d1e43",
+        "background_color": "#1a1c3f",
+        "theme_color": "#1a1c3f",
         "icons": [
             {"src": names["icon-192.png"], "sizes": "192x192", "type": "image/png", "purpose": "any"},
             {"src": names["icon-512.png"], "sizes": "512x512", "type": "image/png", "purpose": "any"},
