@@ -23,10 +23,13 @@ std::string& RootRef() {
     }();
     return root;
 }
+bool (*g_arriving)() = nullptr;
 }  // namespace
 
 void Resources::SetRoot(std::string root) { RootRef() = std::move(root); }
 const std::string& Resources::Root() { return RootRef(); }
+bool Resources::Arriving() { return g_arriving && g_arriving(); }
+void Resources::SetArrivingCheck(bool (*check)()) { g_arriving = check; }
 
 std::optional<std::string> Resources::Resolve(const std::string& path) {
     namespace fs = std::filesystem;

@@ -14,6 +14,10 @@ public:
     // The file for a resource path, trying the usual extensions; nullopt when missing.
     static std::optional<std::string> Resolve(const std::string& path);
     static bool Exists(const std::string& path) { return Resolve(path).has_value(); }
+    // Whether assets of the next screens are still on their way (a browser page fetches
+    // them while its first screen plays); never where every asset is installed.
+    static bool Arriving();
+    static void SetArrivingCheck(bool (*check)());
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr double kFlushPatienceMs = 3000;
 // The rest of the assets are fetched when the first scene ends, or after this long.
 constexpr double kLaterAssetsAfterMs = 15000;
+// The splash waits at its end for the menu's assets this long at most after the first
+// frame (a download that failed must not hold the game on its splash for good).
+constexpr double kMenuAssetsPatienceMs = 45000;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
 // The JavaScript inside EM_JS is not C++: the layout leaves it as written.
@@ -108,8 +112,10 @@ EM_JS(void, JsFetchLaterAssets, (), {
 });
 // clang-format on
 
-// Whether the assets fetched after the first frame have arrived (index.html).
+// Whether the data files fetched after the first one have arrived (index.html): the
+// menu's, asked for as soon as the game's code is in, and the rest, after the splash.
 // clang-format off
+EM_JS(int, JsMenuAssetsArrived, (), { return Module.quorvelMenuLoaded ? 1 : 0; });
 EM_JS(int, JsLaterAssetsArrived, (), { return Module.quorvelLaterLoaded ? 1 : 0; });
 // clang-format on
 
@@ -213,10 +219,14 @@ bool WebApp::Init(const Options& options) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     // The menu's Quit raises SIGTERM, as on the desktop; here it closes the game's page.
     std::signal(SIGTERM, [](int) { g_quitRequested = 1; });
+    // IndexedDB loads the stored folder while the canvas and its context are made.
+    WebStorage::Mount(options.dataDir);
+    Resources::SetArrivingCheck(&WebApp::MenuAssetsArriving);
     int vw = 540, vh = 960;
     JsViewport(&vw, &vh);
-    if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", options.audio, renderer_, audio_)) return false;
-    WebStorage::Mount(options.dataDir);
+    // The sound opens after the first frame (the browser starts it only at the first touch
+    // anyway): the first picture does not wait for the audio context.
+    if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", false, renderer_, audio_)) return false;
     SetPrefsCommitHook([] { WebStorage::MarkDirty(); });
     return true;
 }
@@ -264,6 +274,32 @@ void WebApp::Close() {
     JsClosed();
 }
 
+bool WebApp::MenuAssetsArriving() {
+    const WebApp* app = g_current;
+    if (!app || app->menuArrived_ || JsMenuAssetsArrived()) return false;
+    if (emscripten_get_now() - app->firstFrameAt_ < kMenuAssetsPatienceMs) return true;
+    static bool warned = false;
+    if (!warned) Log::Warn("assets: the menu's have not arrived; the game goes on without them");
+    warned = true;
+    return false;
+}
+
+void WebApp::TakeArrivedAssets() {
+    const bool menu = !menuArrived_ && JsMenuAssetsArrived();
+    const bool later = !laterArrived_ && JsLaterAssetsArrived();
+    if (!menu && !later) return;
+    menuArrived_ = menuArrived_ || menu;
+    laterArrived_ = laterArrived_ || later;
+    // What was looked for and missing (an atlas page, a font, a sound) is looked for again.
+    renderer_->ForgetMissingAssets();
+    if (audio_) audio_->ForgetMissingSounds();
+    if (menu) Log::Write("assets: the menu's have arrived");
+    if (later) {
+        Log::Write("assets: the rest have arrived");
+        if (options_.laterAssets) options_.laterAssets();
+    }
+}
+
 void WebApp::Frame() {
     const double start = emscripten_get_now();
     if (stopped_) return;
@@ -308,13 +344,14 @@ void WebApp::Frame() {
             JsFetchLaterAssets();
         }
     }
-    if (!laterArrived_ && JsLaterAssetsArrived()) {
-        laterArrived_ = true;
-        renderer_->ForgetMissingAssets();
-        if (audio_) audio_->ForgetMissingSounds();
-        Log::Write("assets: the rest have arrived");
-        if (options_.laterAssets) options_.laterAssets();
+    // A few frames in, and not in the frame that follows the first picture, which may
+    // decode a page that arrived with the menu's assets.
+    if (framesDrawn_ >= 3 && options_.audio && !audioOpened_) {
+        audioOpened_ = true;
+        audio_ = SdlAudio::Open();
+        Audio::SetBackend(audio_.get());
     }
+    TakeArrivedAssets();
     if (options_.language) {
         const std::string language = options_.language();
         if (language != shownLanguage_) {
@@ -348,6 +385,7 @@ void WebApp::Frame() {
         presented = Draw();
     }
     JsFrameStats(emscripten_get_now() - start, presented ? 1 : 0);
+    ++framesDrawn_;
 }
 
 }  // namespace engine::web
@@ -358,6 +396,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
     auto* app = engine::web::WebApp::Current();
     text = app ? app->StateJson() : "{}";
     return text.c_str();
+}
+
+// For the page: the active scene's index (-1 before the first), a query light enough to
+// be asked every few frames while the page is timed.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorvel_scene() {
+    return engine::web::WebApp::Current() ? engine::World::Get().scenes().activeScene() : -1;
 }
 
 // For the page: its own screens' texts in a language, as a JSON object.

@@ -17,7 +17,7 @@ namespace engine::web {
 class WebApp {
 public:
     struct Options {
-        bool audio = true;
+        bool audio = true;                  // opened a few frames after the first picture
         std::string dataDir = "/data";      // mounted on IndexedDB
         std::string assetsDir = "/assets";  // the packed assets (links.txt names copies)
         // Read-only runner commands whose replies the page may ask for (its tests read
@@ -48,7 +48,8 @@ public:
     // Hands the frames to the browser and returns at once. `ready` runs in the first frame
     // after the stored folder has loaded: open the stores and load the first scene there.
     // `firstScene`, when given, runs at the start of the frame after: the start-up's work
-    // is spread over two of the browser's tasks rather than held in one.
+    // is spread over two of the browser's tasks rather than held in one. The sound opens
+    // a few frames after the first picture (Options::audio).
     void Run(std::function<void()> ready, std::function<void()> firstScene = {});
 
 private:
@@ -57,6 +58,8 @@ private:
     void HandleEvents();
     bool Draw();  // true when it drew and presented
     void Close();
+    void TakeArrivedAssets();
+    static bool MenuAssetsArriving();
 
     Options options_;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -68,9 +71,12 @@ private:
     bool drawPending_ = false;
     bool warnedSlowFlush_ = false;
     bool stopped_ = false;
+    bool audioOpened_ = false;
+    bool menuArrived_ = false;
     bool laterArrived_ = false;
     bool laterAsked_ = false;
     int firstScene_ = -1;
+    int framesDrawn_ = 0;
     double firstFrameAt_ = 0;
     std::string shownLanguage_;
     double last_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -187,6 +188,9 @@ engine::Task SplashManager::StartUp() {
     G::LogEvent(AnalyticsEvents::Daily_Open);
     if (spp.GetIsFirstInstall() == 1) G::LogEvent(AnalyticsEvents::New_Install);
     co_await engine::Wait(0.2);
+    // In a browser the menu's pictures and sounds may still be arriving: the full bar
+    // stays until they are in, rather than an empty menu.
+    while (engine::Resources::Arriving()) co_await engine::NextFrame();
     LoadNextScene();
 }
 

@@ -518,7 +518,7 @@ def reload_and_wait_menu(tab, game, what):
     tab.eval("window.quorvelOldPage = true")
     tab.reload()
     tab.wait_for("typeof window.quorvelOldPage === 'undefined'", 30, "the reload of " + what)
-    game.wait_state(lambda st: st.get("started") and st.get("scene") == 1, what, 60)
+    tab.wait_for("typeof Module !== 'undefined' && Module._quorvel_scene && Module._quorvel_scene() === 1", 60, what)
     return page_now(tab)
 
 
@@ -548,7 +548,11 @@ def run_phone(args):
         fcp = b.wait_for("(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime", 30,
                          "the loading screen")
         loading = b.eval("!document.getElementById('loading').hidden")
-        game.wait_state(menu_answers, "the menu on the phone", 90)
+        # Until the menu, a query that costs the slowed page next to nothing: the full
+        # state, asked ten times a second, would slow the splash it times.
+        b.wait_for("typeof Module !== 'undefined' && Module._quorvel_scene && Module._quorvel_scene() === 1", 90,
+                   "the menu on the phone")
+        game.wait_state(menu_answers, "the menu on the phone", 30)
         menu_ms = page_now(b)
         first_bytes, per_file = transferred(b)
         frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
@@ -574,11 +578,16 @@ def run_phone(args):
         # A second visit, from the kept files.
         # (A first start's notice stays until the first game: the menu answers with it.)
         second_ms = reload_and_wait_menu(b, game, "the menu on the second visit")
+        second_frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
         b.screenshot(os.path.join(shots, "phone-second-visit.png"))
         # And one without the network.
         phone_network(b, offline=True)
         offline_ms = reload_and_wait_menu(b, game, "the menu offline")
-        print("phone: second visit's menu at %.0f ms, offline at %.0f ms" % (second_ms, offline_ms))
+        offline_frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
+        # The splash counts in at least one frame a step: what comes before its first frame
+        # is what a second visit can still lose.
+        print("phone: second visit's first frame at %.0f ms, menu at %.0f ms; offline %.0f and %.0f ms" % (
+            second_frame_ms, second_ms, offline_frame_ms, offline_ms))
 
         # The quit screen: the back key, then yes; the page shows its own closed screen.
         time.sleep(1.0)

@@ -7,6 +7,7 @@
 #include "StartupFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -140,6 +141,25 @@ TEST_F(SplashTest, NewInstallGoesOutOnlyWhileTheFirstInstallFlagIsSet) {
         EXPECT_EQ(fixture::TheServices().spp.GetIsFirstInstall(), c.flag);
         TearDown();
     }
+}
+
+// A browser page fetches the menu's assets while the splash counts: the full bar stays
+// until they are in, then the menu loads in the next frame.
+bool g_arriving = true;
+TEST_F(SplashTest, FullBarWaitsForAssetsStillArrivingThenLoadsTheMenu) {
+    g_arriving = true;
+    engine::Resources::SetArrivingCheck([] { return g_arriving; });
+    struct Uninstall {
+        ~Uninstall() { engine::Resources::SetArrivingCheck(nullptr); }
+    } uninstall;
+    World::Get().scenes().LoadSceneNow(0);
+    RunToMenu();
+    EXPECT_EQ(World::Get().scenes().activeScene(), 0);
+    EXPECT_EQ(Label(), "100");
+    EXPECT_FLOAT_EQ(Fill(), 1.f);
+    g_arriving = false;
+    Step();
+    EXPECT_EQ(World::Get().scenes().activeScene(), 1);
 }
 
 TEST_F(SplashTest, LoadingTheSplashAgainMakesNoSecondLeaderOrWatcher) {

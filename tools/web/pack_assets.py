@@ -12,14 +12,19 @@
 - sound effects as Ogg Vorbis (the game looks a sound up by its name without extension).
 - no sprite file that an atlas page holds (the renderer draws those from the page), and
   the pages' PNG data compressed again at zlib's highest level (the same pixels).
-- two parts: DST/first, what the first screens and the first game need, packed into the
-  page's data file; DST/later, what only a choice of the player needs (the other themes'
-  atlas pages, the theme shop, the power dice, the praise pictures, the Hindi and Arabic faces, which the Latin
-  face stands in for until they come), the music and the
-  larger sounds (a blast, a power, a record, a lost game), packed into a second data file that the
-  page fetches after its first frame. The renderer opens an atlas page and the text a
-  font only when something is drawn with it; what was missing before they arrived is
-  looked for again then (engine/web/WebApp), and the music starts.
+- three parts: DST/first, only what the splash draws (its dice page, the three UI
+  sprites it uses as files of their own rather than the whole UI page, the Latin faces of
+  its words and number, the atlas index), packed into the page's data file, so the first
+  frame waits for little more than the WebAssembly; DST/menu, the rest of what the first
+  screens and the first game need (the UI page, the first sounds), a data file the page
+  fetches as soon as the game's code has arrived, while the splash counts; DST/later, what
+  only a choice of the player needs (the other themes' atlas pages, the theme shop, the
+  power dice, the praise pictures, the Hindi and Arabic faces, which the Latin face stands
+  in for until they come), the music and the larger sounds (a blast, a power, a record, a
+  lost game), packed into a third data file that the page fetches once the splash has
+  ended. The renderer opens an atlas page and the text a font only when something is
+  drawn with it; what was missing before they arrived is looked for again then
+  (engine/web/WebApp), and the music starts.
 
 usage: pack_assets.py SRC DST
 """
@@ -33,11 +38,17 @@ import sys
 
 # What the DejaVu faces keep: Latin (Basic, Latin-1 Supplement, Extended-A and B, the
 # spacing modifiers and combining marks that names use, Extended Additional, the Latin
-# ligatures), the general punctuation and currency signs, Arabic (with its supplement
-# and both presentation form blocks), and the replacement character.
-LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+FB00-FB06,"
+# ligatures), the general punctuation and currency signs, the arrows (the splash's rule
+# hint draws one), Arabic (with its supplement and both presentation form blocks), and
+# the replacement character.
+LATIN_ARABIC = ("U+0000-024F,U+02B0-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+FB00-FB06,"
                 "U+0600-06FF,U+0750-077F,U+FB50-FDFF,U+FE70-FEFF,U+FFFD")
-# Fetched after the first frame (paths relative to the asset folder, fnmatch patterns).
+# What the splash scene draws (game/services/SplashManager.cpp): the page's data file.
+FIRST = ("Atlas/atlas.txt", "Atlas/dice_t0.png", "Fonts/en.ttf", "Fonts/en-Bold.ttf")
+# Sprites of the UI page that the splash draws, kept as files of their own in the first
+# part (the renderer draws a sprite from its own file while its page is missing).
+FIRST_SPRITES = ("Sprites/UI/glow", "Sprites/UI/round", "Sprites/UI/bar")
+# Fetched after the splash (paths relative to the asset folder, fnmatch patterns).
 LATER = ("Atlas/dice_t[1-9].png", "Atlas/dice_shop.png", "Atlas/dice_power.png", "Atlas/ui_praise_*.png", "Fonts/hi.ttf",
          "Fonts/hi-Bold.ttf", "Fonts/ar.ttf", "Fonts/ar-Bold.ttf", "Sounds/music.ogg", "Sounds/bomb.ogg", "Sounds/jet.ogg", "Sounds/newRecord.ogg",
          "Sounds/lose.ogg", "Sounds/timerTick.ogg")
@@ -95,7 +106,9 @@ def atlas_sprites(src):
 
 
 def part_of(rel):
-    return "later" if any(fnmatch.fnmatch(rel, p) for p in LATER) else "first"
+    if any(fnmatch.fnmatch(rel, p) for p in LATER):
+        return "later"
+    return "first" if rel in FIRST or os.path.splitext(rel)[0] in FIRST_SPRITES else "menu"
 
 
 def main():
@@ -114,7 +127,7 @@ def main():
             with open(path, "rb") as f:
                 data = f.read()
             base, ext = os.path.splitext(rel)
-            if ext == ".png" and base in on_pages:
+            if ext == ".png" and base in on_pages and base not in FIRST_SPRITES:
                 continue
             if ext == ".wav":
                 rel = base + ".ogg"
@@ -136,7 +149,7 @@ def main():
                 recompress_png(path, out)
             else:
                 shutil.copy2(path, out)
-    for part in ("first", "later"):
+    for part in ("first", "menu", "later"):
         os.makedirs(os.path.join(tmp, part), exist_ok=True)
     with open(os.path.join(tmp, "first", "links.txt"), "w") as f:
         for link, target in links:

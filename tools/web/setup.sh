@@ -168,22 +168,38 @@ build_png() {
 
 build_freetype() {
   unpack freetype
-  cmake_lib freetype "$SRC/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$WEB_PREFIX"
+  # Every font of the game is TrueType: only the modules such a font needs are registered
+  # (the others' code then stays out of the page's WebAssembly), in a copy of the sources.
+  # Compiled for size, as the game is.
+  tree=$WEB_DEPS/work/freetype-src
+  rm -rf "$tree" && cp -a "$SRC/freetype" "$tree"
+  cat > "$tree/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+  cmake_lib freetype "$tree" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$WEB_PREFIX" \
+    "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG"
 }
 
 build_harfbuzz() {
   unpack harfbuzz
   # The shaping engine for SDL_ttf, with FreeType's font functions; no GLib, ICU or
-  # Graphite (their Unicode data is HarfBuzz's own), no tools.
+  # Graphite (their Unicode data is HarfBuzz's own), no tools; compiled for size.
   cmake_lib harfbuzz "$SRC/harfbuzz" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
     -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF -DHB_BUILD_UTILS=OFF \
-    -DHB_BUILD_SUBSET=OFF
+    -DHB_BUILD_SUBSET=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG"
 }
 
 build_sdl2() {
   unpack libsdl2
-  cmake_lib sdl2 "$SRC/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  # No joysticks, haptics, sensors or battery state: the game reads none of them.
+  cmake_lib sdl2 "$SRC/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
 }
 
 build_sdl2_ttf() {
@@ -194,10 +210,13 @@ build_sdl2_ttf() {
 
 build_sdl2_image() {
   unpack libsdl2-image
+  # PNG only: every picture of the game is one.
   cmake_lib sdl2_image "$SRC/libsdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_INSTALL=ON \
-    -DSDL2IMAGE_DEPS_SHARED=OFF
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
+    -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 }
 
 build_sdl2_mixer() {
@@ -228,8 +247,12 @@ build_sqlite3() {
   cd "$host"
   logged sqlite3 "$SRC/sqlite3/configure" --disable-tcl
   logged sqlite3 make -j"$JOBS" sqlite3.c
-  # No threads in the browser build; no extensions are ever loaded.
-  logged sqlite3 emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o
+  # No threads in the browser build; no extensions are ever loaded; and none of what the
+  # game's store never calls (SQL JSON functions, deprecated and shared-cache interfaces,
+  # progress callbacks, memory statistics). Compiled for size.
+  logged sqlite3 emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -c sqlite3.c -o sqlite3.o
   rm -f "$WEB_PREFIX/lib/libsqlite3.a"
   logged sqlite3 emar rcs "$WEB_PREFIX/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h sqlite3ext.h "$WEB_PREFIX/include/"
