@@ -1,7 +1,9 @@
 #include "PgTournamentDb.h"
 
 #include <charconv>
+#include <algorithm>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include <utility>
@@ -14,6 +16,10 @@ namespace {
 constexpr int kLockSpace = 0x51564C00;
 constexpr int kSettleLock = 0;
 constexpr int kMigrationLock = 1;
+// Held from a batch's first change number to its commit, so that change numbers
+// become visible in their order and a reader that has seen number n has seen
+// every change before it.
+constexpr int kChangeLock = 2;
 
 // Each entry moves the schema one version up; applied in order inside one transaction.
 const std::vector<std::string_view> kMigrations = {
@@ -32,6 +38,11 @@ const std::vector<std::string_view> kMigrations = {
     // 2: the last numbered post of each player, so a repeat after a lost reply counts once.
     "ALTER TABLE players ADD COLUMN post_number BIGINT, ADD COLUMN post_points BIGINT,"
     " ADD COLUMN post_reward BIGINT;",
+    // 3: the number of each score's last change, which other servers follow. One
+    // number per row (a new change replaces it), so this log needs no trimming.
+    "CREATE SEQUENCE score_changes;"
+    "ALTER TABLE scores ADD COLUMN changed BIGINT NOT NULL DEFAULT nextval('score_changes');"
+    "CREATE INDEX scores_changed ON scores(changed);",
 };
 
 struct Statement {
@@ -56,8 +67,41 @@ constexpr Statement kStatements[] = {
     {"write_score",
      "WITH p AS (INSERT INTO players(id, name, first_seen, last_seen) VALUES($2, $3, $5, $5)"
      " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen)"
-     " INSERT INTO scores(tournament, player, points, reached) VALUES($1, $2, $4, $6)"
-     " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached"},
+     " INSERT INTO scores(tournament, player, points, reached, changed)"
+     " VALUES($1, $2, $4, $6, nextval('score_changes'))"
+     " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached,"
+     " changed = excluded.changed"},
+    // The same in a batch of posts, whose totals only grow: the player's lock makes
+    // the total written the one read plus the post, and a total never goes back
+    // even so.
+    {"add_score",
+     "WITH p AS (INSERT INTO players(id, name, first_seen, last_seen) VALUES($2, $3, $5, $5)"
+     " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen)"
+     " INSERT INTO scores(tournament, player, points, reached, changed)"
+     " VALUES($1, $2, $4, $6, nextval('score_changes'))"
+     " ON CONFLICT(tournament, player) DO UPDATE SET points = GREATEST(scores.points, excluded.points),"
+     " reached = CASE WHEN excluded.points > scores.points THEN excluded.reached ELSE scores.reached END,"
+     " changed = excluded.changed"},
+    // A batch: the settlement lock shared, then each player's lock in the order of
+    // their ids (the same order on every server), then the player's rows read and
+    // rewards claimed in one statement. A claim is left for later when the post is
+    // older than the player's last numbered one.
+    {"lock_batch", "SELECT pg_advisory_xact_lock_shared($1::integer, $2::integer)"},
+    {"batch_head",
+     "SELECT EXISTS(SELECT 1 FROM tournaments WHERE idx = $1), nextval('reached_order')"
+     " FROM generate_series(1, $2::integer)"},
+    {"lock_player", "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"},
+    {"read_post",
+     "WITH claim AS (UPDATE rewards SET paid_at = $3 WHERE player = $2 AND paid_at IS NULL AND ($4::bigint IS NULL"
+     " OR NOT EXISTS(SELECT 1 FROM players WHERE id = $2 AND post_number > $4::bigint)) RETURNING coins)"
+     " SELECT s.points, s.reached, p.name, p.post_number, p.post_points, p.post_reward,"
+     " (SELECT COALESCE(SUM(coins), 0) FROM claim)"
+     " FROM (VALUES(1)) AS one(x) LEFT JOIN players p ON p.id = $2"
+     " LEFT JOIN scores s ON s.tournament = $1 AND s.player = $2"},
+    {"last_change", "SELECT COALESCE(MAX(changed), 0) FROM scores"},
+    {"changes_since",
+     "SELECT s.player, p.name, s.points, s.reached, s.changed FROM scores s JOIN players p ON p.id = s.player"
+     " WHERE s.changed > $1 AND s.tournament = $2 ORDER BY s.changed LIMIT $3"},
     {"claim_rewards", "UPDATE rewards SET paid_at = $1 WHERE player = $2 AND paid_at IS NULL RETURNING coins"},
     {"read_mark",
      "SELECT post_number, post_points, post_reward FROM players WHERE id = $1 AND post_number IS NOT NULL"},
@@ -212,9 +256,144 @@ bool PgTournamentDb::BeginPost(std::int64_t, const std::string& player) {
 
 bool PgTournamentDb::BeginSettle() { return Begin() && Run("lock", {Text(kLockSpace), Text(kSettleLock)}); }
 
-bool PgTournamentDb::Commit() { return static_cast<bool>(RunFixed("COMMIT")); }
+void PgTournamentDb::DropConnection() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_ = false;
+}
+
+void PgTournamentDb::ResetBatch() {
+    batching_ = false;
+    batchSettled_ = false;
+    batch_.clear();
+    reached_.clear();
+    writes_.clear();
+}
+
+bool PgTournamentDb::RunPipeline(const std::vector<Queued>& statements, std::vector<Result>& results) {
+    results.clear();
+    if (!conn_ || PQenterPipelineMode(conn_) != 1) {
+        error_ = conn_ ? PQerrorMessage(conn_) : "no connection";
+        return false;
+    }
+    const auto broken = [this] {
+        error_ = PQerrorMessage(conn_);
+        while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
+        if (error_.empty()) error_ = "the connection to the database was lost";
+        DropConnection();
+        return false;
+    };
+    std::vector<const char*> values;
+    for (const Queued& statement : statements) {
+        values.clear();
+        for (const auto& param : statement.params) values.push_back(param ? param->c_str() : nullptr);
+        const int count = static_cast<int>(values.size());
+        const int sent = statement.name
+                             ? PQsendQueryPrepared(conn_, statement.name, count, values.data(), nullptr, nullptr, 0)
+                             : PQsendQueryParams(conn_, statement.sql, count, nullptr, values.data(), nullptr, nullptr, 0);
+        if (sent != 1) return broken();
+    }
+    if (PQpipelineSync(conn_) != 1) return broken();
+    bool ok = true;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        Result result(PQgetResult(conn_));
+        if (!result) return broken();
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.push_back(std::move(result));
+        } else {
+            // The first failure says why; the statements after it are only aborted.
+            if (ok && status != PGRES_PIPELINE_ABORTED) {
+                error_ = PQresultErrorMessage(result.get());
+                while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
+            }
+            ok = false;
+            results.emplace_back();
+            if (PQstatus(conn_) != CONNECTION_OK) return broken();
+        }
+        // Each statement's results end with a null.
+        while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    }
+    const Result sync(PQgetResult(conn_));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) return broken();
+    if (PQexitPipelineMode(conn_) != 1) return broken();
+    return ok;
+}
+
+bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) {
+    ResetBatch();
+    // Each player once, in id order, with the highest number of their posts (none
+    // when one of them has none: that post claims whatever is unpaid).
+    std::map<std::string, std::optional<std::int64_t>> players;
+    std::set<std::string> unnumbered;
+    for (const BatchKey& post : posts) {
+        auto [it, fresh] = players.try_emplace(post.id, post.number);
+        if (!post.number) unnumbered.insert(post.id);
+        if (!fresh && it->second && post.number) it->second = std::max(*it->second, *post.number);
+    }
+    for (const std::string& id : unnumbered) players[id] = std::nullopt;
+    std::vector<Queued> statements;
+    statements.reserve(3 + 2 * players.size());
+    statements.push_back({nullptr, "BEGIN", {}});
+    statements.push_back({"lock_batch", nullptr, {Text(kLockSpace), Text(kSettleLock)}});
+    statements.push_back({"batch_head", nullptr, {Text(tournament), Text(static_cast<std::int64_t>(posts.size()))}});
+    for (const auto& [id, number] : players) {
+        statements.push_back({"lock_player", nullptr, {id}});
+        statements.push_back({"read_post", nullptr,
+                              {Text(tournament), id, Text(now),
+                               number ? std::optional<std::string>(Text(*number)) : std::nullopt}});
+    }
+    std::vector<Result> results;
+    bool ran = false;
+    // A connection the database ended while it was idle shows only now; nothing of
+    // the batch has happened, so it is taken up once on a new connection.
+    for (int attempt = 0; attempt < 2 && !ran; ++attempt) {
+        if (!Connect() || !PrepareAll()) return false;
+        ran = RunPipeline(statements, results);
+        if (!ran && conn_) return false;  // a statement failed on a live connection
+    }
+    if (!ran) return false;
+    PGresult* head = results[2].get();
+    for (int row = 0; row < PQntuples(head); ++row) reached_.push_back(ToInt(PQgetvalue(head, row, 1)));
+    batchSettled_ = PQntuples(head) > 0 && PQgetvalue(head, 0, 0)[0] == 't';
+    std::size_t at = 4;
+    for (const auto& entry : players) {
+        const std::string& id = entry.first;
+        PGresult* r = results[at].get();
+        at += 2;
+        if (PQntuples(r) != 1) {
+            error_ = "a player's rows could not be read";
+            return false;
+        }
+        BatchRow& row = batch_[id];
+        if (!PQgetisnull(r, 0, 0)) {
+            row.score = Ranking::Entry{id, PQgetisnull(r, 0, 2) ? std::string() : PQgetvalue(r, 0, 2),
+                                       ToInt(PQgetvalue(r, 0, 0)), ToInt(PQgetvalue(r, 0, 1))};
+        }
+        if (!PQgetisnull(r, 0, 3)) {
+            row.mark = PostMark{ToInt(PQgetvalue(r, 0, 3)), ToInt(PQgetvalue(r, 0, 4)), ToInt(PQgetvalue(r, 0, 5))};
+        }
+        row.coins = ToInt(PQgetvalue(r, 0, 6));
+    }
+    batching_ = true;
+    return true;
+}
+
+bool PgTournamentDb::Commit() {
+    if (!batching_) return static_cast<bool>(RunFixed("COMMIT"));
+    std::vector<Queued> statements;
+    statements.reserve(writes_.size() + 2);
+    statements.push_back({"lock", nullptr, {Text(kLockSpace), Text(kChangeLock)}});
+    for (Queued& write : writes_) statements.push_back(std::move(write));
+    statements.push_back({nullptr, "COMMIT", {}});
+    std::vector<Result> results;
+    const bool ok = RunPipeline(statements, results);
+    ResetBatch();
+    return ok;
+}
 
 void PgTournamentDb::Rollback() {
+    ResetBatch();
     if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
         Result(PQexec(conn_, "ROLLBACK"));
     }
@@ -254,6 +433,14 @@ std::optional<std::int64_t> PgTournamentDb::LastSettled() {
 }
 
 std::optional<ScoreRead> PgTournamentDb::ReadScore(std::int64_t tournament, const std::string& player) {
+    if (batching_) {
+        const auto it = batch_.find(player);
+        if (it == batch_.end()) {
+            error_ = "a player outside the batch";
+            return std::nullopt;
+        }
+        return ScoreRead{it->second.score, batchSettled_};
+    }
     Result result = Run("read_score", {Text(tournament), player});
     if (!result || PQntuples(result.get()) != 1) return std::nullopt;
     PGresult* r = result.get();
@@ -268,12 +455,33 @@ std::optional<ScoreRead> PgTournamentDb::ReadScore(std::int64_t tournament, cons
 }
 
 std::optional<std::int64_t> PgTournamentDb::NextReached() {
+    if (batching_) {
+        if (reached_.empty()) {
+            error_ = "more totals than posts in the batch";
+            return std::nullopt;
+        }
+        const std::int64_t next = reached_.front();
+        reached_.pop_front();
+        return next;
+    }
     // Drawn from the shared sequence by ReadScore, in the same round trip.
     if (nextReached_ <= 0) return std::nullopt;
     return std::exchange(nextReached_, 0);
 }
 
 bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool) {
+    if (batching_) {
+        const auto it = batch_.find(entry.id);
+        if (it == batch_.end()) {
+            error_ = "a player outside the batch";
+            return false;
+        }
+        it->second.score = entry;
+        writes_.push_back({"add_score",
+                           nullptr,
+                           {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now), Text(entry.reached)}});
+        return true;
+    }
     return static_cast<bool>(Run(
         "write_score", {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now), Text(entry.reached)}));
 }
@@ -281,6 +489,14 @@ bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& e
 std::optional<std::int64_t> PgTournamentDb::ClaimRewards(const std::string& player, std::int64_t now) {
     // A second transaction claiming the same rows waits for the first and then
     // finds them paid, so each reward is returned to exactly one caller.
+    if (batching_) {
+        const auto it = batch_.find(player);
+        if (it == batch_.end()) {
+            error_ = "a player outside the batch";
+            return std::nullopt;
+        }
+        return std::exchange(it->second.coins, 0);
+    }
     Result result = Run("claim_rewards", {Text(now), player});
     if (!result) return std::nullopt;
     std::int64_t coins = 0;
@@ -289,6 +505,14 @@ std::optional<std::int64_t> PgTournamentDb::ClaimRewards(const std::string& play
 }
 
 std::optional<std::optional<PostMark>> PgTournamentDb::ReadPostMark(const std::string& player) {
+    if (batching_) {
+        const auto it = batch_.find(player);
+        if (it == batch_.end()) {
+            error_ = "a player outside the batch";
+            return std::nullopt;
+        }
+        return it->second.mark;
+    }
     Result result = Run("read_mark", {player});
     if (!result) return std::nullopt;
     std::optional<PostMark> mark;
@@ -300,6 +524,16 @@ std::optional<std::optional<PostMark>> PgTournamentDb::ReadPostMark(const std::s
 }
 
 bool PgTournamentDb::WritePostMark(const std::string& player, const PostMark& mark) {
+    if (batching_) {
+        const auto it = batch_.find(player);
+        if (it == batch_.end()) {
+            error_ = "a player outside the batch";
+            return false;
+        }
+        it->second.mark = mark;
+        writes_.push_back({"write_mark", nullptr, {player, Text(mark.number), Text(mark.points), Text(mark.reward)}});
+        return true;
+    }
     return static_cast<bool>(Run("write_mark", {player, Text(mark.number), Text(mark.points), Text(mark.reward)}));
 }
 
@@ -325,6 +559,39 @@ std::optional<std::vector<Ranking::Entry>> PgTournamentDb::LoadRanking(std::int6
                            ToInt(PQgetvalue(result.get(), row, 2)), ToInt(PQgetvalue(result.get(), row, 3))});
     }
     return entries;
+}
+
+}  // namespace quorvel::server
+
+namespace quorvel::server {
+
+std::optional<std::int64_t> PgTournamentDb::LastChange() {
+    if (!Connect() || !PrepareAll()) return std::nullopt;
+    Result result = Run("last_change", {});
+    if (!result || PQntuples(result.get()) != 1) return std::nullopt;
+    return ToInt(PQgetvalue(result.get(), 0, 0));
+}
+
+std::optional<std::vector<ScoreChange>> PgTournamentDb::ChangesSince(std::int64_t tournament, std::int64_t since,
+                                                                     std::size_t limit) {
+    Result result;
+    // A connection the database ended while idle fails its next statement: one more
+    // try on a new connection, so that a server catches up as soon as it can.
+    for (int attempt = 0; attempt < 2 && !result; ++attempt) {
+        if (!Connect() || !PrepareAll()) return std::nullopt;
+        result = Run("changes_since", {Text(since), Text(tournament), Text(static_cast<std::int64_t>(limit))});
+        if (!result && PQstatus(conn_) == CONNECTION_OK) return std::nullopt;
+    }
+    if (!result) return std::nullopt;
+    std::vector<ScoreChange> changes;
+    changes.reserve(static_cast<std::size_t>(PQntuples(result.get())));
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        PGresult* r = result.get();
+        changes.push_back({Ranking::Entry{PQgetvalue(r, row, 0), PQgetvalue(r, row, 1), ToInt(PQgetvalue(r, row, 2)),
+                                          ToInt(PQgetvalue(r, row, 3))},
+                           ToInt(PQgetvalue(r, row, 4))});
+    }
+    return changes;
 }
 
 }  // namespace quorvel::server

@@ -1,14 +1,21 @@
 #pragma once
 // The PostgreSQL store (libpq): one connection per instance, every statement
 // prepared once per connection with bound parameters. Several server processes
-// may share the database, so nothing about it is kept in memory and every
-// transaction takes the locks that keep settlement and rewards exactly-once.
+// may share the database: every transaction takes the locks that keep a player's
+// total, settlement and rewards exactly-once, and every change of a score gets a
+// number from one sequence, drawn in commit order, that other servers follow.
+// A batch of posts is two round trips in libpq's pipeline mode: its locks, reads
+// and claims, then its writes with COMMIT.
 // A lost connection fails the statement in progress and is opened again at the
 // start of the next transaction.
 #include <libpq-fe.h>
 
+#include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "TournamentDb.h"
 
@@ -31,6 +38,7 @@ public:
     bool SetSchemaVersion(std::int64_t version) override;
 
     bool BeginPost(std::int64_t tournament, const std::string& player) override;
+    bool BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) override;
     bool BeginSettle() override;
     bool Commit() override;
     void Rollback() override;
@@ -51,6 +59,9 @@ public:
     std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                              std::size_t count) override;
     std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
+    std::optional<std::int64_t> LastChange() override;
+    std::optional<std::vector<ScoreChange>> ChangesSince(std::int64_t tournament, std::int64_t since,
+                                                         std::size_t limit) override;
 
 private:
     struct ResultDeleter {
@@ -70,6 +81,32 @@ private:
     // Runs fixed SQL (not prepared: migration and transaction control) with bound parameters.
     Result RunFixed(std::string_view sql, std::initializer_list<std::string> params = {});
     Result Check(PGresult* raw);
+
+    // One statement of a pipeline: prepared (`name`) or fixed SQL; a parameter
+    // without a value is NULL.
+    struct Queued {
+        const char* name = nullptr;
+        const char* sql = nullptr;
+        std::vector<std::optional<std::string>> params;
+    };
+    // Sends the statements in one pipeline and reads their results (a null result
+    // for each one that failed). False, with error_ set, when any failed; a
+    // connection that broke meanwhile is closed, to be opened again.
+    bool RunPipeline(const std::vector<Queued>& statements, std::vector<Result>& results);
+    void DropConnection();
+    void ResetBatch();
+
+    // What the batch's start read of one player, kept current by the batch's writes.
+    struct BatchRow {
+        std::optional<Ranking::Entry> score;
+        std::optional<PostMark> mark;
+        std::int64_t coins = 0;  // claimed at the start, handed to the first ClaimRewards
+    };
+    bool batching_ = false;
+    bool batchSettled_ = false;
+    std::unordered_map<std::string, BatchRow> batch_;
+    std::deque<std::int64_t> reached_;
+    std::vector<Queued> writes_;  // sent with COMMIT
 
     std::string url_;
     PGconn* conn_ = nullptr;

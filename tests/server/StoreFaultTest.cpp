@@ -52,23 +52,11 @@ public:
     bool SetSchemaVersion(std::int64_t version) override { return inner_->SetSchemaVersion(version); }
 
     bool BeginPost(std::int64_t tournament, const std::string& player) override {
-        {
-            std::unique_lock lock(mutex_);
-            if (held_) {
-                holding_ = true;
-                wake_.notify_all();
-                wake_.wait(lock, [this] { return !held_; });
-                holding_ = false;
-                counting_ = false;
-                return inner_->BeginPost(tournament, player);  // the holding transaction is not counted
-            }
-            if (pendingCount_) {
-                pendingCount_ = false;
-                counting_ = true;
-                calls_ = 0;
-            }
-        }
-        return !Fail() && inner_->BeginPost(tournament, player);
+        return Enter() ? inner_->BeginPost(tournament, player) : !Fail() && inner_->BeginPost(tournament, player);
+    }
+    bool BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) override {
+        return Enter() ? inner_->BeginBatch(tournament, posts, now)
+                       : !Fail() && inner_->BeginBatch(tournament, posts, now);
     }
     bool BeginSettle() override { return !Fail() && inner_->BeginSettle(); }
     bool Commit() override { return !Fail() && inner_->Commit(); }
@@ -113,7 +101,32 @@ public:
         return Fail() ? std::nullopt : inner_->UnpaidPlayers();
     }
 
+    std::optional<std::int64_t> LastChange() override { return inner_->LastChange(); }
+    std::optional<std::vector<ScoreChange>> ChangesSince(std::int64_t tournament, std::int64_t since,
+                                                         std::size_t limit) override {
+        return inner_->ChangesSince(tournament, since, limit);
+    }
+
 private:
+    // At a transaction's start: true when this one is held (and then not counted);
+    // otherwise starts counting after a Release.
+    bool Enter() {
+        std::unique_lock lock(mutex_);
+        if (held_) {
+            holding_ = true;
+            wake_.notify_all();
+            wake_.wait(lock, [this] { return !held_; });
+            holding_ = false;
+            counting_ = false;
+            return true;
+        }
+        if (pendingCount_) {
+            pendingCount_ = false;
+            counting_ = true;
+            calls_ = 0;
+        }
+        return false;
+    }
     bool Fail() {
         if (!counting_) return false;
         failed_ = ++calls_ == failAt_;
