@@ -73,7 +73,8 @@ constexpr Statement kStatements[] = {
      " changed = excluded.changed"},
     // The same in a batch of posts, whose totals only grow: the player's lock makes
     // the total written the one read plus the post, and a total never goes back
-    // even so.
+    // even so. A post that changes nothing the ranking shows ($7 false: same total,
+    // same name) gets no new change number, so the other servers skip it.
     {"add_score",
      "WITH p AS (INSERT INTO players(id, name, first_seen, last_seen) VALUES($2, $3, $5, $5)"
      " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen)"
@@ -81,7 +82,8 @@ constexpr Statement kStatements[] = {
      " VALUES($1, $2, $4, $6, nextval('score_changes'))"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = GREATEST(scores.points, excluded.points),"
      " reached = CASE WHEN excluded.points > scores.points THEN excluded.reached ELSE scores.reached END,"
-     " changed = excluded.changed"},
+     " changed = CASE WHEN $7::boolean OR excluded.points > scores.points THEN excluded.changed"
+     " ELSE scores.changed END"},
     // A batch: the settlement lock shared, then each player's lock in the order of
     // their ids (the same order on every server), then the player's rows read and
     // rewards claimed in one statement. A claim is left for later when the post is
@@ -476,10 +478,13 @@ bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& e
             error_ = "a player outside the batch";
             return false;
         }
+        const std::optional<Ranking::Entry>& was = it->second.score;
+        const bool shown = !was || was->points != entry.points || was->reached != entry.reached || was->name != entry.name;
         it->second.score = entry;
         writes_.push_back({"add_score",
                            nullptr,
-                           {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now), Text(entry.reached)}});
+                           {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now), Text(entry.reached),
+                            shown ? "true" : "false"}});
         return true;
     }
     return static_cast<bool>(Run(

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "PgCluster.h"
+#include "PgTournamentDb.h"
 #include "ServerFixture.h"
 #include "SqliteTournamentDb.h"
 #include "TournamentStore.h"
@@ -146,14 +148,16 @@ private:
     bool failed_ = false;
 };
 
-class StoreFault : public ServerFixture {
+class StoreFault : public StorageTest {
 protected:
     std::unique_ptr<TournamentStore> OpenStore(FailingDb** failing = nullptr) {
         std::string error;
-        auto sqlite = SqliteTournamentDb::Open(dbPath_, "normal", error);
-        EXPECT_TRUE(sqlite) << error;
-        if (!sqlite) return nullptr;
-        auto wrapped = std::make_unique<FailingDb>(std::move(sqlite));
+        std::unique_ptr<TournamentDb> db;
+        if (GetParam() == Backend::kPostgres) db = PgTournamentDb::Open(dbPath_, false, error);
+        else db = SqliteTournamentDb::Open(dbPath_, "normal", error);
+        EXPECT_TRUE(db) << error;
+        if (!db) return nullptr;
+        auto wrapped = std::make_unique<FailingDb>(std::move(db));
         if (failing) *failing = wrapped.get();
         std::vector<std::unique_ptr<TournamentDb>> pool;
         pool.push_back(std::move(wrapped));
@@ -163,10 +167,24 @@ protected:
         return store;
     }
 
+    // A new store to open: a file beside the others, or a new database.
+    void FreshStore(const std::string& name) {
+        if (GetParam() == Backend::kSqlite) {
+            dbPath_ = (dir_ / name).string();
+            return;
+        }
+        std::string why;
+        PgCluster* cluster = PgCluster::Shared(why);
+        ASSERT_TRUE(cluster) << why;
+        dbPath_ = cluster->CreateDatabase();
+    }
+
     ServerConfig config_;
 };
 
-TEST_F(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory) {
+INSTANTIATE_TEST_SUITE_P(Backends, StoreFault, ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName);
+
+TEST_P(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory) {
     FailingDb* failing = nullptr;
     auto store = OpenStore(&failing);
     ASSERT_TRUE(store);
@@ -254,10 +272,10 @@ TEST_F(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory)
 
 // The clock steps back over a tournament that was settled: while running and
 // across a restart, posts go into the tournament after it, never into it again.
-TEST_F(StoreFault, AClockSteppingBackNeverReopensASettledTournament) {
+TEST_P(StoreFault, AClockSteppingBackNeverReopensASettledTournament) {
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "across a restart" : "while running");
-        dbPath_ = (dir_ / (restart ? "restart.db" : "live.db")).string();
+        FreshStore(restart ? "restart.db" : "live.db");
         clock_.Set(kStart + 100);
         auto store = OpenStore();
         ASSERT_TRUE(store);
