@@ -42,7 +42,9 @@ const std::vector<std::string_view> kMigrations = {
     // number per row (a new change replaces it), so this log needs no trimming.
     "CREATE SEQUENCE score_changes;"
     "ALTER TABLE scores ADD COLUMN changed BIGINT NOT NULL DEFAULT nextval('score_changes');"
-    "CREATE INDEX scores_changed ON scores(changed);",
+    "CREATE INDEX scores_changed ON scores(changed);"
+    // Servers rank from memory now; the week's winners are found once, by a sort.
+    "DROP INDEX scores_rank;",
 };
 
 struct Statement {
@@ -71,35 +73,47 @@ constexpr Statement kStatements[] = {
      " VALUES($1, $2, $4, $6, nextval('score_changes'))"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached,"
      " changed = excluded.changed"},
-    // The same in a batch of posts, whose totals only grow: the player's lock makes
-    // the total written the one read plus the post, and a total never goes back
-    // even so. A post that changes nothing the ranking shows ($7 false: same total,
-    // same name) gets no new change number, so the other servers skip it.
-    {"add_score",
-     "WITH p AS (INSERT INTO players(id, name, first_seen, last_seen) VALUES($2, $3, $5, $5)"
-     " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen)"
-     " INSERT INTO scores(tournament, player, points, reached, changed)"
-     " VALUES($1, $2, $4, $6, nextval('score_changes'))"
-     " ON CONFLICT(tournament, player) DO UPDATE SET points = GREATEST(scores.points, excluded.points),"
-     " reached = CASE WHEN excluded.points > scores.points THEN excluded.reached ELSE scores.reached END,"
-     " changed = CASE WHEN $7::boolean OR excluded.points > scores.points THEN excluded.changed"
-     " ELSE scores.changed END"},
-    // A batch: the settlement lock shared, then each player's lock in the order of
-    // their ids (the same order on every server), then the player's rows read and
-    // rewards claimed in one statement. A claim is left for later when the post is
-    // older than the player's last numbered one.
+    // A batch of posts: the settlement lock shared, then every player's lock in one
+    // order (the same on every server, so two batches never wait on each other in
+    // a circle), then the players' rows read and their rewards claimed. A claim is
+    // left for later when all the player's posts are older than their last
+    // numbered one. Arrays arrive as bound parameters.
     {"lock_batch", "SELECT pg_advisory_xact_lock_shared($1::integer, $2::integer)"},
     {"batch_head",
      "SELECT EXISTS(SELECT 1 FROM tournaments WHERE idx = $1), nextval('reached_order')"
      " FROM generate_series(1, $2::integer)"},
-    {"lock_player", "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"},
-    {"read_post",
-     "WITH claim AS (UPDATE rewards SET paid_at = $3 WHERE player = $2 AND paid_at IS NULL AND ($4::bigint IS NULL"
-     " OR NOT EXISTS(SELECT 1 FROM players WHERE id = $2 AND post_number > $4::bigint)) RETURNING coins)"
-     " SELECT s.points, s.reached, p.name, p.post_number, p.post_points, p.post_reward,"
-     " (SELECT COALESCE(SUM(coins), 0) FROM claim)"
-     " FROM (VALUES(1)) AS one(x) LEFT JOIN players p ON p.id = $2"
-     " LEFT JOIN scores s ON s.tournament = $1 AND s.player = $2"},
+    {"lock_players",
+     "SELECT COUNT(pg_advisory_xact_lock(k.h)) FROM (SELECT DISTINCT hashtextextended(u.id, 0) AS h"
+     " FROM unnest($1::text[]) AS u(id) ORDER BY h) AS k"},
+    {"read_players",
+     "WITH input AS (SELECT u.id, u.number, u.ord FROM unnest($2::text[], $3::bigint[]) WITH ORDINALITY"
+     " AS u(id, number, ord)),"
+     " claim AS (UPDATE rewards r SET paid_at = $4 FROM input i WHERE r.player = i.id AND r.paid_at IS NULL"
+     " AND (i.number IS NULL OR NOT EXISTS(SELECT 1 FROM players q WHERE q.id = i.id AND q.post_number > i.number))"
+     " RETURNING r.player, r.coins)"
+     " SELECT i.id, s.points, s.reached, p.name, p.post_number, p.post_points, p.post_reward,"
+     " COALESCE((SELECT SUM(c.coins) FROM claim c WHERE c.player = i.id), 0)"
+     " FROM input i LEFT JOIN players p ON p.id = i.id LEFT JOIN scores s ON s.tournament = $1 AND s.player = i.id"
+     " ORDER BY i.ord"},
+    // The batch's writes: players whose name or last_seen changed, scores whose total,
+    // order or name changed (each with a new change number; under the player's lock
+    // the total is the one read plus the posts, and never goes back even so), and
+    // post numbers.
+    {"insert_players",
+     "INSERT INTO players(id, name, first_seen, last_seen) SELECT u.id, u.name, $3, $3"
+     " FROM unnest($1::text[], $2::text[]) AS u(id, name)"
+     " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen"},
+    {"insert_scores",
+     "INSERT INTO scores(tournament, player, points, reached, changed)"
+     " SELECT $1, u.id, u.points, u.reached, nextval('score_changes')"
+     " FROM unnest($2::text[], $3::bigint[], $4::bigint[]) AS u(id, points, reached)"
+     " ON CONFLICT(tournament, player) DO UPDATE SET points = GREATEST(scores.points, excluded.points),"
+     " reached = CASE WHEN excluded.points > scores.points THEN excluded.reached ELSE scores.reached END,"
+     " changed = excluded.changed"},
+    {"write_marks",
+     "UPDATE players p SET post_number = u.number, post_points = u.points, post_reward = u.reward"
+     " FROM unnest($1::text[], $2::bigint[], $3::bigint[], $4::bigint[]) AS u(id, number, points, reward)"
+     " WHERE p.id = u.id"},
     {"last_change", "SELECT COALESCE(MAX(changed), 0) FROM scores"},
     {"changes_since",
      "SELECT s.player, p.name, s.points, s.reached, s.changed FROM scores s JOIN players p ON p.id = s.player"
@@ -137,6 +151,31 @@ std::int64_t ToInt(const char* text) {
 }
 
 std::string Text(std::int64_t value) { return std::to_string(value); }
+
+// Array literals for bound parameters: every element quoted, so any text (commas,
+// braces, quotes) stays one element.
+std::string TextArray(const std::vector<const std::string*>& items) {
+    std::string out = "{";
+    for (const std::string* item : items) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (const char c : *item) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+std::string IntArray(const std::vector<std::optional<std::int64_t>>& items) {
+    std::string out = "{";
+    for (const auto& item : items) {
+        if (out.size() > 1) out += ',';
+        out += item ? std::to_string(*item) : "NULL";
+    }
+    return out + "}";
+}
 
 }  // namespace
 
@@ -269,7 +308,6 @@ void PgTournamentDb::ResetBatch() {
     batchSettled_ = false;
     batch_.clear();
     reached_.clear();
-    writes_.clear();
 }
 
 bool PgTournamentDb::RunPipeline(const std::vector<Queued>& statements, std::vector<Result>& results) {
@@ -324,8 +362,8 @@ bool PgTournamentDb::RunPipeline(const std::vector<Queued>& statements, std::vec
 
 bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) {
     ResetBatch();
-    // Each player once, in id order, with the highest number of their posts (none
-    // when one of them has none: that post claims whatever is unpaid).
+    // Each player once, with the highest number of their posts (none when one of
+    // them has none: that post claims whatever is unpaid).
     std::map<std::string, std::optional<std::int64_t>> players;
     std::set<std::string> unnumbered;
     for (const BatchKey& post : posts) {
@@ -334,17 +372,20 @@ bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<Batch
         if (!fresh && it->second && post.number) it->second = std::max(*it->second, *post.number);
     }
     for (const std::string& id : unnumbered) players[id] = std::nullopt;
-    std::vector<Queued> statements;
-    statements.reserve(3 + 2 * players.size());
-    statements.push_back({nullptr, "BEGIN", {}});
-    statements.push_back({"lock_batch", nullptr, {Text(kLockSpace), Text(kSettleLock)}});
-    statements.push_back({"batch_head", nullptr, {Text(tournament), Text(static_cast<std::int64_t>(posts.size()))}});
+    std::vector<const std::string*> ids;
+    std::vector<std::optional<std::int64_t>> numbers;
     for (const auto& [id, number] : players) {
-        statements.push_back({"lock_player", nullptr, {id}});
-        statements.push_back({"read_post", nullptr,
-                              {Text(tournament), id, Text(now),
-                               number ? std::optional<std::string>(Text(*number)) : std::nullopt}});
+        ids.push_back(&id);
+        numbers.push_back(number);
     }
+    const std::string idArray = TextArray(ids);
+    const std::vector<Queued> statements = {
+        {nullptr, "BEGIN", {}},
+        {"lock_batch", nullptr, {Text(kLockSpace), Text(kSettleLock)}},
+        {"batch_head", nullptr, {Text(tournament), Text(static_cast<std::int64_t>(posts.size()))}},
+        {"lock_players", nullptr, {idArray}},
+        {"read_players", nullptr, {Text(tournament), idArray, IntArray(numbers), Text(now)}},
+    };
     std::vector<Result> results;
     bool ran = false;
     // A connection the database ended while it was idle shows only now; nothing of
@@ -358,35 +399,71 @@ bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<Batch
     PGresult* head = results[2].get();
     for (int row = 0; row < PQntuples(head); ++row) reached_.push_back(ToInt(PQgetvalue(head, row, 1)));
     batchSettled_ = PQntuples(head) > 0 && PQgetvalue(head, 0, 0)[0] == 't';
-    std::size_t at = 4;
-    for (const auto& entry : players) {
-        const std::string& id = entry.first;
-        PGresult* r = results[at].get();
-        at += 2;
-        if (PQntuples(r) != 1) {
-            error_ = "a player's rows could not be read";
-            return false;
-        }
-        BatchRow& row = batch_[id];
-        if (!PQgetisnull(r, 0, 0)) {
-            row.score = Ranking::Entry{id, PQgetisnull(r, 0, 2) ? std::string() : PQgetvalue(r, 0, 2),
-                                       ToInt(PQgetvalue(r, 0, 0)), ToInt(PQgetvalue(r, 0, 1))};
-        }
-        if (!PQgetisnull(r, 0, 3)) {
-            row.mark = PostMark{ToInt(PQgetvalue(r, 0, 3)), ToInt(PQgetvalue(r, 0, 4)), ToInt(PQgetvalue(r, 0, 5))};
-        }
-        row.coins = ToInt(PQgetvalue(r, 0, 6));
+    PGresult* r = results[4].get();
+    if (PQntuples(r) != static_cast<int>(players.size())) {
+        error_ = "the players' rows could not be read";
+        return false;
     }
+    for (int i = 0; i < PQntuples(r); ++i) {
+        BatchRow& row = batch_[PQgetvalue(r, i, 0)];
+        if (!PQgetisnull(r, i, 1)) {
+            row.read = Ranking::Entry{PQgetvalue(r, i, 0), PQgetisnull(r, i, 3) ? std::string() : PQgetvalue(r, i, 3),
+                                      ToInt(PQgetvalue(r, i, 1)), ToInt(PQgetvalue(r, i, 2))};
+            row.score = row.read;
+        }
+        if (!PQgetisnull(r, i, 4)) {
+            row.mark = PostMark{ToInt(PQgetvalue(r, i, 4)), ToInt(PQgetvalue(r, i, 5)), ToInt(PQgetvalue(r, i, 6))};
+        }
+        row.coins = ToInt(PQgetvalue(r, i, 7));
+    }
+    batchTournament_ = tournament;
+    batchNow_ = now;
     batching_ = true;
     return true;
 }
 
 bool PgTournamentDb::Commit() {
     if (!batching_) return static_cast<bool>(RunFixed("COMMIT"));
+    std::vector<const std::string*> playerIds, names, scoreIds, markIds;
+    std::vector<std::optional<std::int64_t>> points, reached, markNumbers, markPoints, markRewards;
+    for (const auto& [id, row] : batch_) {
+        if (!row.score) continue;
+        // The player's row as the store asks, and whenever the name differs from the
+        // one read (another server may have renamed the player meanwhile).
+        if (row.writePlayer || !row.read || row.read->name != row.score->name) {
+            playerIds.push_back(&id);
+            names.push_back(&row.score->name);
+        }
+        // A score the batch left as it was read (a post of no points, the same name)
+        // is not written: the other servers have nothing new to read.
+        if (!row.read || row.read->points != row.score->points || row.read->reached != row.score->reached ||
+            row.read->name != row.score->name) {
+            scoreIds.push_back(&id);
+            points.emplace_back(row.score->points);
+            reached.emplace_back(row.score->reached);
+        }
+        if (row.writeMark && row.mark) {
+            markIds.push_back(&id);
+            markNumbers.emplace_back(row.mark->number);
+            markPoints.emplace_back(row.mark->points);
+            markRewards.emplace_back(row.mark->reward);
+        }
+    }
     std::vector<Queued> statements;
-    statements.reserve(writes_.size() + 2);
-    statements.push_back({"lock", nullptr, {Text(kLockSpace), Text(kChangeLock)}});
-    for (Queued& write : writes_) statements.push_back(std::move(write));
+    if (!playerIds.empty()) {
+        statements.push_back({"insert_players", nullptr, {TextArray(playerIds), TextArray(names), Text(batchNow_)}});
+    }
+    if (!markIds.empty()) {
+        statements.push_back({"write_marks", nullptr,
+                              {TextArray(markIds), IntArray(markNumbers), IntArray(markPoints), IntArray(markRewards)}});
+    }
+    if (!scoreIds.empty()) {
+        // Held from the first change number to the commit.
+        statements.push_back({"lock", nullptr, {Text(kLockSpace), Text(kChangeLock)}});
+        statements.push_back({"insert_scores",
+                              nullptr,
+                              {Text(batchTournament_), TextArray(scoreIds), IntArray(points), IntArray(reached)}});
+    }
     statements.push_back({nullptr, "COMMIT", {}});
     std::vector<Result> results;
     const bool ok = RunPipeline(statements, results);
@@ -471,20 +548,16 @@ std::optional<std::int64_t> PgTournamentDb::NextReached() {
     return std::exchange(nextReached_, 0);
 }
 
-bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool) {
+bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now,
+                                bool player) {
     if (batching_) {
         const auto it = batch_.find(entry.id);
         if (it == batch_.end()) {
             error_ = "a player outside the batch";
             return false;
         }
-        const std::optional<Ranking::Entry>& was = it->second.score;
-        const bool shown = !was || was->points != entry.points || was->reached != entry.reached || was->name != entry.name;
         it->second.score = entry;
-        writes_.push_back({"add_score",
-                           nullptr,
-                           {Text(tournament), entry.id, entry.name, Text(entry.points), Text(now), Text(entry.reached),
-                            shown ? "true" : "false"}});
+        it->second.writePlayer = it->second.writePlayer || player;
         return true;
     }
     return static_cast<bool>(Run(
@@ -536,7 +609,7 @@ bool PgTournamentDb::WritePostMark(const std::string& player, const PostMark& ma
             return false;
         }
         it->second.mark = mark;
-        writes_.push_back({"write_mark", nullptr, {player, Text(mark.number), Text(mark.points), Text(mark.reward)}});
+        it->second.writeMark = true;
         return true;
     }
     return static_cast<bool>(Run("write_mark", {player, Text(mark.number), Text(mark.points), Text(mark.reward)}));

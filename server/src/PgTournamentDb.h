@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "TournamentDb.h"
 
@@ -96,17 +95,22 @@ private:
     void DropConnection();
     void ResetBatch();
 
-    // What the batch's start read of one player, kept current by the batch's writes.
+    // What the batch's start read of one player, kept current by the batch's writes,
+    // which are sent with COMMIT, one statement per table for the whole batch.
     struct BatchRow {
-        std::optional<Ranking::Entry> score;
+        std::optional<Ranking::Entry> read;   // the score as read
+        std::optional<Ranking::Entry> score;  // as the batch leaves it
         std::optional<PostMark> mark;
         std::int64_t coins = 0;  // claimed at the start, handed to the first ClaimRewards
+        bool writePlayer = false;
+        bool writeMark = false;
     };
     bool batching_ = false;
     bool batchSettled_ = false;
-    std::unordered_map<std::string, BatchRow> batch_;
+    std::int64_t batchTournament_ = 0;
+    std::int64_t batchNow_ = 0;
+    std::map<std::string, BatchRow> batch_;  // in id order, the order of the locks
     std::deque<std::int64_t> reached_;
-    std::vector<Queued> writes_;  // sent with COMMIT
 
     std::string url_;
     PGconn* conn_ = nullptr;
