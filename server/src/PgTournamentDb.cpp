@@ -86,9 +86,9 @@ constexpr Statement kStatements[] = {
      "SELECT COUNT(pg_advisory_xact_lock(k.h)) FROM (SELECT DISTINCT hashtextextended(u.id, 0) AS h"
      " FROM unnest($1::text[]) AS u(id) ORDER BY h) AS k"},
     {"read_players",
-     "WITH input AS (SELECT u.id, u.number, u.ord FROM unnest($2::text[], $3::bigint[]) WITH ORDINALITY"
-     " AS u(id, number, ord)),"
-     " claim AS (UPDATE rewards r SET paid_at = $4 FROM input i WHERE r.player = i.id AND r.paid_at IS NULL"
+     "WITH input AS (SELECT u.id, u.number, u.claim, u.ord FROM unnest($2::text[], $3::bigint[], $5::boolean[])"
+     " WITH ORDINALITY AS u(id, number, claim, ord)),"
+     " claim AS (UPDATE rewards r SET paid_at = $4 FROM input i WHERE i.claim AND r.player = i.id AND r.paid_at IS NULL"
      " AND (i.number IS NULL OR NOT EXISTS(SELECT 1 FROM players q WHERE q.id = i.id AND q.post_number > i.number))"
      " RETURNING r.player, r.coins)"
      " SELECT i.id, s.points, s.reached, p.name, p.post_number, p.post_points, p.post_reward,"
@@ -114,6 +114,7 @@ constexpr Statement kStatements[] = {
      "UPDATE players p SET post_number = u.number, post_points = u.points, post_reward = u.reward"
      " FROM unnest($1::text[], $2::bigint[], $3::bigint[], $4::bigint[]) AS u(id, number, points, reward)"
      " WHERE p.id = u.id"},
+    {"unpaid", "SELECT DISTINCT player FROM rewards WHERE paid_at IS NULL"},
     {"last_change", "SELECT COALESCE(MAX(changed), 0) FROM scores"},
     {"changes_since",
      "SELECT s.player, p.name, s.points, s.reached, s.changed FROM scores s JOIN players p ON p.id = s.player"
@@ -364,27 +365,36 @@ bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<Batch
     ResetBatch();
     // Each player once, with the highest number of their posts (none when one of
     // them has none: that post claims whatever is unpaid).
-    std::map<std::string, std::optional<std::int64_t>> players;
+    struct Player {
+        std::optional<std::int64_t> number;
+        bool claim = false;
+    };
+    std::map<std::string, Player> players;
     std::set<std::string> unnumbered;
     for (const BatchKey& post : posts) {
-        auto [it, fresh] = players.try_emplace(post.id, post.number);
+        auto [it, fresh] = players.try_emplace(post.id, Player{post.number, post.claim});
         if (!post.number) unnumbered.insert(post.id);
-        if (!fresh && it->second && post.number) it->second = std::max(*it->second, *post.number);
+        if (!fresh && it->second.number && post.number) it->second.number = std::max(*it->second.number, *post.number);
+        it->second.claim = it->second.claim || post.claim;
     }
-    for (const std::string& id : unnumbered) players[id] = std::nullopt;
+    for (const std::string& id : unnumbered) players[id].number = std::nullopt;
     std::vector<const std::string*> ids;
     std::vector<std::optional<std::int64_t>> numbers;
-    for (const auto& [id, number] : players) {
+    std::string claims = "{";
+    for (const auto& [id, player] : players) {
         ids.push_back(&id);
-        numbers.push_back(number);
+        numbers.push_back(player.number);
+        claims += claims.size() > 1 ? "," : "";
+        claims += player.claim ? "t" : "f";
     }
+    claims += "}";
     const std::string idArray = TextArray(ids);
     const std::vector<Queued> statements = {
         {nullptr, "BEGIN", {}},
         {"lock_batch", nullptr, {Text(kLockSpace), Text(kSettleLock)}},
         {"batch_head", nullptr, {Text(tournament), Text(static_cast<std::int64_t>(posts.size()))}},
         {"lock_players", nullptr, {idArray}},
-        {"read_players", nullptr, {Text(tournament), idArray, IntArray(numbers), Text(now)}},
+        {"read_players", nullptr, {Text(tournament), idArray, IntArray(numbers), Text(now), claims}},
     };
     std::vector<Result> results;
     bool ran = false;
@@ -642,6 +652,15 @@ std::optional<std::vector<Ranking::Entry>> PgTournamentDb::LoadRanking(std::int6
 }  // namespace quorvel::server
 
 namespace quorvel::server {
+
+std::optional<std::vector<std::string>> PgTournamentDb::UnpaidPlayers() {
+    Result result = Run("unpaid", {});
+    if (!result) return std::nullopt;
+    std::vector<std::string> players;
+    players.reserve(static_cast<std::size_t>(PQntuples(result.get())));
+    for (int row = 0; row < PQntuples(result.get()); ++row) players.emplace_back(PQgetvalue(result.get(), row, 0));
+    return players;
+}
 
 std::optional<std::int64_t> PgTournamentDb::LastChange() {
     if (!Connect() || !PrepareAll()) return std::nullopt;

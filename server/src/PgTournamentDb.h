@@ -58,6 +58,7 @@ public:
     std::optional<RankAndTop> ReadRankAndTop(std::int64_t tournament, const Ranking::Entry& entry,
                                              std::size_t count) override;
     std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
+    std::optional<std::vector<std::string>> UnpaidPlayers() override;
     std::optional<std::int64_t> LastChange() override;
     std::optional<std::vector<ScoreChange>> ChangesSince(std::int64_t tournament, std::int64_t since,
                                                          std::size_t limit) override;

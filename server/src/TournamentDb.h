@@ -35,6 +35,7 @@ struct PostMark {
 struct BatchKey {
     std::string id;
     std::optional<std::int64_t> number;
+    bool claim = true;  // false: the player is known to have no unpaid reward
 };
 
 // A player's row as another server committed it, with the number of that change.
@@ -127,8 +128,9 @@ public:
         (void)limit;
         return std::vector<ScoreChange>{};
     }
-    // Players with unpaid rewards (for a backend that is not shared); nullopt when
-    // the backend cannot say, and then every post claims.
+    // Players with unpaid rewards as the store enters a tournament (rewards are only
+    // awarded when a tournament is settled, which every server does before it enters
+    // the next); nullopt when the backend cannot say, and then every post claims.
     virtual std::optional<std::vector<std::string>> UnpaidPlayers() { return std::nullopt; }
 };
 

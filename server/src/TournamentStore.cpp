@@ -342,7 +342,9 @@ TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& bat
     undo.reserve(batch.size());
     std::vector<BatchKey> keys;
     keys.reserve(batch.size());
-    for (const Pending& pending : batch) keys.push_back({pending.post.id, pending.post.number});
+    for (const Pending& pending : batch) {
+        keys.push_back({pending.post.id, pending.post.number, !knowsUnpaid_ || unpaid_.contains(pending.post.id)});
+    }
     bool ok = db->BeginBatch(tournament, keys, now);
     bool settled = false;
     for (std::size_t i = 0; ok && i < batch.size(); ++i) {
