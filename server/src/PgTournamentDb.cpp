@@ -312,18 +312,7 @@ void PgTournamentDb::ResetBatch() {
 }
 
 bool PgTournamentDb::RunPipeline(const std::vector<Queued>& statements, std::vector<Result>& results) {
-    std::vector<std::vector<Result>> all;
-    std::vector<bool> ok;
-    if (!RunSegments({&statements}, all, ok)) return false;
-    results = std::move(all.front());
-    return ok.front();
-}
-
-bool PgTournamentDb::RunSegments(const std::vector<const std::vector<Queued>*>& segments,
-                                 std::vector<std::vector<Result>>& results, std::vector<bool>& ok) {
     results.clear();
-    results.resize(segments.size());
-    ok.assign(segments.size(), false);
     if (!conn_ || PQenterPipelineMode(conn_) != 1) {
         error_ = conn_ ? PQerrorMessage(conn_) : "no connection";
         return false;
@@ -336,53 +325,44 @@ bool PgTournamentDb::RunSegments(const std::vector<const std::vector<Queued>*>& 
         return false;
     };
     std::vector<const char*> values;
-    for (const std::vector<Queued>* segment : segments) {
-        for (const Queued& statement : *segment) {
-            values.clear();
-            for (const auto& param : statement.params) values.push_back(param ? param->c_str() : nullptr);
-            const int count = static_cast<int>(values.size());
-            const int sent =
-                statement.name ? PQsendQueryPrepared(conn_, statement.name, count, values.data(), nullptr, nullptr, 0)
-                               : PQsendQueryParams(conn_, statement.sql, count, nullptr, values.data(), nullptr, nullptr, 0);
-            if (sent != 1) return broken();
-        }
-        // Each segment ends with a sync: a failure in one aborts only the rest of it.
-        if (PQpipelineSync(conn_) != 1) return broken();
+    for (const Queued& statement : statements) {
+        values.clear();
+        for (const auto& param : statement.params) values.push_back(param ? param->c_str() : nullptr);
+        const int count = static_cast<int>(values.size());
+        const int sent = statement.name
+                             ? PQsendQueryPrepared(conn_, statement.name, count, values.data(), nullptr, nullptr, 0)
+                             : PQsendQueryParams(conn_, statement.sql, count, nullptr, values.data(), nullptr, nullptr, 0);
+        if (sent != 1) return broken();
     }
-    bool firstError = true;
-    for (std::size_t k = 0; k < segments.size(); ++k) {
-        bool segmentOk = true;
-        for (std::size_t i = 0; i < segments[k]->size(); ++i) {
-            Result result(PQgetResult(conn_));
-            if (!result) return broken();
-            const ExecStatusType status = PQresultStatus(result.get());
-            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                results[k].push_back(std::move(result));
-            } else {
-                // The first failure says why; the statements after it are only aborted.
-                if (firstError && status != PGRES_PIPELINE_ABORTED) {
-                    error_ = PQresultErrorMessage(result.get());
-                    while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
-                    firstError = false;
-                }
-                segmentOk = false;
-                results[k].emplace_back();
-                if (PQstatus(conn_) != CONNECTION_OK) return broken();
+    if (PQpipelineSync(conn_) != 1) return broken();
+    bool ok = true;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        Result result(PQgetResult(conn_));
+        if (!result) return broken();
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.push_back(std::move(result));
+        } else {
+            // The first failure says why; the statements after it are only aborted.
+            if (ok && status != PGRES_PIPELINE_ABORTED) {
+                error_ = PQresultErrorMessage(result.get());
+                while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
             }
-            // Each statement's results end with a null.
-            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+            ok = false;
+            results.emplace_back();
+            if (PQstatus(conn_) != CONNECTION_OK) return broken();
         }
-        const Result sync(PQgetResult(conn_));
-        if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) return broken();
-        ok[k] = segmentOk;
+        // Each statement's results end with a null.
+        while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
     }
+    const Result sync(PQgetResult(conn_));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) return broken();
     if (PQexitPipelineMode(conn_) != 1) return broken();
-    return true;
+    return ok;
 }
 
-std::vector<PgTournamentDb::Queued> PgTournamentDb::BeginStatements(std::int64_t tournament,
-                                                                    const std::vector<BatchKey>& posts,
-                                                                    std::int64_t now, std::size_t& count) {
+bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) {
+    ResetBatch();
     // Each player once, with the highest number of their posts (none when one of
     // them has none: that post claims whatever is unpaid).
     struct Player {
@@ -409,20 +389,13 @@ std::vector<PgTournamentDb::Queued> PgTournamentDb::BeginStatements(std::int64_t
     }
     claims += "}";
     const std::string idArray = TextArray(ids);
-    count = players.size();
-    return {
+    const std::vector<Queued> statements = {
         {nullptr, "BEGIN", {}},
         {"lock_batch", nullptr, {Text(kLockSpace), Text(kSettleLock)}},
         {"batch_head", nullptr, {Text(tournament), Text(static_cast<std::int64_t>(posts.size()))}},
         {"lock_players", nullptr, {idArray}},
         {"read_players", nullptr, {Text(tournament), idArray, IntArray(numbers), Text(now), claims}},
     };
-}
-
-bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) {
-    ResetBatch();
-    std::size_t players = 0;
-    const std::vector<Queued> statements = BeginStatements(tournament, posts, now, players);
     std::vector<Result> results;
     bool ran = false;
     // A connection the database ended while it was idle shows only now; nothing of
@@ -433,17 +406,11 @@ bool PgTournamentDb::BeginBatch(std::int64_t tournament, const std::vector<Batch
         if (!ran && conn_) return false;  // a statement failed on a live connection
     }
     if (!ran) return false;
-    return TakeBegin(results, players, tournament, now);
-}
-
-bool PgTournamentDb::TakeBegin(const std::vector<Result>& results, std::size_t players, std::int64_t tournament,
-                               std::int64_t now) {
-    ResetBatch();
     PGresult* head = results[2].get();
     for (int row = 0; row < PQntuples(head); ++row) reached_.push_back(ToInt(PQgetvalue(head, row, 1)));
     batchSettled_ = PQntuples(head) > 0 && PQgetvalue(head, 0, 0)[0] == 't';
     PGresult* r = results[4].get();
-    if (PQntuples(r) != static_cast<int>(players)) {
+    if (PQntuples(r) != static_cast<int>(players.size())) {
         error_ = "the players' rows could not be read";
         return false;
     }
@@ -465,7 +432,8 @@ bool PgTournamentDb::TakeBegin(const std::vector<Result>& results, std::size_t p
     return true;
 }
 
-std::vector<PgTournamentDb::Queued> PgTournamentDb::CommitStatements() const {
+bool PgTournamentDb::Commit() {
+    if (!batching_) return static_cast<bool>(RunFixed("COMMIT"));
     std::vector<const std::string*> playerIds, names, scoreIds, markIds;
     std::vector<std::optional<std::int64_t>> points, reached, markNumbers, markPoints, markRewards;
     for (const auto& [id, row] : batch_) {
@@ -507,50 +475,10 @@ std::vector<PgTournamentDb::Queued> PgTournamentDb::CommitStatements() const {
                               {Text(batchTournament_), TextArray(scoreIds), IntArray(points), IntArray(reached)}});
     }
     statements.push_back({nullptr, "COMMIT", {}});
-    return statements;
-}
-
-bool PgTournamentDb::InBatchTransaction() {
-    // A connection opened again meanwhile has lost the batch's locks: its writes
-    // must not be sent.
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS) return true;
-    error_ = "the batch's transaction was lost with its connection";
-    ResetBatch();
-    return false;
-}
-
-bool PgTournamentDb::Commit() {
-    if (!batching_) return static_cast<bool>(RunFixed("COMMIT"));
-    if (!InBatchTransaction()) return false;
-    const std::vector<Queued> statements = CommitStatements();
     std::vector<Result> results;
     const bool ok = RunPipeline(statements, results);
     ResetBatch();
     return ok;
-}
-
-bool PgTournamentDb::CommitThenBegin(std::int64_t tournament, const std::vector<BatchKey>& next, std::int64_t now,
-                                     bool& begun) {
-    begun = false;
-    if (!batching_) return TournamentDb::CommitThenBegin(tournament, next, now, begun);
-    if (!InBatchTransaction()) return false;
-    // One round trip for both: the next batch's locks and reads run right after this
-    // commit, in the same order as if sent apart. Its ROLLBACK ends this transaction
-    // when a statement of it failed (a warning otherwise).
-    const std::vector<Queued> commit = CommitStatements();
-    std::size_t players = 0;
-    std::vector<Queued> begin = BeginStatements(tournament, next, now, players);
-    begin.insert(begin.begin(), Queued{nullptr, "ROLLBACK", {}});
-    std::vector<std::vector<Result>> results;
-    std::vector<bool> ok;
-    const bool ran = RunSegments({&commit, &begin}, results, ok);
-    ResetBatch();
-    if (!ran) return false;
-    if (ok[1]) {
-        results[1].erase(results[1].begin());
-        begun = TakeBegin(results[1], players, tournament, now);
-    }
-    return ok[0];
 }
 
 void PgTournamentDb::Rollback() {
@@ -746,9 +674,8 @@ std::optional<std::vector<ScoreChange>> PgTournamentDb::ChangesSince(std::int64_
     Result result;
     // A connection the database ended while idle fails its next statement: one more
     // try on a new connection, so that a server catches up as soon as it can.
-    // Inside a batch's transaction there is no new connection: it would lose the batch.
-    for (int attempt = 0; attempt < (batching_ ? 1 : 2) && !result; ++attempt) {
-        if (!batching_ && (!Connect() || !PrepareAll())) return std::nullopt;
+    for (int attempt = 0; attempt < 2 && !result; ++attempt) {
+        if (!Connect() || !PrepareAll()) return std::nullopt;
         result = Run("changes_since", {Text(since), Text(tournament), Text(static_cast<std::int64_t>(limit))});
         if (!result && PQstatus(conn_) == CONNECTION_OK) return std::nullopt;
     }

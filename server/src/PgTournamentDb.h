@@ -38,8 +38,6 @@ public:
 
     bool BeginPost(std::int64_t tournament, const std::string& player) override;
     bool BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) override;
-    bool CommitThenBegin(std::int64_t tournament, const std::vector<BatchKey>& next, std::int64_t now,
-                         bool& begun) override;
     bool BeginSettle() override;
     bool Commit() override;
     void Rollback() override;
@@ -95,18 +93,6 @@ private:
     // for each one that failed). False, with error_ set, when any failed; a
     // connection that broke meanwhile is closed, to be opened again.
     bool RunPipeline(const std::vector<Queued>& statements, std::vector<Result>& results);
-    // The same for segments sent together, each ending with a sync (a failure aborts
-    // only the rest of its segment); false only when the connection broke.
-    bool RunSegments(const std::vector<const std::vector<Queued>*>& segments, std::vector<std::vector<Result>>& results,
-                     std::vector<bool>& ok);
-    // A batch's start: its statements, and taking their results in.
-    std::vector<Queued> BeginStatements(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now,
-                                        std::size_t& players);
-    bool TakeBegin(const std::vector<Result>& results, std::size_t players, std::int64_t tournament, std::int64_t now);
-    // The batch's writes and COMMIT.
-    std::vector<Queued> CommitStatements() const;
-    // True when the batch's transaction is still open on this connection.
-    bool InBatchTransaction();
     void DropConnection();
     void ResetBatch();
 

@@ -83,16 +83,6 @@ public:
         (void)now;
         return BeginPost(tournament, {});
     }
-    // Commit, then (whatever came of it) BeginBatch for the next posts: a shared store
-    // sends both in one round trip. `begun` tells whether the next batch began; the
-    // result is Commit's.
-    virtual bool CommitThenBegin(std::int64_t tournament, const std::vector<BatchKey>& next, std::int64_t now,
-                                 bool& begun) {
-        const bool committed = Commit();
-        if (!committed) Rollback();
-        begun = BeginBatch(tournament, next, now);
-        return committed;
-    }
     // Settlement's transaction: excludes every post and every other settlement.
     virtual bool BeginSettle() = 0;
     virtual bool Commit() = 0;

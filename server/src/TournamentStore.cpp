@@ -277,25 +277,10 @@ std::optional<PostReply> TournamentStore::Post(const PlayerPost& post) {
     return result.get();
 }
 
-void TournamentStore::TakeQueued(std::vector<Pending>& into) {
-    // Whatever has arrived meanwhile goes into one transaction (bounded, so that no
-    // answer waits behind a huge batch; a pipeline's results must not fill the
-    // socket while its statements are still being sent). queueMutex_ held.
-    const std::size_t most = shared_ ? std::min(config_.groupCommitMax, kSharedBatchMax) : config_.groupCommitMax;
-    const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, most));
-    for (std::size_t i = 0; i < take; ++i) {
-        into.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-    }
-}
-
 void TournamentStore::CommitLoop() {
     std::vector<Pending> batch;
-    std::vector<Pending> next;
-    Start start = Start::kFresh;
     for (;;) {
-        if (batch.empty()) {
-            start = Start::kFresh;
+        {
             std::unique_lock lock(queueMutex_);
             const auto ready = [this] { return stopping_ || !queue_.empty(); };
             if (!shared_) {
@@ -308,38 +293,31 @@ void TournamentStore::CommitLoop() {
                 continue;
             }
             if (queue_.empty()) return;  // stopping, and every post answered
-            TakeQueued(batch);
+            // Whatever has arrived meanwhile goes into this transaction (bounded, so that
+            // no answer waits behind a huge batch; a pipeline's results must not fill
+            // the socket while its statements are still being sent).
+            const std::size_t most = shared_ ? std::min(config_.groupCommitMax, kSharedBatchMax) : config_.groupCommitMax;
+            const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, most));
+            for (std::size_t i = 0; i < take; ++i) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
         }
-        CommitBatch(batch, start, next);
-        batch.swap(next);
-        next.clear();
+        CommitBatch(batch);
+        batch.clear();
     }
 }
 
-void TournamentStore::CommitBatch(std::vector<Pending>& batch, Start& start, std::vector<Pending>& next) {
+void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
     std::vector<std::optional<PostReply>> answers(batch.size());
-    bool nextBegun = false;
-    bool begun = start == Start::kBegun;
     {
         const std::lock_guard lock(mutex_);
         const std::int64_t now = clock_.NowSeconds();
-        // A batch whose start failed with the last commit is answered as failed.
-        bool ok = start != Start::kFailed;
         // A clock that steps back never reopens a settled tournament.
-        if (schedule_.IndexAt(now) > current_) {
-            if (begun) {
-                // Begun in the tournament that has just ended: it starts again in the new one.
-                Lease db = Acquire();
-                db->Rollback();
-                begun = false;
-            }
-            ok = EnterTournament(schedule_.IndexAt(now), now);
-        }
+        bool ok = schedule_.IndexAt(now) <= current_ || EnterTournament(schedule_.IndexAt(now), now);
         if (ok && shared_ && std::chrono::steady_clock::now() - lastCatchUp_ >= kFollowEvery) CatchUp();
-        next.clear();
         for (int attempt = 0; ok; ++attempt) {
-            const BatchResult result = RunBatch(batch, answers, now, begun, next, nextBegun);
-            begun = false;
+            const BatchResult result = RunBatch(batch, answers, now);
             if (result != BatchResult::kSettled) {
                 ok = result == BatchResult::kCommitted;
                 break;
@@ -352,28 +330,22 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch, Start& start, std
             for (auto& answer : answers) answer.reset();
         }
     }
-    start = next.empty() ? Start::kFresh : nextBegun ? Start::kBegun : Start::kFailed;
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(std::move(answers[i]));
 }
 
-std::vector<BatchKey> TournamentStore::KeysOf(const std::vector<Pending>& batch) const {
+TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& batch,
+                                                       std::vector<std::optional<PostReply>>& answers,
+                                                       std::int64_t now) {
+    Lease db = Acquire();
+    const std::int64_t tournament = current_;
+    std::vector<Undo> undo;
+    undo.reserve(batch.size());
     std::vector<BatchKey> keys;
     keys.reserve(batch.size());
     for (const Pending& pending : batch) {
         keys.push_back({pending.post.id, pending.post.number, !knowsUnpaid_ || unpaid_.contains(pending.post.id)});
     }
-    return keys;
-}
-
-TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& batch,
-                                                       std::vector<std::optional<PostReply>>& answers,
-                                                       std::int64_t now, bool begun, std::vector<Pending>& next,
-                                                       bool& nextBegun) {
-    Lease db = Acquire();
-    const std::int64_t tournament = current_;
-    std::vector<Undo> undo;
-    undo.reserve(batch.size());
-    bool ok = begun || db->BeginBatch(tournament, KeysOf(batch), now);
+    bool ok = db->BeginBatch(tournament, keys, now);
     bool settled = false;
     for (std::size_t i = 0; ok && i < batch.size(); ++i) {
         PlayerPost& post = batch[i].post;
@@ -403,12 +375,12 @@ TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& bat
         entry.points = std::min(kPointsCap, (base ? base->points : 0) + counted->add);
         const bool reachedNow = !base || entry.points != base->points;
         if (reachedNow) {
-            const auto drawn = db->NextReached();
-            if (!drawn) {
+            const auto next = db->NextReached();
+            if (!next) {
                 ok = false;
                 break;
             }
-            entry.reached = *drawn;
+            entry.reached = *next;
         } else {
             entry.reached = base->reached;
         }
@@ -457,25 +429,10 @@ TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& bat
         fields.rank = static_cast<std::int64_t>(rank);
         answers[i] = PostReply{EscapedUsersJson(), std::move(fields)};
     }
-    if (ok && shared_) {
-        // The posts that arrived meanwhile begin their transaction in the same round
-        // trip as this commit.
-        {
-            const std::lock_guard lock(queueMutex_);
-            TakeQueued(next);
-        }
-        if (!next.empty()) {
-            ok = db->CommitThenBegin(tournament, KeysOf(next), now, nextBegun);
-        } else {
-            ok = db->Commit();
-        }
-    } else {
-        ok = ok && db->Commit();
-    }
+    ok = ok && db->Commit();
     if (ok) return BatchResult::kCommitted;
-    // Nothing of the batch is stored, so nothing of it stays in memory either. (A
-    // next batch that began has ended this transaction already.)
-    if (!nextBegun) db->Rollback();
+    // Nothing of the batch is stored, so nothing of it stays in memory either.
+    db->Rollback();
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
         if (it->old) {
             ranking_.Put(std::move(*it->old));

@@ -121,20 +121,11 @@ private:
     TournamentStore(const ServerConfig& config, const Clock& clock, std::vector<std::unique_ptr<TournamentDb>> pool);
     void StartThreads();
     void CommitLoop();
-    // Moves up to a batch of waiting posts into `into` (queueMutex_ held).
-    void TakeQueued(std::vector<Pending>& into);
-    // How a batch's transaction stands when its turn comes: not begun yet, begun
-    // with the last commit, or failed to begin with it.
-    enum class Start { kFresh, kBegun, kFailed };
-    // Commits the batch and answers its posts. A shared store may take the next
-    // posts into `next` and begin their transaction with this commit; `start` then
-    // tells how that went.
-    void CommitBatch(std::vector<Pending>& batch, Start& start, std::vector<Pending>& next);
-    std::vector<BatchKey> KeysOf(const std::vector<Pending>& batch) const;
+    void CommitBatch(std::vector<Pending>& batch);
     // One transaction of the batch into the current tournament (mutex_ held); on
     // failure memory is as it was. kSettled: another server settled the tournament.
     BatchResult RunBatch(std::vector<Pending>& batch, std::vector<std::optional<PostReply>>& answers,
-                         std::int64_t now, bool begun, std::vector<Pending>& next, bool& nextBegun);
+                         std::int64_t now);
     // Reads the rows other servers changed into the ranking (mutex_ held).
     void CatchUp();
     void ReportFollowFailure(const std::string& why);
