@@ -16,10 +16,6 @@ namespace {
 constexpr int kLockSpace = 0x51564C00;
 constexpr int kSettleLock = 0;
 constexpr int kMigrationLock = 1;
-// Held from a batch's first change number to its commit, so that change numbers
-// become visible in their order and a reader that has seen number n has seen
-// every change before it.
-constexpr int kChangeLock = 2;
 
 // Each entry moves the schema one version up; applied in order inside one transaction.
 const std::vector<std::string_view> kMigrations = {
@@ -38,10 +34,10 @@ const std::vector<std::string_view> kMigrations = {
     // 2: the last numbered post of each player, so a repeat after a lost reply counts once.
     "ALTER TABLE players ADD COLUMN post_number BIGINT, ADD COLUMN post_points BIGINT,"
     " ADD COLUMN post_reward BIGINT;",
-    // 3: the number of each score's last change, which other servers follow. One
-    // number per row (a new change replaces it), so this log needs no trimming.
-    "CREATE SEQUENCE score_changes;"
-    "ALTER TABLE scores ADD COLUMN changed BIGINT NOT NULL DEFAULT nextval('score_changes');"
+    // 3: the transaction that last changed each score (its 64-bit id), which other
+    // servers follow. One per row (a new change replaces it), so this log of changes
+    // needs no trimming: it is as large as the week.
+    "ALTER TABLE scores ADD COLUMN changed BIGINT NOT NULL DEFAULT pg_current_xact_id()::text::bigint;"
     "CREATE INDEX scores_changed ON scores(changed);"
     // Servers rank from memory now; the week's winners are found once, by a sort.
     "DROP INDEX scores_rank;",
@@ -70,7 +66,7 @@ constexpr Statement kStatements[] = {
      "WITH p AS (INSERT INTO players(id, name, first_seen, last_seen) VALUES($2, $3, $5, $5)"
      " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen)"
      " INSERT INTO scores(tournament, player, points, reached, changed)"
-     " VALUES($1, $2, $4, $6, nextval('score_changes'))"
+     " VALUES($1, $2, $4, $6, pg_current_xact_id()::text::bigint)"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = excluded.points, reached = excluded.reached,"
      " changed = excluded.changed"},
     // A batch of posts: the settlement lock shared, then every player's lock in one
@@ -105,7 +101,7 @@ constexpr Statement kStatements[] = {
      " ON CONFLICT(id) DO UPDATE SET name = excluded.name, last_seen = excluded.last_seen"},
     {"insert_scores",
      "INSERT INTO scores(tournament, player, points, reached, changed)"
-     " SELECT $1, u.id, u.points, u.reached, nextval('score_changes')"
+     " SELECT $1, u.id, u.points, u.reached, pg_current_xact_id()::text::bigint"
      " FROM unnest($2::text[], $3::bigint[], $4::bigint[]) AS u(id, points, reached)"
      " ON CONFLICT(tournament, player) DO UPDATE SET points = GREATEST(scores.points, excluded.points),"
      " reached = CASE WHEN excluded.points > scores.points THEN excluded.reached ELSE scores.reached END,"
@@ -115,10 +111,15 @@ constexpr Statement kStatements[] = {
      " FROM unnest($1::text[], $2::bigint[], $3::bigint[], $4::bigint[]) AS u(id, number, points, reward)"
      " WHERE p.id = u.id"},
     {"unpaid", "SELECT DISTINCT player FROM rewards WHERE paid_at IS NULL"},
-    {"last_change", "SELECT COALESCE(MAX(changed), 0) FROM scores"},
+    // Following the other servers: every transaction before the oldest one still
+    // running (the snapshot's xmin) has ended, so the rows changed at or after it,
+    // read again each time, hold every change this reader has not seen yet.
+    {"change_horizon", "SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint"},
     {"changes_since",
-     "SELECT s.player, p.name, s.points, s.reached, s.changed FROM scores s JOIN players p ON p.id = s.player"
-     " WHERE s.changed > $1 AND s.tournament = $2 ORDER BY s.changed LIMIT $3"},
+     "WITH h AS (SELECT pg_snapshot_xmin(pg_current_snapshot())::text::bigint AS x)"
+     " SELECT h.x, c.player, c.name, c.points, c.reached FROM h LEFT JOIN"
+     " (SELECT s.player, p.name, s.points, s.reached FROM scores s JOIN players p ON p.id = s.player"
+     " WHERE s.changed >= $1 AND s.tournament = $2) c ON true"},
     {"claim_rewards", "UPDATE rewards SET paid_at = $1 WHERE player = $2 AND paid_at IS NULL RETURNING coins"},
     {"read_mark",
      "SELECT post_number, post_points, post_reward FROM players WHERE id = $1 AND post_number IS NOT NULL"},
@@ -468,8 +469,6 @@ bool PgTournamentDb::Commit() {
                               {TextArray(markIds), IntArray(markNumbers), IntArray(markPoints), IntArray(markRewards)}});
     }
     if (!scoreIds.empty()) {
-        // Held from the first change number to the commit.
-        statements.push_back({"lock", nullptr, {Text(kLockSpace), Text(kChangeLock)}});
         statements.push_back({"insert_scores",
                               nullptr,
                               {Text(batchTournament_), TextArray(scoreIds), IntArray(points), IntArray(reached)}});
@@ -662,31 +661,31 @@ std::optional<std::vector<std::string>> PgTournamentDb::UnpaidPlayers() {
     return players;
 }
 
-std::optional<std::int64_t> PgTournamentDb::LastChange() {
+std::optional<std::int64_t> PgTournamentDb::ChangeHorizon() {
     if (!Connect() || !PrepareAll()) return std::nullopt;
-    Result result = Run("last_change", {});
+    Result result = Run("change_horizon", {});
     if (!result || PQntuples(result.get()) != 1) return std::nullopt;
     return ToInt(PQgetvalue(result.get(), 0, 0));
 }
 
-std::optional<std::vector<ScoreChange>> PgTournamentDb::ChangesSince(std::int64_t tournament, std::int64_t since,
-                                                                     std::size_t limit) {
+std::optional<ScoreChanges> PgTournamentDb::ChangesSince(std::int64_t tournament, std::int64_t horizon) {
     Result result;
     // A connection the database ended while idle fails its next statement: one more
     // try on a new connection, so that a server catches up as soon as it can.
     for (int attempt = 0; attempt < 2 && !result; ++attempt) {
         if (!Connect() || !PrepareAll()) return std::nullopt;
-        result = Run("changes_since", {Text(since), Text(tournament), Text(static_cast<std::int64_t>(limit))});
+        result = Run("changes_since", {Text(horizon), Text(tournament)});
         if (!result && PQstatus(conn_) == CONNECTION_OK) return std::nullopt;
     }
-    if (!result) return std::nullopt;
-    std::vector<ScoreChange> changes;
-    changes.reserve(static_cast<std::size_t>(PQntuples(result.get())));
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-        PGresult* r = result.get();
-        changes.push_back({Ranking::Entry{PQgetvalue(r, row, 0), PQgetvalue(r, row, 1), ToInt(PQgetvalue(r, row, 2)),
-                                          ToInt(PQgetvalue(r, row, 3))},
-                           ToInt(PQgetvalue(r, row, 4))});
+    if (!result || PQntuples(result.get()) < 1) return std::nullopt;
+    PGresult* r = result.get();
+    ScoreChanges changes;
+    changes.horizon = ToInt(PQgetvalue(r, 0, 0));
+    changes.rows.reserve(static_cast<std::size_t>(PQntuples(r)));
+    for (int row = 0; row < PQntuples(r); ++row) {
+        if (PQgetisnull(r, row, 1)) continue;  // none changed
+        changes.rows.push_back(
+            {PQgetvalue(r, row, 1), PQgetvalue(r, row, 2), ToInt(PQgetvalue(r, row, 3)), ToInt(PQgetvalue(r, row, 4))});
     }
     return changes;
 }

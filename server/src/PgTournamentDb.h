@@ -2,8 +2,8 @@
 // The PostgreSQL store (libpq): one connection per instance, every statement
 // prepared once per connection with bound parameters. Several server processes
 // may share the database: every transaction takes the locks that keep a player's
-// total, settlement and rewards exactly-once, and every change of a score gets a
-// number from one sequence, drawn in commit order, that other servers follow.
+// total, settlement and rewards exactly-once, and every score row carries the id of
+// the transaction that last changed it, which other servers follow.
 // A batch of posts is two round trips in libpq's pipeline mode: its locks, reads
 // and claims, then its writes with COMMIT.
 // A lost connection fails the statement in progress and is opened again at the
@@ -59,9 +59,8 @@ public:
                                              std::size_t count) override;
     std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) override;
     std::optional<std::vector<std::string>> UnpaidPlayers() override;
-    std::optional<std::int64_t> LastChange() override;
-    std::optional<std::vector<ScoreChange>> ChangesSince(std::int64_t tournament, std::int64_t since,
-                                                         std::size_t limit) override;
+    std::optional<std::int64_t> ChangeHorizon() override;
+    std::optional<ScoreChanges> ChangesSince(std::int64_t tournament, std::int64_t horizon) override;
 
 private:
     struct ResultDeleter {

@@ -38,10 +38,11 @@ struct BatchKey {
     bool claim = true;  // false: the player is known to have no unpaid reward
 };
 
-// A player's row as another server committed it, with the number of that change.
-struct ScoreChange {
-    Ranking::Entry entry;
-    std::int64_t change = 0;
+// Rows changed since a horizon, and the next horizon: every transaction before it
+// had ended when they were read, so rows it wrote later come after it.
+struct ScoreChanges {
+    std::vector<Ranking::Entry> rows;
+    std::int64_t horizon = 0;
 };
 
 struct RankAndTop {
@@ -116,17 +117,14 @@ public:
                                                      std::size_t count) = 0;
     // Every player of the tournament (for a backend that is not shared).
     virtual std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) = 0;
-    // The number of the last change committed so far (shared stores; read before
-    // LoadRanking, so that ChangesSince misses nothing the load did not see).
-    virtual std::optional<std::int64_t> LastChange() { return 0; }
-    // The rows of the tournament changed after `since`, by any server, in the
-    // order of their changes (at most `limit`); outside any transaction.
-    virtual std::optional<std::vector<ScoreChange>> ChangesSince(std::int64_t tournament, std::int64_t since,
-                                                                 std::size_t limit) {
+    // Shared stores: the horizon now (read before LoadRanking, so that ChangesSince
+    // from it misses nothing the load did not see).
+    virtual std::optional<std::int64_t> ChangeHorizon() { return 0; }
+    // The rows of the tournament that any server changed in a transaction at or
+    // after `horizon`; outside any transaction. A row may come again.
+    virtual std::optional<ScoreChanges> ChangesSince(std::int64_t tournament, std::int64_t horizon) {
         (void)tournament;
-        (void)since;
-        (void)limit;
-        return std::vector<ScoreChange>{};
+        return ScoreChanges{{}, horizon};
     }
     // Players with unpaid rewards as the store enters a tournament (rewards are only
     // awarded when a tournament is settled, which every server does before it enters

@@ -182,8 +182,8 @@ bool TournamentStore::EnterTournament(std::int64_t index, std::int64_t now) {
     if (!SettleEnded(*db, index, now)) return false;
     // With a shared store the changes after this number are followed; it is read
     // before the rows, so a change the load misses is read again after it.
-    const auto lastChange = db->LastChange();
-    if (!lastChange) return false;
+    const auto horizon = db->ChangeHorizon();
+    if (!horizon) return false;
     auto entries = db->LoadRanking(index);
     if (!entries) return false;
     const auto unpaid = db->UnpaidPlayers();
@@ -192,7 +192,7 @@ bool TournamentStore::EnterTournament(std::int64_t index, std::int64_t now) {
     knowsUnpaid_ = unpaid.has_value();
     unpaid_.clear();
     if (unpaid) unpaid_.insert(unpaid->begin(), unpaid->end());
-    lastChange_ = *lastChange;
+    changeHorizon_ = *horizon;
     current_ = index;
     return true;
 }
@@ -448,29 +448,25 @@ TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& bat
 void TournamentStore::CatchUp() {
     lastCatchUp_ = std::chrono::steady_clock::now();
     Lease db = Acquire();
-    for (;;) {
-        const auto changes = db->ChangesSince(current_, lastChange_, kChangesChunk);
-        if (!changes) {
-            // Retried at the next batch or idle tick, from the same number.
-            ReportFollowFailure(db->LastError());
-            return;
+    const auto changes = db->ChangesSince(current_, changeHorizon_);
+    if (!changes) {
+        // Retried at the next batch or idle tick, from the same horizon.
+        ReportFollowFailure(db->LastError());
+        return;
+    }
+    changeHorizon_ = changes->horizon;
+    for (const Ranking::Entry& row : changes->rows) {
+        const Ranking::Entry* cached = ranking_.Find(row.id);
+        // Every row read is at least as new as what this thread put in the ranking
+        // (it committed that before reading); a total never goes backwards anyway.
+        if (cached && (row.points < cached->points ||
+                       (row.points == cached->points && row.reached == cached->reached && row.name == cached->name))) {
+            continue;
         }
-        for (const ScoreChange& change : *changes) {
-            lastChange_ = std::max(lastChange_, change.change);
-            const Ranking::Entry* cached = ranking_.Find(change.entry.id);
-            // Every row read is at least as new as what this thread put in the ranking
-            // (it committed that before reading); a total never goes backwards anyway.
-            if (cached && (change.entry.points < cached->points ||
-                           (change.entry.points == cached->points && change.entry.reached == cached->reached &&
-                            change.entry.name == cached->name))) {
-                continue;
-            }
-            Ranking::Entry entry = change.entry;
-            entry.seenWritten = cached ? cached->seenWritten : 0;
-            ranking_.Put(std::move(entry));
-            if (ranking_.RankOf(change.entry.id) < protocol::kRankingTopCount) usersJsonDirty_ = true;
-        }
-        if (changes->size() < kChangesChunk) break;
+        Ranking::Entry entry = row;
+        entry.seenWritten = cached ? cached->seenWritten : 0;
+        ranking_.Put(std::move(entry));
+        if (ranking_.RankOf(row.id) < protocol::kRankingTopCount) usersJsonDirty_ = true;
     }
     followFailing_ = false;
 }

@@ -6,8 +6,8 @@
 // transaction (group commit) and answered once it is committed. With a shared
 // store (PostgreSQL, several servers) the database is the authority: a batch
 // reads its players' rows there, and between batches (and every kFollowEvery
-// when idle) the same thread reads the rows other servers changed, in the order
-// of their change numbers, into the ranking.
+// when idle) the same thread reads the rows other servers changed into the
+// ranking.
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -96,7 +96,6 @@ private:
     // Posts in one pipelined batch of a shared store, and rows read per round trip
     // when following the other servers.
     static constexpr std::size_t kSharedBatchMax = 128;
-    static constexpr std::size_t kChangesChunk = 10'000;
 
     struct Pending {
         PlayerPost post;
@@ -161,8 +160,8 @@ private:
     Ranking ranking_;
     std::shared_ptr<const std::string> usersJson_;
     bool usersJsonDirty_ = true;
-    // The last change of a shared store read into the ranking.
-    std::int64_t lastChange_ = 0;
+    // Where a shared store's ranking follows the others from (see ChangesSince).
+    std::int64_t changeHorizon_ = 0;
     std::chrono::steady_clock::time_point lastCatchUp_{};
     bool followFailing_ = false;
 

@@ -103,10 +103,9 @@ public:
         return Fail() ? std::nullopt : inner_->UnpaidPlayers();
     }
 
-    std::optional<std::int64_t> LastChange() override { return inner_->LastChange(); }
-    std::optional<std::vector<ScoreChange>> ChangesSince(std::int64_t tournament, std::int64_t since,
-                                                         std::size_t limit) override {
-        return inner_->ChangesSince(tournament, since, limit);
+    std::optional<std::int64_t> ChangeHorizon() override { return inner_->ChangeHorizon(); }
+    std::optional<ScoreChanges> ChangesSince(std::int64_t tournament, std::int64_t horizon) override {
+        return inner_->ChangesSince(tournament, horizon);
     }
 
 private:
