@@ -330,9 +330,10 @@ bool PgTournamentDb::RunPipeline(const std::vector<Queued>& statements, std::vec
         values.clear();
         for (const auto& param : statement.params) values.push_back(param ? param->c_str() : nullptr);
         const int count = static_cast<int>(values.size());
-        const int sent = statement.name
-                             ? PQsendQueryPrepared(conn_, statement.name, count, values.data(), nullptr, nullptr, 0)
-                             : PQsendQueryParams(conn_, statement.sql, count, nullptr, values.data(), nullptr, nullptr, 0);
+        const int sent =
+            statement.name
+                ? PQsendQueryPrepared(conn_, statement.name, count, values.data(), nullptr, nullptr, 0)
+                : PQsendQueryParams(conn_, statement.sql, count, nullptr, values.data(), nullptr, nullptr, 0);
         if (sent != 1) return broken();
     }
     if (PQpipelineSync(conn_) != 1) return broken();
@@ -465,8 +466,10 @@ bool PgTournamentDb::Commit() {
         statements.push_back({"insert_players", nullptr, {TextArray(playerIds), TextArray(names), Text(batchNow_)}});
     }
     if (!markIds.empty()) {
-        statements.push_back({"write_marks", nullptr,
-                              {TextArray(markIds), IntArray(markNumbers), IntArray(markPoints), IntArray(markRewards)}});
+        statements.push_back(
+            {"write_marks",
+             nullptr,
+             {TextArray(markIds), IntArray(markNumbers), IntArray(markPoints), IntArray(markRewards)}});
     }
     if (!scoreIds.empty()) {
         statements.push_back({"insert_scores",
@@ -557,8 +560,7 @@ std::optional<std::int64_t> PgTournamentDb::NextReached() {
     return std::exchange(nextReached_, 0);
 }
 
-bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now,
-                                bool player) {
+bool PgTournamentDb::WriteScore(std::int64_t tournament, const Ranking::Entry& entry, std::int64_t now, bool player) {
     if (batching_) {
         const auto it = batch_.find(entry.id);
         if (it == batch_.end()) {

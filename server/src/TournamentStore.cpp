@@ -296,7 +296,8 @@ void TournamentStore::CommitLoop() {
             // Whatever has arrived meanwhile goes into this transaction (bounded, so that
             // no answer waits behind a huge batch; a pipeline's results must not fill
             // the socket while its statements are still being sent).
-            const std::size_t most = shared_ ? std::min(config_.groupCommitMax, kSharedBatchMax) : config_.groupCommitMax;
+            const std::size_t most =
+                shared_ ? std::min(config_.groupCommitMax, kSharedBatchMax) : config_.groupCommitMax;
             const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, most));
             for (std::size_t i = 0; i < take; ++i) {
                 batch.push_back(std::move(queue_.front()));
@@ -416,8 +417,8 @@ TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& bat
 
         // Points never fall, so a player only climbs: when the new rank is outside
         // the top, the old one was too, and the top has not changed.
-        const bool changed = !cached || cached->points != entry.points || cached->reached != entry.reached ||
-                             cached->name != entry.name;
+        const bool changed =
+            !cached || cached->points != entry.points || cached->reached != entry.reached || cached->name != entry.name;
         ranking_.Put(std::move(entry));
         const std::size_t rank = ranking_.RankOf(post.id);
         if (rank < protocol::kRankingTopCount) usersJsonDirty_ = usersJsonDirty_ || changed;

@@ -123,8 +123,7 @@ private:
     void CommitBatch(std::vector<Pending>& batch);
     // One transaction of the batch into the current tournament (mutex_ held); on
     // failure memory is as it was. kSettled: another server settled the tournament.
-    BatchResult RunBatch(std::vector<Pending>& batch, std::vector<std::optional<PostReply>>& answers,
-                         std::int64_t now);
+    BatchResult RunBatch(std::vector<Pending>& batch, std::vector<std::optional<PostReply>>& answers, std::int64_t now);
     // Reads the rows other servers changed into the ranking (mutex_ held).
     void CatchUp();
     void ReportFollowFailure(const std::string& why);
@@ -150,19 +149,19 @@ private:
     std::condition_variable poolFree_;
     std::vector<std::unique_ptr<TournamentDb>> idle_;
 
-    // Guards the current tournament; held for a whole batch when the ranking is
-    // kept in memory.
+    // Guards the current tournament, the ranking and the unpaid set; held for a
+    // whole batch.
     mutable std::mutex mutex_;
     std::int64_t current_ = 0;
-    // Players with unpaid rewards (memory backend): everyone else skips the claim.
-    std::unordered_set<std::string> unpaid_;
-    bool knowsUnpaid_ = false;
-    Ranking ranking_;
-    std::shared_ptr<const std::string> usersJson_;
-    bool usersJsonDirty_ = true;
     // Where a shared store's ranking follows the others from (see ChangesSince).
     std::int64_t changeHorizon_ = 0;
     std::chrono::steady_clock::time_point lastCatchUp_{};
+    // Players with unpaid rewards: everyone else skips the claim.
+    std::unordered_set<std::string> unpaid_;
+    Ranking ranking_;
+    std::shared_ptr<const std::string> usersJson_;
+    bool knowsUnpaid_ = false;
+    bool usersJsonDirty_ = true;
     bool followFailing_ = false;
 
     // Posts waiting for the committer.

@@ -102,7 +102,8 @@ TEST_F(SharedPostgres, BothServersGiveTheSameRankAndTopWithinASecondOfAPost) {
     EXPECT_EQ(view.points, std::to_string(totals[7] + lead));
     ASSERT_EQ(view.top.size(), protocol::kRankingTopCount);
     EXPECT_EQ(view.top.front().name, "Player 7");
-    for (const int i : {0, 13, 59}) EXPECT_LT(UntilBothAgree(TestId(i), "Player " + std::to_string(i)), std::chrono::seconds(1));
+    for (const int i : {0, 13, 59})
+        EXPECT_LT(UntilBothAgree(TestId(i), "Player " + std::to_string(i)), std::chrono::seconds(1));
     // A new name reaches the other server's top too.
     PostVia(0, TestId(7), 0, "Renamed");
     EXPECT_LT(UntilBothAgree(TestId(7), "Renamed", &view), std::chrono::seconds(1));
@@ -119,8 +120,9 @@ TEST_F(SharedPostgres, AServerWhoseConnectionDroppedCatchesUp) {
     // Both servers' connections end, as in a failover; a post through one of them
     // is taken up on a new connection, and the other, idle meanwhile, hears of it.
     const std::string ended = cluster->Query(
-        dbPath_, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database()"
-                 " AND application_name = 'quorvel-server'");
+        dbPath_,
+        "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database()"
+        " AND application_name = 'quorvel-server'");
     ASSERT_EQ(ended, "2\t\n");
     const auto reply = PostVia(1, TestId(2), 100, "Bob");
     EXPECT_EQ(reply.other.Points(), "150");
