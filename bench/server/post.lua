@@ -1,6 +1,7 @@
 -- wrk script: posts the prepared tournament bodies (file in QUORVEL_BODIES, one
 -- "ID<TAB>POINTS<TAB>BODY" per line), each thread from its own offset, and
--- counts replies that are not a successful envelope.
+-- counts replies that are not a successful envelope. QUORVEL_OFFSET (optional)
+-- moves every thread's start, so that two clients post different players.
 local threads = {}
 
 function setup(thread)
@@ -14,7 +15,7 @@ function init(args)
     local body = line:match("^[^\t]*\t[^\t]*\t(.*)$")
     if body then bodies[#bodies + 1] = body end
   end
-  counter = (tid or 0) * 7919
+  counter = (tid or 0) * 7919 + (tonumber(os.getenv("QUORVEL_OFFSET") or "0") or 0)
   failures = 0
   oks = 0
   wrk.method = "POST"

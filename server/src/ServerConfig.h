@@ -18,7 +18,7 @@ struct ServerConfig {
     std::string dbPath = "quorvel.db";
     // Event-loop threads of the HTTP side (each serves any number of connections).
     int threads = 2;
-    // PostgreSQL: connections, each with a thread of its own (SQLite has one writer).
+    // Read for older configs and no longer used: every backend has one committing connection.
     int dbConnections = 8;
     std::size_t maxBodyBytes = 4096;
     // Limits of one request and of the connections a client may hold.

@@ -30,6 +30,21 @@ struct PostMark {
     std::int64_t reward = 0;
 };
 
+// A post of a batch as the batch's start needs it: whose rows to lock and read,
+// and its number (a claim of rewards waits for a post that is not outdated).
+struct BatchKey {
+    std::string id;
+    std::optional<std::int64_t> number;
+    bool claim = true;  // false: the player is known to have no unpaid reward
+};
+
+// Rows changed since a horizon, and the next horizon: every transaction before it
+// had ended when they were read, so rows it wrote later come after it.
+struct ScoreChanges {
+    std::vector<Ranking::Entry> rows;
+    std::int64_t horizon = 0;
+};
+
 struct RankAndTop {
     std::int64_t rank = 0;
     std::vector<protocol::RankingUser> top;
@@ -39,8 +54,9 @@ class TournamentDb {
 public:
     virtual ~TournamentDb() = default;
 
-    // True when other processes may write the same store: then the store keeps
-    // nothing in memory across requests and reads rank and top from here.
+    // True when other processes may write the same store: then the ranking the
+    // store keeps in memory is a cache, kept current from ChangesSince, and every
+    // post reads its player's row here.
     virtual bool Shared() const = 0;
     // The schema steps, one per version, each a fixed script of ";"-separated statements.
     virtual const std::vector<std::string_view>& Migrations() const = 0;
@@ -59,6 +75,15 @@ public:
     // A post's transaction: excludes settlement and any other post of the same player
     // until Commit or Rollback. Reconnects first when the connection was lost.
     virtual bool BeginPost(std::int64_t tournament, const std::string& player) = 0;
+    // A batch's transaction: BeginPost for all of `posts` at once. A shared store
+    // locks and reads their rows and claims their rewards here (ReadScore,
+    // ReadPostMark, ClaimRewards and NextReached then answer from what it read),
+    // and sends their writes with Commit.
+    virtual bool BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) {
+        (void)posts;
+        (void)now;
+        return BeginPost(tournament, {});
+    }
     // Settlement's transaction: excludes every post and every other settlement.
     virtual bool BeginSettle() = 0;
     virtual bool Commit() = 0;
@@ -92,8 +117,18 @@ public:
                                                      std::size_t count) = 0;
     // Every player of the tournament (for a backend that is not shared).
     virtual std::optional<std::vector<Ranking::Entry>> LoadRanking(std::int64_t tournament) = 0;
-    // Players with unpaid rewards (for a backend that is not shared); nullopt when
-    // the backend cannot say, and then every post claims.
+    // Shared stores: the horizon now (read before LoadRanking, so that ChangesSince
+    // from it misses nothing the load did not see).
+    virtual std::optional<std::int64_t> ChangeHorizon() { return 0; }
+    // The rows of the tournament that any server changed in a transaction at or
+    // after `horizon`; outside any transaction. A row may come again.
+    virtual std::optional<ScoreChanges> ChangesSince(std::int64_t tournament, std::int64_t horizon) {
+        (void)tournament;
+        return ScoreChanges{{}, horizon};
+    }
+    // Players with unpaid rewards as the store enters a tournament (rewards are only
+    // awarded when a tournament is settled, which every server does before it enters
+    // the next); nullopt when the backend cannot say, and then every post claims.
     virtual std::optional<std::vector<std::string>> UnpaidPlayers() { return std::nullopt; }
 };
 

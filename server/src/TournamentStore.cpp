@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <future>
 #include <limits>
 
@@ -54,15 +56,14 @@ std::unique_ptr<TournamentStore> TournamentStore::Open(const ServerConfig& confi
     const std::string where = MaskDbPassword(config.dbPath) + ": ";
     std::vector<std::unique_ptr<TournamentDb>> pool;
     if (IsPostgresUrl(config.dbPath)) {
-        // One connection per worker thread; all but the first open on first use.
-        for (int i = 0; i < std::max(1, config.dbConnections); ++i) {
-            auto db = PgTournamentDb::Open(config.dbPath, i > 0, error);
-            if (!db) {
-                error = where + error;
-                return nullptr;
-            }
-            pool.push_back(std::move(db));
+        // One connection, the committing thread's: its batches are pipelined, and it
+        // follows the other servers' changes between them.
+        auto db = PgTournamentDb::Open(config.dbPath, false, error);
+        if (!db) {
+            error = where + error;
+            return nullptr;
         }
+        pool.push_back(std::move(db));
     } else {
         auto db = SqliteTournamentDb::Open(config.dbPath, config.sqliteSynchronous, error);
         if (!db) return nullptr;
@@ -146,11 +147,8 @@ void TournamentStore::Release(std::unique_ptr<TournamentDb> db) {
 
 bool TournamentStore::Migrate(TournamentDb& db, std::string& error) {
     const std::vector<std::string_view>& steps = db.Migrations();
+    // Each backend has its own schema steps (and so its own version).
     const auto target = static_cast<std::int64_t>(steps.size());
-    if (target != kSchemaVersion) {
-        error = "the storage backend does not know schema version " + std::to_string(kSchemaVersion);
-        return false;
-    }
     if (!db.BeginMigration()) {
         error = db.LastError();
         db.Rollback();
@@ -182,16 +180,19 @@ bool TournamentStore::Migrate(TournamentDb& db, std::string& error) {
 bool TournamentStore::EnterTournament(std::int64_t index, std::int64_t now) {
     Lease db = Acquire();
     if (!SettleEnded(*db, index, now)) return false;
-    if (!shared_) {
-        auto entries = db->LoadRanking(index);
-        if (!entries) return false;
-        const auto unpaid = db->UnpaidPlayers();
-        ranking_.Build(std::move(*entries));
-        usersJsonDirty_ = true;
-        knowsUnpaid_ = unpaid.has_value();
-        unpaid_.clear();
-        if (unpaid) unpaid_.insert(unpaid->begin(), unpaid->end());
-    }
+    // With a shared store the changes after this number are followed; it is read
+    // before the rows, so a change the load misses is read again after it.
+    const auto horizon = db->ChangeHorizon();
+    if (!horizon) return false;
+    auto entries = db->LoadRanking(index);
+    if (!entries) return false;
+    const auto unpaid = db->UnpaidPlayers();
+    ranking_.Build(std::move(*entries));
+    usersJsonDirty_ = true;
+    knowsUnpaid_ = unpaid.has_value();
+    unpaid_.clear();
+    if (unpaid) unpaid_.insert(unpaid->begin(), unpaid->end());
+    changeHorizon_ = *horizon;
     current_ = index;
     return true;
 }
@@ -241,55 +242,6 @@ std::optional<TournamentStore::Counted> TournamentStore::CountPost(TournamentDb&
     return counted;
 }
 
-TournamentStore::Outcome TournamentStore::PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post,
-                                                   std::int64_t now) {
-    // The shared store: the database orders the posts and knows the ranking.
-    const auto fail = [&db] {
-        db.Rollback();
-        return Outcome{};
-    };
-    if (!db.BeginPost(tournament, post.id)) return fail();
-    const std::optional<ScoreRead> read = db.ReadScore(tournament, post.id);
-    if (!read) return fail();
-    if (read->settled) {
-        db.Rollback();
-        return Outcome{std::nullopt, true};
-    }
-    const std::optional<Ranking::Entry>& old = read->score;
-    std::optional<Counted> counted = CountPost(db, post);
-    if (!counted) return fail();
-    Ranking::Entry entry;
-    entry.id = post.id;
-    entry.name = post.name;
-    entry.points = std::min(kPointsCap, (old ? old->points : 0) + counted->add);
-    if (!old || entry.points != old->points) {
-        const auto next = db.NextReached();
-        if (!next) return fail();
-        entry.reached = *next;
-    } else {
-        entry.reached = old->reached;
-    }
-    // The rewards are marked paid in the transaction whose reply carries them.
-    const std::optional<std::int64_t> coins =
-        counted->stale ? std::optional<std::int64_t>(0) : db.ClaimRewards(post.id, now);
-    if (!coins || !db.WriteScore(tournament, entry, now, true)) return fail();
-    if (counted->mark) {
-        counted->mark->reward += *coins;
-        if (!db.WritePostMark(post.id, *counted->mark)) return fail();
-    }
-    protocol::RankingFields fields;
-    fields.reward = std::min(kPointsCap, counted->resend + *coins);
-    fields.prizes = prizeTexts_;
-    fields.points = entry.points;
-    fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
-    const std::optional<RankAndTop> ranked = db.ReadRankAndTop(tournament, entry, protocol::kRankingTopCount);
-    if (!ranked || !db.Commit()) return fail();
-    fields.rank = ranked->rank;
-    return Outcome{PostReply{std::make_shared<const std::string>(JsonStringBody(protocol::BuildUsersJson(ranked->top))),
-                             std::move(fields)},
-                   false};
-}
-
 const std::shared_ptr<const std::string>& TournamentStore::EscapedUsersJson() {
     if (usersJsonDirty_) {
         std::vector<protocol::RankingUser> users;
@@ -304,19 +256,10 @@ const std::shared_ptr<const std::string>& TournamentStore::EscapedUsersJson() {
 }
 
 void TournamentStore::StartThreads() {
-    if (shared_) {
-        for (std::size_t i = 0; i < idle_.size(); ++i) {
-            threads_.emplace_back([this] {
-                pthread_setname_np(pthread_self(), "quorvel-db");
-                WorkerLoop();
-            });
-        }
-    } else {
-        threads_.emplace_back([this] {
-            pthread_setname_np(pthread_self(), "quorvel-commit");
-            CommitLoop();
-        });
-    }
+    threads_.emplace_back([this] {
+        pthread_setname_np(pthread_self(), "quorvel-commit");
+        CommitLoop();
+    });
 }
 
 void TournamentStore::Submit(PlayerPost post, PostDone done) {
@@ -339,11 +282,23 @@ void TournamentStore::CommitLoop() {
     for (;;) {
         {
             std::unique_lock lock(queueMutex_);
-            queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            const auto ready = [this] { return stopping_ || !queue_.empty(); };
+            if (!shared_) {
+                queueWake_.wait(lock, ready);
+            } else if (!queueWake_.wait_for(lock, kFollowEvery, ready)) {
+                // Idle: the other servers' posts still reach this one's ranking.
+                lock.unlock();
+                const std::lock_guard guard(mutex_);
+                CatchUp();
+                continue;
+            }
             if (queue_.empty()) return;  // stopping, and every post answered
             // Whatever has arrived meanwhile goes into this transaction (bounded, so that
-            // no answer waits behind a huge batch).
-            const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, config_.groupCommitMax));
+            // no answer waits behind a huge batch; a pipeline's results must not fill
+            // the socket while its statements are still being sent).
+            const std::size_t most =
+                shared_ ? std::min(config_.groupCommitMax, kSharedBatchMax) : config_.groupCommitMax;
+            const std::size_t take = std::min(queue_.size(), std::max<std::size_t>(1, most));
             for (std::size_t i = 0; i < take; ++i) {
                 batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
@@ -361,97 +316,16 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
         const std::int64_t now = clock_.NowSeconds();
         // A clock that steps back never reopens a settled tournament.
         bool ok = schedule_.IndexAt(now) <= current_ || EnterTournament(schedule_.IndexAt(now), now);
-        if (ok) {
-            Lease db = Acquire();
-            const std::int64_t tournament = current_;
-            std::vector<Undo> undo;
-            undo.reserve(batch.size());
-            ok = db->BeginPost(tournament, {});
-            for (std::size_t i = 0; ok && i < batch.size(); ++i) {
-                PlayerPost& post = batch[i].post;
-                const Ranking::Entry* cached = ranking_.Find(post.id);
-                Undo change{post.id, cached ? std::optional<Ranking::Entry>(*cached) : std::nullopt, false};
-                std::optional<Counted> counted = CountPost(*db, post);
-                if (!counted) {
-                    ok = false;
-                    break;
-                }
-                Ranking::Entry entry;
-                entry.id = post.id;
-                entry.name = post.name;
-                entry.points = std::min(kPointsCap, (cached ? cached->points : 0) + counted->add);
-                const bool reachedNow = !cached || entry.points != cached->points;
-                if (reachedNow) {
-                    const auto next = db->NextReached();
-                    if (!next) {
-                        ok = false;
-                        break;
-                    }
-                    entry.reached = *next;
-                } else {
-                    entry.reached = cached->reached;
-                }
-                std::int64_t coins = 0;
-                if (!counted->stale && (!knowsUnpaid_ || unpaid_.contains(post.id))) {
-                    // The rewards are marked paid in the transaction whose reply carries them.
-                    const std::optional<std::int64_t> claimed = db->ClaimRewards(post.id, now);
-                    if (!claimed) {
-                        ok = false;
-                        break;
-                    }
-                    coins = *claimed;
-                    change.claimed = unpaid_.erase(post.id) > 0;
-                }
-                // Recorded before the next call that can fail: the claim above has
-                // already changed memory.
-                undo.push_back(std::move(change));
-                // The player's row changes with a new name; its last_seen is kept to the
-                // hour, which spares most posts a second write at a random place.
-                const bool writePlayer =
-                    !cached || cached->name != entry.name || now - cached->seenWritten >= kSeenPrecision;
-                entry.seenWritten = writePlayer ? now : cached->seenWritten;
-                if (!db->WriteScore(tournament, entry, now, writePlayer)) {
-                    ok = false;
-                    break;
-                }
-                if (counted->mark) {
-                    counted->mark->reward += coins;
-                    if (!db->WritePostMark(post.id, *counted->mark)) {
-                        ok = false;
-                        break;
-                    }
-                }
-
-                // Points never fall, so a player only climbs: when the new rank is outside
-                // the top, the old one was too, and the top has not changed.
-                const bool nameChanged = cached && cached->name != entry.name;
-                const bool added = !cached;
-                ranking_.Put(std::move(entry));
-                const std::size_t rank = ranking_.RankOf(post.id);
-                if (rank < protocol::kRankingTopCount)
-                    usersJsonDirty_ = usersJsonDirty_ || reachedNow || nameChanged || added;
-                protocol::RankingFields fields;
-                fields.reward = std::min(kPointsCap, counted->resend + coins);
-                fields.prizes = prizeTexts_;
-                fields.points = ranking_.Find(post.id)->points;
-                fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
-                fields.rank = static_cast<std::int64_t>(rank);
-                answers[i] = PostReply{EscapedUsersJson(), std::move(fields)};
+        if (ok && shared_ && std::chrono::steady_clock::now() - lastCatchUp_ >= kFollowEvery) CatchUp();
+        for (int attempt = 0; ok; ++attempt) {
+            const BatchResult result = RunBatch(batch, answers, now);
+            if (result != BatchResult::kSettled) {
+                ok = result == BatchResult::kCommitted;
+                break;
             }
-            ok = ok && db->Commit();
-            if (!ok) {
-                // Nothing of the batch is stored, so nothing of it stays in memory either.
-                db->Rollback();
-                for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-                    if (it->old) {
-                        ranking_.Put(std::move(*it->old));
-                    } else {
-                        ranking_.Remove(it->id);
-                    }
-                    if (it->claimed) unpaid_.insert(it->id);
-                }
-                usersJsonDirty_ = true;
-            }
+            // Another server, its clock a little ahead, has settled this tournament:
+            // the batch belongs to the next one.
+            ok = attempt == 0 && EnterTournament(current_ + 1, now);
         }
         if (!ok) {
             for (auto& answer : answers) answer.reset();
@@ -460,42 +334,149 @@ void TournamentStore::CommitBatch(std::vector<Pending>& batch) {
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(std::move(answers[i]));
 }
 
-void TournamentStore::WorkerLoop() {
-    for (;;) {
-        Pending pending;
-        {
-            std::unique_lock lock(queueMutex_);
-            queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            pending = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        pending.done(PostShared(pending.post));
+TournamentStore::BatchResult TournamentStore::RunBatch(std::vector<Pending>& batch,
+                                                       std::vector<std::optional<PostReply>>& answers,
+                                                       std::int64_t now) {
+    Lease db = Acquire();
+    const std::int64_t tournament = current_;
+    std::vector<Undo> undo;
+    undo.reserve(batch.size());
+    std::vector<BatchKey> keys;
+    keys.reserve(batch.size());
+    for (const Pending& pending : batch) {
+        keys.push_back({pending.post.id, pending.post.number, !knowsUnpaid_ || unpaid_.contains(pending.post.id)});
     }
+    bool ok = db->BeginBatch(tournament, keys, now);
+    bool settled = false;
+    for (std::size_t i = 0; ok && i < batch.size(); ++i) {
+        PlayerPost& post = batch[i].post;
+        const Ranking::Entry* cached = ranking_.Find(post.id);
+        Undo change{post.id, cached ? std::optional<Ranking::Entry>(*cached) : std::nullopt, false};
+        // A shared store's row is the authority (another server may have added to
+        // it since this one's ranking last heard); a store of its own is the ranking.
+        std::optional<Ranking::Entry> stored;
+        if (shared_) {
+            const std::optional<ScoreRead> read = db->ReadScore(tournament, post.id);
+            if (!read || read->settled) {
+                settled = read.has_value();
+                ok = false;
+                break;
+            }
+            stored = read->score;
+        }
+        const Ranking::Entry* base = shared_ ? (stored ? &*stored : nullptr) : cached;
+        std::optional<Counted> counted = CountPost(*db, post);
+        if (!counted) {
+            ok = false;
+            break;
+        }
+        Ranking::Entry entry;
+        entry.id = post.id;
+        entry.name = post.name;
+        entry.points = std::min(kPointsCap, (base ? base->points : 0) + counted->add);
+        const bool reachedNow = !base || entry.points != base->points;
+        if (reachedNow) {
+            const auto next = db->NextReached();
+            if (!next) {
+                ok = false;
+                break;
+            }
+            entry.reached = *next;
+        } else {
+            entry.reached = base->reached;
+        }
+        std::int64_t coins = 0;
+        if (!counted->stale && (!knowsUnpaid_ || unpaid_.contains(post.id))) {
+            // The rewards are marked paid in the transaction whose reply carries them.
+            const std::optional<std::int64_t> claimed = db->ClaimRewards(post.id, now);
+            if (!claimed) {
+                ok = false;
+                break;
+            }
+            coins = *claimed;
+            change.claimed = unpaid_.erase(post.id) > 0;
+        }
+        // Recorded before the next call that can fail: the claim above has
+        // already changed memory.
+        undo.push_back(std::move(change));
+        // The player's row changes with a new name; its last_seen is kept to the
+        // hour, which spares most posts a second write at a random place.
+        const bool writePlayer = !cached || cached->name != entry.name || now - cached->seenWritten >= kSeenPrecision;
+        entry.seenWritten = writePlayer ? now : cached->seenWritten;
+        if (!db->WriteScore(tournament, entry, now, writePlayer)) {
+            ok = false;
+            break;
+        }
+        if (counted->mark) {
+            counted->mark->reward += coins;
+            if (!db->WritePostMark(post.id, *counted->mark)) {
+                ok = false;
+                break;
+            }
+        }
+
+        // Points never fall, so a player only climbs: when the new rank is outside
+        // the top, the old one was too, and the top has not changed.
+        const bool changed =
+            !cached || cached->points != entry.points || cached->reached != entry.reached || cached->name != entry.name;
+        ranking_.Put(std::move(entry));
+        const std::size_t rank = ranking_.RankOf(post.id);
+        if (rank < protocol::kRankingTopCount) usersJsonDirty_ = usersJsonDirty_ || changed;
+        protocol::RankingFields fields;
+        fields.reward = std::min(kPointsCap, counted->resend + coins);
+        fields.prizes = prizeTexts_;
+        fields.points = ranking_.Find(post.id)->points;
+        fields.secondsLeft = schedule_.SecondsLeft(tournament, now);
+        fields.rank = static_cast<std::int64_t>(rank);
+        answers[i] = PostReply{EscapedUsersJson(), std::move(fields)};
+    }
+    ok = ok && db->Commit();
+    if (ok) return BatchResult::kCommitted;
+    // Nothing of the batch is stored, so nothing of it stays in memory either.
+    db->Rollback();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+        if (it->old) {
+            ranking_.Put(std::move(*it->old));
+        } else {
+            ranking_.Remove(it->id);
+        }
+        if (it->claimed) unpaid_.insert(it->id);
+    }
+    usersJsonDirty_ = true;
+    return settled ? BatchResult::kSettled : BatchResult::kFailed;
 }
 
-std::optional<PostReply> TournamentStore::PostShared(const PlayerPost& post) {
-    // Only the change of tournament is guarded here; the database orders the posts.
-    std::unique_lock lock(mutex_);
-    const std::int64_t now = clock_.NowSeconds();
-    if (schedule_.IndexAt(now) > current_ && !EnterTournament(schedule_.IndexAt(now), now)) return std::nullopt;
-    std::int64_t tournament = current_;
-    lock.unlock();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Outcome outcome;
-        {
-            Lease db = Acquire();
-            outcome = PostInto(*db, tournament, post, now);
-        }
-        if (!outcome.settled) return outcome.message;
-        // Another server, its clock a little ahead, has settled this tournament:
-        // this post belongs to the next one.
-        lock.lock();
-        if (tournament + 1 > current_ && !EnterTournament(tournament + 1, now)) return std::nullopt;
-        tournament = current_;
-        lock.unlock();
+void TournamentStore::CatchUp() {
+    lastCatchUp_ = std::chrono::steady_clock::now();
+    Lease db = Acquire();
+    const auto changes = db->ChangesSince(current_, changeHorizon_);
+    if (!changes) {
+        // Retried at the next batch or idle tick, from the same horizon.
+        ReportFollowFailure(db->LastError());
+        return;
     }
-    return std::nullopt;
+    changeHorizon_ = changes->horizon;
+    for (const Ranking::Entry& row : changes->rows) {
+        const Ranking::Entry* cached = ranking_.Find(row.id);
+        // Every row read is at least as new as what this thread put in the ranking
+        // (it committed that before reading); a total never goes backwards anyway.
+        if (cached && (row.points < cached->points ||
+                       (row.points == cached->points && row.reached == cached->reached && row.name == cached->name))) {
+            continue;
+        }
+        Ranking::Entry entry = row;
+        entry.seenWritten = cached ? cached->seenWritten : 0;
+        ranking_.Put(std::move(entry));
+        if (ranking_.RankOf(row.id) < protocol::kRankingTopCount) usersJsonDirty_ = true;
+    }
+    followFailing_ = false;
+}
+
+void TournamentStore::ReportFollowFailure(const std::string& why) {
+    // Once per outage: an idle server retries every tick.
+    if (followFailing_) return;
+    followFailing_ = true;
+    (void)std::fprintf(stderr, "quorvel-server: cannot read other servers' posts (retrying): %s\n", why.c_str());
 }
 
 std::int64_t TournamentStore::CurrentTournament() const {

@@ -1,12 +1,15 @@
 #pragma once
 // The tournament's rules over a TournamentDb: posts, the ranking, settlement of
 // ended tournaments and rewards paid once. Every change is committed before it
-// is answered. With a store of its own (SQLite) the current ranking is kept in
-// memory and is the source of rank and top; posts that arrive together are
-// written by one thread in one transaction (group commit) and answered once it
-// is committed. With a shared store (PostgreSQL) each post is its own
-// transaction on a pool of connections, and rank and top are read from it.
+// is answered. The current ranking is kept in memory and is the source of rank
+// and top; posts that arrive together are written by one thread in one
+// transaction (group commit) and answered once it is committed. With a shared
+// store (PostgreSQL, several servers) the database is the authority: a batch
+// reads its players' rows there, and between batches (and every kFollowEvery
+// when idle) the same thread reads the rows other servers changed into the
+// ranking.
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -50,7 +53,8 @@ struct PostReply {
 
 class TournamentStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    // How often a shared store's ranking reads the other servers' changes.
+    static constexpr std::chrono::milliseconds kFollowEvery{100};
 
     // Opens or creates the database (SQLite file or PostgreSQL URL), migrates it,
     // settles tournaments that ended while the server was down and loads the
@@ -88,10 +92,10 @@ private:
         TournamentStore& store_;
         std::unique_ptr<TournamentDb> db_;
     };
-    struct Outcome {
-        std::optional<PostReply> message;
-        bool settled = false;  // the tournament was settled meanwhile: post into the next one
-    };
+    enum class BatchResult { kCommitted, kFailed, kSettled };
+    // Posts in one pipelined batch of a shared store, and rows read per round trip
+    // when following the other servers.
+    static constexpr std::size_t kSharedBatchMax = 128;
 
     struct Pending {
         PlayerPost post;
@@ -116,9 +120,13 @@ private:
     TournamentStore(const ServerConfig& config, const Clock& clock, std::vector<std::unique_ptr<TournamentDb>> pool);
     void StartThreads();
     void CommitLoop();
-    void WorkerLoop();
     void CommitBatch(std::vector<Pending>& batch);
-    std::optional<PostReply> PostShared(const PlayerPost& post);
+    // One transaction of the batch into the current tournament (mutex_ held); on
+    // failure memory is as it was. kSettled: another server settled the tournament.
+    BatchResult RunBatch(std::vector<Pending>& batch, std::vector<std::optional<PostReply>>& answers, std::int64_t now);
+    // Reads the rows other servers changed into the ranking (mutex_ held).
+    void CatchUp();
+    void ReportFollowFailure(const std::string& why);
     Lease Acquire();
     void Release(std::unique_ptr<TournamentDb> db);
 
@@ -126,7 +134,6 @@ private:
     // Settles every ended tournament before `index` and makes `index` current.
     bool EnterTournament(std::int64_t index, std::int64_t now);
     bool SettleEnded(TournamentDb& db, std::int64_t before, std::int64_t now);
-    Outcome PostInto(TournamentDb& db, std::int64_t tournament, const PlayerPost& post, std::int64_t now);
     // Field 0 of the memory backend's replies, escaped for the envelope; rebuilt only
     // when the top has changed.
     const std::shared_ptr<const std::string>& EscapedUsersJson();
@@ -142,18 +149,22 @@ private:
     std::condition_variable poolFree_;
     std::vector<std::unique_ptr<TournamentDb>> idle_;
 
-    // Guards the current tournament; held for a whole batch when the ranking is
-    // kept in memory.
+    // Guards the current tournament, the ranking and the unpaid set; held for a
+    // whole batch.
     mutable std::mutex mutex_;
     std::int64_t current_ = 0;
-    // Players with unpaid rewards (memory backend): everyone else skips the claim.
+    // Where a shared store's ranking follows the others from (see ChangesSince).
+    std::int64_t changeHorizon_ = 0;
+    std::chrono::steady_clock::time_point lastCatchUp_{};
+    // Players with unpaid rewards: everyone else skips the claim.
     std::unordered_set<std::string> unpaid_;
-    bool knowsUnpaid_ = false;
     Ranking ranking_;
     std::shared_ptr<const std::string> usersJson_;
+    bool knowsUnpaid_ = false;
     bool usersJsonDirty_ = true;
+    bool followFailing_ = false;
 
-    // Posts waiting for the committer (memory backend) or a worker (shared backend).
+    // Posts waiting for the committer.
     std::mutex queueMutex_;
     std::condition_variable queueWake_;
     std::deque<Pending> queue_;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "PgCluster.h"
+#include "PgTournamentDb.h"
 #include "ServerFixture.h"
 #include "SqliteTournamentDb.h"
 #include "TournamentStore.h"
@@ -52,23 +54,11 @@ public:
     bool SetSchemaVersion(std::int64_t version) override { return inner_->SetSchemaVersion(version); }
 
     bool BeginPost(std::int64_t tournament, const std::string& player) override {
-        {
-            std::unique_lock lock(mutex_);
-            if (held_) {
-                holding_ = true;
-                wake_.notify_all();
-                wake_.wait(lock, [this] { return !held_; });
-                holding_ = false;
-                counting_ = false;
-                return inner_->BeginPost(tournament, player);  // the holding transaction is not counted
-            }
-            if (pendingCount_) {
-                pendingCount_ = false;
-                counting_ = true;
-                calls_ = 0;
-            }
-        }
-        return !Fail() && inner_->BeginPost(tournament, player);
+        return Enter() ? inner_->BeginPost(tournament, player) : !Fail() && inner_->BeginPost(tournament, player);
+    }
+    bool BeginBatch(std::int64_t tournament, const std::vector<BatchKey>& posts, std::int64_t now) override {
+        return Enter() ? inner_->BeginBatch(tournament, posts, now)
+                       : !Fail() && inner_->BeginBatch(tournament, posts, now);
     }
     bool BeginSettle() override { return !Fail() && inner_->BeginSettle(); }
     bool Commit() override { return !Fail() && inner_->Commit(); }
@@ -113,7 +103,31 @@ public:
         return Fail() ? std::nullopt : inner_->UnpaidPlayers();
     }
 
+    std::optional<std::int64_t> ChangeHorizon() override { return inner_->ChangeHorizon(); }
+    std::optional<ScoreChanges> ChangesSince(std::int64_t tournament, std::int64_t horizon) override {
+        return inner_->ChangesSince(tournament, horizon);
+    }
+
 private:
+    // At a transaction's start: true when this one is held (and then not counted);
+    // otherwise starts counting after a Release.
+    bool Enter() {
+        std::unique_lock lock(mutex_);
+        if (held_) {
+            holding_ = true;
+            wake_.notify_all();
+            wake_.wait(lock, [this] { return !held_; });
+            holding_ = false;
+            counting_ = false;
+            return true;
+        }
+        if (pendingCount_) {
+            pendingCount_ = false;
+            counting_ = true;
+            calls_ = 0;
+        }
+        return false;
+    }
     bool Fail() {
         if (!counting_) return false;
         failed_ = ++calls_ == failAt_;
@@ -133,14 +147,16 @@ private:
     bool failed_ = false;
 };
 
-class StoreFault : public ServerFixture {
+class StoreFault : public StorageTest {
 protected:
     std::unique_ptr<TournamentStore> OpenStore(FailingDb** failing = nullptr) {
         std::string error;
-        auto sqlite = SqliteTournamentDb::Open(dbPath_, "normal", error);
-        EXPECT_TRUE(sqlite) << error;
-        if (!sqlite) return nullptr;
-        auto wrapped = std::make_unique<FailingDb>(std::move(sqlite));
+        std::unique_ptr<TournamentDb> db;
+        if (GetParam() == Backend::kPostgres) db = PgTournamentDb::Open(dbPath_, false, error);
+        else db = SqliteTournamentDb::Open(dbPath_, "normal", error);
+        EXPECT_TRUE(db) << error;
+        if (!db) return nullptr;
+        auto wrapped = std::make_unique<FailingDb>(std::move(db));
         if (failing) *failing = wrapped.get();
         std::vector<std::unique_ptr<TournamentDb>> pool;
         pool.push_back(std::move(wrapped));
@@ -150,10 +166,24 @@ protected:
         return store;
     }
 
+    // A new store to open: a file beside the others, or a new database.
+    void FreshStore(const std::string& name) {
+        if (GetParam() == Backend::kSqlite) {
+            dbPath_ = (dir_ / name).string();
+            return;
+        }
+        std::string why;
+        PgCluster* cluster = PgCluster::Shared(why);
+        ASSERT_TRUE(cluster) << why;
+        dbPath_ = cluster->CreateDatabase();
+    }
+
     ServerConfig config_;
 };
 
-TEST_F(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory) {
+INSTANTIATE_TEST_SUITE_P(Backends, StoreFault, ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName);
+
+TEST_P(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory) {
     FailingDb* failing = nullptr;
     auto store = OpenStore(&failing);
     ASSERT_TRUE(store);
@@ -241,10 +271,10 @@ TEST_F(StoreFault, AFailedCallAnywhereInABatchChangesNothingInTheFileOrInMemory)
 
 // The clock steps back over a tournament that was settled: while running and
 // across a restart, posts go into the tournament after it, never into it again.
-TEST_F(StoreFault, AClockSteppingBackNeverReopensASettledTournament) {
+TEST_P(StoreFault, AClockSteppingBackNeverReopensASettledTournament) {
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "across a restart" : "while running");
-        dbPath_ = (dir_ / (restart ? "restart.db" : "live.db")).string();
+        FreshStore(restart ? "restart.db" : "live.db");
         clock_.Set(kStart + 100);
         auto store = OpenStore();
         ASSERT_TRUE(store);
