@@ -135,5 +135,38 @@ TEST_F(SharedPostgres, AServerWhoseConnectionDroppedCatchesUp) {
     EXPECT_EQ(view.top[0].score, 150);
 }
 
+// A database a version-2 server left, with a week's rows in it, is taken up by the
+// ranking from memory: the totals, their order and a later post stay right.
+class SharedPostgresSchema : public ServerFixture {};
+
+TEST_F(SharedPostgresSchema, AVersionTwoDatabaseWithRowsMigratesAndRanksAsBefore) {
+    UsePostgres();
+    if (IsSkipped()) return;
+    std::string why;
+    PgCluster* cluster = PgCluster::Shared(why);
+    ASSERT_TRUE(cluster) << why;
+    StartServer();
+    PostOk(TestId(1), 300, "Alice");
+    PostOk(TestId(2), 500, "Bob");
+    PostOk(TestId(3), 300, "Carol");
+    StopServer();
+    // Back to the version-2 schema: the rank index, no change column.
+    for (const char* sql : {"DROP INDEX scores_changed", "ALTER TABLE scores DROP COLUMN changed",
+                            "CREATE INDEX scores_rank ON scores(tournament, points DESC, reached)",
+                            "UPDATE schema_version SET version = 2"})
+        ASSERT_EQ(cluster->Query(dbPath_, sql).rfind("ERROR", 0), std::string::npos) << sql;
+    StartServer();
+    const auto carol = PostOk(TestId(3), 0, "Carol");
+    EXPECT_EQ(carol.other.Points(), "300");
+    EXPECT_EQ(carol.other.MyRank(), "3");  // Alice reached 300 first
+    ASSERT_EQ(carol.users.size(), 3U);
+    EXPECT_EQ(carol.users[0].name, "Bob");
+    EXPECT_EQ(carol.users[1].name, "Alice");
+    const auto alice = PostOk(TestId(1), 250, "Alice");
+    EXPECT_EQ(alice.other.Points(), "550");
+    EXPECT_EQ(alice.other.MyRank(), "1");
+    EXPECT_EQ(cluster->Query(dbPath_, "SELECT version FROM schema_version"), "3\t\n");
+}
+
 }  // namespace
 }  // namespace quorvel::server::test
