@@ -110,6 +110,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     r->atlas_ = SpriteAtlas::Load();
     r->pages_.assign(r->atlas_.pages().size(), nullptr);
     r->pageTried_.assign(r->atlas_.pages().size(), false);
+    r->packed_.resize(r->atlas_.pages().size());
+    r->packedWhite_.resize(r->atlas_.pages().size());
 #ifndef __EMSCRIPTEN__
     for (const std::string& name : firstPages) {
         const auto& names = r->atlas_.pages();
@@ -422,20 +424,20 @@ SDL_Texture* SdlRenderer::PageTexture(const std::string& file, DecodedPage* deco
     return tex;
 }
 
-void SdlRenderer::TakePending(int page) {
+bool SdlRenderer::TakePending(int page, DecodedPage& into) {
 #ifndef __EMSCRIPTEN__
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if ((*it)->page != page) continue;
         (*it)->worker.join();
-        const auto i = static_cast<size_t>(page);
-        pageTried_[i] = true;
-        pages_[i] = PageTexture((*it)->decoded.file, &(*it)->decoded);
+        into = std::move((*it)->decoded);
         pending_.erase(it);
-        return;
+        return true;
     }
 #else
     (void)page;
+    (void)into;
 #endif
+    return false;
 }
 
 void SdlRenderer::ForgetMissingAssets() {
@@ -455,60 +457,220 @@ void SdlRenderer::ForgetMissingAssets() {
     Invalidate();
 }
 
+namespace {
+// A piece of a page copied into a packed texture: the sprite with the copies of its edge
+// pixels around it (`src`, in the page), where the sprite lies within that (`inner`) and
+// where `src` goes in the packed texture (`at`).
+struct PackedPiece {
+    std::string sprite;
+    SDL_Rect src{};
+    SDL_Point inner{}, at{};
+};
+
+// Pixels copied around each sprite: what the page has there (its own edge, copied when the
+// atlas was made), so that filtering at its border reads what it reads in the page.
+constexpr int kPackMargin = 2;
+// A page whose drawn sprites fill more than this share of it is loaded whole.
+constexpr double kMostPacked = 0.75;
+
+// Rows of pieces, tallest first, in the narrowest width of those tried that gives the
+// fewest pixels; false when they do not fit in `limit` by `limit`.
+bool PackShelves(std::vector<PackedPiece>& pieces, int limit, int& width, int& height) {
+    std::sort(pieces.begin(), pieces.end(), [](const PackedPiece& a, const PackedPiece& b) {
+        return a.src.h != b.src.h ? a.src.h > b.src.h : a.src.w > b.src.w;
+    });
+    int widest = 0, sum = 0;
+    for (const PackedPiece& p : pieces) widest = std::max(widest, p.src.w), sum += p.src.w;
+    long best = -1;
+    for (int w = widest; w <= std::min(limit, sum); ++w) {
+        int x = 0, y = 0, row = 0;
+        for (const PackedPiece& p : pieces) {
+            if (x + p.src.w > w) y += row, x = 0, row = 0;
+            x += p.src.w;
+            row = std::max(row, p.src.h);
+        }
+        const int h = y + row;
+        if (h > limit) continue;
+        if (best < 0 || static_cast<long>(w) * h < best) best = static_cast<long>(w) * h, width = w, height = h;
+    }
+    if (best < 0) return false;
+    int x = 0, y = 0, row = 0;
+    for (PackedPiece& p : pieces) {
+        if (x + p.src.w > width) y += row, x = 0, row = 0;
+        p.at = SDL_Point{x, y};
+        x += p.src.w;
+        row = std::max(row, p.src.h);
+    }
+    return true;
+}
+}  // namespace
+
+bool SdlRenderer::PlaceOf(int page, const std::string& sprite, const AtlasRegion& r, SDL_Rect& at) const {
+    const auto& places = packed_[static_cast<size_t>(page)];
+    at = SDL_Rect{r.x, r.y, r.w, r.h};
+    if (places.empty()) return true;
+    const auto it = places.find(sprite);
+    if (it == places.end()) return false;
+    at.x = it->second.x;
+    at.y = it->second.y;
+    return true;
+}
+
+const AtlasRegion* SdlRenderer::PageWhite(int page) const {
+    if (page < 0) return nullptr;
+    const auto i = static_cast<size_t>(page);
+    if (packed_[i].empty()) return atlas_.White(page);
+    return packedWhite_[i] ? &*packedWhite_[i] : nullptr;
+}
+
+void SdlRenderer::MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites) {
+    const auto i = static_cast<size_t>(page);
+    pageTried_[i] = true;
+    SDL_Texture* const old = pages_[i];
+    SDL_Texture* tex = nullptr;
+    std::unordered_map<std::string, SDL_Point> places;
+    std::optional<AtlasRegion> white;
+    // A page's first screen often draws a few of its sprites (the menu: 16 of the UI
+    // page's 40): only those are uploaded, and the page goes whole to the renderer once a
+    // later frame draws one that is not there.
+    if (!old && !decoded.rgba.empty() && !sprites.empty()) {
+        std::vector<PackedPiece> pieces;
+        long area = 0;
+        auto add = [&](const std::string& name, const AtlasRegion& r) {
+            const int left = std::min(kPackMargin, r.x), top = std::min(kPackMargin, r.y);
+            const int right = std::clamp(decoded.w - r.x - r.w, 0, kPackMargin);
+            const int bottom = std::clamp(decoded.h - r.y - r.h, 0, kPackMargin);
+            if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > decoded.w || r.y + r.h > decoded.h) return;
+            PackedPiece p{name, SDL_Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom},
+                          SDL_Point{left, top}, {}};
+            area += static_cast<long>(p.src.w) * p.src.h;
+            pieces.push_back(std::move(p));
+        };
+        for (const std::string& name : sprites)
+            if (const AtlasRegion* r = atlas_.Find(name); r && r->page == page) add(name, *r);
+        if (const AtlasRegion* w = atlas_.White(page)) add("#white", *w);
+        int pw = 0, ph = 0;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        const int limit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 2048) : 2048;
+        if (static_cast<double>(area) < kMostPacked * decoded.w * decoded.h && PackShelves(pieces, limit, pw, ph))
+            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
+        for (const PackedPiece& p : pieces) {
+            if (!tex) break;
+            const SDL_Rect dst{p.at.x, p.at.y, p.src.w, p.src.h};
+            const unsigned char* from =
+                decoded.rgba.data() + (static_cast<size_t>(p.src.y) * static_cast<size_t>(decoded.w) +
+                                       static_cast<size_t>(p.src.x)) *
+                                          4;
+            if (SDL_UpdateTexture(tex, &dst, from, decoded.w * 4) != 0) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+                break;
+            }
+            const SDL_Point inside{p.at.x + p.inner.x, p.at.y + p.inner.y};
+            if (p.sprite == "#white") {
+                const AtlasRegion* w = atlas_.White(page);
+                white = *w;
+                white->x = inside.x;
+                white->y = inside.y;
+            } else {
+                places[p.sprite] = inside;
+            }
+        }
+        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    if (!tex) {
+        places.clear();
+        white.reset();
+        tex = PageTexture(decoded.file, &decoded);
+    }
+    std::vector<unsigned char>().swap(decoded.rgba);
+    if (!tex && old) return;  // the packed sprites stay; the others come from their own files
+    pages_[i] = tex;
+    packed_[i] = std::move(places);
+    packedWhite_[i] = white;
+    if (!old) return;
+    // Sprites made from the packed texture move to the whole page.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    for (auto& [name, t] : sprites_) {
+        const AtlasRegion* r = t.page == page ? atlas_.Find(name) : nullptr;
+        if (!r || !PlaceOf(page, name, *r, t.region)) continue;
+        t.texture = tex;
+        t.width = tw;
+        t.height = th;
+    }
+    SDL_DestroyTexture(old);
+}
+
 SDL_Texture* SdlRenderer::Page(int page) {
     const auto i = static_cast<size_t>(page);
-    if (!pageTried_[i]) TakePending(page);
-    if (!pageTried_[i]) {
-        pageTried_[i] = true;
+    if (pageTried_[i] && (!pages_[i] || packed_[i].empty())) return pages_[i];
+    DecodedPage d;
+    if (!TakePending(page, d)) {
         if (auto file = Resources::Resolve(atlas_.pages()[i])) {
-            DecodedPage d;
             d.file = *file;
             Decode(d);
-            pages_[i] = PageTexture(*file, &d);
         } else {
+            pageTried_[i] = true;
             Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+            return pages_[i];
         }
     }
+    MakePage(page, d, {});
     return pages_[i];
 }
 
 void SdlRenderer::LoadPagesOf(const DrawList& list) {
-    // The pages this frame draws from for the first time, decoded side by side: a first
-    // screen waits for its largest page, not for the sum of them.
+    // The pages this frame draws from for the first time (or that lack a sprite it
+    // draws), decoded side by side: a first screen waits for its largest page, not for
+    // the sum of them.
     std::vector<int> wanted;
+    std::vector<std::vector<std::string>> drawn;
     for (const DrawCmd& cmd : list.commands) {
         if (cmd.kind != DrawCmd::Kind::Sprite || cmd.sprite.sprite.empty() || sprites_.count(cmd.sprite.sprite))
             continue;
         const AtlasRegion* r = atlas_.Find(cmd.sprite.sprite);
-        if (r && !pageTried_[static_cast<size_t>(r->page)]) TakePending(r->page);
-        if (r && !pageTried_[static_cast<size_t>(r->page)] &&
-            std::find(wanted.begin(), wanted.end(), r->page) == wanted.end())
+        if (!r) continue;
+        const auto i = static_cast<size_t>(r->page);
+        SDL_Rect at;
+        if (pageTried_[i] && (!pages_[i] || PlaceOf(r->page, cmd.sprite.sprite, *r, at))) continue;
+        const auto k = std::find(wanted.begin(), wanted.end(), r->page) - wanted.begin();
+        if (k == static_cast<long>(wanted.size())) {
             wanted.push_back(r->page);
+            drawn.emplace_back();
+        }
+        drawn[static_cast<size_t>(k)].push_back(cmd.sprite.sprite);
     }
-#ifndef __EMSCRIPTEN__
-    if (wanted.size() < 2) return;  // one page decodes where it is first needed
     std::vector<DecodedPage> decoded(wanted.size());
-    std::vector<std::thread> workers;
+#ifndef __EMSCRIPTEN__
+    std::vector<std::thread> workers(wanted.size());
+#endif
     for (size_t k = 0; k < wanted.size(); ++k) {
         const auto i = static_cast<size_t>(wanted[k]);
-        pageTried_[i] = true;
+        if (TakePending(wanted[k], decoded[k])) continue;
         auto file = Resources::Resolve(atlas_.pages()[i]);
         if (!file) {
+            pageTried_[i] = true;
             Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+            wanted[k] = -1;  // nothing to make
             continue;
         }
         decoded[k].file = *file;
-        workers.emplace_back([&d = decoded[k]] { Decode(d); });
+#ifndef __EMSCRIPTEN__
+        if (wanted.size() > 1) workers[k] = std::thread([&d = decoded[k]] { Decode(d); });
+        else Decode(decoded[k]);
+#else
+        Decode(decoded[k]);
+#endif
     }
     // Each page goes to the renderer (and its pixels are let go) as soon as it is ready, in order.
-    size_t joined = 0;
     for (size_t k = 0; k < wanted.size(); ++k) {
-        if (decoded[k].file.empty()) continue;
-        workers[joined++].join();
-        pages_[static_cast<size_t>(wanted[k])] = PageTexture(decoded[k].file, &decoded[k]);
-        std::vector<unsigned char>().swap(decoded[k].rgba);
-    }
+#ifndef __EMSCRIPTEN__
+        if (workers[k].joinable()) workers[k].join();
 #endif
+        if (wanted[k] >= 0) MakePage(wanted[k], decoded[k], drawn[k]);
+    }
 }
 
 const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resource) {
@@ -516,9 +678,16 @@ const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resourc
     if (it != sprites_.end()) return it->second;
     SpriteTexture t;
     const AtlasRegion* r = atlas_.Find(resource);
-    if (SDL_Texture* page = r ? Page(r->page) : nullptr) {
+    SDL_Texture* page = nullptr;
+    if (r) {
+        // A frame's list loads what it lacks first; anything else takes the page whole.
+        const auto i = static_cast<size_t>(r->page);
+        if (!pageTried_[i] || (pages_[i] && !PlaceOf(r->page, resource, *r, t.region))) Page(r->page);
+        page = pages_[i];
+        if (page && !PlaceOf(r->page, resource, *r, t.region)) page = nullptr;
+    }
+    if (page) {
         t.texture = page;
-        t.region = SDL_Rect{r->x, r->y, r->w, r->h};
         t.page = r->page;
         t.uniform = SDL_Rect{r->ux, r->uy, r->uw, r->uh};
         t.uniformColor = SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
@@ -809,7 +978,7 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
         if (!texture) {
             // A small plain shape joins a run of textured ones through its page's white block.
             const AtlasRegion* w =
-                batchTexture_ && !indices_.empty() && !batchOpaque_ ? atlas_.White(batchPage_) : nullptr;
+                batchTexture_ && !indices_.empty() && !batchOpaque_ ? PageWhite(batchPage_) : nullptr;
             if (w && PolygonArea(q, s.count) <= kLargestWhite) {
                 int pw = 0, ph = 0;
                 SDL_QueryTexture(batchTexture_, nullptr, nullptr, &pw, &ph);

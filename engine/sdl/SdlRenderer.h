@@ -128,15 +128,26 @@ private:
         std::vector<std::array<float, 3>> outline;
     };
     const SpriteTexture& Sprite(const std::string& resource);
+    // Loads the page whole when it has no texture yet or holds only some of its sprites.
     SDL_Texture* Page(int page);
-    // Decodes, side by side, the atlas pages that the list draws from for the first time.
+    // Where a sprite of a loaded page lies in the page's texture; false when the page's
+    // texture holds only other sprites of it.
+    bool PlaceOf(int page, const std::string& sprite, const AtlasRegion& r, SDL_Rect& at) const;
+    // The page's white block as it lies in the page's texture.
+    const AtlasRegion* PageWhite(int page) const;
+    // Decodes, side by side, the atlas pages that the list draws from for the first time,
+    // and the whole of those whose texture lacks a sprite the list draws.
     void LoadPagesOf(const DrawList& list);
     struct DecodedPage;
     static void Decode(DecodedPage& d);
     // Pages being decoded on a thread since Create.
     struct Pending;
     std::vector<std::unique_ptr<Pending>> pending_;
-    void TakePending(int page);
+    bool TakePending(int page, DecodedPage& into);
+    // Makes the page's texture from its decoded pixels: only the named sprites (and its
+    // white block) packed together when they are a small part of it, else the whole page.
+    // Sprites already made from the page's old texture are moved to the new one.
+    void MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites);
     SDL_Texture* PageTexture(const std::string& file, DecodedPage* decoded);
     SDL_Texture* Texture(const std::string& resource);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
@@ -186,6 +197,10 @@ private:
     SpriteAtlas atlas_;
     std::vector<SDL_Texture*> pages_;  // loaded on first use; nullptr when it failed
     std::vector<bool> pageTried_;
+    // Of a page whose texture holds only some of its sprites: where each lies in it, and
+    // its white block. Empty for a page loaded whole.
+    std::vector<std::unordered_map<std::string, SDL_Point>> packed_;
+    std::vector<std::optional<AtlasRegion>> packedWhite_;
     std::unordered_map<std::string, SpriteTexture> sprites_;
     std::vector<Shape> shapes_, kept_;
     std::vector<ShapePoint> shapePoints_, keptPoints_;

@@ -203,5 +203,35 @@ TEST(BatchedDraw, TheBackgroundCacheShowsWhatDrawingEverythingShows) {
     }
 }
 
+// A page's first frame uploads only the sprites it draws; a later frame that draws
+// another sprite of the page takes the page whole, and the sprites drawn before are found
+// in it. Both frames draw what one copy per sprite draws.
+TEST(BatchedDraw, APagePackedForItsFirstFrameGrowsWhole) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    DrawList all = Frame();
+    DrawList first = all;
+    first.commands.resize(3 + 25 + 9);  // the background, the glow, the panel, the cells and the dice
+    auto r = SdlRenderer::Create(540, 960, false, "test");
+    ASSERT_TRUE(r);
+    if (std::string(r->rendererName()) != "opengl") GTEST_SKIP() << "no opengl renderer";
+    r->SetBackgroundCache(false);
+    for (const DrawList* l : {&first, &all, &first}) {
+        SCOPED_TRACE(l == &all ? "the whole frame" : "the first sprites");
+        const Shot fast = Draw(*r, *l, SdlRenderer::Mode::Batched);
+        const Shot one = Draw(*r, *l, SdlRenderer::Mode::Reference);
+        ASSERT_EQ(one.pixels.size(), fast.pixels.size());
+        long off = 0;
+        for (size_t i = 0; i < one.pixels.size(); ++i) {
+            int d = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                d = std::max(d, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
+                                         static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
+            off += d > 2 ? 1 : 0;
+        }
+        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+    }
+}
+
 }  // namespace
 }  // namespace enginetest
