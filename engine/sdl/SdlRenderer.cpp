@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -458,51 +460,57 @@ void SdlRenderer::ForgetMissingAssets() {
 }
 
 namespace {
-// A piece of a page copied into a packed texture: the sprite with the copies of its edge
-// pixels around it (`src`, in the page), where the sprite lies within that (`inner`) and
-// where `src` goes in the packed texture (`at`).
-struct PackedPiece {
-    std::string sprite;
-    SDL_Rect src{};
-    SDL_Point inner{}, at{};
-};
-
-// Pixels copied around each sprite: what the page has there (its own edge, copied when the
-// atlas was made), so that filtering at its border reads what it reads in the page.
+// Copied edge pixels around each sprite, as the pages hold them: filtering at a sprite's
+// border reads what it reads in the page.
 constexpr int kPackMargin = 2;
 // A page whose drawn sprites fill more than this share of it is loaded whole.
 constexpr double kMostPacked = 0.75;
 
-// Rows of pieces, tallest first, in the narrowest width of those tried that gives the
-// fewest pixels; false when they do not fit in `limit` by `limit`.
+// Rows of pieces, tallest first, in the width of those tried that gives the fewest
+// pixels; false when they do not fit in `limit` by `limit`.
 bool PackShelves(std::vector<PackedPiece>& pieces, int limit, int& width, int& height) {
-    std::sort(pieces.begin(), pieces.end(), [](const PackedPiece& a, const PackedPiece& b) {
-        return a.src.h != b.src.h ? a.src.h > b.src.h : a.src.w > b.src.w;
-    });
+    std::sort(pieces.begin(), pieces.end(),
+              [](const PackedPiece& a, const PackedPiece& b) { return a.h != b.h ? a.h > b.h : a.w > b.w; });
     int widest = 0, sum = 0;
-    for (const PackedPiece& p : pieces) widest = std::max(widest, p.src.w), sum += p.src.w;
+    for (const PackedPiece& p : pieces) widest = std::max(widest, p.w), sum += p.w;
+    auto place = [&](int w, bool keep) {
+        int x = 0, y = 0, row = 0;
+        for (PackedPiece& p : pieces) {
+            if (x + p.w > w) y += row, x = 0, row = 0;
+            if (keep) p.at = SDL_Point{x, y};
+            x += p.w;
+            row = std::max(row, p.h);
+        }
+        return y + row;
+    };
     long best = -1;
     for (int w = widest; w <= std::min(limit, sum); ++w) {
-        int x = 0, y = 0, row = 0;
-        for (const PackedPiece& p : pieces) {
-            if (x + p.src.w > w) y += row, x = 0, row = 0;
-            x += p.src.w;
-            row = std::max(row, p.src.h);
-        }
-        const int h = y + row;
-        if (h > limit) continue;
-        if (best < 0 || static_cast<long>(w) * h < best) best = static_cast<long>(w) * h, width = w, height = h;
+        const int h = place(w, false);
+        if (h <= limit && (best < 0 || static_cast<long>(w) * h < best)) best = static_cast<long>(w) * h, width = w, height = h;
     }
     if (best < 0) return false;
-    int x = 0, y = 0, row = 0;
-    for (PackedPiece& p : pieces) {
-        if (x + p.src.w > width) y += row, x = 0, row = 0;
-        p.at = SDL_Point{x, y};
-        x += p.src.w;
-        row = std::max(row, p.src.h);
-    }
+    place(width, true);
     return true;
 }
+
+// A sprite's pixels with kPackMargin copies of its edge around them, as the atlas
+// generator lays it on a page (the corners repeat the corner pixel).
+std::vector<unsigned char> Extruded(const std::vector<unsigned char>& rgba, int w, int h) {
+    const int pw = w + 2 * kPackMargin, ph = h + 2 * kPackMargin;
+    std::vector<unsigned char> out(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
+    for (int y = 0; y < ph; ++y) {
+        const unsigned char* row = rgba.data() + static_cast<size_t>(std::clamp(y - kPackMargin, 0, h - 1)) *
+                                                     static_cast<size_t>(w) * 4;
+        unsigned char* to = out.data() + static_cast<size_t>(y) * static_cast<size_t>(pw) * 4;
+        for (int x = 0; x < pw; ++x)
+            std::memcpy(to + static_cast<size_t>(x) * 4, row + static_cast<size_t>(std::clamp(x - kPackMargin, 0, w - 1)) * 4, 4);
+    }
+    return out;
+}
+
+// The white block of a page packed from sprite files: opaque white with a margin of it.
+constexpr int kWhiteSide = 4 + 2 * kPackMargin;
+const std::vector<unsigned char> kWhitePixels(static_cast<size_t>(kWhiteSide) * kWhiteSide * 4, 255);
 }  // namespace
 
 bool SdlRenderer::PlaceOf(int page, const std::string& sprite, const AtlasRegion& r, SDL_Rect& at) const {
@@ -523,68 +531,81 @@ const AtlasRegion* SdlRenderer::PageWhite(int page) const {
     return packedWhite_[i] ? &*packedWhite_[i] : nullptr;
 }
 
+SDL_Texture* SdlRenderer::Packed(int page, std::vector<PackedPiece>& pieces,
+                                 std::unordered_map<std::string, SDL_Point>& places,
+                                 std::optional<AtlasRegion>& white) {
+    places.clear();
+    white.reset();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    const int limit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 2048) : 2048;
+    int w = 0, h = 0;
+    if (pieces.empty() || !PackShelves(pieces, limit, w, h)) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    for (const PackedPiece& p : pieces) {
+        if (!tex) break;
+        const SDL_Rect dst{p.at.x, p.at.y, p.w, p.h};
+        if (SDL_UpdateTexture(tex, &dst, p.pixels, p.pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+            break;
+        }
+        const SDL_Point inside{p.at.x + p.inner.x, p.at.y + p.inner.y};
+        if (p.sprite != "#white") {
+            places[p.sprite] = inside;
+        } else if (const AtlasRegion* block = atlas_.White(page)) {
+            white = *block;
+            white->x = inside.x;
+            white->y = inside.y;
+        }
+    }
+    if (!tex) {
+        places.clear();
+        white.reset();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
 void SdlRenderer::MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites) {
-    const auto i = static_cast<size_t>(page);
-    pageTried_[i] = true;
-    SDL_Texture* const old = pages_[i];
     SDL_Texture* tex = nullptr;
     std::unordered_map<std::string, SDL_Point> places;
     std::optional<AtlasRegion> white;
     // A page's first screen often draws a few of its sprites (the menu: 16 of the UI
     // page's 40): only those are uploaded, and the page goes whole to the renderer once a
     // later frame draws one that is not there.
-    if (!old && !decoded.rgba.empty() && !sprites.empty()) {
+    if (!pages_[static_cast<size_t>(page)] && !decoded.rgba.empty() && !sprites.empty()) {
         std::vector<PackedPiece> pieces;
         long area = 0;
         auto add = [&](const std::string& name, const AtlasRegion& r) {
+            if (r.x < 0 || r.y < 0 || r.x + r.w > decoded.w || r.y + r.h > decoded.h) return;
             const int left = std::min(kPackMargin, r.x), top = std::min(kPackMargin, r.y);
-            const int right = std::clamp(decoded.w - r.x - r.w, 0, kPackMargin);
-            const int bottom = std::clamp(decoded.h - r.y - r.h, 0, kPackMargin);
-            if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > decoded.w || r.y + r.h > decoded.h) return;
-            PackedPiece p{name, SDL_Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom},
-                          SDL_Point{left, top}, {}};
-            area += static_cast<long>(p.src.w) * p.src.h;
+            const int right = std::min(kPackMargin, decoded.w - r.x - r.w);
+            const int bottom = std::min(kPackMargin, decoded.h - r.y - r.h);
+            PackedPiece p{name, r.w + left + right, r.h + top + bottom, SDL_Point{left, top}, {}, nullptr,
+                          decoded.w * 4};
+            p.pixels = decoded.rgba.data() +
+                       (static_cast<size_t>(r.y - top) * static_cast<size_t>(decoded.w) + static_cast<size_t>(r.x - left)) * 4;
+            area += static_cast<long>(p.w) * p.h;
             pieces.push_back(std::move(p));
         };
         for (const std::string& name : sprites)
             if (const AtlasRegion* r = atlas_.Find(name); r && r->page == page) add(name, *r);
         if (const AtlasRegion* w = atlas_.White(page)) add("#white", *w);
-        int pw = 0, ph = 0;
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer_, &info);
-        const int limit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 2048) : 2048;
-        if (static_cast<double>(area) < kMostPacked * decoded.w * decoded.h && PackShelves(pieces, limit, pw, ph))
-            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
-        for (const PackedPiece& p : pieces) {
-            if (!tex) break;
-            const SDL_Rect dst{p.at.x, p.at.y, p.src.w, p.src.h};
-            const unsigned char* from =
-                decoded.rgba.data() + (static_cast<size_t>(p.src.y) * static_cast<size_t>(decoded.w) +
-                                       static_cast<size_t>(p.src.x)) *
-                                          4;
-            if (SDL_UpdateTexture(tex, &dst, from, decoded.w * 4) != 0) {
-                SDL_DestroyTexture(tex);
-                tex = nullptr;
-                break;
-            }
-            const SDL_Point inside{p.at.x + p.inner.x, p.at.y + p.inner.y};
-            if (p.sprite == "#white") {
-                const AtlasRegion* w = atlas_.White(page);
-                white = *w;
-                white->x = inside.x;
-                white->y = inside.y;
-            } else {
-                places[p.sprite] = inside;
-            }
-        }
-        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        if (static_cast<double>(area) < kMostPacked * static_cast<double>(decoded.w) * decoded.h)
+            tex = Packed(page, pieces, places, white);
     }
-    if (!tex) {
-        places.clear();
-        white.reset();
-        tex = PageTexture(decoded.file, &decoded);
-    }
+    if (!tex) tex = PageTexture(decoded.file, &decoded);
     std::vector<unsigned char>().swap(decoded.rgba);
+    Adopt(page, tex, std::move(places), white);
+}
+
+void SdlRenderer::Adopt(int page, SDL_Texture* tex, std::unordered_map<std::string, SDL_Point> places,
+                        const std::optional<AtlasRegion>& white) {
+    const auto i = static_cast<size_t>(page);
+    pageTried_[i] = true;
+    SDL_Texture* const old = pages_[i];
     if (!tex && old) return;  // the packed sprites stay; the others come from their own files
     pages_[i] = tex;
     packed_[i] = std::move(places);
@@ -624,7 +645,8 @@ SDL_Texture* SdlRenderer::Page(int page) {
 void SdlRenderer::LoadPagesOf(const DrawList& list) {
     // The pages this frame draws from for the first time (or that lack a sprite it
     // draws), decoded side by side: a first screen waits for its largest page, not for
-    // the sum of them.
+    // the sum of them. A page first drawn from for a few of its sprites is made from
+    // their own files, which decode in a fraction of the page's time.
     std::vector<int> wanted;
     std::vector<std::vector<std::string>> drawn;
     for (const DrawCmd& cmd : list.commands) {
@@ -635,20 +657,50 @@ void SdlRenderer::LoadPagesOf(const DrawList& list) {
         const auto i = static_cast<size_t>(r->page);
         SDL_Rect at;
         if (pageTried_[i] && (!pages_[i] || PlaceOf(r->page, cmd.sprite.sprite, *r, at))) continue;
-        const auto k = std::find(wanted.begin(), wanted.end(), r->page) - wanted.begin();
-        if (k == static_cast<long>(wanted.size())) {
+        const auto k = static_cast<size_t>(std::find(wanted.begin(), wanted.end(), r->page) - wanted.begin());
+        if (k == wanted.size()) {
             wanted.push_back(r->page);
             drawn.emplace_back();
         }
-        drawn[static_cast<size_t>(k)].push_back(cmd.sprite.sprite);
+        if (std::find(drawn[k].begin(), drawn[k].end(), cmd.sprite.sprite) == drawn[k].end())
+            drawn[k].push_back(cmd.sprite.sprite);
     }
+    if (wanted.empty()) return;
     std::vector<DecodedPage> decoded(wanted.size());
-#ifndef __EMSCRIPTEN__
-    std::vector<std::thread> workers(wanted.size());
-#endif
+    // The sprite files of the pages made from them, by page; the page itself is decoded
+    // when they are not a small part of it or one of them fails.
+    struct SpriteFile {
+        std::string sprite;
+        DecodedPage d;
+        std::vector<unsigned char> padded;
+    };
+    std::vector<std::vector<SpriteFile>> files(wanted.size());
+    std::vector<std::function<void()>> jobs;
     for (size_t k = 0; k < wanted.size(); ++k) {
         const auto i = static_cast<size_t>(wanted[k]);
         if (TakePending(wanted[k], decoded[k])) continue;
+#ifndef __EMSCRIPTEN__
+        long area = 0;
+        bool own = !pages_[i];
+        for (const std::string& name : drawn[k]) {
+            const AtlasRegion* r = atlas_.Find(name);
+            auto file = own ? Resources::Resolve(name) : std::nullopt;
+            own = own && file;
+            if (!own) break;
+            area += static_cast<long>(r->w + 2 * kPackMargin) * (r->h + 2 * kPackMargin);
+            files[k].push_back(SpriteFile{name, DecodedPage{*file, {}, 0, 0, {}}, {}});
+        }
+        if (own && static_cast<double>(area) < kMostPacked * static_cast<double>(atlas_.Area(wanted[k]))) {
+            for (SpriteFile& f : files[k])
+                jobs.emplace_back([&f] {
+                    Decode(f.d);
+                    if (!f.d.rgba.empty()) f.padded = Extruded(f.d.rgba, f.d.w, f.d.h);
+                    std::vector<unsigned char>().swap(f.d.rgba);
+                });
+            continue;
+        }
+        files[k].clear();
+#endif
         auto file = Resources::Resolve(atlas_.pages()[i]);
         if (!file) {
             pageTried_[i] = true;
@@ -657,19 +709,54 @@ void SdlRenderer::LoadPagesOf(const DrawList& list) {
             continue;
         }
         decoded[k].file = *file;
-#ifndef __EMSCRIPTEN__
-        if (wanted.size() > 1) workers[k] = std::thread([&d = decoded[k]] { Decode(d); });
-        else Decode(decoded[k]);
-#else
-        Decode(decoded[k]);
-#endif
+        jobs.emplace_back([&d = decoded[k]] { Decode(d); });
     }
-    // Each page goes to the renderer (and its pixels are let go) as soon as it is ready, in order.
-    for (size_t k = 0; k < wanted.size(); ++k) {
 #ifndef __EMSCRIPTEN__
-        if (workers[k].joinable()) workers[k].join();
+    // A few threads share the decodes (the first one on this thread).
+    const size_t threads = std::min<size_t>(jobs.size(), 4);
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t)
+        workers.emplace_back([&jobs, t, threads] {
+            for (size_t j = t; j < jobs.size(); j += threads) jobs[j]();
+        });
+    for (size_t j = 0; j < jobs.size(); j += std::max<size_t>(threads, 1)) jobs[j]();
+    for (std::thread& w : workers) w.join();
+#else
+    for (auto& job : jobs) job();
 #endif
-        if (wanted[k] >= 0) MakePage(wanted[k], decoded[k], drawn[k]);
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        if (wanted[k] < 0) continue;
+        if (files[k].empty()) {
+            MakePage(wanted[k], decoded[k], drawn[k]);
+            continue;
+        }
+        std::vector<PackedPiece> pieces;
+        bool whole = true;
+        for (const SpriteFile& f : files[k]) {
+            const AtlasRegion* r = atlas_.Find(f.sprite);
+            whole = whole && !f.padded.empty() && f.d.w == r->w && f.d.h == r->h;
+            pieces.push_back(PackedPiece{f.sprite, f.d.w + 2 * kPackMargin, f.d.h + 2 * kPackMargin,
+                                         SDL_Point{kPackMargin, kPackMargin}, {}, f.padded.data(),
+                                         (f.d.w + 2 * kPackMargin) * 4});
+        }
+        if (atlas_.White(wanted[k]))
+            pieces.push_back(PackedPiece{"#white", kWhiteSide, kWhiteSide, SDL_Point{kPackMargin, kPackMargin}, {},
+                                         kWhitePixels.data(), kWhiteSide * 4});
+        std::unordered_map<std::string, SDL_Point> places;
+        std::optional<AtlasRegion> white;
+        SDL_Texture* tex = whole ? Packed(wanted[k], pieces, places, white) : nullptr;
+        if (tex) {
+            Adopt(wanted[k], tex, std::move(places), white);
+            continue;
+        }
+        // A sprite file that is missing, damaged or not the page's: the page, whole.
+        if (auto file = Resources::Resolve(atlas_.pages()[static_cast<size_t>(wanted[k])])) {
+            decoded[k].file = *file;
+            Decode(decoded[k]);
+            MakePage(wanted[k], decoded[k], {});
+        } else {
+            Adopt(wanted[k], nullptr, {}, std::nullopt);
+        }
     }
 }
 

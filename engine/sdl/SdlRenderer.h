@@ -61,6 +61,17 @@ void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0
         }
 }
 
+// A piece of a packed atlas texture: a sprite with copies of its edge pixels around it (w
+// by h pixels at `pixels`, rows `pitch` bytes apart), where the sprite lies within that
+// (`inner`) and where the piece goes in the texture (`at`).
+struct PackedPiece {
+    std::string sprite;
+    int w = 0, h = 0;
+    SDL_Point inner{}, at{};
+    const unsigned char* pixels = nullptr;
+    int pitch = 0;
+};
+
 class SdlRenderer {
 public:
     // Creates the window (hidden when `visible` is false) and its renderer: the GPU one
@@ -148,6 +159,14 @@ private:
     // white block) packed together when they are a small part of it, else the whole page.
     // Sprites already made from the page's old texture are moved to the new one.
     void MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites);
+    // One texture holding the pieces side by side (nullptr when they do not fit or SDL
+    // fails), and where each sprite and the white block lie in it.
+    SDL_Texture* Packed(int page, std::vector<PackedPiece>& pieces,
+                        std::unordered_map<std::string, SDL_Point>& places, std::optional<AtlasRegion>& white);
+    // Makes `tex` the page's texture (keeping a packed one that a whole page failed to
+    // replace), moving the sprites made from its old one.
+    void Adopt(int page, SDL_Texture* tex, std::unordered_map<std::string, SDL_Point> places,
+               const std::optional<AtlasRegion>& white);
     SDL_Texture* PageTexture(const std::string& file, DecodedPage* decoded);
     SDL_Texture* Texture(const std::string& resource);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
