@@ -318,6 +318,24 @@ SDL_Texture* SdlRenderer::TextTexture(const TextCmd& t, int px, const std::strin
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     texts_[key] = CachedText{tex, w, h, frame_};
+    // A line that grows or shrinks (a dialog popping in) is made at a new size every
+    // frame: its sizes unused since the frame before go at once, not seconds later, so
+    // an animation holds two textures of each line instead of one for every size it passed.
+    const std::string lineKey =
+        t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" + std::to_string(outline) + "|" + line;
+    if (sizes_.size() >= 4000) sizes_.clear();
+    std::vector<int>& sizes = sizes_[lineKey];
+    std::erase_if(sizes, [&](int other) {
+        if (other == px) return true;
+        const auto old = texts_.find(t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" +
+                                     std::to_string(other) + "|" + std::to_string(outline) + "|" + line);
+        if (old == texts_.end()) return true;
+        if (old->second.lastUse + 1 >= frame_) return false;
+        SDL_DestroyTexture(old->second.texture);
+        texts_.erase(old);
+        return true;
+    });
+    sizes.push_back(px);
     return tex;
 }
 
@@ -452,6 +470,7 @@ void SdlRenderer::ForgetMissingAssets() {
     // and the picture is drawn afresh: the same commands may now look different.
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    sizes_.clear();
     wraps_.clear();
     cached_.clear();
     cachedIdx_.clear();

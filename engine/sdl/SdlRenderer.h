@@ -245,6 +245,8 @@ private:
         std::uint64_t lastUse;
     };
     std::unordered_map<std::string, CachedText> texts_;
+    // The sizes each line has a texture at (by font, style, outline and line).
+    std::unordered_map<std::string, std::vector<int>> sizes_;
     std::uint64_t frame_ = 0;
     // The background cache: what it holds (commands, by their place in the list), this
     // frame's and the last frame's commands that could be in it, and their hashes.
