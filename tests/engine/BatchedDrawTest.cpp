@@ -3,7 +3,8 @@
 // and out of a run, text between runs, transparent corners, a one-colour middle and a
 // background over the canvas, and a dialog hiding much of it, read back from both and
 // compared pixel by pixel, in a window of the canvas's shape and in a letter-boxed one;
-// with far fewer SDL calls.
+// with far fewer SDL calls. Pages and text textures made, let go and made again between
+// frames draw as they did when first made.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,42 @@ TEST(BatchedDraw, APagePackedForItsFirstFrameGrowsWhole) {
             off += d > 2 ? 1 : 0;
         }
         EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+    }
+}
+
+// A line drawn at a new size every frame (a dialog popping in) lets go of its older sizes,
+// but never of one drawn in this frame or the last: the same text at a fixed size beside
+// it, and the growing line itself, draw as a renderer that never drew before draws them.
+TEST(BatchedDraw, ALineGrowingFrameByFrameDrawsAsItsFirstDrawing) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    auto label = [](float size, Vec2 at) {
+        DrawCmd text;
+        text.kind = DrawCmd::Kind::Text;
+        text.text.text = "Privacy";
+        text.text.font = "Fonts/en";
+        text.text.size = size;
+        text.text.center = at;
+        text.text.box = {1000, 300};
+        return text;
+    };
+    auto r = SdlRenderer::Create(540, 960, false, "test");
+    ASSERT_TRUE(r);
+    r->SetBackgroundCache(false);
+    // Up, back down through the same sizes, and again: each size is made, let go, made again.
+    const float sizes[] = {40, 52, 64, 76, 88, 76, 64, 52, 40, 40, 64, 88};
+    for (float size : sizes) {
+        SCOPED_TRACE(size);
+        DrawList list;
+        list.commands.push_back(Sprite("", {540, 960}, {3240, 5760}, 0, Color::Hex(0x1b1f3a)));
+        list.commands.push_back(label(size, {540, 600}));
+        list.commands.push_back(label(64, {540, 1200}));
+        const Shot shown = Draw(*r, list, SdlRenderer::Mode::Batched);
+        auto fresh = SdlRenderer::Create(540, 960, false, "test");
+        ASSERT_TRUE(fresh);
+        fresh->SetBackgroundCache(false);
+        const Shot want = Draw(*fresh, list, SdlRenderer::Mode::Batched);
+        EXPECT_EQ(shown.pixels, want.pixels);
     }
 }
 
