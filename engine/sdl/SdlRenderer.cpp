@@ -172,6 +172,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     // SDL's software renderer fills triangles more slowly than it copies rectangles, so
     // there every sprite keeps its own copy.
     r->mode_ = std::string(r->rendererName()) == "software" ? Mode::Copies : Mode::Batched;
+#ifndef __EMSCRIPTEN__
+    // The copies draw no page: what was decoded for them goes.
+    if (r->mode_ == Mode::Copies) {
+        for (auto& p : r->pending_) p->worker.join();
+        r->pending_.clear();
+    }
+#endif
     return r;
 }
 
@@ -1180,7 +1187,8 @@ bool SdlRenderer::DrawIfChanged(DrawList&& list) {
 void SdlRenderer::Draw(const DrawList& list) {
     shownValid_ = false;
     ++frame_;
-    if (mode_ != Mode::Reference) LoadPagesOf(list);
+    // Only the batched mode draws from the pages; the copies draw each sprite's own file.
+    if (mode_ == Mode::Batched) LoadPagesOf(list);
     calls_ = 0;
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
