@@ -512,7 +512,8 @@ bool PackShelves(std::vector<PackedPiece>& pieces, int limit, int& width, int& h
     long best = -1;
     for (int w = widest; w <= std::min(limit, sum); ++w) {
         const int h = place(w, false);
-        if (h <= limit && (best < 0 || static_cast<long>(w) * h < best)) best = static_cast<long>(w) * h, width = w, height = h;
+        if (h <= limit && (best < 0 || static_cast<long>(w) * h < best))
+            best = static_cast<long>(w) * h, width = w, height = h;
     }
     if (best < 0) return false;
     place(width, true);
@@ -525,11 +526,12 @@ std::vector<unsigned char> Extruded(const std::vector<unsigned char>& rgba, int 
     const int pw = w + 2 * kPackMargin, ph = h + 2 * kPackMargin;
     std::vector<unsigned char> out(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
     for (int y = 0; y < ph; ++y) {
-        const unsigned char* row = rgba.data() + static_cast<size_t>(std::clamp(y - kPackMargin, 0, h - 1)) *
-                                                     static_cast<size_t>(w) * 4;
+        const unsigned char* row =
+            rgba.data() + static_cast<size_t>(std::clamp(y - kPackMargin, 0, h - 1)) * static_cast<size_t>(w) * 4;
         unsigned char* to = out.data() + static_cast<size_t>(y) * static_cast<size_t>(pw) * 4;
         for (int x = 0; x < pw; ++x)
-            std::memcpy(to + static_cast<size_t>(x) * 4, row + static_cast<size_t>(std::clamp(x - kPackMargin, 0, w - 1)) * 4, 4);
+            std::memcpy(to + static_cast<size_t>(x) * 4,
+                        row + static_cast<size_t>(std::clamp(x - kPackMargin, 0, w - 1)) * 4, 4);
     }
     return out;
 }
@@ -609,10 +611,11 @@ void SdlRenderer::MakePage(int page, DecodedPage& decoded, const std::vector<std
             const int left = std::min(kPackMargin, r.x), top = std::min(kPackMargin, r.y);
             const int right = std::min(kPackMargin, decoded.w - r.x - r.w);
             const int bottom = std::min(kPackMargin, decoded.h - r.y - r.h);
-            PackedPiece p{name, r.w + left + right, r.h + top + bottom, SDL_Point{left, top}, {}, nullptr,
-                          decoded.w * 4};
-            p.pixels = decoded.rgba.data() +
-                       (static_cast<size_t>(r.y - top) * static_cast<size_t>(decoded.w) + static_cast<size_t>(r.x - left)) * 4;
+            PackedPiece p{name,    r.w + left + right, r.h + top + bottom, SDL_Point{left, top}, {},
+                          nullptr, decoded.w * 4};
+            p.pixels =
+                decoded.rgba.data() +
+                (static_cast<size_t>(r.y - top) * static_cast<size_t>(decoded.w) + static_cast<size_t>(r.x - left)) * 4;
             area += static_cast<long>(p.w) * p.h;
             pieces.push_back(std::move(p));
         };
@@ -761,13 +764,22 @@ void SdlRenderer::LoadPagesOf(const DrawList& list) {
         for (const SpriteFile& f : files[k]) {
             const AtlasRegion* r = atlas_.Find(f.sprite);
             whole = whole && !f.padded.empty() && f.d.w == r->w && f.d.h == r->h;
-            pieces.push_back(PackedPiece{f.sprite, f.d.w + 2 * kPackMargin, f.d.h + 2 * kPackMargin,
-                                         SDL_Point{kPackMargin, kPackMargin}, {}, f.padded.data(),
+            pieces.push_back(PackedPiece{f.sprite,
+                                         f.d.w + 2 * kPackMargin,
+                                         f.d.h + 2 * kPackMargin,
+                                         SDL_Point{kPackMargin, kPackMargin},
+                                         {},
+                                         f.padded.data(),
                                          (f.d.w + 2 * kPackMargin) * 4});
         }
         if (atlas_.White(wanted[k]))
-            pieces.push_back(PackedPiece{"#white", kWhiteSide, kWhiteSide, SDL_Point{kPackMargin, kPackMargin}, {},
-                                         kWhitePixels.data(), kWhiteSide * 4});
+            pieces.push_back(PackedPiece{"#white",
+                                         kWhiteSide,
+                                         kWhiteSide,
+                                         SDL_Point{kPackMargin, kPackMargin},
+                                         {},
+                                         kWhitePixels.data(),
+                                         kWhiteSide * 4});
         std::unordered_map<std::string, SDL_Point> places;
         std::optional<AtlasRegion> white;
         SDL_Texture* tex = whole ? Packed(wanted[k], pieces, places, white) : nullptr;

@@ -161,8 +161,8 @@ private:
     void MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites);
     // One texture holding the pieces side by side (nullptr when they do not fit or SDL
     // fails), and where each sprite and the white block lie in it.
-    SDL_Texture* Packed(int page, std::vector<PackedPiece>& pieces,
-                        std::unordered_map<std::string, SDL_Point>& places, std::optional<AtlasRegion>& white);
+    SDL_Texture* Packed(int page, std::vector<PackedPiece>& pieces, std::unordered_map<std::string, SDL_Point>& places,
+                        std::optional<AtlasRegion>& white);
     // Makes `tex` the page's texture (keeping a packed one that a whole page failed to
     // replace), moving the sprites made from its old one.
     void Adopt(int page, SDL_Texture* tex, std::unordered_map<std::string, SDL_Point> places,
