@@ -522,7 +522,7 @@ bool PackShelves(std::vector<PackedPiece>& pieces, int limit, int& width, int& h
 
 // A sprite's pixels with kPackMargin copies of its edge around them, as the atlas
 // generator lays it on a page (the corners repeat the corner pixel).
-std::vector<unsigned char> Extruded(const std::vector<unsigned char>& rgba, int w, int h) {
+[[maybe_unused]] std::vector<unsigned char> Extruded(const std::vector<unsigned char>& rgba, int w, int h) {
     const int pw = w + 2 * kPackMargin, ph = h + 2 * kPackMargin;
     std::vector<unsigned char> out(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
     for (int y = 0; y < ph; ++y) {
