@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -51,13 +52,21 @@ std::vector<std::string> ModulePaths() {
     return paths;
 }
 
+void StopWorkers();
+
 // The module, loaded once by the first exchange; nullptr (and said once) when it is missing.
 HttpModulePerform Module() {
     static const HttpModulePerform perform = [] {
         std::string tried;
         for (const std::string& path : ModulePaths()) {
             if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                if (void* entry = dlsym(handle, kHttpModuleEntry)) return reinterpret_cast<HttpModulePerform>(entry);
+                if (void* entry = dlsym(handle, kHttpModuleEntry)) {
+                    // OpenSSL, loaded just now, ends itself at exit before what was set to
+                    // run at exit earlier: the workers stop first, so that their threads'
+                    // OpenSSL state is let go while OpenSSL can still let it go.
+                    std::atexit(StopWorkers);
+                    return reinterpret_cast<HttpModulePerform>(entry);
+                }
                 dlclose(handle);
             }
             tried += (tried.empty() ? "" : ", ") + path;
@@ -176,6 +185,8 @@ Worker& TheWorker() {
     static Worker worker;
     return worker;
 }
+
+void StopWorkers() { TheWorker().Stop(); }
 
 }  // namespace
 

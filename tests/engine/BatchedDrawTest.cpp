@@ -95,6 +95,25 @@ Shot Draw(SdlRenderer& r, const DrawList& list, SdlRenderer::Mode mode) {
     return s;
 }
 
+// How far two pictures of one size are apart: the largest difference of a channel, and
+// the pixels with one more than 2 levels apart.
+struct Apart {
+    int worst = 0;
+    long off = 0;
+};
+Apart Compare(const Shot& a, const Shot& b) {
+    Apart r;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        int d = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            d = std::max(d, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xff) -
+                                     static_cast<int>((b.pixels[i] >> shift) & 0xff)));
+        r.worst = std::max(r.worst, d);
+        r.off += d > 2 ? 1 : 0;
+    }
+    return r;
+}
+
 TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const DrawList list = Frame();
@@ -121,18 +140,9 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
         const Shot one = Draw(*r, list, SdlRenderer::Mode::Reference);
         const Shot fast = Draw(*r, list, c.mode);
         ASSERT_EQ(one.pixels.size(), fast.pixels.size());
-        int worst = 0;
-        long off = 0;
-        for (size_t i = 0; i < one.pixels.size(); ++i) {
-            int d = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                d = std::max(d, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
-                                         static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
-            worst = std::max(worst, d);
-            if (d > 2) ++off;
-        }
-        EXPECT_LE(worst, 24);
-        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+        const Apart apart = Compare(one, fast);
+        EXPECT_LE(apart.worst, 24);
+        EXPECT_LE(static_cast<double>(apart.off), 0.002 * static_cast<double>(one.pixels.size()));
         if (c.mode == SdlRenderer::Mode::Batched) {
             EXPECT_LT(fast.calls * 3, one.calls);
         } else {
@@ -185,18 +195,9 @@ TEST(BatchedDraw, TheBackgroundCacheShowsWhatDrawingEverythingShows) {
             fromCache.push_back(r->drewFromCache());
             const Shot& want = l == &list ? whole : wholeMoved;
             ASSERT_EQ(want.pixels.size(), s.pixels.size());
-            int worst = 0;
-            long off = 0;
-            for (size_t i = 0; i < want.pixels.size(); ++i) {
-                int d = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                    d = std::max(d, std::abs(static_cast<int>((want.pixels[i] >> shift) & 0xff) -
-                                             static_cast<int>((s.pixels[i] >> shift) & 0xff)));
-                worst = std::max(worst, d);
-                off += d > 2 ? 1 : 0;
-            }
-            EXPECT_LE(worst, 2) << "frame " << fromCache.size();
-            EXPECT_EQ(off, 0) << "frame " << fromCache.size();
+            const Apart apart = Compare(want, s);
+            EXPECT_LE(apart.worst, 2) << "frame " << fromCache.size();
+            EXPECT_EQ(apart.off, 0) << "frame " << fromCache.size();
         }
         // From the third frame of a still list on; the moved cell and what lies over it are
         // drawn whole until they have stood still for two frames, and then cached anew.
@@ -222,15 +223,7 @@ TEST(BatchedDraw, APagePackedForItsFirstFrameGrowsWhole) {
         const Shot fast = Draw(*r, *l, SdlRenderer::Mode::Batched);
         const Shot one = Draw(*r, *l, SdlRenderer::Mode::Reference);
         ASSERT_EQ(one.pixels.size(), fast.pixels.size());
-        long off = 0;
-        for (size_t i = 0; i < one.pixels.size(); ++i) {
-            int d = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                d = std::max(d, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
-                                         static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
-            off += d > 2 ? 1 : 0;
-        }
-        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+        EXPECT_LE(static_cast<double>(Compare(one, fast).off), 0.002 * static_cast<double>(one.pixels.size()));
     }
 }
 
