@@ -64,7 +64,8 @@ HttpModulePerform Module() {
                     // OpenSSL, loaded just now, ends itself at exit before what was set to
                     // run at exit earlier: the workers stop first, so that their threads'
                     // OpenSSL state is let go while OpenSSL can still let it go.
-                    std::atexit(StopWorkers);
+                    if (std::atexit(StopWorkers) != 0)
+                        Log::Warn("HTTP: the workers cannot be stopped before OpenSSL at exit");
                     return reinterpret_cast<HttpModulePerform>(entry);
                 }
                 dlclose(handle);

@@ -601,8 +601,7 @@ void SdlRenderer::MakePage(int page, DecodedPage& decoded, const std::vector<std
     std::unordered_map<std::string, SDL_Point> places;
     std::optional<AtlasRegion> white;
     // A page's first screen often draws a few of its sprites (the menu: 16 of the UI
-    // page's 40): only those are uploaded, and the page goes whole to the renderer once a
-    // later frame draws one that is not there.
+    // page's 40): only those are uploaded (a page already packed goes whole from here).
     if (!pages_[static_cast<size_t>(page)] && !decoded.rgba.empty() && !sprites.empty()) {
         std::vector<PackedPiece> pieces;
         long area = 0;
@@ -695,6 +694,9 @@ void SdlRenderer::LoadPagesOf(const DrawList& list) {
             drawn[k].push_back(cmd.sprite.sprite);
     }
     if (wanted.empty()) return;
+    // A packed page that lacks a sprite is packed again with the sprites it holds.
+    for (size_t k = 0; k < wanted.size(); ++k)
+        for (const auto& [name, at] : packed_[static_cast<size_t>(wanted[k])]) drawn[k].push_back(name);
     std::vector<DecodedPage> decoded(wanted.size());
     // The sprite files of the pages made from them, by page; the page itself is decoded
     // when they are not a small part of it or one of them fails.
@@ -710,7 +712,7 @@ void SdlRenderer::LoadPagesOf(const DrawList& list) {
         if (TakePending(wanted[k], decoded[k])) continue;
 #ifndef __EMSCRIPTEN__
         long area = 0;
-        bool own = !pages_[i];
+        bool own = !pages_[i] || !packed_[i].empty();
         for (const std::string& name : drawn[k]) {
             const AtlasRegion* r = atlas_.Find(name);
             auto file = own ? Resources::Resolve(name) : std::nullopt;

@@ -206,9 +206,9 @@ TEST(BatchedDraw, TheBackgroundCacheShowsWhatDrawingEverythingShows) {
 }
 
 // A page's first frame uploads only the sprites it draws; a later frame that draws
-// another sprite of the page takes the page whole, and the sprites drawn before are found
-// in it. Both frames draw what one copy per sprite draws.
-TEST(BatchedDraw, APagePackedForItsFirstFrameGrowsWhole) {
+// another sprite of the page packs them again with it, and the sprites drawn before are
+// found in the new texture. Every frame draws what one copy per sprite draws.
+TEST(BatchedDraw, APagePackedForItsFirstFrameTakesTheSpritesDrawnLater) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     DrawList all = Frame();
