@@ -1,13 +1,19 @@
 #include "engine/Http.h"
 
-#include <httplib.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/HttpModule.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 
@@ -31,36 +37,75 @@ bool SplitUrl(const std::string& url, std::string& base, std::string& path) {
     return base.size() > scheme + 3;
 }
 
+// Where the HTTP module lies: beside an installed program (its lib folder), or in the build
+// tree for a program that runs from it. Nothing else is loaded.
+std::vector<std::string> ModulePaths() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<std::string> paths;
+    if (ec) return paths;
+    paths.push_back((exe.parent_path() / QUORVEL_HTTP_MODULE_INSTALLED).lexically_normal().string());
+    const fs::path build = fs::path(QUORVEL_HTTP_MODULE_BUILT).parent_path().parent_path();
+    const auto [end, ignored] = std::mismatch(build.begin(), build.end(), exe.begin(), exe.end());
+    if (end == build.end()) paths.emplace_back(QUORVEL_HTTP_MODULE_BUILT);
+    return paths;
+}
+
+void StopWorkers();
+
+// The module, loaded once by the first exchange; nullptr (and said once) when it is missing.
+HttpModulePerform Module() {
+    static const HttpModulePerform perform = [] {
+        std::string tried;
+        for (const std::string& path : ModulePaths()) {
+            if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                if (void* entry = dlsym(handle, kHttpModuleEntry)) {
+                    // OpenSSL, loaded just now, ends itself at exit before what was set to
+                    // run at exit earlier: the workers stop first, so that their threads'
+                    // OpenSSL state is let go while OpenSSL can still let it go.
+                    if (std::atexit(StopWorkers) != 0)
+                        Log::Warn("HTTP: the workers cannot be stopped before OpenSSL at exit");
+                    return reinterpret_cast<HttpModulePerform>(entry);
+                }
+                dlclose(handle);
+            }
+            tried += (tried.empty() ? "" : ", ") + path;
+        }
+        Log::Warn("no HTTP client module (tried " + (tried.empty() ? std::string("nothing") : tried) +
+                  "): exchanges fail as network errors");
+        return HttpModulePerform{nullptr};
+    }();
+    return perform;
+}
+
 HttpResponse Perform(const HttpRequestSpec& spec) {
     HttpResponse out;
-    std::string base, path;
-    if (!SplitUrl(spec.url, base, path)) {
+    HttpModuleCall call;
+    if (!SplitUrl(spec.url, call.base, call.path)) {
         out.networkError = true;
         out.error = "bad address";
         return out;
     }
-    httplib::Client client(base);
-    const auto secs = static_cast<time_t>(spec.timeoutSeconds);
-    const auto usecs = static_cast<time_t>((spec.timeoutSeconds - static_cast<double>(secs)) * 1e6);
-    client.set_connection_timeout(secs, usecs);
-    client.set_read_timeout(secs, usecs);
-    client.set_write_timeout(secs, usecs);
-    client.set_keep_alive(false);
-    httplib::Result res = spec.method == "POST"
-                              ? client.Post(path, Http::EncodeForm(spec.form), "application/x-www-form-urlencoded")
-                              : client.Get(path);
-    if (!res) {
+    const HttpModulePerform perform = Module();
+    if (!perform) {
         out.networkError = true;
-        out.error = httplib::to_string(res.error());
+        out.error = "no HTTP client";
         return out;
     }
-    out.status = res->status;
-    out.body = res->body;
+    call.method = spec.method;
+    if (spec.method == "POST") call.body = Http::EncodeForm(spec.form);
+    call.timeoutSeconds = spec.timeoutSeconds;
+    HttpModuleReply reply;
+    perform(call, reply);
+    out.networkError = reply.networkError;
+    out.status = reply.status;
+    out.body = std::move(reply.body);
+    out.error = std::move(reply.error);
     return out;
 }
 
-// Nothing may escape a worker thread: the library throws on some addresses (a port
-// past any int), and running out of memory throws too.
+// Nothing may escape a worker thread: running out of memory throws.
 HttpResponse PerformCaught(const HttpRequestSpec& spec) {
     try {
         return Perform(spec);
@@ -141,6 +186,8 @@ Worker& TheWorker() {
     static Worker worker;
     return worker;
 }
+
+void StopWorkers() { TheWorker().Stop(); }
 
 }  // namespace
 

@@ -103,8 +103,12 @@ SpriteAtlas SpriteAtlas::Parse(const std::string& text, std::vector<std::string>
         if (added) {
             atlas.pages_.push_back("Atlas/" + page);
             atlas.white_.emplace_back();
+            atlas.extent_.emplace_back(0, 0);
         }
         r.page = it->second;
+        auto& [right, bottom] = atlas.extent_[static_cast<size_t>(r.page)];
+        right = std::max(right, r.x + r.w);
+        bottom = std::max(bottom, r.y + r.h);
         if (sprite == "#white") atlas.white_[static_cast<size_t>(r.page)] = r;
         else atlas.regions_[sprite] = r;
     }
@@ -114,6 +118,12 @@ SpriteAtlas SpriteAtlas::Parse(const std::string& text, std::vector<std::string>
 const AtlasRegion* SpriteAtlas::Find(const std::string& sprite) const {
     auto it = regions_.find(sprite);
     return it == regions_.end() ? nullptr : &it->second;
+}
+
+long SpriteAtlas::Area(int page) const {
+    if (page < 0 || page >= static_cast<int>(extent_.size())) return 0;
+    const auto [right, bottom] = extent_[static_cast<size_t>(page)];
+    return static_cast<long>(right) * bottom;
 }
 
 const AtlasRegion* SpriteAtlas::White(int page) const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -45,12 +46,15 @@ public:
     const AtlasRegion* White(int page) const;
     // Resource paths of the pages ("Atlas/ui").
     const std::vector<std::string>& pages() const { return pages_; }
+    // Pixels of a page that its sprites and white block reach (right and bottom edges).
+    long Area(int page) const;
     bool empty() const { return regions_.empty(); }
 
 private:
     std::vector<std::string> pages_;
     std::unordered_map<std::string, AtlasRegion> regions_;
     std::vector<std::optional<AtlasRegion>> white_;
+    std::vector<std::pair<int, int>> extent_;
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -110,6 +112,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     r->atlas_ = SpriteAtlas::Load();
     r->pages_.assign(r->atlas_.pages().size(), nullptr);
     r->pageTried_.assign(r->atlas_.pages().size(), false);
+    r->packed_.resize(r->atlas_.pages().size());
+    r->packedWhite_.resize(r->atlas_.pages().size());
 #ifndef __EMSCRIPTEN__
     for (const std::string& name : firstPages) {
         const auto& names = r->atlas_.pages();
@@ -168,6 +172,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
     // SDL's software renderer fills triangles more slowly than it copies rectangles, so
     // there every sprite keeps its own copy.
     r->mode_ = std::string(r->rendererName()) == "software" ? Mode::Copies : Mode::Batched;
+#ifndef __EMSCRIPTEN__
+    // The copies draw no page: what was decoded for them goes.
+    if (r->mode_ == Mode::Copies) {
+        for (auto& p : r->pending_) p->worker.join();
+        r->pending_.clear();
+    }
+#endif
     return r;
 }
 
@@ -314,6 +325,24 @@ SDL_Texture* SdlRenderer::TextTexture(const TextCmd& t, int px, const std::strin
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     texts_[key] = CachedText{tex, w, h, frame_};
+    // A line that grows or shrinks (a dialog popping in) is made at a new size every
+    // frame: its sizes unused since the frame before go at once, not seconds later, so
+    // an animation holds two textures of each line instead of one for every size it passed.
+    const std::string lineKey =
+        t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" + std::to_string(outline) + "|" + line;
+    if (sizes_.size() >= 4000) sizes_.clear();
+    std::vector<int>& sizes = sizes_[lineKey];
+    std::erase_if(sizes, [&](int other) {
+        if (other == px) return true;
+        const auto old = texts_.find(t.font + "|" + std::to_string(static_cast<int>(t.style)) + "|" +
+                                     std::to_string(other) + "|" + std::to_string(outline) + "|" + line);
+        if (old == texts_.end()) return true;
+        if (old->second.lastUse + 1 >= frame_) return false;
+        SDL_DestroyTexture(old->second.texture);
+        texts_.erase(old);
+        return true;
+    });
+    sizes.push_back(px);
     return tex;
 }
 
@@ -433,20 +462,20 @@ SDL_Texture* SdlRenderer::PageTexture(const std::string& file, DecodedPage* deco
     return tex;
 }
 
-void SdlRenderer::TakePending(int page) {
+bool SdlRenderer::TakePending(int page, DecodedPage& into) {
 #ifndef __EMSCRIPTEN__
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if ((*it)->page != page) continue;
         (*it)->worker.join();
-        const auto i = static_cast<size_t>(page);
-        pageTried_[i] = true;
-        pages_[i] = PageTexture((*it)->decoded.file, &(*it)->decoded);
+        into = std::move((*it)->decoded);
         pending_.erase(it);
-        return;
+        return true;
     }
 #else
     (void)page;
+    (void)into;
 #endif
+    return false;
 }
 
 void SdlRenderer::ForgetMissingAssets() {
@@ -459,6 +488,7 @@ void SdlRenderer::ForgetMissingAssets() {
     // and the picture is drawn afresh: the same commands may now look different.
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    sizes_.clear();
     wraps_.clear();
     cached_.clear();
     cachedIdx_.clear();
@@ -466,60 +496,319 @@ void SdlRenderer::ForgetMissingAssets() {
     Invalidate();
 }
 
-SDL_Texture* SdlRenderer::Page(int page) {
+namespace {
+// Copied edge pixels around each sprite, as the pages hold them: filtering at a sprite's
+// border reads what it reads in the page.
+constexpr int kPackMargin = 2;
+// A page whose drawn sprites fill more than this share of it is loaded whole.
+constexpr double kMostPacked = 0.75;
+
+// Rows of pieces, tallest first, in the width of those tried that gives the fewest
+// pixels; false when they do not fit in `limit` by `limit`.
+bool PackShelves(std::vector<PackedPiece>& pieces, int limit, int& width, int& height) {
+    std::sort(pieces.begin(), pieces.end(),
+              [](const PackedPiece& a, const PackedPiece& b) { return a.h != b.h ? a.h > b.h : a.w > b.w; });
+    int widest = 0, sum = 0;
+    for (const PackedPiece& p : pieces) widest = std::max(widest, p.w), sum += p.w;
+    auto place = [&](int w, bool keep) {
+        int x = 0, y = 0, row = 0;
+        for (PackedPiece& p : pieces) {
+            if (x + p.w > w) y += row, x = 0, row = 0;
+            if (keep) p.at = SDL_Point{x, y};
+            x += p.w;
+            row = std::max(row, p.h);
+        }
+        return y + row;
+    };
+    long best = -1;
+    for (int w = widest; w <= std::min(limit, sum); ++w) {
+        const int h = place(w, false);
+        if (h <= limit && (best < 0 || static_cast<long>(w) * h < best))
+            best = static_cast<long>(w) * h, width = w, height = h;
+    }
+    if (best < 0) return false;
+    place(width, true);
+    return true;
+}
+
+// A sprite's pixels with kPackMargin copies of its edge around them, as the atlas
+// generator lays it on a page (the corners repeat the corner pixel).
+[[maybe_unused]] std::vector<unsigned char> Extruded(const std::vector<unsigned char>& rgba, int w, int h) {
+    const int pw = w + 2 * kPackMargin, ph = h + 2 * kPackMargin;
+    std::vector<unsigned char> out(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
+    for (int y = 0; y < ph; ++y) {
+        const unsigned char* row =
+            rgba.data() + static_cast<size_t>(std::clamp(y - kPackMargin, 0, h - 1)) * static_cast<size_t>(w) * 4;
+        unsigned char* to = out.data() + static_cast<size_t>(y) * static_cast<size_t>(pw) * 4;
+        for (int x = 0; x < pw; ++x)
+            std::memcpy(to + static_cast<size_t>(x) * 4,
+                        row + static_cast<size_t>(std::clamp(x - kPackMargin, 0, w - 1)) * 4, 4);
+    }
+    return out;
+}
+
+// The white block of a page packed from sprite files: opaque white with a margin of it.
+constexpr int kWhiteSide = 4 + 2 * kPackMargin;
+const std::vector<unsigned char> kWhitePixels(static_cast<size_t>(kWhiteSide) * kWhiteSide * 4, 255);
+}  // namespace
+
+bool SdlRenderer::PlaceOf(int page, const std::string& sprite, const AtlasRegion& r, SDL_Rect& at) const {
+    const auto& places = packed_[static_cast<size_t>(page)];
+    at = SDL_Rect{r.x, r.y, r.w, r.h};
+    if (places.empty()) return true;
+    const auto it = places.find(sprite);
+    if (it == places.end()) return false;
+    at.x = it->second.x;
+    at.y = it->second.y;
+    return true;
+}
+
+const AtlasRegion* SdlRenderer::PageWhite(int page) const {
+    if (page < 0) return nullptr;
     const auto i = static_cast<size_t>(page);
-    if (!pageTried_[i]) TakePending(page);
-    if (!pageTried_[i]) {
-        pageTried_[i] = true;
-        if (auto file = Resources::Resolve(atlas_.pages()[i])) {
-            DecodedPage d;
-            d.file = *file;
-            Decode(d);
-            pages_[i] = PageTexture(*file, &d);
-        } else {
-            Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+    if (packed_[i].empty()) return atlas_.White(page);
+    return packedWhite_[i] ? &*packedWhite_[i] : nullptr;
+}
+
+SDL_Texture* SdlRenderer::Packed(int page, std::vector<PackedPiece>& pieces,
+                                 std::unordered_map<std::string, SDL_Point>& places,
+                                 std::optional<AtlasRegion>& white) {
+    places.clear();
+    white.reset();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    const int limit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 2048) : 2048;
+    int w = 0, h = 0;
+    if (pieces.empty() || !PackShelves(pieces, limit, w, h)) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    for (const PackedPiece& p : pieces) {
+        if (!tex) break;
+        const SDL_Rect dst{p.at.x, p.at.y, p.w, p.h};
+        if (SDL_UpdateTexture(tex, &dst, p.pixels, p.pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+            break;
+        }
+        const SDL_Point inside{p.at.x + p.inner.x, p.at.y + p.inner.y};
+        if (p.sprite != "#white") {
+            places[p.sprite] = inside;
+        } else if (const AtlasRegion* block = atlas_.White(page)) {
+            white = *block;
+            white->x = inside.x;
+            white->y = inside.y;
         }
     }
+    if (!tex) {
+        places.clear();
+        white.reset();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+void SdlRenderer::MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites) {
+    SDL_Texture* tex = nullptr;
+    std::unordered_map<std::string, SDL_Point> places;
+    std::optional<AtlasRegion> white;
+    // A page's first screen often draws a few of its sprites (the menu: 16 of the UI
+    // page's 40): only those are uploaded (a page already packed goes whole from here).
+    if (!pages_[static_cast<size_t>(page)] && !decoded.rgba.empty() && !sprites.empty()) {
+        std::vector<PackedPiece> pieces;
+        long area = 0;
+        auto add = [&](const std::string& name, const AtlasRegion& r) {
+            if (r.x < 0 || r.y < 0 || r.x + r.w > decoded.w || r.y + r.h > decoded.h) return;
+            const int left = std::min(kPackMargin, r.x), top = std::min(kPackMargin, r.y);
+            const int right = std::min(kPackMargin, decoded.w - r.x - r.w);
+            const int bottom = std::min(kPackMargin, decoded.h - r.y - r.h);
+            PackedPiece p{name,    r.w + left + right, r.h + top + bottom, SDL_Point{left, top}, {},
+                          nullptr, decoded.w * 4};
+            p.pixels =
+                decoded.rgba.data() +
+                (static_cast<size_t>(r.y - top) * static_cast<size_t>(decoded.w) + static_cast<size_t>(r.x - left)) * 4;
+            area += static_cast<long>(p.w) * p.h;
+            pieces.push_back(std::move(p));
+        };
+        for (const std::string& name : sprites)
+            if (const AtlasRegion* r = atlas_.Find(name); r && r->page == page) add(name, *r);
+        if (const AtlasRegion* w = atlas_.White(page)) add("#white", *w);
+        if (static_cast<double>(area) < kMostPacked * static_cast<double>(decoded.w) * decoded.h)
+            tex = Packed(page, pieces, places, white);
+    }
+    if (!tex) tex = PageTexture(decoded.file, &decoded);
+    std::vector<unsigned char>().swap(decoded.rgba);
+    Adopt(page, tex, std::move(places), white);
+}
+
+void SdlRenderer::Adopt(int page, SDL_Texture* tex, std::unordered_map<std::string, SDL_Point> places,
+                        const std::optional<AtlasRegion>& white) {
+    const auto i = static_cast<size_t>(page);
+    pageTried_[i] = true;
+    SDL_Texture* const old = pages_[i];
+    if (!tex && old) return;  // the packed sprites stay; the others come from their own files
+    pages_[i] = tex;
+    packed_[i] = std::move(places);
+    packedWhite_[i] = white;
+    if (!old) return;
+    // Sprites made from the packed texture move to the whole page.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    for (auto& [name, t] : sprites_) {
+        const AtlasRegion* r = t.page == page ? atlas_.Find(name) : nullptr;
+        if (!r || !PlaceOf(page, name, *r, t.region)) continue;
+        t.texture = tex;
+        t.width = tw;
+        t.height = th;
+    }
+    SDL_DestroyTexture(old);
+}
+
+SDL_Texture* SdlRenderer::Page(int page) {
+    const auto i = static_cast<size_t>(page);
+    if (pageTried_[i] && (!pages_[i] || packed_[i].empty())) return pages_[i];
+    DecodedPage d;
+    if (!TakePending(page, d)) {
+        if (auto file = Resources::Resolve(atlas_.pages()[i])) {
+            d.file = *file;
+            Decode(d);
+        } else {
+            pageTried_[i] = true;
+            Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+            return pages_[i];
+        }
+    }
+    MakePage(page, d, {});
     return pages_[i];
 }
 
 void SdlRenderer::LoadPagesOf(const DrawList& list) {
-    // The pages this frame draws from for the first time, decoded side by side: a first
-    // screen waits for its largest page, not for the sum of them.
+    // The pages this frame draws from for the first time (or that lack a sprite it
+    // draws), decoded side by side: a first screen waits for its largest page, not for
+    // the sum of them. A page first drawn from for a few of its sprites is made from
+    // their own files, which decode in a fraction of the page's time.
     std::vector<int> wanted;
+    std::vector<std::vector<std::string>> drawn;
     for (const DrawCmd& cmd : list.commands) {
         if (cmd.kind != DrawCmd::Kind::Sprite || cmd.sprite.sprite.empty() || sprites_.count(cmd.sprite.sprite))
             continue;
         const AtlasRegion* r = atlas_.Find(cmd.sprite.sprite);
-        if (r && !pageTried_[static_cast<size_t>(r->page)]) TakePending(r->page);
-        if (r && !pageTried_[static_cast<size_t>(r->page)] &&
-            std::find(wanted.begin(), wanted.end(), r->page) == wanted.end())
+        if (!r) continue;
+        const auto i = static_cast<size_t>(r->page);
+        SDL_Rect at;
+        if (pageTried_[i] && (!pages_[i] || PlaceOf(r->page, cmd.sprite.sprite, *r, at))) continue;
+        const auto k = static_cast<size_t>(std::find(wanted.begin(), wanted.end(), r->page) - wanted.begin());
+        if (k == wanted.size()) {
             wanted.push_back(r->page);
+            drawn.emplace_back();
+        }
+        if (std::find(drawn[k].begin(), drawn[k].end(), cmd.sprite.sprite) == drawn[k].end())
+            drawn[k].push_back(cmd.sprite.sprite);
     }
-#ifndef __EMSCRIPTEN__
-    if (wanted.size() < 2) return;  // one page decodes where it is first needed
+    if (wanted.empty()) return;
+    // A packed page that lacks a sprite is packed again with the sprites it holds.
+    for (size_t k = 0; k < wanted.size(); ++k)
+        for (const auto& [name, at] : packed_[static_cast<size_t>(wanted[k])]) drawn[k].push_back(name);
     std::vector<DecodedPage> decoded(wanted.size());
-    std::vector<std::thread> workers;
+    // The sprite files of the pages made from them, by page; the page itself is decoded
+    // when they are not a small part of it or one of them fails.
+    struct SpriteFile {
+        std::string sprite;
+        DecodedPage d;
+        std::vector<unsigned char> padded;
+    };
+    std::vector<std::vector<SpriteFile>> files(wanted.size());
+    std::vector<std::function<void()>> jobs;
     for (size_t k = 0; k < wanted.size(); ++k) {
         const auto i = static_cast<size_t>(wanted[k]);
-        pageTried_[i] = true;
+        if (TakePending(wanted[k], decoded[k])) continue;
+#ifndef __EMSCRIPTEN__
+        long area = 0;
+        bool own = !pages_[i] || !packed_[i].empty();
+        for (const std::string& name : drawn[k]) {
+            const AtlasRegion* r = atlas_.Find(name);
+            auto file = own ? Resources::Resolve(name) : std::nullopt;
+            own = own && file;
+            if (!own) break;
+            area += static_cast<long>(r->w + 2 * kPackMargin) * (r->h + 2 * kPackMargin);
+            files[k].push_back(SpriteFile{name, DecodedPage{*file, {}, 0, 0, {}}, {}});
+        }
+        if (own && static_cast<double>(area) < kMostPacked * static_cast<double>(atlas_.Area(wanted[k]))) {
+            for (SpriteFile& f : files[k])
+                jobs.emplace_back([&f] {
+                    Decode(f.d);
+                    if (!f.d.rgba.empty()) f.padded = Extruded(f.d.rgba, f.d.w, f.d.h);
+                    std::vector<unsigned char>().swap(f.d.rgba);
+                });
+            continue;
+        }
+        files[k].clear();
+#endif
         auto file = Resources::Resolve(atlas_.pages()[i]);
         if (!file) {
+            pageTried_[i] = true;
             Log::Warn("missing atlas page " + atlas_.pages()[i] + ", drawing its sprites from their own files");
+            wanted[k] = -1;  // nothing to make
             continue;
         }
         decoded[k].file = *file;
-        workers.emplace_back([&d = decoded[k]] { Decode(d); });
+        jobs.emplace_back([&d = decoded[k]] { Decode(d); });
     }
-    // Each page goes to the renderer (and its pixels are let go) as soon as it is ready, in order.
-    size_t joined = 0;
-    for (size_t k = 0; k < wanted.size(); ++k) {
-        if (decoded[k].file.empty()) continue;
-        workers[joined++].join();
-        pages_[static_cast<size_t>(wanted[k])] = PageTexture(decoded[k].file, &decoded[k]);
-        std::vector<unsigned char>().swap(decoded[k].rgba);
-    }
+#ifndef __EMSCRIPTEN__
+    // A few threads share the decodes (the first one on this thread).
+    const size_t threads = std::min<size_t>(jobs.size(), 4);
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t)
+        workers.emplace_back([&jobs, t, threads] {
+            for (size_t j = t; j < jobs.size(); j += threads) jobs[j]();
+        });
+    for (size_t j = 0; j < jobs.size(); j += std::max<size_t>(threads, 1)) jobs[j]();
+    for (std::thread& w : workers) w.join();
+#else
+    for (auto& job : jobs) job();
 #endif
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        if (wanted[k] < 0) continue;
+        if (files[k].empty()) {
+            MakePage(wanted[k], decoded[k], drawn[k]);
+            continue;
+        }
+        std::vector<PackedPiece> pieces;
+        bool whole = true;
+        for (const SpriteFile& f : files[k]) {
+            const AtlasRegion* r = atlas_.Find(f.sprite);
+            whole = whole && !f.padded.empty() && f.d.w == r->w && f.d.h == r->h;
+            pieces.push_back(PackedPiece{f.sprite,
+                                         f.d.w + 2 * kPackMargin,
+                                         f.d.h + 2 * kPackMargin,
+                                         SDL_Point{kPackMargin, kPackMargin},
+                                         {},
+                                         f.padded.data(),
+                                         (f.d.w + 2 * kPackMargin) * 4});
+        }
+        if (atlas_.White(wanted[k]))
+            pieces.push_back(PackedPiece{"#white",
+                                         kWhiteSide,
+                                         kWhiteSide,
+                                         SDL_Point{kPackMargin, kPackMargin},
+                                         {},
+                                         kWhitePixels.data(),
+                                         kWhiteSide * 4});
+        std::unordered_map<std::string, SDL_Point> places;
+        std::optional<AtlasRegion> white;
+        SDL_Texture* tex = whole ? Packed(wanted[k], pieces, places, white) : nullptr;
+        if (tex) {
+            Adopt(wanted[k], tex, std::move(places), white);
+            continue;
+        }
+        // A sprite file that is missing, damaged or not the page's: the page, whole.
+        if (auto file = Resources::Resolve(atlas_.pages()[static_cast<size_t>(wanted[k])])) {
+            decoded[k].file = *file;
+            Decode(decoded[k]);
+            MakePage(wanted[k], decoded[k], {});
+        } else {
+            Adopt(wanted[k], nullptr, {}, std::nullopt);
+        }
+    }
 }
 
 const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resource) {
@@ -527,9 +816,16 @@ const SdlRenderer::SpriteTexture& SdlRenderer::Sprite(const std::string& resourc
     if (it != sprites_.end()) return it->second;
     SpriteTexture t;
     const AtlasRegion* r = atlas_.Find(resource);
-    if (SDL_Texture* page = r ? Page(r->page) : nullptr) {
+    SDL_Texture* page = nullptr;
+    if (r) {
+        // A frame's list loads what it lacks first; anything else takes the page whole.
+        const auto i = static_cast<size_t>(r->page);
+        if (!pageTried_[i] || (pages_[i] && !PlaceOf(r->page, resource, *r, t.region))) Page(r->page);
+        page = pages_[i];
+        if (page && !PlaceOf(r->page, resource, *r, t.region)) page = nullptr;
+    }
+    if (page) {
         t.texture = page;
-        t.region = SDL_Rect{r->x, r->y, r->w, r->h};
         t.page = r->page;
         t.uniform = SDL_Rect{r->ux, r->uy, r->uw, r->uh};
         t.uniformColor = SDL_Color{r->uniformColor[0], r->uniformColor[1], r->uniformColor[2], r->uniformColor[3]};
@@ -820,7 +1116,7 @@ void SdlRenderer::Emit(const DrawList& list, float scale, float ox, float oy) {
         if (!texture) {
             // A small plain shape joins a run of textured ones through its page's white block.
             const AtlasRegion* w =
-                batchTexture_ && !indices_.empty() && !batchOpaque_ ? atlas_.White(batchPage_) : nullptr;
+                batchTexture_ && !indices_.empty() && !batchOpaque_ ? PageWhite(batchPage_) : nullptr;
             if (w && PolygonArea(q, s.count) <= kLargestWhite) {
                 int pw = 0, ph = 0;
                 SDL_QueryTexture(batchTexture_, nullptr, nullptr, &pw, &ph);
@@ -918,7 +1214,8 @@ bool SdlRenderer::DrawIfChanged(DrawList&& list) {
 void SdlRenderer::Draw(const DrawList& list) {
     shownValid_ = false;
     ++frame_;
-    if (mode_ != Mode::Reference) LoadPagesOf(list);
+    // Only the batched mode draws from the pages; the copies draw each sprite's own file.
+    if (mode_ == Mode::Batched) LoadPagesOf(list);
     calls_ = 0;
     int ow = 0, oh = 0;
     OutputSize(ow, oh);

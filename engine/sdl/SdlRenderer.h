@@ -61,6 +61,17 @@ void ForEachSlice(const SpriteCmd& s, int tw, int th, float w, float h, float x0
         }
 }
 
+// A piece of a packed atlas texture: a sprite with copies of its edge pixels around it (w
+// by h pixels at `pixels`, rows `pitch` bytes apart), where the sprite lies within that
+// (`inner`) and where the piece goes in the texture (`at`).
+struct PackedPiece {
+    std::string sprite;
+    int w = 0, h = 0;
+    SDL_Point inner{}, at{};
+    const unsigned char* pixels = nullptr;
+    int pitch = 0;
+};
+
 class SdlRenderer {
 public:
     // Creates the window (hidden when `visible` is false) and its renderer: the GPU one
@@ -128,15 +139,34 @@ private:
         std::vector<std::array<float, 3>> outline;
     };
     const SpriteTexture& Sprite(const std::string& resource);
+    // Loads the page whole when it has no texture yet or holds only some of its sprites.
     SDL_Texture* Page(int page);
-    // Decodes, side by side, the atlas pages that the list draws from for the first time.
+    // Where a sprite of a loaded page lies in the page's texture; false when the page's
+    // texture holds only other sprites of it.
+    bool PlaceOf(int page, const std::string& sprite, const AtlasRegion& r, SDL_Rect& at) const;
+    // The page's white block as it lies in the page's texture.
+    const AtlasRegion* PageWhite(int page) const;
+    // Decodes, side by side, the atlas pages that the list draws from for the first time,
+    // and the whole of those whose texture lacks a sprite the list draws.
     void LoadPagesOf(const DrawList& list);
     struct DecodedPage;
     static void Decode(DecodedPage& d);
     // Pages being decoded on a thread since Create.
     struct Pending;
     std::vector<std::unique_ptr<Pending>> pending_;
-    void TakePending(int page);
+    bool TakePending(int page, DecodedPage& into);
+    // Makes the page's texture from its decoded pixels: only the named sprites (and its
+    // white block) packed together when they are a small part of it, else the whole page.
+    // Sprites already made from the page's old texture are moved to the new one.
+    void MakePage(int page, DecodedPage& decoded, const std::vector<std::string>& sprites);
+    // One texture holding the pieces side by side (nullptr when they do not fit or SDL
+    // fails), and where each sprite and the white block lie in it.
+    SDL_Texture* Packed(int page, std::vector<PackedPiece>& pieces, std::unordered_map<std::string, SDL_Point>& places,
+                        std::optional<AtlasRegion>& white);
+    // Makes `tex` the page's texture (keeping a packed one that a whole page failed to
+    // replace), moving the sprites made from its old one.
+    void Adopt(int page, SDL_Texture* tex, std::unordered_map<std::string, SDL_Point> places,
+               const std::optional<AtlasRegion>& white);
     SDL_Texture* PageTexture(const std::string& file, DecodedPage* decoded);
     SDL_Texture* Texture(const std::string& resource);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
@@ -190,6 +220,10 @@ private:
     SpriteAtlas atlas_;
     std::vector<SDL_Texture*> pages_;  // loaded on first use; nullptr when it failed
     std::vector<bool> pageTried_;
+    // Of a page whose texture holds only some of its sprites: where each lies in it, and
+    // its white block. Empty for a page loaded whole.
+    std::vector<std::unordered_map<std::string, SDL_Point>> packed_;
+    std::vector<std::optional<AtlasRegion>> packedWhite_;
     std::unordered_map<std::string, SpriteTexture> sprites_;
     std::vector<Shape> shapes_, kept_;
     std::vector<ShapePoint> shapePoints_, keptPoints_;
@@ -215,6 +249,8 @@ private:
         std::uint64_t lastUse;
     };
     std::unordered_map<std::string, CachedText> texts_;
+    // The sizes each line has a texture at (by font, style, outline and line).
+    std::unordered_map<std::string, std::vector<int>> sizes_;
     std::uint64_t frame_ = 0;
     // The background cache: what it holds (commands, by their place in the list), this
     // frame's and the last frame's commands that could be in it, and their hashes.

@@ -3,7 +3,8 @@
 // and out of a run, text between runs, transparent corners, a one-colour middle and a
 // background over the canvas, and a dialog hiding much of it, read back from both and
 // compared pixel by pixel, in a window of the canvas's shape and in a letter-boxed one;
-// with far fewer SDL calls.
+// with far fewer SDL calls. Pages and text textures made, let go and made again between
+// frames draw as they did when first made.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,25 @@ Shot Draw(SdlRenderer& r, const DrawList& list, SdlRenderer::Mode mode) {
     return s;
 }
 
+// How far two pictures of one size are apart: the largest difference of a channel, and
+// the pixels with one more than 2 levels apart.
+struct Apart {
+    int worst = 0;
+    long off = 0;
+};
+Apart Compare(const Shot& a, const Shot& b) {
+    Apart r;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        int d = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            d = std::max(d, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xff) -
+                                     static_cast<int>((b.pixels[i] >> shift) & 0xff)));
+        r.worst = std::max(r.worst, d);
+        r.off += d > 2 ? 1 : 0;
+    }
+    return r;
+}
+
 TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const DrawList list = Frame();
@@ -120,18 +140,9 @@ TEST(BatchedDraw, SamePixelsAsOneCopyPerSpriteWithFewerCalls) {
         const Shot one = Draw(*r, list, SdlRenderer::Mode::Reference);
         const Shot fast = Draw(*r, list, c.mode);
         ASSERT_EQ(one.pixels.size(), fast.pixels.size());
-        int worst = 0;
-        long off = 0;
-        for (size_t i = 0; i < one.pixels.size(); ++i) {
-            int d = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                d = std::max(d, std::abs(static_cast<int>((one.pixels[i] >> shift) & 0xff) -
-                                         static_cast<int>((fast.pixels[i] >> shift) & 0xff)));
-            worst = std::max(worst, d);
-            if (d > 2) ++off;
-        }
-        EXPECT_LE(worst, 24);
-        EXPECT_LE(static_cast<double>(off), 0.002 * static_cast<double>(one.pixels.size()));
+        const Apart apart = Compare(one, fast);
+        EXPECT_LE(apart.worst, 24);
+        EXPECT_LE(static_cast<double>(apart.off), 0.002 * static_cast<double>(one.pixels.size()));
         if (c.mode == SdlRenderer::Mode::Batched) {
             EXPECT_LT(fast.calls * 3, one.calls);
         } else {
@@ -196,22 +207,71 @@ TEST(BatchedDraw, TheBackgroundCacheShowsWhatDrawingEverythingShows) {
             fromCache.push_back(r->drewFromCache());
             const Shot& want = l == &list ? whole : wholeMoved;
             ASSERT_EQ(want.pixels.size(), s.pixels.size());
-            int worst = 0;
-            long off = 0;
-            for (size_t i = 0; i < want.pixels.size(); ++i) {
-                int d = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                    d = std::max(d, std::abs(static_cast<int>((want.pixels[i] >> shift) & 0xff) -
-                                             static_cast<int>((s.pixels[i] >> shift) & 0xff)));
-                worst = std::max(worst, d);
-                off += d > 2 ? 1 : 0;
-            }
-            EXPECT_LE(worst, 2) << "frame " << fromCache.size();
-            EXPECT_EQ(off, 0) << "frame " << fromCache.size();
+            const Apart apart = Compare(want, s);
+            EXPECT_LE(apart.worst, 2) << "frame " << fromCache.size();
+            EXPECT_EQ(apart.off, 0) << "frame " << fromCache.size();
         }
         // From the third frame of a still list on; the moved cell and what lies over it are
         // drawn whole until they have stood still for two frames, and then cached anew.
         EXPECT_EQ(fromCache, (std::vector<bool>{false, false, true, true, false, false, true, true}));
+    }
+}
+
+// A page's first frame uploads only the sprites it draws; a later frame that draws
+// another sprite of the page packs them again with it, and the sprites drawn before are
+// found in the new texture. Every frame draws what one copy per sprite draws.
+TEST(BatchedDraw, APagePackedForItsFirstFrameTakesTheSpritesDrawnLater) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    DrawList all = Frame();
+    DrawList first = all;
+    first.commands.resize(3 + 25 + 9);  // the background, the glow, the panel, the cells and the dice
+    auto r = SdlRenderer::Create(540, 960, false, "test");
+    ASSERT_TRUE(r);
+    if (std::string(r->rendererName()) != "opengl") GTEST_SKIP() << "no opengl renderer";
+    r->SetBackgroundCache(false);
+    for (const DrawList* l : {&first, &all, &first}) {
+        SCOPED_TRACE(l == &all ? "the whole frame" : "the first sprites");
+        const Shot fast = Draw(*r, *l, SdlRenderer::Mode::Batched);
+        const Shot one = Draw(*r, *l, SdlRenderer::Mode::Reference);
+        ASSERT_EQ(one.pixels.size(), fast.pixels.size());
+        EXPECT_LE(static_cast<double>(Compare(one, fast).off), 0.002 * static_cast<double>(one.pixels.size()));
+    }
+}
+
+// A line drawn at a new size every frame (a dialog popping in) lets go of its older sizes,
+// but never of one drawn in this frame or the last: the same text at a fixed size beside
+// it, and the growing line itself, draw as a renderer that never drew before draws them.
+TEST(BatchedDraw, ALineGrowingFrameByFrameDrawsAsItsFirstDrawing) {
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    auto label = [](float size, Vec2 at) {
+        DrawCmd text;
+        text.kind = DrawCmd::Kind::Text;
+        text.text.text = "Privacy";
+        text.text.font = "Fonts/en";
+        text.text.size = size;
+        text.text.center = at;
+        text.text.box = {1000, 300};
+        return text;
+    };
+    auto r = SdlRenderer::Create(540, 960, false, "test");
+    ASSERT_TRUE(r);
+    r->SetBackgroundCache(false);
+    // Up, back down through the same sizes, and again: each size is made, let go, made again.
+    const float sizes[] = {40, 52, 64, 76, 88, 76, 64, 52, 40, 40, 64, 88};
+    for (float size : sizes) {
+        SCOPED_TRACE(size);
+        DrawList list;
+        list.commands.push_back(Sprite("", {540, 960}, {3240, 5760}, 0, Color::Hex(0x1b1f3a)));
+        list.commands.push_back(label(size, {540, 600}));
+        list.commands.push_back(label(64, {540, 1200}));
+        const Shot shown = Draw(*r, list, SdlRenderer::Mode::Batched);
+        auto fresh = SdlRenderer::Create(540, 960, false, "test");
+        ASSERT_TRUE(fresh);
+        fresh->SetBackgroundCache(false);
+        const Shot want = Draw(*fresh, list, SdlRenderer::Mode::Batched);
+        EXPECT_EQ(shown.pixels, want.pixels);
     }
 }
 
