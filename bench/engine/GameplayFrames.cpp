@@ -9,7 +9,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/Singleton.h"
+#include "engine/TestReset.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/gameplay/GameplaySetup.h"

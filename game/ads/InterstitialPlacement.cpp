@@ -11,7 +11,7 @@ InterstitialPlacement::InterstitialPlacement(Services::Context& services, std::f
 InterstitialPlacement::~InterstitialPlacement() = default;
 
 void InterstitialPlacement::RequestInterstitial() {
-    _interstitial = platform::InterstitialAd::Create(ChooseInterstitialUnitId(services_.spp));
+    _interstitial = platform::InterstitialAd::Create(services_.ads, ChooseInterstitialUnitId(services_.spp));
     _interstitial->LoadAd(platform::AdRequest::Builder().Build());
     _interstitial->OnAdLoaded = [weak = std::weak_ptr<InterstitialPlacement*>(alive_)] {
         if (auto p = weak.lock()) (**p).HandleOnAdLoadedInterstitial();

@@ -5,7 +5,6 @@
 #include "game/services/G.h"
 #include "game/services/Toast.h"
 #include "platform/ads/AdNetwork.h"
-#include "platform/system/ServiceHost.h"
 
 namespace Ads {
 namespace {
@@ -29,7 +28,7 @@ RewardedPlacement::RewardedPlacement(Services::Context& services, Config config)
 RewardedPlacement::~RewardedPlacement() = default;
 
 void RewardedPlacement::RequestVideo() {
-    _rewardedAd = platform::RewardedAd::Create(ChooseRewardedUnitId(services_.spp));
+    _rewardedAd = platform::RewardedAd::Create(services_.ads, ChooseRewardedUnitId(services_.spp));
     const platform::AdRequest request = platform::AdRequest::Builder().Build();
     // Assigning replaces any earlier handler: each is attached once.
     _rewardedAd->OnAdLoaded = While<>(alive_, &RewardedPlacement::HandleRewardedAdLoaded);
@@ -44,20 +43,19 @@ void RewardedPlacement::RequestVideo() {
     _rewardedAd->LoadAd(request);
     if (config_.loading.show) config_.loading.show();
     if (config_.beforeLog) config_.beforeLog();
-    Services::G::LogEvent(config_.requestEvent);
+    Services::G::LogEvent(services_.analytics, config_.requestEvent);
 }
 
 void RewardedPlacement::ShowVideo() {
     if (!_rewardedAd || !_rewardedAd->IsLoaded()) return;
     // Another ad on screen (the game-over interstitial) would make this one fail to show,
     // and the reward the player asked for would be lost: it plays once that one closes.
-    if (platform::AdNetwork::IsShowing()) {
-        platform::ServiceHost& host = platform::ServiceHost::Instance();
-        host.Invoke(host.UniqueName("rewarded-waits"), kWaitForOtherAd,
-                    [weak = std::weak_ptr<RewardedPlacement*>(alive_), ad = _rewardedAd] {
-                        // A newer request of the placement has its own ad on the way.
-                        if (auto p = weak.lock(); p && (**p)._rewardedAd == ad) (**p).ShowVideo();
-                    });
+    if (services_.ads.IsShowing()) {
+        services_.ads.Later("rewarded-waits", kWaitForOtherAd,
+                            [weak = std::weak_ptr<RewardedPlacement*>(alive_), ad = _rewardedAd] {
+                                // A newer request of the placement has its own ad on the way.
+                                if (auto p = weak.lock(); p && (**p)._rewardedAd == ad) (**p).ShowVideo();
+                            });
         return;
     }
     _rewardedAd->Show();

@@ -43,21 +43,17 @@ const char* OpenPreferences(const std::string& path) {
     return SPP::StoreNoticeKey(opened);
 }
 
-const char* OpenPlayerFiles() {
-    const char* notice = OpenPreferences(engine::UserDataDir() + "/prefs.db");
-    // The desktop's stand-in for the online leaderboard keeps its entry beside them.
-    platform::GameServices::SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
-    return notice;
-}
+const char* OpenPlayerFiles() { return OpenPreferences(engine::UserDataDir() + "/prefs.db"); }
 
 // The stand-in screens (leaderboard, advertisement) speak the player's language, drawn
 // like the game's own labels.
-void GiveOverlaysTheLanguage(Localisation::LanguageManager& languages) {
+void GiveOverlaysTheLanguage(Services::Context& context) {
+    Localisation::LanguageManager& languages = context.languages;
     using Localisation::LanguageManager;
     using Localisation::LanguageTypes;
     // The stand-ins keep these for the run: the languages are reached while they live.
     const engine::Ref<LanguageManager> shown(&languages);
-    platform::OverlayLanguage language;
+    platform::OverlayLanguage& language = context.overlayWords;
     language.translate = [shown](std::string_view key) {
         const LanguageManager* manager = shown.Get();
         return manager ? manager->GetTranslateIn(std::string(key), manager->ShownLanguage()) : std::string();
@@ -71,7 +67,6 @@ void GiveOverlaysTheLanguage(Localisation::LanguageManager& languages) {
         if (current == LanguageTypes::ar || current == LanguageTypes::hi) label.fontStyle = engine::FontStyle::Bold;
         label.font = "Fonts/" + std::string(Localisation::LanguageName(current));
     };
-    platform::SetOverlayLanguage(std::move(language));
 }
 
 void RegisterScenes(const Game& game) {
@@ -92,6 +87,8 @@ Game ComposeGame(const Stores& stores) {
                                                     : OpenPreferences(stores.prefsFile);
     auto services = std::make_shared<Services::ServiceSet>();
     Services::Context& context = services->context();
+    // The desktop's stand-in for the online leaderboard keeps its entry beside the player's files.
+    if (stores.playerFiles) context.gameServices.SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
     Game game{.services = std::move(services),
               .menu = std::make_shared<Menu::MenuScreen>(context),
               .gameplay = std::make_shared<GamePlay::GameScreen>(context)};
@@ -102,7 +99,7 @@ Game ComposeGame(const Stores& stores) {
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };
-    GiveOverlaysTheLanguage(context.languages);
+    GiveOverlaysTheLanguage(context);
     RegisterScenes(game);
     // The menu's tournament tile opens these screens.
     Tournament::RegisterTournamentScreen(*game.menu);
@@ -111,7 +108,7 @@ Game ComposeGame(const Stores& stores) {
 
 void RegisterCommands(const Game& game) {
     GamePlay::RegisterGameplayCommands(game.gameplay);
-    Services::RegisterServiceCommands();
+    Services::RegisterServiceCommands(game.context());
     Services::RegisterStartupCommands(game.context());
     Tournament::RegisterTournamentCommands(game.context(), game.menu);
     Localisation::RegisterLocalisationCommands(game.context().languages);

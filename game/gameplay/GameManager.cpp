@@ -97,8 +97,8 @@ void GameManager::Update() {
     // A video or the leaderboard screen covers the game as a screen of its own: the back
     // key belongs to it, as on the phone. A video does not let itself be closed early
     // that way (its reward would be lost), and the leaderboard closes.
-    if (platform::AdNetwork::IsShowing()) return;
-    if (auto* board = platform::LeaderboardOverlay::Current()) return board->Close();
+    if (services->ads.IsShowing()) return;
+    if (auto* board = services->gameServices.ShownBoard()) return board->Close();
     OnBackPress();
 }
 
@@ -126,8 +126,8 @@ void GameManager::NewGame() {
     UpdateUi();
     step.Commit();
     ScheduleBubbles(150);
-    Services::G::LogEvent(Services::AnalyticsEvents::New_Game);
-    Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::New_Game);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::Go_To_Game);
 }
 
 void GameManager::LoadGame() {
@@ -170,8 +170,8 @@ void GameManager::LoadGame() {
     step.Commit();
     SubmitTodayRecord();
     ScheduleBubbles(20);
-    Services::G::LogEvent(Services::AnalyticsEvents::Load_Game);
-    Services::G::LogEvent(Services::AnalyticsEvents::Go_To_Game);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::Load_Game);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::Go_To_Game);
 }
 
 // A die from the single-die template lying on square `at`: face, number, square full,
@@ -407,14 +407,14 @@ void GameManager::BtnUnMuteSoundEffects() { services->sound.SwitchSoundEffects(t
 void GameManager::ShowLeaderBoard() { services->leader.BtnLeaderBoard(); }
 
 void GameManager::BtnShare() {
-    Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::CliCk_Share);
     Localisation::LanguageManager& language = services->languages;
     const auto addresses = Services::G::StorePageAddresses(services->settings, services->settings.ApplicationId());
     std::string text = language.GetTranslate("txshr");
     text += std::to_string(Store().GetScore()) + "\n\n";
     text += language.GetTranslate("dlnk");
     text += "\n" + (addresses ? addresses->web : std::string());
-    Services::G::ShareText(language, "Quorvel Game", text);
+    Services::G::ShareText(services->bridge, language, "Quorvel Game", text);
 }
 
 }  // namespace GamePlay

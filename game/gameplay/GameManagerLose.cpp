@@ -145,8 +145,9 @@ void GameManager::LoadContinueGame() {
 void GameManager::MakePlacements() {
     if (_rewardedAdContinue) return;
     const engine::Ref<GameManager> self(this);
-    _interstitial = std::make_unique<Ads::InterstitialPlacement>(
-        *services, [] { Services::G::LogEvent(Services::AnalyticsEvents::Lose_Banner); });
+    _interstitial = std::make_unique<Ads::InterstitialPlacement>(*services, [&analytics = services->analytics] {
+        Services::G::LogEvent(analytics, Services::AnalyticsEvents::Lose_Banner);
+    });
     Ads::RewardedPlacement::Config config;
     config.loading = Ads::LoadingDialog::Of(dialogLoadingAd);
     config.requestEvent = Services::AnalyticsEvents::Continue_Video;

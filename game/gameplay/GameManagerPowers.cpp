@@ -136,7 +136,7 @@ void GameManager::BtnChakosh() {
     ArmHammer();
     SaveGrants();
     step.Commit();
-    Services::G::LogEvent(Services::AnalyticsEvents::Use_Hammer);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::Use_Hammer);
     if (btnChakosh) btnChakosh->SetInteractable(false);
     if (btnRecycleBin) btnRecycleBin->SetInteractable(CanUseTools() && coins >= kRecyclePrice);
 }
@@ -200,7 +200,7 @@ void GameManager::RecycleBin() {
     SyncCoins();
     if (Core::Recycle(_game).empty()) return;
     StartCoroutine(RecycleBinIe());
-    Services::G::LogEvent(Services::AnalyticsEvents::Use_Recycle_Bin);
+    Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::Use_Recycle_Bin);
 }
 
 engine::Task GameManager::RecycleBinIe() {

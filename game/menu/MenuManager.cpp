@@ -100,8 +100,8 @@ void MenuManager::Update() {
     // A video or the leaderboard screen covers the menu as a screen of its own: the back
     // key belongs to it. A video does not let itself be closed early that way, and the
     // leaderboard closes.
-    if (platform::AdNetwork::IsShowing()) return;
-    if (auto* board = platform::LeaderboardOverlay::Current()) return board->Close();
+    if (screen->services.ads.IsShowing()) return;
+    if (auto* board = screen->services.gameServices.ShownBoard()) return board->Close();
     OnBackPress();
 }
 
@@ -270,7 +270,7 @@ bool MenuManager::IsThemePanelShown() const {
 }
 
 void MenuManager::ShowThemes() {
-    Services::G::LogEvent(Services::AnalyticsEvents::Open_Themes);
+    Services::G::LogEvent(screen->services.analytics, Services::AnalyticsEvents::Open_Themes);
     if (auto* anim = themeAnim.Get()) anim->SetTrigger(Show);
 }
 
@@ -307,9 +307,9 @@ void MenuManager::BtnMuteSoundEffects() { screen->services.sound.SwitchSoundEffe
 void MenuManager::BtnUnMuteSoundEffects() { screen->services.sound.SwitchSoundEffects(true); }
 
 void MenuManager::BtnRateUs() {
-    Services::G::LogEvent(Services::AnalyticsEvents::Click_Rate_Us);
+    Services::G::LogEvent(screen->services.analytics, Services::AnalyticsEvents::Click_Rate_Us);
     HideDialog(dialogRateUs);
-    Services::G::GoToGooglePage(screen->services.settings);
+    Services::G::GoToGooglePage(screen->services.bridge, screen->services.settings);
     ClearFirstInstallAndCheckComment();
 }
 
@@ -322,7 +322,7 @@ void MenuManager::BtnQuit() {
 }
 
 void MenuManager::BtnShare() {
-    Services::G::LogEvent(Services::AnalyticsEvents::CliCk_Share);
+    Services::G::LogEvent(screen->services.analytics, Services::AnalyticsEvents::CliCk_Share);
     Localisation::LanguageManager& language = screen->services.languages;
     const auto page =
         Services::G::StorePageAddresses(screen->services.settings, screen->services.settings.ApplicationId());
@@ -330,7 +330,7 @@ void MenuManager::BtnShare() {
     body += std::to_string(Store().GetScore()) + "\n\n";
     body += language.GetTranslate("dlnk");
     body += "\n" + (page ? page->web : std::string());
-    Services::G::ShareText(language, "Quorvel Game", body);
+    Services::G::ShareText(screen->services.bridge, language, "Quorvel Game", body);
 
     engine::GameObject* badge = imgCoinInShare.Get();
     if (badge && badge->activeSelf()) {
@@ -342,7 +342,7 @@ void MenuManager::BtnShare() {
 
 void MenuManager::BtnPrivacy() {
     const std::string url = screen->services.settings.ServerAddress() + kPrivacyPath;
-    if (!platform::SystemBridge::OpenUrl(url)) engine::Log::Write("Privacy policy: " + url);
+    if (!screen->services.bridge.OpenUrl(url)) engine::Log::Write("Privacy policy: " + url);
 }
 
 void MenuManager::ShowTournament() {
@@ -353,7 +353,7 @@ void MenuManager::ShowTournament() {
         return;
     }
     dialog->SetActive(true);
-    Services::G::LogEvent(Services::AnalyticsEvents::Open_Tournament);
+    Services::G::LogEvent(screen->services.analytics, Services::AnalyticsEvents::Open_Tournament);
 }
 
 // --------------------------------------------------------------------------- language
@@ -376,7 +376,7 @@ void MenuManager::ChangeLanguage(int idx, const engine::ObjectRef& fromDrop) {
     if (!event) return;
     screen->services.languages.OnChangeLanguageTo(static_cast<Localisation::LanguageTypes>(idx));
     ResetLanguageLabels();
-    Services::G::LogEvent(*event);
+    Services::G::LogEvent(screen->services.analytics, *event);
     if (auto* d = fromDrop.Get()) d->SetActive(false);
 }
 
@@ -444,10 +444,11 @@ void MenuManager::HandleUserEarnedReward() {
 
 void MenuManager::RequestInterstitial() {
     if (!_interstitial) {
-        _interstitial = std::make_unique<Ads::InterstitialPlacement>(screen->services, [&store = Store()] {
-            store.IsFirstMenuForAd = false;
-            Services::G::LogEvent(Services::AnalyticsEvents::Menu_Banner);
-        });
+        _interstitial = std::make_unique<Ads::InterstitialPlacement>(
+            screen->services, [&store = Store(), &analytics = screen->services.analytics] {
+                store.IsFirstMenuForAd = false;
+                Services::G::LogEvent(analytics, Services::AnalyticsEvents::Menu_Banner);
+            });
     }
     _interstitial->RequestInterstitial();
 }

@@ -119,9 +119,9 @@ void ThemeItem::BtnOnClick() {
         step.Commit();
         ShowInUse();
         if (shown) shown->UpdateUi();
-        Services::G::LogEvent(Services::AnalyticsEvents::Buy_Themes);
+        Services::G::LogEvent(services->analytics, Services::AnalyticsEvents::Buy_Themes);
         // No per-theme names exist among the enumerated events: this one names the index.
-        platform::Analytics::LogEvent("Buy_Theme_" + std::to_string(themeIndex));
+        services->analytics.LogEvent("Buy_Theme_" + std::to_string(themeIndex));
     }
     if (auto* shop = themes.Get()) shop->UpdateUi();
 }

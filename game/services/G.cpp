@@ -29,11 +29,11 @@ std::string ForLog(std::string_view s) {
     return out;
 }
 
-void OpenStorePage(const G::StoreAddresses& page) {
+void OpenStorePage(platform::SystemBridge& bridge, const G::StoreAddresses& page) {
     // The log keeps the address; then the web address, else the store app's link.
     engine::Log::Write("Store page: " + page.web);
-    if (platform::SystemBridge::OpenUrl(page.web)) return;
-    if (platform::SystemBridge::OpenUrl(page.market)) return;
+    if (bridge.OpenUrl(page.web)) return;
+    if (bridge.OpenUrl(page.market)) return;
     engine::Log::Warn("no program could open the store page");
 }
 
@@ -50,17 +50,18 @@ std::string DaysHoursMinutes(long long secs, const char* separator) {
 
 }  // namespace
 
-void G::LogEvent(AnalyticsEvents ev) {
+void G::LogEvent(platform::Analytics& analytics, AnalyticsEvents ev) {
     const std::string_view name = ToString(ev);
     if (name.empty()) {
         engine::Log::Warn("analytics event out of range: " + std::to_string(static_cast<int>(ev)));
         return;
     }
-    platform::Analytics::LogEvent(name);
+    analytics.LogEvent(name);
 }
 
-void G::ShareText(const Localisation::LanguageManager& languages, const std::string& subject, const std::string& body) {
-    if (platform::SystemBridge::CopyToClipboard(body)) {
+void G::ShareText(platform::SystemBridge& bridge, const Localisation::LanguageManager& languages,
+                  const std::string& subject, const std::string& body) {
+    if (bridge.CopyToClipboard(body)) {
         engine::Log::Write("Shared to the clipboard (" + subject + "):\n" + body);
         Toast::ShowWord(languages, "cpok");
         return;
@@ -92,18 +93,18 @@ std::optional<G::StoreAddresses> G::StorePageAddresses(const Settings& settings,
     return StoreAddresses{settings.StoreWebAddress() + query, settings.StoreMarketAddress() + query};
 }
 
-void G::GoToGooglePage(const Settings& settings) {
-    if (auto page = StorePageAddresses(settings, settings.ApplicationId())) OpenStorePage(*page);
+void G::GoToGooglePage(platform::SystemBridge& bridge, const Settings& settings) {
+    if (auto page = StorePageAddresses(settings, settings.ApplicationId())) OpenStorePage(bridge, *page);
 }
 
-void G::GoToGooglePage(const Settings& settings, const std::string& pageName) {
+void G::GoToGooglePage(platform::SystemBridge& bridge, const Settings& settings, const std::string& pageName) {
     const std::string_view id = Trim(pageName);
     auto page = StorePageAddresses(settings, id);
     if (!page) {
         engine::Log::Warn("store page refused, not an application id: \"" + ForLog(id) + "\"");
         return;
     }
-    OpenStorePage(*page);
+    OpenStorePage(bridge, *page);
 }
 
 std::string G::SecondsToString(long long secs) { return DaysHoursMinutes(secs, "   :   "); }

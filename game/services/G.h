@@ -9,6 +9,10 @@
 namespace Localisation {
 class LanguageManager;
 }
+namespace platform {
+class Analytics;
+class SystemBridge;
+}  // namespace platform
 
 namespace Services {
 
@@ -17,18 +21,18 @@ class Settings;
 class G {
 public:
     // One analytics event by the enumerator's name.
-    static void LogEvent(AnalyticsEvents ev);
+    static void LogEvent(platform::Analytics& analytics, AnalyticsEvents ev);
 
     // Desktop: the body goes to the clipboard, a toast says so and the log keeps it.
-    static void ShareText(const Localisation::LanguageManager& languages, const std::string& subject,
-                          const std::string& body);
+    static void ShareText(platform::SystemBridge& bridge, const Localisation::LanguageManager& languages,
+                          const std::string& subject, const std::string& body);
 
     // The game's own store page (web address, else the "market" link, else logged).
-    static void GoToGooglePage(const Settings& settings);
+    static void GoToGooglePage(platform::SystemBridge& bridge, const Settings& settings);
     // The store page of another application id, e.g. from a push message. The id is
     // trimmed and must be reverse-domain (letters, digits, '_', dot-separated, at least
     // two parts, each starting with a letter); anything else is refused with a log line.
-    static void GoToGooglePage(const Settings& settings, const std::string& pageName);
+    static void GoToGooglePage(platform::SystemBridge& bridge, const Settings& settings, const std::string& pageName);
 
     // The two store addresses of an id ({web, market}), or nullopt for an id that is
     // not in reverse-domain form. The id is URL-encoded into the query.

@@ -14,8 +14,6 @@
 namespace Services {
 namespace {
 
-using platform::GameServices;
-
 // The displayed value as a whole number, or nothing when it is not one.
 std::optional<int> ReadInteger(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -44,9 +42,9 @@ void Leader::UseStore(SPP::Spp& store) {
 void Leader::SetMenuRefresh(std::function<void()> refresh) { _menuRefresh = std::move(refresh); }
 
 void Leader::LogIn() {
-    GameServices::SetDebugLog(false);
-    GameServices::Activate();
-    GameServices::Authenticate([self = engine::Ref<Leader>(this)](bool success) {
+    _client->SetDebugLog(false);
+    _client->Activate();
+    _client->Authenticate([self = engine::Ref<Leader>(this)](bool success) {
         if (!success) {
             engine::Log::Write("Login failed");
             return;
@@ -57,7 +55,7 @@ void Leader::LogIn() {
 }
 
 void Leader::LogInAfterBtn() {
-    GameServices::Authenticate([self = engine::Ref<Leader>(this)](bool success) {
+    _client->Authenticate([self = engine::Ref<Leader>(this)](bool success) {
         if (!success) {
             WithLeader(self, [](Leader& l) {
                 if (l._languages) Toast::ShowWord(*l._languages, "lgerr");
@@ -72,20 +70,20 @@ void Leader::LogInAfterBtn() {
 }
 
 void Leader::OnShowLeaderBoard() {
-    if (GameServices::IsAuthenticated()) GameServices::ShowLeaderboardUI(LeaderboardManager::leaderboard_Quorvel);
+    if (_client->IsAuthenticated()) _client->ShowLeaderboardUI(LeaderboardManager::leaderboard_Quorvel);
     else LogInAfterBtn();
 }
 
 void Leader::SubmitNewRecord() {
-    if (GameServices::IsAuthenticated()) ReportScore(_store ? _store->GetScore() : 0);
+    if (_client->IsAuthenticated()) ReportScore(_store ? _store->GetScore() : 0);
 }
 
 void Leader::SubmitTodayRecord() {
-    if (GameServices::IsAuthenticated()) ReportScore(_store ? _store->GetGameScore() : 0);
+    if (_client->IsAuthenticated()) ReportScore(_store ? _store->GetGameScore() : 0);
 }
 
 void Leader::ReportScore(int score) {
-    GameServices::ReportScore(score, LeaderboardManager::leaderboard_Quorvel, [](bool success) {
+    _client->ReportScore(score, LeaderboardManager::leaderboard_Quorvel, [](bool success) {
         engine::Log::Write(success ? "Update Score Success" : "Update Score Fail");
     });
 }
@@ -93,11 +91,11 @@ void Leader::ReportScore(int score) {
 void Leader::GetTopScore() {
     // There is no editor on the desktop; only the network can stop the pull.
     if (IsInternetDisconnected()) return;
-    GameServices::LoadScores(LeaderboardManager::leaderboard_Quorvel, platform::LeaderboardStart::TopScores, 5,
-                             platform::LeaderboardCollection::Public, platform::LeaderboardTimeSpan::AllTime,
-                             [self = engine::Ref<Leader>(this)](const platform::LeaderboardScoreData& data) {
-                                 WithLeader(self, [&data](Leader& l) { l.LoadTopScoreFromLeaderBoard(data); });
-                             });
+    _client->LoadScores(LeaderboardManager::leaderboard_Quorvel, platform::LeaderboardStart::TopScores, 5,
+                        platform::LeaderboardCollection::Public, platform::LeaderboardTimeSpan::AllTime,
+                        [self = engine::Ref<Leader>(this)](const platform::LeaderboardScoreData& data) {
+                            WithLeader(self, [&data](Leader& l) { l.LoadTopScoreFromLeaderBoard(data); });
+                        });
 }
 
 void Leader::LoadTopScoreFromLeaderBoard(const platform::LeaderboardScoreData& data) {
@@ -112,14 +110,14 @@ void Leader::LoadTopScoreFromLeaderBoard(const platform::LeaderboardScoreData& d
     if (_menuRefresh) _menuRefresh();
 }
 
-bool Leader::IsInternetDisconnected() const { return !GameServices::IsNetworkReachable(); }
+bool Leader::IsInternetDisconnected() const { return !_client->IsNetworkReachable(); }
 
-void Leader::OnLogOut() { GameServices::SignOut(); }
+void Leader::OnLogOut() { _client->SignOut(); }
 
 void Leader::BtnLeaderBoard() {
     SubmitNewRecord();
     OnShowLeaderBoard();
-    G::LogEvent(AnalyticsEvents::Open_Leaderboard);
+    G::LogEvent(*_analytics, AnalyticsEvents::Open_Leaderboard);
 }
 
 }  // namespace Services

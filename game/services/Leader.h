@@ -9,6 +9,9 @@
 #include "engine/Component.h"
 #include "platform/gameservices/GameServices.h"
 
+namespace platform {
+class Analytics;
+}
 namespace SPP {
 class Spp;
 }
@@ -42,6 +45,12 @@ public:
     void UseStore(SPP::Spp& store);
     // The language of its toasts (they outlive this component); set once by the service set.
     void UseLanguages(const Localisation::LanguageManager& languages) { _languages = &languages; }
+    // The game-services client it wraps and where Open_Leaderboard goes (they outlive this
+    // component); set once by the service set.
+    void UseClient(platform::GameServices& client, platform::Analytics& analytics) {
+        _client = &client;
+        _analytics = &analytics;
+    }
 
     void LogIn();          // start-up sign-in; a failure only writes a log line
     void LogInAfterBtn();  // sign-in on demand, then the leaderboard screen
@@ -65,6 +74,8 @@ private:
     void ReportScore(int score);
 
     SPP::Spp* _store = nullptr;
+    platform::GameServices* _client = nullptr;
+    platform::Analytics* _analytics = nullptr;
     const Localisation::LanguageManager* _languages = nullptr;
     std::function<void()> _menuRefresh;
 };

@@ -21,16 +21,22 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 void MessageServiceInit::Start() {
-    // The handlers are class-wide and replace any earlier subscription, so restarting
-    // the scene does not deliver each message twice.
-    const engine::Ref<MessageServiceInit> target(hub ? hub : this);
-    platform::PushService::CheckAndFixDependenciesAsync([target](platform::DependencyStatus status) {
+    // The service's handlers replace any earlier subscription, so restarting the scene
+    // does not deliver each message twice.
+    MessageServiceInit& main = hub ? *hub : *this;
+    platform::PushService* push = main._push;
+    if (push == nullptr) {
+        engine::Log::Warn("push: no message service to subscribe to");
+        return;
+    }
+    const engine::Ref<MessageServiceInit> target(&main);
+    push->CheckAndFixDependenciesAsync([push, target](platform::DependencyStatus status) {
         if (status != platform::DependencyStatus::Available) return;
-        platform::PushService::SetTokenReceived(&MessageServiceInit::OnTokenReceived);
-        platform::PushService::SetMessageReceived([target](const platform::PushMessage& message) {
+        push->SetTokenReceived(&MessageServiceInit::OnTokenReceived);
+        push->SetMessageReceived([target](const platform::PushMessage& message) {
             if (target) target->OnMessageReceived(message);
         });
-        platform::PushService::SubscribeAsync(Topic);
+        push->SubscribeAsync(Topic);
     });
 }
 
@@ -39,9 +45,9 @@ void MessageServiceInit::OnTokenReceived(const std::string& /*token*/) {}
 void MessageServiceInit::OnMessageReceived(const platform::PushMessage& e) {
     if (auto it = e.data.find("GooglePage"); it != e.data.end()) {
         const std::string page = Trim(it->second);
-        if (!_settings) engine::Log::Warn("push: no store settings for the page");
-        else if (page.empty()) G::GoToGooglePage(*_settings);
-        else G::GoToGooglePage(*_settings, page);
+        if (!_settings || !_bridge) engine::Log::Warn("push: no store settings for the page");
+        else if (page.empty()) G::GoToGooglePage(*_bridge, *_settings);
+        else G::GoToGooglePage(*_bridge, *_settings, page);
     }
     if (e.data.count("Tournament")) RaiseTournament();
 }

@@ -8,6 +8,10 @@
 #include "engine/Component.h"
 #include "platform/push/PushService.h"
 
+namespace platform {
+class SystemBridge;
+}
+
 namespace Services {
 
 class Settings;
@@ -24,6 +28,12 @@ public:
     // Where the store pages are (it outlives this component); set on the hub by the
     // service set.
     void UseSettings(const Settings& settings) { _settings = &settings; }
+    // The message service it subscribes to and the bridge store pages open through (they
+    // outlive this component); set on the hub by the service set.
+    void UseServices(platform::PushService& push, platform::SystemBridge& bridge) {
+        _push = &push;
+        _bridge = &bridge;
+    }
 
     void Start() override;
 
@@ -40,6 +50,8 @@ private:
     void RaiseTournament();
 
     const Settings* _settings = nullptr;
+    platform::PushService* _push = nullptr;
+    platform::SystemBridge* _bridge = nullptr;
     std::function<void()> _raise;
     bool _pending = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/push/PushService.h"
+#include "game/services/Services.h"
 
 namespace Services {
 namespace {
@@ -15,15 +16,15 @@ namespace {
 using engine::CommandArgs;
 using nlohmann::json;
 
-std::string Ad(const CommandArgs& args, json& out) {
+std::string Ad(platform::AdNetwork& ads, const CommandArgs& args, json& out) {
     const auto outcome = args.words.size() == 1 ? platform::ParseRewardedOutcome(args.words[0]) : std::nullopt;
     if (!outcome) return "usage: ad earn|load-fail|show-fail|close";
-    platform::AdNetwork::SetNextRewardedOutcome(*outcome);
+    ads.SetNextRewardedOutcome(*outcome);
     out["ad"] = platform::ToString(*outcome);
     return "";
 }
 
-std::string Push(const CommandArgs& args, json& out) {
+std::string Push(platform::PushService& push, unsigned long long& sequence, const CommandArgs& args, json& out) {
     if (args.words.empty()) return "usage: push KEY=VALUE ...";
     platform::PushMessage message;
     message.from = "runner";
@@ -32,15 +33,14 @@ std::string Push(const CommandArgs& args, json& out) {
         if (eq == std::string::npos || eq == 0) return "push: '" + word + "' is not KEY=VALUE";
         message.data[word.substr(0, eq)] = word.substr(eq + 1);
     }
-    static unsigned long long sequence = 0;
     message.messageId = "runner-" + std::to_string(++sequence);
-    out["delivered"] = platform::PushService::Deliver(message);
+    out["delivered"] = push.Deliver(message);
     out["data"] = message.data;
     return "";
 }
 
-std::string Events(const CommandArgs&, json& out) {
-    out["events"] = platform::Analytics::TakeEventNames();
+std::string Events(platform::Analytics& analytics, const CommandArgs&, json& out) {
+    out["events"] = analytics.TakeEventNames();
     return "";
 }
 
@@ -61,10 +61,21 @@ std::string Sounds(const CommandArgs&, json& out) {
 
 }  // namespace
 
-void RegisterServiceCommands() {
-    engine::CommandRegistry::Register("ad", Ad, "ad earn|load-fail|show-fail|close: what the next rewarded video does");
-    engine::CommandRegistry::Register("push", Push, "push KEY=VALUE ...: delivers a push message with that data");
-    engine::CommandRegistry::Register("events", Events, "events: analytics event names since the last call");
+void RegisterServiceCommands(Context& services) {
+    using engine::CommandRegistry;
+    CommandRegistry::Register(
+        "ad", [&ads = services.ads](const CommandArgs& args, json& out) { return Ad(ads, args, out); },
+        "ad earn|load-fail|show-fail|close: what the next rewarded video does");
+    CommandRegistry::Register(
+        "push",
+        [&push = services.push, sequence = 0ULL](const CommandArgs& args, json& out) mutable {
+            return Push(push, sequence, args, out);
+        },
+        "push KEY=VALUE ...: delivers a push message with that data");
+    CommandRegistry::Register(
+        "events",
+        [&analytics = services.analytics](const CommandArgs& args, json& out) { return Events(analytics, args, out); },
+        "events: analytics event names since the last call");
     engine::CommandRegistry::Register("sounds", Sounds, "sounds: channels played since the last call, with pitch");
 }
 

@@ -6,6 +6,9 @@
 //   sounds              {"sounds": [{channel, clip, pitch, volume, muted}]} since the last `sounds`
 namespace Services {
 
-void RegisterServiceCommands();
+struct Context;
+
+// The commands reach the stand-ins of `services`, which outlive the registration.
+void RegisterServiceCommands(Context& services);
 
 }  // namespace Services

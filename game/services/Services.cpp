@@ -8,6 +8,12 @@
 #include "game/services/MessageServiceInit.h"
 #include "game/services/Settings.h"
 #include "game/services/SoundManager.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/gameservices/GameServices.h"
+#include "platform/push/PushService.h"
+#include "platform/system/ServiceHost.h"
+#include "platform/system/SystemBridge.h"
 
 namespace Services {
 namespace {
@@ -25,17 +31,32 @@ T& MakePersistent(const char* name) {
 ServiceSet::ServiceSet()
     : _settings(std::make_unique<Settings>()),
       _spp(std::make_unique<SPP::Spp>()),
+      _overlayWords(std::make_unique<platform::OverlayLanguage>()),
+      _host(platform::ServiceHost::Make()),
+      _ads(std::make_unique<platform::AdNetwork>(_host, *_overlayWords)),
+      _analytics(std::make_unique<platform::Analytics>()),
+      _gameServices(std::make_unique<platform::GameServices>(_host, *_overlayWords)),
+      _push(std::make_unique<platform::PushService>(_host)),
+      _bridge(std::make_unique<platform::SystemBridge>()),
       _context{.settings = *_settings,
                .spp = *_spp,
                .languages = MakePersistent<Localisation::LanguageManager>("LanguageManager"),
                .translate = MakePersistent<Localisation::TranslateManager>("TranslateManager"),
                .sound = MakePersistent<SoundManager>("SoundManager"),
                .leader = MakePersistent<Leader>("Leader"),
-               .messages = MakePersistent<MessageServiceInit>("MessageService")} {
+               .messages = MakePersistent<MessageServiceInit>("MessageService"),
+               .ads = *_ads,
+               .analytics = *_analytics,
+               .gameServices = *_gameServices,
+               .push = *_push,
+               .bridge = *_bridge,
+               .overlayWords = *_overlayWords} {
     _context.sound.UseStore(*_spp);
     _context.leader.UseStore(*_spp);
+    _context.leader.UseClient(*_gameServices, *_analytics);
     _context.leader.UseLanguages(_context.languages);
     _context.messages.UseSettings(_context.settings);
+    _context.messages.UseServices(*_push, *_bridge);
     _context.languages.UseStore(*_spp);
     _context.languages.UseBroadcaster(_context.translate);
     _context.translate.UseLanguages(_context.languages);

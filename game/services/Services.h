@@ -7,12 +7,25 @@
 //
 // Services that are components (music runs on across scene loads) sit on persistent objects
 // made here; the world's teardown ends them, so a set lives no longer than the world it
-// was made in (a test's reset makes a new one). Main thread only.
+// was made in (a test's reset makes a new one). The platform stand-ins (ads, analytics,
+// game services, push, the share sheet) are plain objects owned here; their timed calls run
+// on the set's hidden host object "Platform Services". Main thread only.
 #include <memory>
+
+#include "engine/Ref.h"
+#include "platform/words/OverlayWords.h"
 
 namespace SPP {
 class Spp;
 }
+namespace platform {
+class AdNetwork;
+class Analytics;
+class GameServices;
+class PushService;
+class ServiceHost;
+class SystemBridge;
+}  // namespace platform
 namespace Localisation {
 class LanguageManager;
 class TranslateManager;
@@ -33,6 +46,13 @@ struct Context {
     SoundManager& sound;                        // music and effects
     Leader& leader;                             // sign-in, score reports, the leaderboard screen
     MessageServiceInit& messages;               // push messages (a store page, the menu's tournament)
+    // The platform's stand-ins.
+    platform::AdNetwork& ads;                 // interstitials and rewarded videos, the ad on screen
+    platform::Analytics& analytics;           // named events
+    platform::GameServices& gameServices;     // the game-services client (the leader's)
+    platform::PushService& push;              // the message service (the watcher's)
+    platform::SystemBridge& bridge;           // the clipboard and the browser
+    platform::OverlayLanguage& overlayWords;  // the language of the stand-in screens
 };
 
 class ServiceSet {
@@ -47,6 +67,13 @@ public:
 private:
     std::unique_ptr<Settings> _settings;
     std::unique_ptr<SPP::Spp> _spp;
+    std::unique_ptr<platform::OverlayLanguage> _overlayWords;
+    engine::Ref<platform::ServiceHost> _host;
+    std::unique_ptr<platform::AdNetwork> _ads;
+    std::unique_ptr<platform::Analytics> _analytics;
+    std::unique_ptr<platform::GameServices> _gameServices;
+    std::unique_ptr<platform::PushService> _push;
+    std::unique_ptr<platform::SystemBridge> _bridge;
     Context _context;
 };
 

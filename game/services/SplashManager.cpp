@@ -34,7 +34,7 @@ using engine::Vec2;
 
 // --------------------------------------------------------------------- ad-id fetch
 
-void InitializeAds(const std::string& appId) { platform::AdNetwork::Initialize(appId); }
+void InitializeAds(platform::AdNetwork& ads, const std::string& appId) { ads.Initialize(appId); }
 
 // Why a reply gives no ids, or nothing when it gives five.
 std::optional<std::string> Refusal(const engine::HttpResponse& r) {
@@ -183,10 +183,10 @@ engine::Task SplashManager::StartUp() {
         // The fetch is slower than the bar: the network starts on its own configured id
         // and the placements read the stored ids.
         spp.GetAdKeys();
-        platform::AdNetwork::Initialize("", [] {});
+        services->ads.Initialize("", [] {});
     }
-    G::LogEvent(AnalyticsEvents::Daily_Open);
-    if (spp.GetIsFirstInstall() == 1) G::LogEvent(AnalyticsEvents::New_Install);
+    G::LogEvent(services->analytics, AnalyticsEvents::Daily_Open);
+    if (spp.GetIsFirstInstall() == 1) G::LogEvent(services->analytics, AnalyticsEvents::New_Install);
     co_await engine::Wait(0.2);
     // In a browser the menu's pictures and sounds may still be arriving: the full bar
     // stays until they are in, rather than an empty menu.
@@ -206,7 +206,7 @@ engine::Task SplashManager::GetMobileAdsKeys() {
         spp.SetAdKeys(SPP::MyAdKeys{ids[0], ids[1], ids[2], ids[3], ids[4]});
         engine::Log::Write("advertising ids: received from the server");
     }
-    InitializeAds(spp.AdKeys ? spp.AdKeys->idI : std::string());
+    InitializeAds(services->ads, spp.AdKeys ? spp.AdKeys->idI : std::string());
     _adInited = true;
 }
 

@@ -12,7 +12,6 @@
 #include "game/services/Leader.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/gameservices/GameServices.h"
-#include "platform/gameservices/LeaderboardOverlay.h"
 #include "quorvel/protocol/AdIds.h"
 
 namespace Services {
@@ -22,34 +21,34 @@ using engine::CommandArgs;
 using nlohmann::json;
 using platform::GameServices;
 
-std::string LeaderState(const CommandArgs& args, json& out) {
+std::string LeaderState(GameServices& client, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: leader";
-    out["signedIn"] = GameServices::IsAuthenticated();
-    out["signInSucceeds"] = GameServices::signInSucceeds();
-    const auto best = GameServices::OnlineBest();
+    out["signedIn"] = client.IsAuthenticated();
+    out["signInSucceeds"] = client.signInSucceeds();
+    const auto best = client.OnlineBest();
     out["onlineBest"] = best ? json(*best) : json(nullptr);
     json reports = json::array();
-    for (const auto& r : GameServices::TakeReports()) reports.push_back({{"score", r.score}, {"ok", r.success}});
+    for (const auto& r : client.TakeReports()) reports.push_back({{"score", r.score}, {"ok", r.success}});
     out["reports"] = std::move(reports);
-    out["shown"] = GameServices::TakeShownCount();
-    out["overlay"] = platform::LeaderboardOverlay::Current() != nullptr;
+    out["shown"] = client.TakeShownCount();
+    out["overlay"] = client.ShownBoard() != nullptr;
     return "";
 }
 
-engine::CommandRegistry::Handler SignInOutcome(bool succeeds) {
-    return [succeeds](const CommandArgs& args, json& out) -> std::string {
+engine::CommandRegistry::Handler SignInOutcome(GameServices& client, bool succeeds) {
+    return [&client, succeeds](const CommandArgs& args, json& out) -> std::string {
         if (!args.words.empty()) return succeeds ? "usage: leader-ok" : "usage: leader-fail";
-        GameServices::SetSignInSucceeds(succeeds);
+        client.SetSignInSucceeds(succeeds);
         out["signInSucceeds"] = succeeds;
         return "";
     };
 }
 
-std::string LeaderBest(const CommandArgs& args, json& out) {
+std::string LeaderBest(GameServices& client, const CommandArgs& args, json& out) {
     if (args.words.size() != 1) return "usage: leader-best N|none";
     const std::string& word = args.words[0];
     if (word == "none") {
-        GameServices::SetOnlineBest(std::nullopt);
+        client.SetOnlineBest(std::nullopt);
         out["onlineBest"] = nullptr;
         return "";
     }
@@ -57,7 +56,7 @@ std::string LeaderBest(const CommandArgs& args, json& out) {
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc{} || end != word.data() + word.size() || value < 0 || value > 2147483647LL)
         return "leader-best: '" + word + "' is not a score from 0 to 2147483647";
-    GameServices::SetOnlineBest(value);
+    client.SetOnlineBest(value);
     out["onlineBest"] = value;
     return "";
 }
@@ -76,7 +75,7 @@ json IdsJson(const SPP::MyAdKeys& k) {
 
 // Reads the stored record without the repair GetAdKeys would write, so looking
 // changes nothing.
-std::string AdKeys(SPP::Spp& spp, const CommandArgs& args, json& out) {
+std::string AdKeys(SPP::Spp& spp, const platform::AdNetwork& ads, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: adkeys";
     const engine::PrefStore& prefs = engine::Prefs();
     const char* key = SPP::Keys::MobileAdsKeysConfigs;
@@ -90,7 +89,7 @@ std::string AdKeys(SPP::Spp& spp, const CommandArgs& args, json& out) {
     }
     const auto& inUse = spp.AdKeys;
     out["inUse"] = inUse ? IdsJson(*inUse) : json(nullptr);
-    out["adNetwork"] = {{"initialized", platform::AdNetwork::IsInitialized()}, {"appId", platform::AdNetwork::AppId()}};
+    out["adNetwork"] = {{"initialized", ads.IsInitialized()}, {"appId", ads.AppId()}};
     return "";
 }
 
@@ -98,12 +97,15 @@ std::string AdKeys(SPP::Spp& spp, const CommandArgs& args, json& out) {
 
 void RegisterStartupCommands(Context& services) {
     using engine::CommandRegistry;
+    GameServices& client = services.gameServices;
     CommandRegistry::Register(
-        "leader", LeaderState,
+        "leader", [&client](const CommandArgs& args, json& out) { return LeaderState(client, args, out); },
         "leader: sign-in state, online best, scores reported and screens opened since the last call");
-    CommandRegistry::Register("leader-fail", SignInOutcome(false), "leader-fail: sign-ins fail from now on");
-    CommandRegistry::Register("leader-ok", SignInOutcome(true), "leader-ok: sign-ins succeed from now on");
-    CommandRegistry::Register("leader-best", LeaderBest, "leader-best N|none: the player's online leaderboard entry");
+    CommandRegistry::Register("leader-fail", SignInOutcome(client, false), "leader-fail: sign-ins fail from now on");
+    CommandRegistry::Register("leader-ok", SignInOutcome(client, true), "leader-ok: sign-ins succeed from now on");
+    CommandRegistry::Register(
+        "leader-best", [&client](const CommandArgs& args, json& out) { return LeaderBest(client, args, out); },
+        "leader-best N|none: the player's online leaderboard entry");
     CommandRegistry::Register("leader-login", LeaderAction(services.leader, "leader-login", &Leader::LogIn),
                               "leader-login: the start-up sign-in");
     CommandRegistry::Register("leader-show", LeaderAction(services.leader, "leader-show", &Leader::BtnLeaderBoard),
@@ -111,7 +113,10 @@ void RegisterStartupCommands(Context& services) {
     CommandRegistry::Register("leader-logout", LeaderAction(services.leader, "leader-logout", &Leader::OnLogOut),
                               "leader-logout: signs out of the game services");
     CommandRegistry::Register(
-        "adkeys", [&spp = services.spp](const CommandArgs& args, json& out) { return AdKeys(spp, args, out); },
+        "adkeys",
+        [&spp = services.spp, &ads = services.ads](const CommandArgs& args, json& out) {
+            return AdKeys(spp, ads, args, out);
+        },
         "adkeys: the stored advertising ids in plain form, the ids in use and the ad network");
 }
 

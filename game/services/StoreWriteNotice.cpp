@@ -4,7 +4,7 @@
 
 #include "engine/PrefStore.h"
 #include "engine/Ref.h"
-#include "engine/Singleton.h"
+#include "engine/TestReset.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/persistence/StoreNotice.h"
 #include "game/services/Toast.h"

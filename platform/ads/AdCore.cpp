@@ -1,24 +1,22 @@
 #include "platform/ads/AdCore.h"
 
 #include "platform/ads/AdNetwork.h"
-#include "platform/system/ServiceHost.h"
 
 namespace platform {
 
 AdCore::~AdCore() = default;
 
 void AdCore::Later(double seconds, std::function<void()> fn) {
-    ServiceHost& host = ServiceHost::Instance();
-    host.Invoke(host.UniqueName(kind_), seconds, [self = shared_from_this(), fn = std::move(fn)] { fn(); });
+    network_.Later(kind_, seconds, [self = shared_from_this(), fn = std::move(fn)] { fn(); });
 }
 
-void AdCore::Note(const std::string& event) const { AdNetwork::Note(kind_ + " " + event); }
+void AdCore::Note(const std::string& event) const { network_.Note(kind_ + " " + event); }
 
 bool AdCore::StartLoad(const std::function<bool()>& fills) {
     if (state_ == State::Loading || state_ == State::Showing) return false;
     state_ = State::Loading;
     Note("load");
-    Later(AdNetwork::timing().load, [this, filled = fills()] {
+    Later(network_.timing().load, [this, filled = fills()] {
         if (!filled) {
             state_ = State::Failed;
             Note("failed-to-load");
@@ -39,7 +37,7 @@ bool AdCore::StartShow(AdOverlay::Spec overlay) {
     Later(0, [this] { Fire(OnAdOpening); });
     // The overlay keeps the ad alive until it is closed.
     overlay.onFinished = [self = shared_from_this()](bool /*watchedToEnd*/) { self->FinishShow(); };
-    AdOverlay::Open(std::move(overlay));
+    network_.OpenOverlay(std::move(overlay));
     return true;
 }
 

@@ -23,6 +23,8 @@
 
 namespace platform {
 
+class AdNetwork;
+
 class AdCore : public std::enable_shared_from_this<AdCore> {
 public:
     enum class State { New, Loading, Loaded, Failed, Showing, Done };
@@ -43,7 +45,11 @@ public:
 protected:
     // `kind` ("rewarded", "interstitial") begins the ad's lines in the network's event
     // log ("rewarded loaded") and the names of its timed calls.
-    AdCore(std::string kind, std::string unitId) : kind_(std::move(kind)), unitId_(std::move(unitId)) {}
+    // The ad lives on `network` (its script, timings and screen), which outlives it.
+    AdCore(AdNetwork& network, std::string kind, std::string unitId)
+        : network_(network), kind_(std::move(kind)), unitId_(std::move(unitId)) {}
+
+    AdNetwork& network() const { return network_; }
 
     // Starts a load: `fills` asks the network for its outcome now (a scripted outcome is
     // taken only by a load that starts), and after the load time the ad is loaded or, with
@@ -71,6 +77,7 @@ protected:
 private:
     void FinishShow();
 
+    AdNetwork& network_;
     std::string kind_;
     std::string unitId_;
     State state_ = State::New;

@@ -1,30 +1,40 @@
 #pragma once
 // The ad network stand-in as a whole: initialisation with the application id, the
-// timings of the simulated network, and the script of what the next ads do. Tests and
-// the runner (`ad OUTCOME`) steer it; the game never needs to.
+// timings of the simulated network, the script of what the next ads do, and the ad on
+// screen. One per service set (game/services/Services.h); every ad is made with it.
+// Tests and the runner (`ad OUTCOME`) steer it; the game never needs to.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Ref.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdTypes.h"
+#include "platform/system/ServiceHost.h"
+#include "platform/words/OverlayWords.h"
 
 namespace platform {
 
 class AdNetwork {
 public:
+    // Timed calls run on `host`; the overlays speak `words` (kept by the caller, which
+    // outlives the network).
+    AdNetwork(engine::Ref<ServiceHost> host, const OverlayLanguage& words) : host_(host), words_(words) {}
+
     // Records the application id; `onComplete` runs on the main thread in a later frame.
-    static void Initialize(const std::string& appId, std::function<void()> onComplete = {});
-    static bool IsInitialized();
-    static const std::string& AppId();
+    void Initialize(const std::string& appId, std::function<void()> onComplete = {});
+    bool IsInitialized() const { return initialized_; }
+    const std::string& AppId() const { return appId_; }
 
     // What the next rewarded video loaded does; later ones go back to the default.
-    static void SetNextRewardedOutcome(RewardedOutcome outcome);
-    static void SetDefaultRewardedOutcome(RewardedOutcome outcome);
+    void SetNextRewardedOutcome(RewardedOutcome outcome) { next_ = outcome; }
+    void SetDefaultRewardedOutcome(RewardedOutcome outcome) { fallback_ = outcome; }
     // Taken by RewardedAd::LoadAd.
-    static RewardedOutcome TakeRewardedOutcome();
+    RewardedOutcome TakeRewardedOutcome();
     // Whether interstitials fail to load (no fill).
-    static void SetInterstitialFill(bool fills);
-    static bool interstitialFill();
+    void SetInterstitialFill(bool fills) { interstitialFill_ = fills; }
+    bool interstitialFill() const { return interstitialFill_; }
 
     // Simulated times in game seconds.
     struct Timing {
@@ -34,20 +44,37 @@ public:
         double closeEarly = 1.0;    // a scripted early close happens this long after opening
         double interstitial = 2.0;  // an interstitial closes itself after this long
     };
-    static void SetTiming(const Timing& timing);
-    static const Timing& timing();
+    void SetTiming(const Timing& timing) { timing_ = timing; }
+    const Timing& timing() const { return timing_; }
 
     // Whether an ad overlay is on screen; CloseShowing is the overlay's close button.
-    static bool IsShowing();
-    static void CloseShowing();
+    bool IsShowing() const { return Showing() != nullptr; }
+    void CloseShowing();
+    // The overlay on screen, or nullptr (also once it started closing).
+    AdOverlay* Showing() const;
+    // Opens an ad's overlay, closing one still on screen.
+    AdOverlay& OpenOverlay(AdOverlay::Spec spec);
+
+    // Runs `fn` on the main thread after `seconds` of game time ("<prefix>#<n>" on the host).
+    void Later(const std::string& prefix, double seconds, std::function<void()> fn);
 
     // One line per network event ("rewarded loaded", "rewarded earned", ...) since the
     // last call, for tests and the runner's log.
-    static std::vector<std::string> TakeEvents();
-    static void Note(const std::string& event);
+    std::vector<std::string> TakeEvents();
+    void Note(const std::string& event);
 
-    // Back to a fresh, uninitialised network with default script and timings.
-    static void ResetForTests();
+private:
+    engine::Ref<ServiceHost> host_;
+    const OverlayLanguage& words_;
+    bool initialized_ = false;
+    std::string appId_;
+    std::optional<RewardedOutcome> next_;
+    RewardedOutcome fallback_ = RewardedOutcome::Earn;
+    bool interstitialFill_ = true;
+    Timing timing_;
+    std::vector<std::string> events_;
+    engine::Ref<AdOverlay> showing_;
+    Lifetime alive_ = MakeLifetime();
 };
 
 }  // namespace platform

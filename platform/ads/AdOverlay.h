@@ -1,11 +1,13 @@
 #pragma once
 // What a player sees while an ad "plays" on the desktop: a full-screen panel titled
 // "Advertisement" with a countdown and a close button. It swallows every tap behind it.
-// The ad network creates it; it reports back when it is finished.
+// The ad network creates it (AdNetwork::OpenOverlay, which knows the one on screen); it
+// reports back when it is finished.
 #include <functional>
 #include <string>
 
 #include "engine/Component.h"
+#include "platform/words/OverlayWords.h"
 
 namespace platform {
 
@@ -21,19 +23,21 @@ public:
         std::function<void()> onCountdownDone;  // the moment a rewarded video pays
     };
 
-    // Builds the overlay as the front-most root object and starts it.
-    static AdOverlay& Open(Spec spec);
-    static AdOverlay* Current();
+    // Builds the overlay as the front-most root object and starts it; its words follow
+    // `words` (what it shows is asked again every frame, so a language switch shows).
+    static AdOverlay& Open(const OverlayLanguage& words, Spec spec);
+    // False from the moment it starts closing.
+    bool open() const { return !finished_; }
 
     // The close button: early before the countdown ends, otherwise the normal close.
     void Close();
 
     void Update() override;
-    ~AdOverlay() override;
 
 private:
     void Finish();
     Spec spec_;
+    OverlayLanguage words_;
     double started_ = 0;
     bool countdownDone_ = false;
     bool finished_ = false;

@@ -4,21 +4,21 @@
 
 namespace platform {
 
-std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
-    return std::shared_ptr<InterstitialAd>(new InterstitialAd(std::move(unitId)));
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(AdNetwork& network, std::string unitId) {
+    return std::shared_ptr<InterstitialAd>(new InterstitialAd(network, std::move(unitId)));
 }
 
 InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::LoadAd(const AdRequest& /*request*/) {
-    StartLoad([] { return AdNetwork::interstitialFill(); });
+    StartLoad([this] { return network().interstitialFill(); });
 }
 
 void InterstitialAd::Show() {
-    if (AdNetwork::IsShowing()) return;
+    if (network().IsShowing()) return;
     AdOverlay::Spec spec;
     spec.rewarded = false;
-    spec.countdown = AdNetwork::timing().interstitial;
+    spec.countdown = network().timing().interstitial;
     spec.autoCloseAfter = 0;
     StartShow(std::move(spec));
 }

@@ -13,14 +13,14 @@ namespace platform {
 
 class InterstitialAd : public AdCore {
 public:
-    static std::shared_ptr<InterstitialAd> Create(std::string unitId);
+    static std::shared_ptr<InterstitialAd> Create(AdNetwork& network, std::string unitId);
     ~InterstitialAd() override;
 
     void LoadAd(const AdRequest& request);
     void Show();
 
 private:
-    explicit InterstitialAd(std::string unitId) : AdCore("interstitial", std::move(unitId)) {}
+    InterstitialAd(AdNetwork& network, std::string unitId) : AdCore(network, "interstitial", std::move(unitId)) {}
 };
 
 }  // namespace platform

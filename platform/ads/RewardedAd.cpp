@@ -6,22 +6,22 @@
 
 namespace platform {
 
-std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
-    return std::shared_ptr<RewardedAd>(new RewardedAd(std::move(unitId)));
+std::shared_ptr<RewardedAd> RewardedAd::Create(AdNetwork& network, std::string unitId) {
+    return std::shared_ptr<RewardedAd>(new RewardedAd(network, std::move(unitId)));
 }
 
 RewardedAd::~RewardedAd() = default;
 
 void RewardedAd::LoadAd(const AdRequest& /*request*/) {
     StartLoad([this] {
-        outcome_ = AdNetwork::TakeRewardedOutcome();
+        outcome_ = network().TakeRewardedOutcome();
         return outcome_ != RewardedOutcome::LoadFail;
     });
 }
 
 void RewardedAd::Show() {
     if (!IsLoaded()) return;
-    if (outcome_ == RewardedOutcome::ShowFail || AdNetwork::IsShowing()) {
+    if (outcome_ == RewardedOutcome::ShowFail || network().IsShowing()) {
         RefuseShow();
         Later(0, [this] {
             Note("failed-to-show");
@@ -29,7 +29,7 @@ void RewardedAd::Show() {
         });
         return;
     }
-    const auto& timing = AdNetwork::timing();
+    const auto& timing = network().timing();
     AdOverlay::Spec spec;
     spec.rewarded = true;
     spec.countdown = timing.watch;

@@ -4,7 +4,7 @@
 // the scripted outcome taken at each load (RewardedOutcome) and two events: failed to
 // show and user earned reward, which comes when the countdown of the overlay ends.
 //
-//   auto ad = platform::RewardedAd::Create(unitId);
+//   auto ad = platform::RewardedAd::Create(network, unitId);
 //   ad->OnAdLoaded = [this] { ... };
 //   ad->LoadAd(platform::AdRequest::Builder().Build());
 #include <functional>
@@ -18,7 +18,7 @@ namespace platform {
 
 class RewardedAd : public AdCore {
 public:
-    static std::shared_ptr<RewardedAd> Create(std::string unitId);
+    static std::shared_ptr<RewardedAd> Create(AdNetwork& network, std::string unitId);
     ~RewardedAd() override;
 
     // Starts loading; the outcome scripted for the next rewarded video is taken now.
@@ -31,7 +31,7 @@ public:
     std::function<void(const Reward&)> OnUserEarnedReward;
 
 private:
-    explicit RewardedAd(std::string unitId) : AdCore("rewarded", std::move(unitId)) {}
+    RewardedAd(AdNetwork& network, std::string unitId) : AdCore(network, "rewarded", std::move(unitId)) {}
 
     RewardedOutcome outcome_ = RewardedOutcome::Earn;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -11,15 +12,6 @@
 
 namespace platform {
 namespace {
-
-struct AnalyticsState {
-    std::string file;
-    std::vector<std::string> names;
-};
-AnalyticsState& State() {
-    static AnalyticsState s;
-    return s;
-}
 
 std::string UtcNow() {
     const std::time_t t = std::chrono::system_clock::to_time_t(engine::WallClock::Now());
@@ -33,25 +25,15 @@ std::string UtcNow() {
 }  // namespace
 
 void Analytics::LogEvent(std::string_view name) {
-    auto& s = State();
-    if (s.names.size() > 2000) s.names.erase(s.names.begin(), s.names.begin() + 1000);
-    s.names.emplace_back(name);
+    if (names_.size() > 2000) names_.erase(names_.begin(), names_.begin() + 1000);
+    names_.emplace_back(name);
     const nlohmann::json line = {{"event", std::string(name)}, {"time", UtcNow()}};
     std::ofstream out(LogFile(), std::ios::app);
     if (out) out << line.dump() << '\n';
 }
 
-std::vector<std::string> Analytics::TakeEventNames() {
-    std::vector<std::string> out;
-    out.swap(State().names);
-    return out;
-}
+std::vector<std::string> Analytics::TakeEventNames() { return std::exchange(names_, {}); }
 
-void Analytics::SetLogFile(std::string path) { State().file = std::move(path); }
-
-std::string Analytics::LogFile() {
-    const auto& f = State().file;
-    return f.empty() ? engine::UserDataDir() + "/analytics.jsonl" : f;
-}
+std::string Analytics::LogFile() const { return file_.empty() ? engine::UserDataDir() + "/analytics.jsonl" : file_; }
 
 }  // namespace platform

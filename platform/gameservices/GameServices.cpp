@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
-#include "engine/Singleton.h"
 #include "platform/gameservices/LeaderboardOverlay.h"
 #include "platform/system/ServiceHost.h"
 
@@ -17,34 +17,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kPlayerName = "You";
-
-struct State {
-    bool debugLog = true;
-    bool activated = false;
-    bool authenticated = false;
-    bool signInSucceeds = true;
-    bool reportsSucceed = true;
-    bool networkReachable = true;
-    std::optional<long long> best;
-    std::vector<ScoreReport> reports;
-    int shown = 0;
-    GameServices::Timing timing;
-    std::string file;
-};
-
-State& S() {
-    static State s;
-    static const bool resettable =
-        (engine::RegisterTestReset("GameServices", [] { GameServices::ResetForTests(); }), true);
-    (void)resettable;
-    return s;
-}
-
-// Runs `fn` on the main thread `delay` game seconds from now.
-void Later(double delay, std::function<void()> fn) {
-    ServiceHost& host = ServiceHost::Instance();
-    host.Invoke(host.UniqueName("gameservices"), delay, std::move(fn));
-}
 
 std::optional<long long> ReadBest(const std::string& path) {
     std::ifstream in(path);
@@ -60,17 +32,26 @@ std::optional<long long> ReadBest(const std::string& path) {
     return std::nullopt;
 }
 
+LeaderboardEntry PlayerEntry(long long value) {
+    return LeaderboardEntry{kPlayerName, value, std::to_string(value), 1, true};
+}
+
+}  // namespace
+
+void GameServices::Later(double delay, std::function<void()> fn) {
+    RunLater(host_, alive_, "gameservices", delay, std::move(fn));
+}
+
 // Written beside and renamed into place, so a crash leaves the old or the new file.
-void WriteBest() {
-    const State& s = S();
-    if (s.file.empty()) return;
+void GameServices::WriteBest() const {
+    if (file_.empty()) return;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(s.file).parent_path(), ec);
-    const std::string tmp = s.file + ".tmp";
+    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
+    const std::string tmp = file_ + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
         nlohmann::json doc = nlohmann::json::object();
-        if (s.best) doc["best"] = *s.best;
+        if (best_) doc["best"] = *best_;
         out << doc.dump() << "\n";
         // A full disk shows only when the buffer goes out: closed before it is judged.
         out.close();
@@ -80,40 +61,32 @@ void WriteBest() {
             return;
         }
     }
-    std::filesystem::rename(tmp, s.file, ec);
-    if (ec) engine::Log::Warn("cannot write the leaderboard file " + s.file + ": " + ec.message());
+    std::filesystem::rename(tmp, file_, ec);
+    if (ec) engine::Log::Warn("cannot write the leaderboard file " + file_ + ": " + ec.message());
 }
 
-LeaderboardEntry PlayerEntry(long long value) {
-    return LeaderboardEntry{kPlayerName, value, std::to_string(value), 1, true};
-}
-
-}  // namespace
-
-void GameServices::SetDebugLog(bool on) { S().debugLog = on; }
-void GameServices::Activate() { S().activated = true; }
-bool GameServices::IsActivated() { return S().activated; }
+void GameServices::SetDebugLog(bool on) { debugLog_ = on; }
+void GameServices::Activate() { activated_ = true; }
+bool GameServices::IsActivated() const { return activated_; }
 
 void GameServices::Authenticate(std::function<void(bool success)> done) {
-    Later(S().timing.signIn, [done = std::move(done)] {
-        State& s = S();
-        s.authenticated = s.authenticated || (s.signInSucceeds && s.networkReachable);
-        if (done) done(s.authenticated);
+    Later(timing_.signIn, [this, done = std::move(done)] {
+        authenticated_ = authenticated_ || (signInSucceeds_ && networkReachable_);
+        if (done) done(authenticated_);
     });
 }
 
-bool GameServices::IsAuthenticated() { return S().authenticated; }
-void GameServices::SignOut() { S().authenticated = false; }
+bool GameServices::IsAuthenticated() const { return authenticated_; }
+void GameServices::SignOut() { authenticated_ = false; }
 
 void GameServices::ReportScore(long long score, const std::string& leaderboardId,
                                std::function<void(bool success)> done) {
-    Later(S().timing.report, [score, leaderboardId, done = std::move(done)] {
-        State& s = S();
-        const bool ok = s.authenticated && s.reportsSucceed && s.networkReachable;
-        s.reports.push_back(ScoreReport{score, leaderboardId, ok});
+    Later(timing_.report, [this, score, leaderboardId, done = std::move(done)] {
+        const bool ok = authenticated_ && reportsSucceed_ && networkReachable_;
+        reports_.push_back(ScoreReport{score, leaderboardId, ok});
         // A leaderboard keeps each player's best.
-        if (ok && (!s.best || score > *s.best)) {
-            s.best = score;
+        if (ok && (!best_ || score > *best_)) {
+            best_ = score;
             WriteBest();
         }
         if (done) done(ok);
@@ -121,54 +94,52 @@ void GameServices::ReportScore(long long score, const std::string& leaderboardId
 }
 
 void GameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
-    State& s = S();
-    ++s.shown;
+    ++shown_;
     std::vector<LeaderboardEntry> rows;
-    if (s.best) rows.push_back(PlayerEntry(*s.best));
-    LeaderboardOverlay::Open(leaderboardId, rows);
+    if (best_) rows.push_back(PlayerEntry(*best_));
+    if (auto* open = ShownBoard()) open->Close();
+    board_ = LeaderboardOverlay::Open(words_, leaderboardId, rows);
 }
+
+LeaderboardOverlay* GameServices::ShownBoard() const { return board_.Get(); }
 
 void GameServices::LoadScores(const std::string& leaderboardId, LeaderboardStart /*start*/, int rowCount,
                               LeaderboardCollection /*collection*/, LeaderboardTimeSpan /*timeSpan*/,
                               std::function<void(const LeaderboardScoreData&)> done) {
-    Later(S().timing.load, [leaderboardId, rowCount, done = std::move(done)] {
-        const State& s = S();
+    Later(timing_.load, [this, leaderboardId, rowCount, done = std::move(done)] {
         LeaderboardScoreData data;
         data.leaderboardId = leaderboardId;
-        data.valid = s.authenticated && s.networkReachable;
-        if (data.valid && s.best) {
-            data.playerScore = PlayerEntry(*s.best);
+        data.valid = authenticated_ && networkReachable_;
+        if (data.valid && best_) {
+            data.playerScore = PlayerEntry(*best_);
             if (rowCount > 0) data.scores.push_back(*data.playerScore);
         }
         if (done) done(data);
     });
 }
 
-bool GameServices::IsNetworkReachable() { return S().networkReachable; }
+bool GameServices::IsNetworkReachable() const { return networkReachable_; }
 
-void GameServices::SetSignInSucceeds(bool succeeds) { S().signInSucceeds = succeeds; }
-bool GameServices::signInSucceeds() { return S().signInSucceeds; }
-void GameServices::SetReportsSucceed(bool succeed) { S().reportsSucceed = succeed; }
-void GameServices::SetNetworkReachable(bool reachable) { S().networkReachable = reachable; }
+void GameServices::SetSignInSucceeds(bool succeeds) { signInSucceeds_ = succeeds; }
+bool GameServices::signInSucceeds() const { return signInSucceeds_; }
+void GameServices::SetReportsSucceed(bool succeed) { reportsSucceed_ = succeed; }
+void GameServices::SetNetworkReachable(bool reachable) { networkReachable_ = reachable; }
 
 void GameServices::SetOnlineBest(std::optional<long long> best) {
-    S().best = best && *best >= 0 ? best : std::nullopt;
+    best_ = best && *best >= 0 ? best : std::nullopt;
     WriteBest();
 }
 
-std::optional<long long> GameServices::OnlineBest() { return S().best; }
+std::optional<long long> GameServices::OnlineBest() const { return best_; }
 
-std::vector<ScoreReport> GameServices::TakeReports() { return std::exchange(S().reports, {}); }
-int GameServices::TakeShownCount() { return std::exchange(S().shown, 0); }
+std::vector<ScoreReport> GameServices::TakeReports() { return std::exchange(reports_, {}); }
+int GameServices::TakeShownCount() { return std::exchange(shown_, 0); }
 
-void GameServices::SetTiming(const Timing& timing) { S().timing = timing; }
+void GameServices::SetTiming(const Timing& timing) { timing_ = timing; }
 
 void GameServices::SetStoreFile(std::string path) {
-    State& s = S();
-    s.file = std::move(path);
-    s.best = s.file.empty() ? std::nullopt : ReadBest(s.file);
+    file_ = std::move(path);
+    best_ = file_.empty() ? std::nullopt : ReadBest(file_);
 }
-
-void GameServices::ResetForTests() { S() = State{}; }
 
 }  // namespace platform

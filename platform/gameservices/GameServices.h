@@ -6,11 +6,16 @@
 // On the desktop the "online" leaderboard is this computer's: the player's best reported
 // score, kept in a small file when one is set (SetStoreFile), so it outlives a wiped
 // preference store as an online entry would. Tests and the runner script it: make sign-in
-// fail, make reports fail, set the player's online best, cut the network.
+// fail, make reports fail, set the player's online best, cut the network. One per service
+// set (game/services/Services.h).
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Ref.h"
+#include "platform/system/ServiceHost.h"
+#include "platform/words/OverlayWords.h"
 
 namespace platform {
 
@@ -40,39 +45,48 @@ struct ScoreReport {
     bool success = false;
 };
 
+class LeaderboardOverlay;
+
 class GameServices {
 public:
+    // Timed calls run on `host`; the leaderboard screen speaks `words` (kept by the caller,
+    // which outlives the client).
+    GameServices(engine::Ref<ServiceHost> host, const OverlayLanguage& words) : host_(host), words_(words) {}
+
     // --- the client, as the game uses it -----------------------------------------------
-    static void SetDebugLog(bool on);
-    static void Activate();  // as the platform's social service
-    static bool IsActivated();
+    void SetDebugLog(bool on);
+    void Activate();  // as the platform's social service
+    bool IsActivated() const;
     // `done(success)` runs on the main thread in a later frame.
-    static void Authenticate(std::function<void(bool success)> done);
-    static bool IsAuthenticated();
-    static void SignOut();
+    void Authenticate(std::function<void(bool success)> done);
+    bool IsAuthenticated() const;
+    void SignOut();
     // Fails (done(false)) while signed out or when reports are scripted to fail.
-    static void ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool success)> done);
+    void ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool success)> done);
     // Opens the leaderboard screen (on the desktop an overlay listing the entries).
-    static void ShowLeaderboardUI(const std::string& leaderboardId);
-    static void LoadScores(const std::string& leaderboardId, LeaderboardStart start, int rowCount,
-                           LeaderboardCollection collection, LeaderboardTimeSpan timeSpan,
-                           std::function<void(const LeaderboardScoreData&)> done);
+    void ShowLeaderboardUI(const std::string& leaderboardId);
+    void LoadScores(const std::string& leaderboardId, LeaderboardStart start, int rowCount,
+                    LeaderboardCollection collection, LeaderboardTimeSpan timeSpan,
+                    std::function<void(const LeaderboardScoreData&)> done);
     // Whether the device reports network reachability.
-    static bool IsNetworkReachable();
+    bool IsNetworkReachable() const;
 
     // --- script (tests, the runner) ------------------------------------------------------
-    static void SetSignInSucceeds(bool succeeds);
-    static bool signInSucceeds();
-    static void SetReportsSucceed(bool succeed);
-    static void SetNetworkReachable(bool reachable);
+    void SetSignInSucceeds(bool succeeds);
+    bool signInSucceeds() const;
+    void SetReportsSucceed(bool succeed);
+    void SetNetworkReachable(bool reachable);
     // The player's entry on the leaderboard, as if reached on another device; nullopt
     // removes it. Stored in the file when one is set.
-    static void SetOnlineBest(std::optional<long long> best);
-    static std::optional<long long> OnlineBest();
+    void SetOnlineBest(std::optional<long long> best);
+    std::optional<long long> OnlineBest() const;
     // Reports made since the last call, oldest first (successful or not).
-    static std::vector<ScoreReport> TakeReports();
+    std::vector<ScoreReport> TakeReports();
     // How many times the leaderboard screen was opened since the last call.
-    static int TakeShownCount();
+    int TakeShownCount();
+
+    // The leaderboard screen on show, or nullptr.
+    LeaderboardOverlay* ShownBoard() const;
 
     // Simulated delays in game seconds.
     struct Timing {
@@ -80,13 +94,30 @@ public:
         double report = 0.1;
         double load = 0.2;
     };
-    static void SetTiming(const Timing& timing);
+    void SetTiming(const Timing& timing);
 
     // Where the player's entry is kept; empty keeps it in memory only. Reads the file.
-    static void SetStoreFile(std::string path);
+    void SetStoreFile(std::string path);
 
-    // Signed out, sign-in succeeding, reports succeeding, network up, no entry, no file.
-    static void ResetForTests();
+private:
+    void Later(double delay, std::function<void()> fn);
+    void WriteBest() const;
+
+    engine::Ref<ServiceHost> host_;
+    const OverlayLanguage& words_;
+    bool debugLog_ = true;
+    bool activated_ = false;
+    bool authenticated_ = false;
+    bool signInSucceeds_ = true;
+    bool reportsSucceed_ = true;
+    bool networkReachable_ = true;
+    std::optional<long long> best_;
+    std::vector<ScoreReport> reports_;
+    int shown_ = 0;
+    Timing timing_;
+    std::string file_;
+    engine::Ref<LeaderboardOverlay> board_;
+    Lifetime alive_ = MakeLifetime();
 };
 
 }  // namespace platform

@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-LeaderboardOverlay* g_current = nullptr;
-
 const engine::Color kBackdrop = engine::Color::Hex(0x0b0d18, 0.9f);
 const engine::Color kCard = engine::Color::Hex(0x35397a);
 const engine::Color kRow = engine::Color::Hex(0x262a5e);
@@ -21,11 +19,11 @@ const engine::Color kGold = engine::Color::Hex(0xffc833);
 const engine::Color kMuted = engine::Color::Hex(0xb0b5db);
 
 // A label showing one of the screen's words.
-engine::Text& AddWord(engine::GameObject& parent, const std::string& name, std::string_view key,
-                      std::string_view english, float px, engine::Vec2 pos, engine::Vec2 box, engine::Color color,
-                      bool bold = false) {
+engine::Text& AddWord(const OverlayLanguage& words, engine::GameObject& parent, const std::string& name,
+                      std::string_view key, std::string_view english, float px, engine::Vec2 pos, engine::Vec2 box,
+                      engine::Color color, bool bold = false) {
     engine::Text& t = AddOverlayText(parent, name, std::string(english), px, pos, box, color, bold);
-    ShowOverlayWord(t, key, english, px);
+    ShowOverlayWord(words, t, key, english, px);
     return t;
 }
 
@@ -53,7 +51,8 @@ struct Columns {
     engine::TextAlign End() const { return mirrored ? engine::TextAlign::Left : engine::TextAlign::Right; }
 };
 
-void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEntry& entry, const Columns& col) {
+void AddRow(const OverlayLanguage& words, engine::GameObject& card, float top, int index, const LeaderboardEntry& entry,
+            const Columns& col) {
     const float y = engine::Px(top - kHeader - kRowStep * (static_cast<float>(index) + 0.5f));
     // The player's own row stands out: a lighter row in a gold frame.
     if (entry.isLocalPlayer)
@@ -71,16 +70,15 @@ void AddRow(engine::GameObject& card, float top, int index, const LeaderboardEnt
     engine::Text& name = AddOverlayText(row, "Name", entry.userName, 46, engine::Px(col.X(kNameX + 170), 0),
                                         engine::Px(340, 100), engine::Color::White(), true, col.Start());
     // The stand-in knows its player only as "you": said in the player's language.
-    if (entry.isLocalPlayer) ShowOverlayWord(name, "lbme", entry.userName, 46);
+    if (entry.isLocalPlayer) ShowOverlayWord(words, name, "lbme", entry.userName, 46);
     AddOverlayText(row, "Score", entry.formattedValue, 52, engine::Px(col.X(kScoreX - 110), 0), engine::Px(220, 100),
                    kGold, true, col.End());
 }
 
 }  // namespace
 
-LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*/,
+LeaderboardOverlay& LeaderboardOverlay::Open(const OverlayLanguage& words, const std::string& /*leaderboardId*/,
                                              const std::vector<LeaderboardEntry>& rows) {
-    if (g_current) g_current->Close();
     engine::GameObject& root = engine::CreateObject("Leaderboard");
     engine::DontDestroyOnLoad(root);
     // Wider than the canvas so the letter-box borders are covered; a raycast target
@@ -93,50 +91,43 @@ LeaderboardOverlay& LeaderboardOverlay::Open(const std::string& /*leaderboardId*
     engine::GameObject& card =
         AddOverlayImage(root, "Card", "Sprites/UI/round", {0, 0}, engine::Px(880, height), kCard, 24).gameObject();
     AddOverlayImage(card, "Icon", "Sprites/UI/leaderboard", engine::Px(0, top), engine::Px(120, 120), kGold);
-    const engine::Text& title = AddWord(card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115),
+    const engine::Text& title = AddWord(words, card, "Title", "lbtl", "Leaderboard", 72, engine::Px(0, top - 115),
                                         engine::Px(800, 96), engine::Color::White(), true);
     // Clear of the title's lowest tails (ر و in Arabic reach a third of its size below the line).
-    AddWord(card, "Span", "lbsp", "All-time scores on this computer", 36, engine::Px(0, top - 210), engine::Px(800, 52),
-            kMuted);
+    AddWord(words, card, "Span", "lbsp", "All-time scores on this computer", 36, engine::Px(0, top - 210),
+            engine::Px(800, 52), kMuted);
     const Columns col{title.rightToLeft};
     if (shown > 0) {
         const float y = top - kHeader + 38;
-        AddWord(card, "ColumnRank", "lbrk", "Rank", 30, engine::Px(col.X(kRankX), y), engine::Px(150, 44), kMuted);
-        AddWord(card, "ColumnName", "lbpl", "Player", 30, engine::Px(col.X(kNameX + 170), y), engine::Px(340, 44),
-                kMuted)
+        AddWord(words, card, "ColumnRank", "lbrk", "Rank", 30, engine::Px(col.X(kRankX), y), engine::Px(150, 44),
+                kMuted);
+        AddWord(words, card, "ColumnName", "lbpl", "Player", 30, engine::Px(col.X(kNameX + 170), y),
+                engine::Px(340, 44), kMuted)
             .alignment = col.Start();
-        AddWord(card, "ColumnScore", "lbsc", "Score", 30, engine::Px(col.X(kScoreX - 110), y), engine::Px(220, 44),
-                kMuted)
+        AddWord(words, card, "ColumnScore", "lbsc", "Score", 30, engine::Px(col.X(kScoreX - 110), y),
+                engine::Px(220, 44), kMuted)
             .alignment = col.End();
     }
     if (shown == 0)
-        AddWord(card, "Empty", "lbno", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2),
+        AddWord(words, card, "Empty", "lbno", "No scores yet", 44, engine::Px(0, top - kHeader - kRowStep / 2),
                 engine::Px(760, 100), kMuted);
-    for (int i = 0; i < shown; ++i) AddRow(card, top, i, rows[static_cast<std::size_t>(i)], col);
+    for (int i = 0; i < shown; ++i) AddRow(words, card, top, i, rows[static_cast<std::size_t>(i)], col);
     engine::GameObject& close =
         AddOverlayImage(card, "LeaderboardClose", "Sprites/UI/round", engine::Px(0, -top + kFooter / 2 + 10),
                         engine::Px(420, 130), engine::Color::Hex(0x2ecc98), 24)
             .gameObject();
-    AddWord(close, "Label", "lbcl", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
+    AddWord(words, close, "Label", "lbcl", "Close", 54, {0, 0}, engine::Px(400, 110), engine::Color::White(), true);
     auto& overlay = root.AddComponent<LeaderboardOverlay>();
     close.AddComponent<engine::Button>().AddListener([ref = engine::Ref<LeaderboardOverlay>(overlay)] {
         if (auto* o = ref.Get()) o->Close();
     });
-    g_current = &overlay;
     return overlay;
 }
 
-LeaderboardOverlay* LeaderboardOverlay::Current() { return g_current; }
-
 void LeaderboardOverlay::Close() {
-    if (g_current == this) g_current = nullptr;
     if (!gameObject().destroyed()) engine::Destroy(gameObject());
 }
 
 void LeaderboardOverlay::Update() { gameObject().SetAsLastSibling(); }
-
-LeaderboardOverlay::~LeaderboardOverlay() {
-    if (g_current == this) g_current = nullptr;
-}
 
 }  // namespace platform

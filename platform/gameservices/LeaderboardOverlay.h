@@ -8,18 +8,18 @@
 
 #include "engine/Component.h"
 #include "platform/gameservices/GameServices.h"
+#include "platform/words/OverlayWords.h"
 
 namespace platform {
 
 class LeaderboardOverlay : public engine::Component {
 public:
-    // Replaces an open one.
-    static LeaderboardOverlay& Open(const std::string& leaderboardId, const std::vector<LeaderboardEntry>& rows);
-    static LeaderboardOverlay* Current();
+    // Builds the screen in `words`; the client (GameServices) closes one already open.
+    static LeaderboardOverlay& Open(const OverlayLanguage& words, const std::string& leaderboardId,
+                                    const std::vector<LeaderboardEntry>& rows);
     void Close();
 
     void Update() override;
-    ~LeaderboardOverlay() override;
 };
 
 }  // namespace platform

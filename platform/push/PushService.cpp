@@ -10,7 +10,6 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
-#include "engine/Singleton.h"
 #include "platform/system/ServiceHost.h"
 
 namespace platform {
@@ -22,30 +21,6 @@ constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 constexpr std::size_t kMaxKeys = 64;
 constexpr int kMaxFilesPerPoll = 16;
 constexpr const char* kPollName = "push-inbox";
-
-struct PushState {
-    std::function<void(const std::string&)> onToken;
-    std::function<void(const PushMessage&)> onMessage;
-    std::vector<std::string> topics;
-    std::string inbox;
-    unsigned long long sequence = 0;
-    // Delivered files the inbox could not remove (name, size, time written): each is
-    // delivered once, not again at every poll.
-    std::set<std::string> undeletable;
-    std::function<bool(const std::filesystem::path&)> remove;  // tests only
-};
-PushState& State() {
-    static PushState s;
-    static const bool resettable =
-        (engine::RegisterTestReset("PushService", [] { PushService::ResetForTests(); }), true);
-    (void)resettable;
-    return s;
-}
-
-void ArmPolling() {
-    ServiceHost& host = ServiceHost::Instance();
-    if (!host.IsInvoking(kPollName)) host.InvokeRepeating(kPollName, 1.0, 1.0, [] { PushService::PollInbox(); });
-}
 
 // Moves a bad file out of the way under a name that does not clobber an earlier one.
 void SetAside(const fs::path& file, const std::string& reason) {
@@ -83,47 +58,47 @@ std::optional<std::string> ReadSmallFile(const fs::path& file, std::string& erro
 
 }  // namespace
 
+void PushService::ArmPolling() {
+    ServiceHost* host = host_.Get();
+    if (host != nullptr && !host->IsInvoking(kPollName))
+        host->InvokeRepeating(kPollName, 1.0, 1.0, [this, alive = std::weak_ptr<const int>(alive_)] {
+            if (!alive.expired()) PollInbox();
+        });
+}
+
 void PushService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     if (!done) return;
-    ServiceHost& host = ServiceHost::Instance();
-    host.Invoke(host.UniqueName("push-deps"), 0, [done = std::move(done)] { done(DependencyStatus::Available); });
+    RunLater(host_, alive_, "push-deps", 0, [done = std::move(done)] { done(DependencyStatus::Available); });
 }
 
-void PushService::SetTokenReceived(std::function<void(const std::string&)> handler) {
-    State().onToken = std::move(handler);
-}
+void PushService::SetTokenReceived(std::function<void(const std::string&)> handler) { onToken_ = std::move(handler); }
 
 void PushService::SetMessageReceived(std::function<void(const PushMessage&)> handler) {
-    State().onMessage = std::move(handler);
+    onMessage_ = std::move(handler);
 }
 
-bool PushService::HasMessageHandler() { return static_cast<bool>(State().onMessage); }
+bool PushService::HasMessageHandler() const { return static_cast<bool>(onMessage_); }
 
 void PushService::SubscribeAsync(const std::string& topic) {
-    auto& s = State();
-    if (std::find(s.topics.begin(), s.topics.end(), topic) == s.topics.end()) s.topics.push_back(topic);
+    if (std::find(topics_.begin(), topics_.end(), topic) == topics_.end()) topics_.push_back(topic);
     ArmPolling();
-    ServiceHost& host = ServiceHost::Instance();
-    host.Invoke(host.UniqueName("push-token"), 0, [] {
-        if (auto fn = State().onToken) fn("desktop-stand-in-token");
+    RunLater(host_, alive_, "push-token", 0, [this] {
+        if (auto fn = onToken_) fn("desktop-stand-in-token");
     });
 }
 
-std::vector<std::string> PushService::Topics() { return State().topics; }
+std::vector<std::string> PushService::Topics() const { return topics_; }
 
 bool PushService::Deliver(const PushMessage& message) {
-    auto handler = State().onMessage;
+    auto handler = onMessage_;
     if (!handler) return false;
     handler(message);
     return true;
 }
 
-void PushService::SetInboxDir(std::string dir) { State().inbox = std::move(dir); }
+void PushService::SetInboxDir(std::string dir) { inbox_ = std::move(dir); }
 
-std::string PushService::InboxDir() {
-    const auto& d = State().inbox;
-    return d.empty() ? engine::UserDataDir() + "/inbox" : d;
-}
+std::string PushService::InboxDir() const { return inbox_.empty() ? engine::UserDataDir() + "/inbox" : inbox_; }
 
 int PushService::PollInbox() {
     const fs::path dir = InboxDir();
@@ -154,11 +129,10 @@ int PushService::PollInbox() {
         const std::string identity =
             file.filename().string() + "|" + std::to_string(fs::file_size(file, sizeEc)) + "|" +
             std::to_string(static_cast<long long>(fs::last_write_time(file, timeEc).time_since_epoch().count()));
-        auto& st = State();
-        if (st.undeletable.count(identity)) continue;
-        const bool removed = st.remove ? st.remove(file) : (fs::remove(file, ec) && !ec);
+        if (undeletable_.count(identity)) continue;
+        const bool removed = remove_ ? remove_(file) : (fs::remove(file, ec) && !ec);
         if (!removed) {
-            st.undeletable.insert(identity);
+            undeletable_.insert(identity);
             engine::Log::Write("push inbox: cannot remove " + file.filename().string() + "; delivered once");
         }
         PushMessage message{"inbox", file.filename().string(), *data};
@@ -200,10 +174,8 @@ std::optional<std::map<std::string, std::string>> PushService::ParseMessage(cons
     return data;
 }
 
-void PushService::ResetForTests() { State() = PushState{}; }
-
 void PushService::SetRemoveForTests(std::function<bool(const std::filesystem::path&)> remove) {
-    State().remove = std::move(remove);
+    remove_ = std::move(remove);
 }
 
 }  // namespace platform

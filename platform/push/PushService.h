@@ -7,13 +7,18 @@
 // An inbox file is one JSON object: either {"data": {"Key": "value", ...}} or the data
 // map itself. Values must be strings, numbers or booleans (numbers and booleans are
 // taken as their text). A file that is not such an object, or is larger than 64 KiB, is
-// moved to inbox/rejected/ with a log line; a delivered file is removed.
+// moved to inbox/rejected/ with a log line; a delivered file is removed. One per service
+// set (game/services/Services.h).
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <set>
 #include <vector>
+
+#include "engine/Ref.h"
+#include "platform/system/ServiceHost.h"
 
 namespace platform {
 
@@ -27,35 +32,51 @@ enum class DependencyStatus { Available, UnavailableOther };
 
 class PushService {
 public:
+    // Timed calls and the inbox's polling run on `host`.
+    explicit PushService(engine::Ref<ServiceHost> host) : host_(host) {}
+
     // Completes on the main thread in a later frame; the desktop stand-in is available.
-    static void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done);
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done);
 
     // Handlers of the two service events. Setting one replaces the previous one, so a
     // scene that subscribes again does not get each message twice.
-    static void SetTokenReceived(std::function<void(const std::string& token)> handler);
-    static void SetMessageReceived(std::function<void(const PushMessage& message)> handler);
-    static bool HasMessageHandler();
+    void SetTokenReceived(std::function<void(const std::string& token)> handler);
+    void SetMessageReceived(std::function<void(const PushMessage& message)> handler);
+    bool HasMessageHandler() const;
 
     // Subscribes to a topic and starts watching the inbox.
-    static void SubscribeAsync(const std::string& topic);
-    static std::vector<std::string> Topics();
+    void SubscribeAsync(const std::string& topic);
+    std::vector<std::string> Topics() const;
 
     // Hands a message to the message handler now (main thread). False when nothing is
     // subscribed (the message is then dropped, as the real service would).
-    static bool Deliver(const PushMessage& message);
+    bool Deliver(const PushMessage& message);
 
     // The inbox folder; empty string: engine::UserDataDir() + "/inbox".
-    static void SetInboxDir(std::string dir);
-    static std::string InboxDir();
+    void SetInboxDir(std::string dir);
+    std::string InboxDir() const;
     // Reads the inbox once (the poll does this every second). Returns messages delivered.
-    static int PollInbox();
+    int PollInbox();
 
     // Parses an inbox file's text into a data map; nullopt with `error` set otherwise.
     static std::optional<std::map<std::string, std::string>> ParseMessage(const std::string& text, std::string& error);
 
-    static void ResetForTests();
     // Replaces the removal of delivered inbox files (true: removed).
-    static void SetRemoveForTests(std::function<bool(const std::filesystem::path&)> remove);
+    void SetRemoveForTests(std::function<bool(const std::filesystem::path&)> remove);
+
+private:
+    void ArmPolling();
+
+    engine::Ref<ServiceHost> host_;
+    std::function<void(const std::string&)> onToken_;
+    std::function<void(const PushMessage&)> onMessage_;
+    std::vector<std::string> topics_;
+    std::string inbox_;
+    // Delivered files the inbox could not remove (name, size, time written): each is
+    // delivered once, not again at every poll.
+    std::set<std::string> undeletable_;
+    std::function<bool(const std::filesystem::path&)> remove_;  // tests only
+    Lifetime alive_ = MakeLifetime();
 };
 
 }  // namespace platform

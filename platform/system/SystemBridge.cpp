@@ -1,7 +1,6 @@
 #include "platform/system/SystemBridge.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "engine/Log.h"
 #include "engine/Shell.h"
@@ -11,11 +10,6 @@ namespace platform {
 namespace {
 
 using bridge::StartsWith;
-
-std::optional<bool>& DryRunSetting() {
-    static std::optional<bool> dryRun;
-    return dryRun;
-}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -32,22 +26,19 @@ bool IsOpenableUrl(const std::string& url) {
 
 }  // namespace
 
-void SystemBridge::SetDryRun(bool dryRun) { DryRunSetting() = dryRun; }
-
 bool SystemBridge::dryRun() {
-    auto& setting = DryRunSetting();
-    if (!setting) setting = !HasDisplay();
-    return *setting;
+    if (!dryRun_) dryRun_ = !HasDisplay();
+    return *dryRun_;
 }
 
 bool SystemBridge::CopyToClipboard(const std::string& text) {
-    bridge::TheRecord().copied.push_back(text);
+    copied_.push_back(text);
     if (dryRun()) return true;
     return engine::Shell::SetClipboardText(text);
 }
 
 bool SystemBridge::OpenUrl(const std::string& url) {
-    bridge::TheRecord().opened.push_back(url);
+    opened_.push_back(url);
     if (!IsOpenableUrl(url)) {
         engine::Log::Warn("refused to open an address that is not a web or store address");
         return false;

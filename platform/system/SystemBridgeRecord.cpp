@@ -1,14 +1,11 @@
 #include "platform/system/SystemBridgeRecord.h"
 
+#include <utility>
+
 #include "platform/system/SystemBridge.h"
 
 namespace platform {
 namespace bridge {
-
-Record& TheRecord() {
-    static Record record;
-    return record;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -20,16 +17,8 @@ bool HasPlainUrlCharacters(const std::string& url) {
 
 }  // namespace bridge
 
-std::vector<std::string> SystemBridge::TakeOpened() {
-    std::vector<std::string> out;
-    out.swap(bridge::TheRecord().opened);
-    return out;
-}
+std::vector<std::string> SystemBridge::TakeOpened() { return std::exchange(opened_, {}); }
 
-std::vector<std::string> SystemBridge::TakeCopied() {
-    std::vector<std::string> out;
-    out.swap(bridge::TheRecord().copied);
-    return out;
-}
+std::vector<std::string> SystemBridge::TakeCopied() { return std::exchange(copied_, {}); }
 
 }  // namespace platform

@@ -1,16 +1,8 @@
 #pragma once
-// What the desktop and the browser bridge share: the record of every request, which
-// tests and the headless runner read, and the check every address to open passes.
+// What the desktop and the browser bridge share: the check every address to open passes.
 #include <string>
-#include <vector>
 
 namespace platform::bridge {
-
-struct Record {
-    std::vector<std::string> opened;
-    std::vector<std::string> copied;
-};
-Record& TheRecord();
 
 bool StartsWith(const std::string& s, const char* prefix);
 

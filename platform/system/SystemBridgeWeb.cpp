@@ -11,8 +11,6 @@ namespace {
 
 using bridge::StartsWith;
 
-bool g_dryRun = false;
-
 // Only web addresses: a page cannot hand a market link to a store app, and anything else
 // (javascript:, data:) would run in or replace the game's own page.
 bool IsOpenableUrl(const std::string& url) {
@@ -63,18 +61,16 @@ EM_JS(int, JsOpen, (const char* utf8), {
 
 }  // namespace
 
-void SystemBridge::SetDryRun(bool dryRun) { g_dryRun = dryRun; }
-
-bool SystemBridge::dryRun() { return g_dryRun; }
+bool SystemBridge::dryRun() { return dryRun_.value_or(false); }
 
 bool SystemBridge::CopyToClipboard(const std::string& text) {
-    bridge::TheRecord().copied.push_back(text);
+    copied_.push_back(text);
     if (dryRun()) return true;
     return JsCopy(text.c_str()) != 0;
 }
 
 bool SystemBridge::OpenUrl(const std::string& url) {
-    bridge::TheRecord().opened.push_back(url);
+    opened_.push_back(url);
     if (!IsOpenableUrl(url)) {
         if (!StartsWith(url, "market://")) engine::Log::Warn("refused to open an address that is not a web address");
         return false;

@@ -7,11 +7,6 @@
 namespace platform {
 namespace {
 
-OverlayLanguage& Language() {
-    static OverlayLanguage language;
-    return language;
-}
-
 std::string Fill(std::string text, std::string_view number) {
     constexpr std::string_view kSlot = "{n}";
     if (const auto at = text.find(kSlot); at != std::string::npos) text.replace(at, kSlot.size(), number);
@@ -20,11 +15,8 @@ std::string Fill(std::string text, std::string_view number) {
 
 }  // namespace
 
-void SetOverlayLanguage(OverlayLanguage language) { Language() = std::move(language); }
-
-void ShowOverlayWord(engine::Text& label, std::string_view key, std::string_view english, float basePx,
-                     std::string_view number) {
-    const OverlayLanguage& language = Language();
+void ShowOverlayWord(const OverlayLanguage& language, engine::Text& label, std::string_view key,
+                     std::string_view english, float basePx, std::string_view number) {
     std::string text = language.translate ? language.translate(key) : std::string();
     if (text.empty()) text = english;
     text = Fill(std::move(text), number);

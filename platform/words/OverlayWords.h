@@ -1,7 +1,7 @@
 #pragma once
 // The words of the stand-in screens (the leaderboard, the advertisement). Each label asks
-// for a word by key, with its English text; the game hands in its language at start-up,
-// and without it the English text shows. "{n}" in a text stands for a number.
+// for a word by key, with its English text; the service set keeps one OverlayLanguage,
+// which the game fills in at start-up, and without it the English text shows. "{n}" in a text stands for a number.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,10 +21,8 @@ struct OverlayLanguage {
     std::function<void(engine::Text& label, const std::string& text, float basePx)> show;
 };
 
-void SetOverlayLanguage(OverlayLanguage language);
-
-// Shows the word on the label, "{n}" replaced by `number`.
-void ShowOverlayWord(engine::Text& label, std::string_view key, std::string_view english, float basePx,
-                     std::string_view number = {});
+// Shows the word on the label in `language`, "{n}" replaced by `number`.
+void ShowOverlayWord(const OverlayLanguage& language, engine::Text& label, std::string_view key,
+                     std::string_view english, float basePx, std::string_view number = {});
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Random.h"
-#include "engine/Singleton.h"
+#include "engine/TestReset.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toast.h"

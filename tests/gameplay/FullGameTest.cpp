@@ -38,7 +38,7 @@ TEST_F(GameplayTest, AWholeGameCanBePlayedToItsEnd) {
     EXPECT_EQ(spp().GetGameScore(), spp().GetLocalScore());
     // The back key on the game-over dialog starts the next game (once the game-over
     // advert in front of it has closed: the back key is the advert's while it shows).
-    while (platform::AdNetwork::IsShowing()) Step();
+    while (fixture::TheServices().ads.IsShowing()) Step();
     engine::World::Get().input().BackKey();
     Seconds(1);
     EXPECT_EQ(GridText(gm), std::string(25, '0'));

@@ -139,7 +139,7 @@ TEST_F(GameplayTest, BackKeyDeclinesTheOfferAndStartsANewGameFromGameOver) {
     EXPECT_EQ(spp().GetGameHeart(), 0);
     Seconds(1.5);
     EXPECT_TRUE(Shown(gm.dialogLose));
-    while (platform::AdNetwork::IsShowing()) Step();  // the advert takes the back key meanwhile
+    while (fixture::TheServices().ads.IsShowing()) Step();  // the advert takes the back key meanwhile
     engine::World::Get().input().BackKey();
     Step();
     Seconds(0.5);
@@ -167,7 +167,7 @@ TEST_F(GameplayTest, AFailedOrAbandonedVideoLeavesTheOfferOpenWithoutACountdown)
         StoreGame(kAlmostFull, "1");
         GamePlay::GameManager& gm = Start();
         LoseByFillingTheBoard(gm);
-        platform::AdNetwork::SetNextRewardedOutcome(outcome);
+        fixture::TheServices().ads.SetNextRewardedOutcome(outcome);
         Seconds(1);
         ContinueButton(gm).Click();
         Seconds(8);
@@ -207,7 +207,6 @@ TEST_F(GameplayTest, DiceFallingOffAfterAContinueNeverTakeThePointerFromTheTrayP
 // The leaderboard screen and a video sit over the game as screens of their own: the
 // back key belongs to them, and the game stays.
 TEST_F(GameplayTest, BackOverTheLeaderboardClosesItAndTheGameStays) {
-    platform::GameServices::ResetForTests();
     engine::World::Get().scenes().Register(1, "Menu", [] {});
     StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
     Start();
@@ -215,12 +214,12 @@ TEST_F(GameplayTest, BackOverTheLeaderboardClosesItAndTheGameStays) {
     ASSERT_NE(button, nullptr);
     button->GetComponent<engine::Button>()->Click();
     Seconds(1);  // the sign-in first
-    ASSERT_NE(platform::LeaderboardOverlay::Current(), nullptr);
+    ASSERT_NE(fixture::TheServices().gameServices.ShownBoard(), nullptr);
     engine::World::Get().input().BackKey();
     Seconds(0.5);
-    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(fixture::TheServices().gameServices.ShownBoard(), nullptr);
     EXPECT_EQ(engine::World::Get().scenes().activeScene(), GamePlay::kGamePlaySceneIndex);
-    EXPECT_FALSE(platform::AdNetwork::IsShowing());
+    EXPECT_FALSE(fixture::TheServices().ads.IsShowing());
     // The next back key is the game's again: it leaves for the menu.
     engine::World::Get().input().BackKey();
     Seconds(0.5);
@@ -234,7 +233,7 @@ TEST_F(GameplayTest, BackDuringTheContinueVideoKeepsTheOfferAndItsReward) {
     ASSERT_TRUE(Shown(gm.dialogContinue));
     ContinueButton(gm).Click();
     Seconds(1);  // loaded and playing
-    ASSERT_TRUE(platform::AdNetwork::IsShowing());
+    ASSERT_TRUE(fixture::TheServices().ads.IsShowing());
     engine::World::Get().input().BackKey();
     Seconds(4);
     EXPECT_EQ(engine::World::Get().scenes().activeScene(), GamePlay::kGamePlaySceneIndex);

@@ -161,7 +161,7 @@ TEST_F(GameplayTest, AFailedBoxVideoLeavesTheBoxFull) {
     spp().SetRewardBoxCount(8);
     StoreGame(BoardWith({{Sq(0, 0), 2}}), "3");
     GamePlay::GameManager& gm = Start();
-    platform::AdNetwork::SetNextRewardedOutcome(platform::RewardedOutcome::LoadFail);
+    fixture::TheServices().ads.SetNextRewardedOutcome(platform::RewardedOutcome::LoadFail);
     gm.btnRewardBox->Click();
     Seconds(4);
     EXPECT_FALSE(IsActive("dialogRewardBox"));
@@ -241,7 +241,7 @@ TEST_F(GameplayTest, TappingAnOlderBubbleRemovesTheNewerAndAFailedVideoGrantsNot
     Seconds(1);
     gm.CreateBubble(2);
     const engine::ObjectRef newer(gm.createdBubble());
-    platform::AdNetwork::SetNextRewardedOutcome(platform::RewardedOutcome::Close);
+    fixture::TheServices().ads.SetNextRewardedOutcome(platform::RewardedOutcome::Close);
     older->GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(newer);
     EXPECT_TRUE(older);  // drifts on
@@ -264,10 +264,10 @@ TEST_F(GameplayTest, ABubbleTappedAsTheLastGameEndsStillGrantsAfterTheGameOverAd
     support::Recorded().TakeShown();
     bubble->GetComponent<engine::Button>()->Click();
     Seconds(1);
-    ASSERT_TRUE(platform::AdNetwork::IsShowing());  // the interstitial
+    ASSERT_TRUE(fixture::TheServices().ads.IsShowing());  // the interstitial
     Seconds(8);
     EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{});
-    const auto events = platform::AdNetwork::TakeEvents();
+    const auto events = fixture::TheServices().ads.TakeEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), "rewarded earned"), events.end());
     // The game is over: the dynamite waits for the next game's first piece.
     EXPECT_EQ(std::vector<int>(gm.pendingGrants().begin(), gm.pendingGrants().end()), std::vector<int>{1});

@@ -146,7 +146,7 @@ TEST_F(DailyRewardTest, AFailedOrAbandonedVideoPaysNothingAndKeepsTheDialogOpen)
         Returning();
         Enter();
         Open();
-        platform::AdNetwork::SetNextRewardedOutcome(outcome);
+        fixture::TheServices().ads.SetNextRewardedOutcome(outcome);
         Press("x4Reward");
         Run(5);
         EXPECT_EQ(spp().GetCoin(), 0) << platform::ToString(outcome);

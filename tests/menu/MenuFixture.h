@@ -57,7 +57,7 @@ protected:
         fixture::ResetServices();
         engine::Canvas::SetWindowSize(1080, 1920);
         dir_ = fixture::MakeTestFolder("menu");
-        platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
+        fixture::TheServices().analytics.SetLogFile((dir_ / "analytics.jsonl").string());
         // 10 March 2031, 12:00 local time; it then runs with game time.
         std::tm noon{};
         noon.tm_year = 131;
@@ -140,7 +140,7 @@ protected:
         return t ? t->text : std::string("<none>");
     }
 
-    static std::vector<std::string> Events() { return platform::Analytics::TakeEventNames(); }
+    static std::vector<std::string> Events() { return fixture::TheServices().analytics.TakeEventNames(); }
     static bool Has(const std::vector<std::string>& v, const std::string& s) {
         return std::find(v.begin(), v.end(), s) != v.end();
     }

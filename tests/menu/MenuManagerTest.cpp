@@ -45,7 +45,8 @@ TEST_F(MenuTest, FreshInstallShowsThePrivacyNoticeAndSchedulesNothing) {
     Run(3);
     EXPECT_FALSE(Active("dialogRateUs"));
     EXPECT_FALSE(Active("dialogDailyReward"));
-    for (const auto& e : platform::AdNetwork::TakeEvents()) EXPECT_EQ(e.find("interstitial"), std::string::npos) << e;
+    for (const auto& e : fixture::TheServices().ads.TakeEvents())
+        EXPECT_EQ(e.find("interstitial"), std::string::npos) << e;
 }
 
 TEST_F(MenuTest, BothPromptsDueShowTheRatingAfterOneSecondAndTheRewardOnTopAfterTwo) {
@@ -67,7 +68,7 @@ TEST_F(MenuTest, BothPromptsDueShowTheRatingAfterOneSecondAndTheRewardOnTopAfter
     EXPECT_TRUE(Active("dialogDailyReward"));
     EXPECT_GT(Find("dialogDailyReward")->GetSiblingIndex(), Find("dialogRateUs")->GetSiblingIndex());
     bool requested = false;
-    for (const auto& e : platform::AdNetwork::TakeEvents()) requested |= e == "interstitial load";
+    for (const auto& e : fixture::TheServices().ads.TakeEvents()) requested |= e == "interstitial load";
     EXPECT_TRUE(requested);
 }
 
@@ -221,10 +222,10 @@ TEST_F(MenuTest, TheBackKeyBelongsToAVideoOrTheLeaderboardOnScreen) {
     Enter();
     Press("btnFreeCoin");
     Run(1.0);
-    ASSERT_TRUE(platform::AdNetwork::IsShowing());
+    ASSERT_TRUE(fixture::TheServices().ads.IsShowing());
     Back();
     Run(0.3);
-    EXPECT_TRUE(platform::AdNetwork::IsShowing());
+    EXPECT_TRUE(fixture::TheServices().ads.IsShowing());
     EXPECT_FALSE(Active("dialogQuit"));
     Run(4);
     EXPECT_TRUE(Shown("dialogCoin"));
@@ -232,10 +233,10 @@ TEST_F(MenuTest, TheBackKeyBelongsToAVideoOrTheLeaderboardOnScreen) {
     Press("btnCoinClaim");
     Run(0.6);
 
-    platform::LeaderboardOverlay::Open("board", {});
+    fixture::TheServices().gameServices.ShowLeaderboardUI("board");
     Step();
     Back();
-    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(fixture::TheServices().gameServices.ShownBoard(), nullptr);
     EXPECT_FALSE(Active("dialogQuit"));
     Back();
     EXPECT_TRUE(Shown("dialogQuit"));
@@ -346,7 +347,7 @@ TEST_F(MenuTest, SharingPaysTheBadgesBonusOnceAndOnlyWithTheBadge) {
     Press("btnShare");
     EXPECT_EQ(spp().GetCoin(), 0);
     EXPECT_FALSE(Active("dialogCoin"));
-    const auto copied = platform::SystemBridge::TakeCopied();
+    const auto copied = fixture::TheServices().bridge.TakeCopied();
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_NE(copied[0].find("My top score is : 321\n\nDownload link :\nhttps://"), std::string::npos) << copied[0];
     EXPECT_TRUE(Has(Events(), "CliCk_Share"));
@@ -385,7 +386,7 @@ TEST_F(MenuTest, TheFreeCoinVideoPaysBetween110And129) {
 TEST_F(MenuTest, AVideoThatFailsPaysNothingAndSaysSo) {
     Returning();
     Enter();
-    platform::AdNetwork::SetNextRewardedOutcome(platform::RewardedOutcome::ShowFail);
+    fixture::TheServices().ads.SetNextRewardedOutcome(platform::RewardedOutcome::ShowFail);
     Press("btnFreeCoin");
     EXPECT_TRUE(Active("dialogLoadingAd"));
     Run(3);
@@ -398,7 +399,7 @@ TEST_F(MenuTest, PrivacyOpensTheServersPage) {
     Returning();
     Enter();
     Press("btnPrivacy");
-    const auto opened = platform::SystemBridge::TakeOpened();
+    const auto opened = fixture::TheServices().bridge.TakeOpened();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].substr(0, 4), "http");
     EXPECT_NE(opened[0].find("/Quorvel/privacy_policy.html"), std::string::npos);
@@ -413,7 +414,7 @@ TEST_F(MenuTest, RatingOpensTheStorePageAndClearsTheFirstInstallFlag) {
     Press("btnRateUs");
     EXPECT_EQ(spp().GetIsFirstInstall(), 0);
     EXPECT_TRUE(Has(Events(), "Click_Rate_Us"));
-    const auto opened = platform::SystemBridge::TakeOpened();
+    const auto opened = fixture::TheServices().bridge.TakeOpened();
     ASSERT_FALSE(opened.empty());
     EXPECT_NE(opened[0].find("details?id="), std::string::npos);
 }
@@ -544,7 +545,7 @@ TEST_F(MenuTest, TheMenuHandleFollowsItsSceneAndTakesAPushRequest) {
     platform::PushMessage message;
     message.messageId = "handle-1";
     message.data["Tournament"] = "1";
-    EXPECT_TRUE(platform::PushService::Deliver(message));
+    EXPECT_TRUE(fixture::TheServices().push.Deliver(message));
     EXPECT_TRUE(screen->IsTournament);
     fixture::TheServices().messages.SetTournamentHandler(nullptr);
 }

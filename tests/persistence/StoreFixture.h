@@ -9,7 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
-#include "engine/Singleton.h"
+#include "engine/TestReset.h"
 #include "game/persistence/DateText.h"
 #include "game/persistence/Scramble.h"
 #include "game/persistence/Spp.h"

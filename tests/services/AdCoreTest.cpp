@@ -33,13 +33,13 @@ public:
     void Refuse() { RefuseShow(); }
 
 private:
-    BareAd() : AdCore("bare", "unit") {}
+    BareAd() : AdCore(fixture::TheServices().ads, "bare", "unit") {}
 };
 
 class AdCoreTest : public ServicesTest {
 protected:
     // Long enough for a load, and for an overlay to close itself.
-    static void Settle() { Run(platform::AdNetwork::timing().load + 1.5); }
+    static void Settle() { Run(fixture::TheServices().ads.timing().load + 1.5); }
 };
 
 TEST_F(AdCoreTest, EachStateTakesOnlyItsCallsAndEveryEventComesInALaterFrame) {
@@ -93,7 +93,7 @@ TEST_F(AdCoreTest, EachStateTakesOnlyItsCallsAndEveryEventComesInALaterFrame) {
         Settle();
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(ad->state(), c.after);
-        EXPECT_FALSE(platform::AdNetwork::IsShowing());
+        EXPECT_FALSE(fixture::TheServices().ads.IsShowing());
     }
 }
 
@@ -104,12 +104,13 @@ TEST_F(AdCoreTest, AClosedOverlayReportsOnceAndTheNetworkLogNamesTheKind) {
     Settle();
     ASSERT_TRUE(ad->Show());
     Step();
-    ASSERT_TRUE(platform::AdNetwork::IsShowing());
-    platform::AdNetwork::CloseShowing();
-    platform::AdNetwork::CloseShowing();
+    ASSERT_TRUE(fixture::TheServices().ads.IsShowing());
+    fixture::TheServices().ads.CloseShowing();
+    fixture::TheServices().ads.CloseShowing();
     Settle();
     EXPECT_EQ(events, (Strings{"loaded", "opening", "closed"}));
-    EXPECT_EQ(platform::AdNetwork::TakeEvents(), (Strings{"bare load", "bare loaded", "bare opening", "bare closed"}));
+    EXPECT_EQ(fixture::TheServices().ads.TakeEvents(),
+              (Strings{"bare load", "bare loaded", "bare opening", "bare closed"}));
 }
 
 TEST_F(AdCoreTest, ADroppedAdStillReportsWhatIsPending) {

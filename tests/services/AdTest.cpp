@@ -22,7 +22,7 @@ class AdTest : public ServicesTest {
 protected:
     // A rewarded ad whose events are written down, shown as soon as it loads.
     std::shared_ptr<platform::RewardedAd> Watch(Strings& events) {
-        auto ad = platform::RewardedAd::Create("unit");
+        auto ad = platform::RewardedAd::Create(fixture::TheServices().ads, "unit");
         ad->OnAdLoaded = [&events, raw = ad.get()] {
             events.push_back("loaded");
             raw->Show();
@@ -50,13 +50,13 @@ TEST_F(AdTest, EachScriptedOutcomeDeliversExactlyItsCallbacks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::ToString(c.outcome));
-        platform::AdNetwork::SetNextRewardedOutcome(c.outcome);
+        fixture::TheServices().ads.SetNextRewardedOutcome(c.outcome);
         Strings events;
         auto ad = Watch(events);
         EXPECT_TRUE(events.empty()) << "nothing arrives inside LoadAd";
         Run(6.0);
         EXPECT_EQ(events, c.events);
-        EXPECT_FALSE(platform::AdNetwork::IsShowing());
+        EXPECT_FALSE(fixture::TheServices().ads.IsShowing());
     }
     Strings events;
     auto ad = Watch(events);
@@ -67,23 +67,23 @@ TEST_F(AdTest, EachScriptedOutcomeDeliversExactlyItsCallbacks) {
 TEST_F(AdTest, RewardedVideoShowsAnOverlayForItsCountdown) {
     Strings events;
     auto ad = Watch(events);
-    Run(platform::AdNetwork::timing().load + 0.1);
-    ASSERT_TRUE(platform::AdNetwork::IsShowing());
+    Run(fixture::TheServices().ads.timing().load + 0.1);
+    ASSERT_TRUE(fixture::TheServices().ads.IsShowing());
     engine::GameObject* overlay = engine::World::Get().FindActive("Advertisement");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(engine::World::Get().roots().back(), overlay) << "in front of everything";
     engine::CreateObject("Late Effect");
     Step();
     EXPECT_EQ(engine::World::Get().roots().back(), overlay);
-    Run(platform::AdNetwork::timing().watch + platform::AdNetwork::timing().afterReward + 0.1);
-    EXPECT_FALSE(platform::AdNetwork::IsShowing());
+    Run(fixture::TheServices().ads.timing().watch + fixture::TheServices().ads.timing().afterReward + 0.1);
+    EXPECT_FALSE(fixture::TheServices().ads.IsShowing());
 }
 
 TEST_F(AdTest, ClosingTheOverlayBeforeTheEndEarnsNothing) {
     Strings events;
     auto ad = Watch(events);
-    Run(platform::AdNetwork::timing().load + 0.5);
-    ASSERT_TRUE(platform::AdNetwork::IsShowing());
+    Run(fixture::TheServices().ads.timing().load + 0.5);
+    ASSERT_TRUE(fixture::TheServices().ads.IsShowing());
     engine::GameObject* close = engine::World::Get().FindActive("Advertisement")->Find("Close");
     close->GetComponent<engine::Button>()->Click();
     Run(5.0);
@@ -133,10 +133,10 @@ TEST_F(PlacementTest, OnlyTheEarnedRewardEventGrants) {
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::ToString(c.outcome));
         rewards_ = 0;
-        platform::AdNetwork::SetNextRewardedOutcome(c.outcome);
+        fixture::TheServices().ads.SetNextRewardedOutcome(c.outcome);
         placement_->RequestVideo();
         EXPECT_TRUE(loading_->activeSelf()) << "the loading dialog shows while the video loads";
-        EXPECT_EQ(platform::Analytics::TakeEventNames(), Strings{"Continue_Video"});
+        EXPECT_EQ(fixture::TheServices().analytics.TakeEventNames(), Strings{"Continue_Video"});
         Run(6.0);
         EXPECT_EQ(rewards_, c.rewards);
         EXPECT_EQ(support::Recorded().TakeShown(), c.toasts);
@@ -167,11 +167,11 @@ TEST_F(PlacementTest, InterstitialShowsWhenLoadedAndFailsSilently) {
     lose.RequestInterstitial();
     Run(1.0);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(platform::AdNetwork::IsShowing());
-    Run(platform::AdNetwork::timing().interstitial + 0.2);
-    EXPECT_FALSE(platform::AdNetwork::IsShowing());
+    EXPECT_TRUE(fixture::TheServices().ads.IsShowing());
+    Run(fixture::TheServices().ads.timing().interstitial + 0.2);
+    EXPECT_FALSE(fixture::TheServices().ads.IsShowing());
 
-    platform::AdNetwork::SetInterstitialFill(false);
+    fixture::TheServices().ads.SetInterstitialFill(false);
     lose.RequestInterstitial();
     Run(1.0);
     EXPECT_EQ(shown, 1);
@@ -179,7 +179,7 @@ TEST_F(PlacementTest, InterstitialShowsWhenLoadedAndFailsSilently) {
 }
 
 TEST_F(PlacementTest, RunnerAdCommandScriptsTheNextVideo) {
-    Services::RegisterServiceCommands();
+    Services::RegisterServiceCommands(fixture::TheServices());
     const auto* ad = engine::CommandRegistry::Find("ad");
     ASSERT_NE(ad, nullptr);
     nlohmann::json out;
@@ -193,8 +193,8 @@ TEST_F(PlacementTest, RunnerAdCommandScriptsTheNextVideo) {
 }
 
 TEST_F(AdTest, RunnerEventsAndSoundsCommandsGiveWhatHappenedSinceTheLastCall) {
-    Services::RegisterServiceCommands();
-    platform::Analytics::LogEvent("New_Game");
+    Services::RegisterServiceCommands(fixture::TheServices());
+    fixture::TheServices().analytics.LogEvent("New_Game");
     nlohmann::json out;
     EXPECT_EQ((*engine::CommandRegistry::Find("events"))({}, out), "");
     EXPECT_EQ(out["events"], nlohmann::json::array({"New_Game"}));

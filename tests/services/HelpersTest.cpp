@@ -28,13 +28,14 @@ TEST_F(HelpersTest, EveryEventIsSentByItsExactNameAndWrittenAsOneJsonLine) {
     const std::vector<std::pair<int, std::string>> names = {
         {0, "New_Install"}, {5, "Continue_Video"},   {10, "CliCk_Share"},   {11, "Click_Rate_Us"},
         {16, "Buy_Theme"},  {19, "Open_Tournament"}, {22, "Select_French"}, {23, "Select_Hindi"}};
-    for (const auto& [value, name] : names) G::LogEvent(static_cast<AnalyticsEvents>(value));
+    for (const auto& [value, name] : names)
+        G::LogEvent(fixture::TheServices().analytics, static_cast<AnalyticsEvents>(value));
     for (int v = 0; v < Services::AnalyticsEventCount; ++v) {
         const auto ev = static_cast<AnalyticsEvents>(v);
         EXPECT_EQ(Services::AnalyticsEventFromName(Services::ToString(ev)), ev) << v;
     }
 
-    const auto sent = platform::Analytics::TakeEventNames();
+    const auto sent = fixture::TheServices().analytics.TakeEventNames();
     ASSERT_EQ(sent.size(), names.size());
     std::istringstream file(ReadFile(dir_ / "analytics.jsonl"));
     std::string line;
@@ -47,7 +48,7 @@ TEST_F(HelpersTest, EveryEventIsSentByItsExactNameAndWrittenAsOneJsonLine) {
         EXPECT_TRUE(json.at("time").is_string());
     }
     EXPECT_EQ(i, names.size());
-    EXPECT_TRUE(platform::Analytics::TakeEventNames().empty()) << "taken once";
+    EXPECT_TRUE(fixture::TheServices().analytics.TakeEventNames().empty()) << "taken once";
 }
 
 TEST_F(HelpersTest, LanguageListPositionsMapToTheirEvents) {
@@ -87,8 +88,8 @@ TEST_F(HelpersTest, StorePageAcceptsOnlyReverseDomainIdsAndEncodesThem) {
           "com.x?id=y", "com.x#y", "com.x%2F", "-com.x", "com.x\n.y", "javascript:alert.x"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(G::StorePageAddresses(fixture::TheServices().settings, bad));
-        G::GoToGooglePage(fixture::TheServices().settings, std::string(bad));
-        EXPECT_TRUE(platform::SystemBridge::TakeOpened().empty());
+        G::GoToGooglePage(fixture::TheServices().bridge, fixture::TheServices().settings, std::string(bad));
+        EXPECT_TRUE(fixture::TheServices().bridge.TakeOpened().empty());
     }
     EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), "store page refused"));
 
@@ -97,11 +98,12 @@ TEST_F(HelpersTest, StorePageAcceptsOnlyReverseDomainIdsAndEncodesThem) {
     EXPECT_EQ(page->web, "https://play.google.com/store/apps/details?id=com.Other_app.v2");
     EXPECT_EQ(page->market, "market://details?id=com.Other_app.v2");
 
-    G::GoToGooglePage(fixture::TheServices().settings, std::string(" \tcom.other.app \n"));
-    EXPECT_EQ(platform::SystemBridge::TakeOpened(),
+    G::GoToGooglePage(fixture::TheServices().bridge, fixture::TheServices().settings,
+                      std::string(" \tcom.other.app \n"));
+    EXPECT_EQ(fixture::TheServices().bridge.TakeOpened(),
               std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.other.app"});
-    G::GoToGooglePage(fixture::TheServices().settings);
-    EXPECT_EQ(platform::SystemBridge::TakeOpened(),
+    G::GoToGooglePage(fixture::TheServices().bridge, fixture::TheServices().settings);
+    EXPECT_EQ(fixture::TheServices().bridge.TakeOpened(),
               std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
                                        fixture::TheServices().settings.ApplicationId()});
 }
@@ -129,8 +131,8 @@ TEST_F(HelpersTest, SettingsComeFromTheEnvironmentOnlyWhenUsable) {
 
 TEST_F(HelpersTest, ShareCopiesTheBodyShowsAToastAndLogsIt) {
     const std::string body = "My best: 1234\n\nGet it: $(rm -rf ~) `x` \"q\"";
-    G::ShareText(fixture::TheServices().languages, "Quorvel Game", body);
-    EXPECT_EQ(platform::SystemBridge::TakeCopied(), std::vector<std::string>{body});
+    G::ShareText(fixture::TheServices().bridge, fixture::TheServices().languages, "Quorvel Game", body);
+    EXPECT_EQ(fixture::TheServices().bridge.TakeCopied(), std::vector<std::string>{body});
     EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
     EXPECT_TRUE(LogHas(support::Recorded().TakeLines(), body));
 }
@@ -201,35 +203,35 @@ TEST_F(HelpersTest, ShareAndLinksReachTheDesktopThroughTheEngineShellOnly) {
     struct Restore {
         ~Restore() {
             engine::Shell::SetBackend(nullptr);
-            platform::SystemBridge::SetDryRun(true);
+            fixture::TheServices().bridge.SetDryRun(true);
         }
     } restore;
     engine::Shell::SetBackend(&shell);
-    platform::SystemBridge::SetDryRun(false);
+    fixture::TheServices().bridge.SetDryRun(false);
     const std::string body = "My best: 1234\n$(touch x) `id` ; | & \"q\"";
-    G::ShareText(fixture::TheServices().languages, "Quorvel Game", body);
+    G::ShareText(fixture::TheServices().bridge, fixture::TheServices().languages, "Quorvel Game", body);
     EXPECT_EQ(shell.clipboard, std::vector<std::string>{body}) << "the text arrives verbatim";
     EXPECT_EQ(support::Recorded().TakeShown().size(), 1u);
 
     // Refused addresses never reach the desktop; market links have no desktop program.
     for (const char* bad : {"file:///etc/passwd", "-v", "javascript:alert(1)", "https://a b", "market://details?id=a"})
-        EXPECT_FALSE(platform::SystemBridge::OpenUrl(bad)) << bad;
-    EXPECT_TRUE(platform::SystemBridge::OpenUrl("https://example.org/a?b=c"));
+        EXPECT_FALSE(fixture::TheServices().bridge.OpenUrl(bad)) << bad;
+    EXPECT_TRUE(fixture::TheServices().bridge.OpenUrl("https://example.org/a?b=c"));
     EXPECT_EQ(shell.opened, std::vector<std::string>{"https://example.org/a?b=c"});
 
     // A desktop that refuses, or none at all (the headless runner): the share says so.
     shell.answer = false;
-    EXPECT_FALSE(platform::SystemBridge::CopyToClipboard("x"));
+    EXPECT_FALSE(fixture::TheServices().bridge.CopyToClipboard("x"));
     engine::Shell::SetBackend(nullptr);
-    EXPECT_FALSE(platform::SystemBridge::CopyToClipboard("x"));
-    EXPECT_FALSE(platform::SystemBridge::OpenUrl("https://example.org/"));
+    EXPECT_FALSE(fixture::TheServices().bridge.CopyToClipboard("x"));
+    EXPECT_FALSE(fixture::TheServices().bridge.OpenUrl("https://example.org/"));
     EXPECT_EQ(shell.clipboard.size(), 2u);
 }
 
 TEST_F(HelpersTest, BrowserOpensOnlyWebAndStoreAddresses) {
-    EXPECT_TRUE(platform::SystemBridge::OpenUrl("https://example.org/a?b=c"));
+    EXPECT_TRUE(fixture::TheServices().bridge.OpenUrl("https://example.org/a?b=c"));
     for (const char* bad : {"file:///etc/passwd", "-v", "javascript:alert(1)", "https://a b", "https://a\nb"})
-        EXPECT_FALSE(platform::SystemBridge::OpenUrl(bad)) << bad;
+        EXPECT_FALSE(fixture::TheServices().bridge.OpenUrl(bad)) << bad;
 }
 
 TEST_F(HelpersTest, DestroyAfterRemovesItsObjectAfterItsTime) {

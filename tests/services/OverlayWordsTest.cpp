@@ -12,16 +12,14 @@ namespace {
 class OverlayWordsTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::World::Reset(); }
-    void TearDown() override {
-        platform::SetOverlayLanguage({});
-        engine::World::Reset();
-    }
+    void TearDown() override { engine::World::Reset(); }
     engine::Text& Label() { return engine::CreateObject("Countdown").AddComponent<engine::Text>("", 10.f); }
 };
 
 TEST_F(OverlayWordsTest, EnglishUntilTheGameGivesItsLanguageThenTheGamesTextAndLook) {
     engine::Text& label = Label();
-    platform::ShowOverlayWord(label, "adrin", "Reward in {n}", 64, "3");
+    platform::OverlayLanguage english;
+    platform::ShowOverlayWord(english, label, "adrin", "Reward in {n}", 64, "3");
     EXPECT_EQ(label.text, "Reward in 3");
     EXPECT_EQ(label.fontSize, 64);
 
@@ -32,13 +30,12 @@ TEST_F(OverlayWordsTest, EnglishUntilTheGameGivesItsLanguageThenTheGamesTextAndL
         shown.fontSize = basePx + 10;
         shown.font = "Fonts/hi";
     };
-    platform::SetOverlayLanguage(language);
-    platform::ShowOverlayWord(label, "adrin", "Reward in {n}", 64, "2");
+    platform::ShowOverlayWord(language, label, "adrin", "Reward in {n}", 64, "2");
     EXPECT_EQ(label.text, "[2 s]") << "the number is filled in before the script's conversion";
     EXPECT_EQ(label.fontSize, 74);
     EXPECT_EQ(label.font, "Fonts/hi");
     // A key the game has no text for keeps its English words, in the game's look.
-    platform::ShowOverlayWord(label, "lbcl", "Close", 54);
+    platform::ShowOverlayWord(language, label, "lbcl", "Close", 54);
     EXPECT_EQ(label.text, "[Close]");
 }
 

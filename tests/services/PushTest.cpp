@@ -29,10 +29,10 @@ protected:
 };
 
 TEST_F(PushTest, ServiceSubscribesToTheTopicOnceAvailable) {
-    EXPECT_FALSE(platform::PushService::HasMessageHandler());
+    EXPECT_FALSE(fixture::TheServices().push.HasMessageHandler());
     StartService();
-    EXPECT_TRUE(platform::PushService::HasMessageHandler());
-    EXPECT_EQ(platform::PushService::Topics(), std::vector<std::string>{"GooglePlayTopic"});
+    EXPECT_TRUE(fixture::TheServices().push.HasMessageHandler());
+    EXPECT_EQ(fixture::TheServices().push.Topics(), std::vector<std::string>{"GooglePlayTopic"});
 }
 
 TEST_F(PushTest, MessagesOpenStorePagesAndRaiseTheTournamentFlag) {
@@ -54,15 +54,15 @@ TEST_F(PushTest, MessagesOpenStorePagesAndRaiseTheTournamentFlag) {
     };
     for (const auto& c : cases) {
         raised = 0;
-        EXPECT_TRUE(platform::PushService::Deliver({"test", "m", c.data}));
-        EXPECT_EQ(platform::SystemBridge::TakeOpened(), c.opened);
+        EXPECT_TRUE(fixture::TheServices().push.Deliver({"test", "m", c.data}));
+        EXPECT_EQ(fixture::TheServices().bridge.TakeOpened(), c.opened);
         EXPECT_EQ(raised, c.raised);
     }
 }
 
 TEST_F(PushTest, TournamentRequestBeforeTheMenuIsKeptForIt) {
     StartService();
-    platform::PushService::Deliver({"test", "m", {{"Tournament", "1"}}});
+    fixture::TheServices().push.Deliver({"test", "m", {{"Tournament", "1"}}});
     int raised = 0;
     fixture::TheServices().messages.SetTournamentHandler([&] { ++raised; });
     EXPECT_EQ(raised, 1);
@@ -73,7 +73,7 @@ TEST_F(PushTest, AFileTheInboxCannotRemoveIsDeliveredOnceAndAChangedOneAgain) {
     StartService();
     int raised = 0;
     fixture::TheServices().messages.SetTournamentHandler([&] { ++raised; });
-    platform::PushService::SetRemoveForTests([](const std::filesystem::path&) { return false; });
+    fixture::TheServices().push.SetRemoveForTests([](const std::filesystem::path&) { return false; });
     WriteFile(Inbox() / "a.json", R"({"Tournament": "1"})");
     Run(5.1);
     EXPECT_EQ(raised, 1);
@@ -81,7 +81,7 @@ TEST_F(PushTest, AFileTheInboxCannotRemoveIsDeliveredOnceAndAChangedOneAgain) {
     WriteFile(Inbox() / "a.json", R"({"Tournament": "1", "n": "2"})");  // a new message, same name
     Run(1.0);
     EXPECT_EQ(raised, 2);
-    platform::PushService::SetRemoveForTests({});
+    fixture::TheServices().push.SetRemoveForTests({});
 }
 
 TEST_F(PushTest, InboxDeliversGoodFilesAndSetsAsideBrokenOnes) {
@@ -96,7 +96,7 @@ TEST_F(PushTest, InboxDeliversGoodFilesAndSetsAsideBrokenOnes) {
     WriteFile(Inbox() / "f.txt", R"({"Tournament": "1"})");
     Run(1.1);  // the inbox is read once a second
 
-    EXPECT_EQ(platform::SystemBridge::TakeOpened(), std::vector<std::string>{kStore + "com.other.app"});
+    EXPECT_EQ(fixture::TheServices().bridge.TakeOpened(), std::vector<std::string>{kStore + "com.other.app"});
     EXPECT_EQ(raised, 1);
     EXPECT_FALSE(std::filesystem::exists(Inbox() / "a.json")) << "a delivered file goes";
     for (const char* bad : {"b.json", "c.json", "d.json"}) {
@@ -117,12 +117,12 @@ TEST_F(PushTest, InboxDeliversGoodFilesAndSetsAsideBrokenOnes) {
 }
 
 TEST_F(PushTest, NothingIsDeliveredBeforeTheServiceIsSetUp) {
-    EXPECT_FALSE(platform::PushService::Deliver({"test", "m", {{"GooglePage", ""}}}));
-    EXPECT_TRUE(platform::SystemBridge::TakeOpened().empty());
+    EXPECT_FALSE(fixture::TheServices().push.Deliver({"test", "m", {{"GooglePage", ""}}}));
+    EXPECT_TRUE(fixture::TheServices().bridge.TakeOpened().empty());
 }
 
 TEST_F(PushTest, RunnerPushCommandDeliversItsKeyValuePairs) {
-    Services::RegisterServiceCommands();
+    Services::RegisterServiceCommands(fixture::TheServices());
     StartService();
     const auto* push = engine::CommandRegistry::Find("push");
     ASSERT_NE(push, nullptr);
@@ -130,7 +130,7 @@ TEST_F(PushTest, RunnerPushCommandDeliversItsKeyValuePairs) {
     EXPECT_EQ((*push)({{"GooglePage=com.other.app", "Tournament=1"}, ""}, out), "");
     EXPECT_EQ(out["delivered"], true);
     EXPECT_EQ(out["data"]["GooglePage"], "com.other.app");
-    EXPECT_EQ(platform::SystemBridge::TakeOpened(), std::vector<std::string>{kStore + "com.other.app"});
+    EXPECT_EQ(fixture::TheServices().bridge.TakeOpened(), std::vector<std::string>{kStore + "com.other.app"});
     EXPECT_TRUE(fixture::TheServices().messages.TakePendingTournament());
 
     nlohmann::json bad;

@@ -37,8 +37,8 @@ protected:
         fixture::ResetServices();
         engine::Canvas::SetWindowSize(1080, 1920);
         dir_ = fixture::MakeTestFolder("services");
-        platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
-        platform::PushService::SetInboxDir((dir_ / "inbox").string());
+        fixture::TheServices().analytics.SetLogFile((dir_ / "analytics.jsonl").string());
+        fixture::TheServices().push.SetInboxDir((dir_ / "inbox").string());
         Drop();
     }
     void TearDown() override {

@@ -96,7 +96,7 @@ TEST_F(AdIdFetchTest, FiveIdsWithBlanksAreStoredPermutedAndUsedPlain) {
     fixture::TheServices().spp.AdKeys.reset();
     fixture::TheServices().spp.GetAdKeys();
     EXPECT_EQ(fixture::TheServices().spp.AdKeys, kServed);
-    EXPECT_EQ(platform::AdNetwork::AppId(), kServed.idI);
+    EXPECT_EQ(fixture::TheServices().ads.AppId(), kServed.idI);
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "advertising ids: received from the server"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(AdIdFetchTest, RefusedRepliesKeepTheStoredIds) {
         StartAndFetch();
         EXPECT_EQ(StoredText(), before);
         EXPECT_EQ(fixture::TheServices().spp.AdKeys, kStored);
-        EXPECT_EQ(platform::AdNetwork::AppId(), kStored.idI);
+        EXPECT_EQ(fixture::TheServices().ads.AppId(), kStored.idI);
         const auto lines = support::Recorded().TakeLines();
         EXPECT_TRUE(Has(lines, c.logged));
         EXPECT_TRUE(Has(lines, "using the stored ids"));
@@ -140,7 +140,7 @@ TEST_F(AdIdFetchTest, FiveFieldsWithAnUnusableIdStoreTheBuiltInIds) {
     Serve(200, P(kServed.idI) + "|x|" + P(kServed.bnrB) + "|" + P(kServed.intrI) + "|" + P(kServed.nvn));
     StartAndFetch();
     EXPECT_EQ(StoredText(), StoredFormOf(MyAdKeys::Defaults()));
-    EXPECT_EQ(platform::AdNetwork::AppId(), MyAdKeys::Defaults().idI);
+    EXPECT_EQ(fixture::TheServices().ads.AppId(), MyAdKeys::Defaults().idI);
 }
 
 TEST_F(AdIdFetchTest, ServerDownWithNothingStoredStoresAndUsesTheBuiltInIds) {
@@ -149,7 +149,7 @@ TEST_F(AdIdFetchTest, ServerDownWithNothingStoredStoresAndUsesTheBuiltInIds) {
     StartAndFetch();
     EXPECT_EQ(requests_, 0);
     EXPECT_EQ(StoredText(), StoredFormOf(MyAdKeys::Defaults()));
-    EXPECT_EQ(platform::AdNetwork::AppId(), MyAdKeys::Defaults().idI);
+    EXPECT_EQ(fixture::TheServices().ads.AppId(), MyAdKeys::Defaults().idI);
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "advertising ids: server not reached"));
 }
 
@@ -167,14 +167,14 @@ TEST_F(AdIdFetchTest, FetchSlowerThanTheBarLeavesTheStartToTheStoredIds) {
     }
     ASSERT_EQ(World::Get().scenes().activeScene(), 1);
     // Initialised at 100 without an application id; the placements read the stored ids.
-    EXPECT_TRUE(platform::AdNetwork::IsInitialized());
-    EXPECT_EQ(platform::AdNetwork::AppId(), "");
+    EXPECT_TRUE(fixture::TheServices().ads.IsInitialized());
+    EXPECT_EQ(fixture::TheServices().ads.AppId(), "");
     EXPECT_EQ(fixture::TheServices().spp.AdKeys, kStored);
     // The late reply went with the splash: nothing is stored from it.
     ASSERT_TRUE(RunUntil([] { return engine::Http::pending() == 0; }));
     Step(2);
     EXPECT_EQ(StoredText(), StoredFormOf(kStored));
-    EXPECT_EQ(platform::AdNetwork::AppId(), "");
+    EXPECT_EQ(fixture::TheServices().ads.AppId(), "");
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 namespace startuptest {
 namespace {
 
-using platform::GameServices;
 using Services::Leader;
 
 class LeaderTest : public StartupTest {
@@ -42,9 +41,16 @@ protected:
         Run(1.0);
         return support::Recorded().TakeLines();
     }
+    // The entry a client of the next run reads back from `file`.
+    static std::optional<long long> Relaunched(const std::string& file) {
+        const platform::OverlayLanguage words;
+        platform::GameServices next({}, words);
+        next.SetStoreFile(file);
+        return next.OnlineBest();
+    }
     static std::vector<long long> Reported() {
         std::vector<long long> out;
-        for (const auto& r : GameServices::TakeReports()) out.push_back(r.score);
+        for (const auto& r : fixture::TheServices().gameServices.TakeReports()) out.push_back(r.score);
         return out;
     }
 
@@ -68,10 +74,10 @@ TEST_F(LeaderTest, SignInAdoptsOnlyAHigherOnlineBest) {
         SCOPED_TRACE("stored " + std::to_string(c.stored));
         SetUp();
         Store().SetScore(c.stored);
-        GameServices::SetOnlineBest(c.online);
+        fixture::TheServices().gameServices.SetOnlineBest(c.online);
         const auto lines = SignIn();
         EXPECT_TRUE(Has(lines, "Login Sucess"));
-        EXPECT_TRUE(GameServices::IsAuthenticated());
+        EXPECT_TRUE(fixture::TheServices().gameServices.IsAuthenticated());
         EXPECT_EQ(Store().GetScore(), c.expected);
         EXPECT_EQ(refreshes_, c.menuRefreshed ? 1 : 0);
         EXPECT_TRUE(support::Recorded().TakeShown().empty());
@@ -80,33 +86,33 @@ TEST_F(LeaderTest, SignInAdoptsOnlyAHigherOnlineBest) {
 }
 
 TEST_F(LeaderTest, FailedStartupSignInOnlyLogs) {
-    GameServices::SetSignInSucceeds(false);
-    GameServices::SetOnlineBest(300);
+    fixture::TheServices().gameServices.SetSignInSucceeds(false);
+    fixture::TheServices().gameServices.SetOnlineBest(300);
     Store().SetScore(120);
     const auto lines = SignIn();
     EXPECT_TRUE(Has(lines, "Login failed"));
     EXPECT_FALSE(Has(lines, "Login Sucess"));
-    EXPECT_FALSE(GameServices::IsAuthenticated());
+    EXPECT_FALSE(fixture::TheServices().gameServices.IsAuthenticated());
     EXPECT_EQ(Store().GetScore(), 120);
     EXPECT_TRUE(support::Recorded().TakeShown().empty());
-    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(fixture::TheServices().gameServices.ShownBoard(), nullptr);
 }
 
 TEST_F(LeaderTest, ButtonWhileSignedOutSignsInPullsAndOpensTheScreen) {
-    GameServices::SetOnlineBest(300);
+    fixture::TheServices().gameServices.SetOnlineBest(300);
     Store().SetScore(120);
     fixture::TheServices().leader.BtnLeaderBoard();
     // Signed out: the report is dropped, not queued.
-    EXPECT_EQ(platform::Analytics::TakeEventNames(), std::vector<std::string>{"Open_Leaderboard"});
+    EXPECT_EQ(fixture::TheServices().analytics.TakeEventNames(), std::vector<std::string>{"Open_Leaderboard"});
     Run(1.0);
-    EXPECT_TRUE(GameServices::IsAuthenticated());
+    EXPECT_TRUE(fixture::TheServices().gameServices.IsAuthenticated());
     EXPECT_TRUE(Reported().empty());
-    EXPECT_EQ(GameServices::TakeShownCount(), 1);
-    ASSERT_NE(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(fixture::TheServices().gameServices.TakeShownCount(), 1);
+    ASSERT_NE(fixture::TheServices().gameServices.ShownBoard(), nullptr);
     EXPECT_EQ(Store().GetScore(), 300);
     // The screen lists the entry and closes with its button.
     EXPECT_NE(engine::World::Get().FindActive("Row0"), nullptr);
-    platform::LeaderboardOverlay::Current()->Close();
+    fixture::TheServices().gameServices.ShownBoard()->Close();
     Step();
     EXPECT_EQ(engine::World::Get().FindActive("Leaderboard"), nullptr);
 }
@@ -116,7 +122,8 @@ TEST_F(LeaderTest, ButtonWhileSignedOutSignsInPullsAndOpensTheScreen) {
 TEST_F(LeaderTest, TheScreenListsRanksNamesAndScoresAndMarksThePlayersRow) {
     const std::vector<platform::LeaderboardEntry> rows = {
         {"Alice", 9000, "9000", 1, false}, {"You", 4820, "4820", 2, true}, {"Bob", 120, "120", 3, false}};
-    platform::LeaderboardOverlay::Open("board", rows);
+    platform::LeaderboardOverlay& board =
+        platform::LeaderboardOverlay::Open(fixture::TheServices().overlayWords, "board", rows);
     engine::World& w = engine::World::Get();
     auto textOf = [&](const std::string& path) {
         const engine::GameObject* o = w.FindActive("Leaderboard")->Find(path);
@@ -138,16 +145,16 @@ TEST_F(LeaderTest, TheScreenListsRanksNamesAndScoresAndMarksThePlayersRow) {
         return std::pair{c.y - size.y / 2, c.y + size.y / 2};  // top and bottom, downwards
     };
     EXPECT_LE(box("Title").second, box("Span").first);
-    platform::LeaderboardOverlay::Current()->Close();
+    board.Close();
 }
 
 TEST_F(LeaderTest, ButtonWithAFailedSignInShowsOnlyTheToast) {
-    GameServices::SetSignInSucceeds(false);
+    fixture::TheServices().gameServices.SetSignInSucceeds(false);
     fixture::TheServices().leader.BtnLeaderBoard();
     Run(1.0);
     EXPECT_EQ(support::Recorded().TakeShown(), std::vector<std::string>{"Error in login"});
-    EXPECT_EQ(GameServices::TakeShownCount(), 0);
-    EXPECT_EQ(platform::LeaderboardOverlay::Current(), nullptr);
+    EXPECT_EQ(fixture::TheServices().gameServices.TakeShownCount(), 0);
+    EXPECT_EQ(fixture::TheServices().gameServices.ShownBoard(), nullptr);
 }
 
 TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
@@ -163,7 +170,7 @@ TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
     Run(0.5);
     EXPECT_EQ(Reported(), std::vector<long long>{90});
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Update Score Success"));
-    EXPECT_EQ(GameServices::OnlineBest(), 90);
+    EXPECT_EQ(fixture::TheServices().gameServices.OnlineBest(), 90);
 
     Store().SetScore(1000);
     Store().AddLocalScore(5);  // 95, below the best
@@ -178,13 +185,13 @@ TEST_F(LeaderTest, ANewBestIsReportedOnceAndOnlyWhileSignedIn) {
 
 TEST_F(LeaderTest, AFailedReportIsLoggedAndNotRetried) {
     SignIn();
-    GameServices::SetReportsSucceed(false);
+    fixture::TheServices().gameServices.SetReportsSucceed(false);
     Store().SetScore(40);
     fixture::TheServices().leader.SubmitNewRecord();
     Run(2.0);
     EXPECT_EQ(Reported(), std::vector<long long>{40});
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Update Score Fail"));
-    EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
+    EXPECT_EQ(fixture::TheServices().gameServices.OnlineBest(), std::nullopt);
 }
 
 TEST_F(LeaderTest, AnEntryThatIsNotAWholeNumberKeepsTheStoredScore) {
@@ -209,12 +216,12 @@ TEST_F(LeaderTest, AnEntryThatIsNotAWholeNumberKeepsTheStoredScore) {
 }
 
 TEST_F(LeaderTest, NoNetworkMeansNoPull) {
-    GameServices::SetOnlineBest(300);
+    fixture::TheServices().gameServices.SetOnlineBest(300);
     Store().SetScore(120);
     SignIn();
-    GameServices::SetNetworkReachable(false);
+    fixture::TheServices().gameServices.SetNetworkReachable(false);
     EXPECT_TRUE(fixture::TheServices().leader.IsInternetDisconnected());
-    GameServices::SetOnlineBest(900);
+    fixture::TheServices().gameServices.SetOnlineBest(900);
     fixture::TheServices().leader.GetTopScore();
     Run(1.0);
     EXPECT_EQ(Store().GetScore(), 300);
@@ -231,18 +238,16 @@ TEST_F(LeaderTest, TheServicesMakeOnePersistentLeader) {
 
 TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
     const std::string file = (dir_ / "leaderboard.json").string();
-    GameServices::SetStoreFile(file);
+    fixture::TheServices().gameServices.SetStoreFile(file);
     SignIn();
     Store().SetScore(640);
     fixture::TheServices().leader.SubmitNewRecord();
     Run(0.5);
-    GameServices::ResetForTests();
-    GameServices::SetStoreFile(file);
-    EXPECT_EQ(GameServices::OnlineBest(), 640);
+    EXPECT_EQ(Relaunched(file), 640);
 
     std::ofstream(file) << "{\"best\": \"lots\"";
-    GameServices::SetStoreFile(file);
-    EXPECT_EQ(GameServices::OnlineBest(), std::nullopt);
+    fixture::TheServices().gameServices.SetStoreFile(file);
+    EXPECT_EQ(fixture::TheServices().gameServices.OnlineBest(), std::nullopt);
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "leaderboard file"));
 }
 
@@ -250,8 +255,8 @@ TEST_F(LeaderTest, TheOnlineEntryOutlivesTheProcessInItsFile) {
 // of 0) keeps the entry already in the file instead of renaming an empty one over it.
 TEST_F(LeaderTest, AFailedWriteOfTheEntryFileKeepsTheOldOne) {
     const std::string file = (dir_ / "leaderboard.json").string();
-    GameServices::SetStoreFile(file);
-    GameServices::SetOnlineBest(640);
+    fixture::TheServices().gameServices.SetStoreFile(file);
+    fixture::TheServices().gameServices.SetOnlineBest(640);
     support::Recorded().TakeLines();
 
     struct sigaction ignore {
@@ -263,14 +268,12 @@ TEST_F(LeaderTest, AFailedWriteOfTheEntryFileKeepsTheOldOne) {
     rlimit none = saved;
     none.rlim_cur = 0;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    GameServices::SetOnlineBest(700);
+    fixture::TheServices().gameServices.SetOnlineBest(700);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::sigaction(SIGXFSZ, &old, nullptr);
 
     EXPECT_TRUE(Has(support::Recorded().TakeLines(), "cannot write the leaderboard file"));
-    GameServices::ResetForTests();
-    GameServices::SetStoreFile(file);
-    EXPECT_EQ(GameServices::OnlineBest(), 640);
+    EXPECT_EQ(Relaunched(file), 640);
 }
 
 }  // namespace

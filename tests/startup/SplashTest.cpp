@@ -65,7 +65,7 @@ TEST_F(SplashTest, BarPausesTwiceSignsInAtTheSecondPauseAndLoadsTheMenu) {
                 break;
             }
             const int number = std::stoi(Label());
-            if (signInShown < 0 && platform::GameServices::IsActivated()) {
+            if (signInShown < 0 && fixture::TheServices().gameServices.IsActivated()) {
                 signInShown = number;
                 signInBefore = shown;
             }
@@ -104,7 +104,8 @@ TEST_F(SplashTest, BarPausesTwiceSignsInAtTheSecondPauseAndLoadsTheMenu) {
         EXPECT_NE(World::Get().FindActive("MenuStub"), nullptr);
         EXPECT_EQ(World::Get().FindActive("Splash"), nullptr);
         EXPECT_TRUE(Has(support::Recorded().TakeLines(), "Login Sucess"));
-        EXPECT_EQ(platform::Analytics::TakeEventNames(), (std::vector<std::string>{"Daily_Open", "New_Install"}));
+        EXPECT_EQ(fixture::TheServices().analytics.TakeEventNames(),
+                  (std::vector<std::string>{"Daily_Open", "New_Install"}));
         TearDown();
     }
 }
@@ -118,11 +119,11 @@ TEST_F(SplashTest, MusicStartsAndPushMessagesAreWatchedAfterTheSplash) {
     RunToMenu();
     ASSERT_EQ(World::Get().scenes().activeScene(), 1);
     EXPECT_FALSE(fixture::TheServices().leader.gameObject().destroyed());
-    EXPECT_TRUE(platform::PushService::HasMessageHandler());
-    const auto topics = platform::PushService::Topics();
+    EXPECT_TRUE(fixture::TheServices().push.HasMessageHandler());
+    const auto topics = fixture::TheServices().push.Topics();
     EXPECT_NE(std::find(topics.begin(), topics.end(), "GooglePlayTopic"), topics.end());
     // The ad network is up even though no server answered.
-    EXPECT_TRUE(platform::AdNetwork::IsInitialized());
+    EXPECT_TRUE(fixture::TheServices().ads.IsInitialized());
 }
 
 TEST_F(SplashTest, NewInstallGoesOutOnlyWhileTheFirstInstallFlagIsSet) {
@@ -136,7 +137,7 @@ TEST_F(SplashTest, NewInstallGoesOutOnlyWhileTheFirstInstallFlagIsSet) {
         fixture::TheServices().spp.SetIsFirstInstall(c.flag);
         World::Get().scenes().LoadSceneNow(0);
         RunToMenu();
-        EXPECT_EQ(platform::Analytics::TakeEventNames(), c.events);
+        EXPECT_EQ(fixture::TheServices().analytics.TakeEventNames(), c.events);
         // The splash leaves the flag to the menu.
         EXPECT_EQ(fixture::TheServices().spp.GetIsFirstInstall(), c.flag);
         TearDown();

@@ -47,8 +47,8 @@ protected:
         fixture::ResetServices();
         engine::Canvas::SetWindowSize(1080, 1920);
         dir_ = fixture::MakeTestFolder("startup");
-        platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
-        platform::PushService::SetInboxDir((dir_ / "inbox").string());
+        fixture::TheServices().analytics.SetLogFile((dir_ / "analytics.jsonl").string());
+        fixture::TheServices().push.SetInboxDir((dir_ / "inbox").string());
         SetServer("http://127.0.0.1:" + std::to_string(ClosedPort()));
         Drop();
     }

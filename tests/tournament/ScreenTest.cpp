@@ -67,7 +67,7 @@ protected:
         fixture::ResetServices();  // without the runner's minimal dialog
         engine::Canvas::SetWindowSize(1080, 1920);
         dir_ = fixture::MakeTestFolder("tournament-screen");
-        platform::Analytics::SetLogFile((dir_ / "analytics.jsonl").string());
+        fixture::TheServices().analytics.SetLogFile((dir_ / "analytics.jsonl").string());
         // A returning player: no privacy notice, no prompts.
         Store().SetIsFirstInstall(0);
         Store().SetIsFirstGame(false);

@@ -1,4 +1,4 @@
-#include "engine/Singleton.h"
+#include "engine/TestReset.h"
 
 #include <mutex>
 #include <utility>
@@ -6,6 +6,7 @@
 
 #include "engine/Clock.h"
 #include "engine/MainThread.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
