@@ -35,9 +35,6 @@ constexpr double kLaterAssetsAfterMs = 15000;
 // The splash waits at its end for the menu's assets this long at most after the first
 // frame (a download that failed must not hold the game on its splash for good).
 constexpr double kMenuAssetsPatienceMs = 45000;
-// Composing the game quicker than this leaves room in the same task for the first scene
-// and its first picture (about 10 to 40 ms more on a desktop) well under a long task.
-constexpr double kComposeInOneFrameMs = 60;
 
 // Writes the origin into `out` (at most `size` bytes with the terminator).
 // The JavaScript inside EM_JS is not C++: the layout leaves it as written.
@@ -331,12 +328,9 @@ void WebApp::Frame() {
         }
         last_ = start;
         firstFrameAt_ = start;
-        // The first scene comes in this frame when composing was quick (a fast machine
-        // then does not wait a display frame for its first picture), else in the next
-        // one, its own task, so no start-up task grows long on a slow one.
-        if (sceneLoader_ && emscripten_get_now() - start > kComposeInOneFrameMs) return;
-    }
-    if (sceneLoader_) {
+        // The first scene comes in the next frame, its own task (nothing is drawn before).
+        if (sceneLoader_) return;
+    } else if (sceneLoader_) {
         const std::function<void()> load = std::move(sceneLoader_);
         sceneLoader_ = nullptr;
         load();
