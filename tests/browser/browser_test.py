@@ -513,6 +513,12 @@ def phone_network(tab, offline=False):
              downloadThroughput=PHONE_DOWN_BPS / 8, uploadThroughput=PHONE_UP_BPS / 8)
 
 
+def webgl_renderer(tab):
+    return tab.eval("(function(){var g=document.createElement('canvas').getContext('webgl');"
+                    "var e=g&&g.getExtension('WEBGL_debug_renderer_info');"
+                    "return e?g.getParameter(e.UNMASKED_RENDERER_WEBGL):'?'})()")
+
+
 def reload_and_wait_menu(tab, game, what):
     """Reloads and waits for the new page's menu; ms since its navigation."""
     tab.eval("window.quorvelOldPage = true")
@@ -533,7 +539,7 @@ def run_phone(args):
     b = None
     try:
         try:
-            b = cdp.Browser(os.path.join(work, "profile"), PHONE_WIDTH, PHONE_HEIGHT)
+            b = cdp.Browser(os.path.join(work, "profile"), PHONE_WIDTH, PHONE_HEIGHT, on_display=args.gl == "llvmpipe")
         except cdp.BrowserUnavailable as e:
             print("SKIP: %s" % e)
             sys.exit(SKIP)
@@ -556,6 +562,7 @@ def run_phone(args):
         menu_ms = page_now(b)
         first_bytes, per_file = transferred(b)
         frame_ms = b.eval("Module.quorvelFrames.firstFrameAt")
+        print("phone (%s, WebGL on %s)" % (args.gl, webgl_renderer(b)))
         print("phone, first visit: loading screen at %.0f ms, first frame at %.0f ms, menu answering at %.0f ms; "
               "%d bytes (%.2f MiB) on the wire by then" % (fcp, frame_ms, menu_ms, first_bytes, first_bytes / 1048576.0))
         print("  by file: %s" % ", ".join("%s %d" % (u.rsplit("/", 1)[-1], n) for u, n in sorted(per_file.items())))
@@ -677,7 +684,12 @@ def main():
     ap.add_argument("--sim", required=True, help="quorvel-sim, for the desktop's picture")
     ap.add_argument("--out", required=True, help="a folder of the build tree for this test's files")
     ap.add_argument("--phone", action="store_true", help="the phone profile's run")
+    ap.add_argument("--gl", choices=("swiftshader", "llvmpipe"), default="swiftshader",
+                    help="the phone run's rasteriser: headless Chromium with its SwiftShader (the default), or "
+                         "Chromium on the X display of DISPLAY with WebGL on its GL (Mesa's llvmpipe on Xvfb)")
     args = ap.parse_args()
+    if args.gl == "llvmpipe" and not os.environ.get("DISPLAY"):
+        ap.error("--gl llvmpipe needs an X display (DISPLAY)")
     if not os.path.exists(os.path.join(args.play, "sw.js")):
         print("SKIP: no web build in %s (tools/web/build.sh makes it)" % args.play)
         return SKIP

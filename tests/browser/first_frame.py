@@ -6,7 +6,9 @@ fresh Chromium profile with the same settings, each served by its own quorvel-se
 loopback. Prints each round and min / median / max of both and the ratio of the medians.
 docs/web.md has the figures.
 
-usage: first_frame.py --play DIR --bare DIR --server EXE --work DIR [--rounds N] [--phone]
+usage: first_frame.py --play DIR --bare DIR --server EXE --work DIR [--rounds N] [--phone] [--base-play DIR]
+
+--base-play DIR: an earlier build of the game, taking its turn in the same rounds.
 """
 import argparse
 import os
@@ -21,6 +23,7 @@ import cdp  # noqa: E402
 
 PAGES = {
     "game": "Module.quorvelFrames && Module.quorvelFrames.firstFrameAt",
+    "base": "Module.quorvelFrames && Module.quorvelFrames.firstFrameAt",
     "bare": "Module.bareFirstFrameAt",
 }
 
@@ -58,25 +61,35 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--rounds", type=int, default=7)
     ap.add_argument("--phone", action="store_true", help="390 by 844 at scale 3, the CPU four times slower")
+    ap.add_argument("--base-play", help="an earlier build of the game, measured in the same rounds")
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
     servers = {}
     try:
         servers["game"] = serve(args.server, args.play, args.work, "game")
         servers["bare"] = serve(args.server, args.bare, args.work, "bare")
-        times = {"game": [], "bare": []}
+        if args.base_play:
+            servers["base"] = serve(args.server, args.base_play, args.work, "base")
+        names = sorted(servers, key=("game", "bare", "base").index)
+        times = {name: [] for name in names}
         for r in range(args.rounds):
-            order = ("game", "bare") if r % 2 == 0 else ("bare", "game")
+            # Each round in another order, so no page always goes first.
+            order = names[r % len(names):] + names[:r % len(names)]
+            if r // len(names) % 2:
+                order.reverse()
             for name in order:
                 times[name].append(first_frame(args.work, servers[name][1], PAGES[name], args.phone))
-            print("round %d: game %.0f ms, bare %.0f ms" % (r, times["game"][-1], times["bare"][-1]), flush=True)
+            print("round %d: %s" % (r, ", ".join("%s %.0f ms" % (n, times[n][-1]) for n in names)), flush=True)
     finally:
         for proc, _ in servers.values():
             proc.terminate()
-    for name in ("game", "bare"):
+    for name in names:
         t = sorted(times[name])
         print("%s page's first frame: min / median / max %.0f / %.0f / %.0f ms" % (
             name, t[0], statistics.median(t), t[-1]))
+    if "base" in times:
+        print("ratio of the medians, the earlier build against the bare page: %.2f" % (
+            statistics.median(times["base"]) / statistics.median(times["bare"])))
     print("ratio of the medians: %.2f" % (statistics.median(times["game"]) / statistics.median(times["bare"])))
 
 

@@ -74,6 +74,11 @@ def subset_font(data, keep_all):
     else:
         sub.populate(unicodes=subset.parse_unicodes(LATIN_ARABIC))
     sub.subset(font)
+    # HarfBuzz, which shapes every line, takes the kerning from GPOS when that has it and
+    # then never reads the old kern table: it would only be bytes on the way.
+    if "kern" in font and "GPOS" in font and font["GPOS"].table.FeatureList and any(
+            r.FeatureTag == "kern" for r in font["GPOS"].table.FeatureList.FeatureRecord):
+        del font["kern"]
     out = io.BytesIO()
     font.save(out)
     return out.getvalue()

@@ -170,13 +170,14 @@ build_freetype() {
   unpack freetype
   # Every font of the game is TrueType: only the modules such a font needs are registered
   # (the others' code then stays out of the page's WebAssembly), in a copy of the sources.
+  # Not the PostScript names (56 KB of tables): they serve glyph names and fonts without
+  # a character map, and every face of the game has one; nothing asks for a glyph's name.
   # Compiled for size, as the game is.
   tree=$WEB_DEPS/work/freetype-src
   rm -rf "$tree" && cp -a "$SRC/freetype" "$tree"
   cat > "$tree/include/freetype/config/ftmodule.h" <<'MODULES'
 FT_USE_MODULE( FT_Module_Class, autofit_module_class )
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
-FT_USE_MODULE( FT_Module_Class, psnames_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
@@ -197,9 +198,17 @@ build_harfbuzz() {
 
 build_sdl2() {
   unpack libsdl2
-  # No joysticks, haptics, sensors or battery state: the game reads none of them.
+  # No joysticks, haptics, sensors or battery state: the game reads none of them. SDL's
+  # own iconv (UTF-8, UTF-16, UTF-32, UCS, ASCII, Latin-1: all SDL and the game convert)
+  # rather than the C library's, whose CJK code pages are 126 KB of tables; no YUV
+  # textures or conversions, no run-length encoded surfaces and no generated blitters
+  # for blended, tinted or scaled surface blits: the game draws with the GLES2 renderer
+  # and makes its textures by plain format conversions, which the hand-written blitters
+  # do (a surface blit of another kind takes SDL's generic one). Compiled for size.
   cmake_lib sdl2 "$SRC/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_SYSTEM_ICONV=OFF \
+    "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_AUTO=0"
 }
 
 build_sdl2_ttf() {
