@@ -21,11 +21,29 @@ constexpr int kChannels = 32;
 // sound device rather than linked: it brings its codecs' libraries (FluidSynth with GLib,
 // ModPlug, Opus, Vorbis, FLAC, MP3: about 3.5 MiB resident), which a machine without a
 // sound device never needs, so they are let go again when the device cannot be opened.
-#define QUORVEL_MIX_FUNCTIONS(X)                                                                          \
-    X(OpenAudio)                                                                                          \
-    X(CloseAudio) X(AllocateChannels) X(QuerySpec) X(HaltChannel) X(HaltMusic) X(FreeMusic) X(FreeChunk) \
-        X(LoadWAV_RW) X(QuickLoad_RAW) X(LoadMUS) X(VolumeMusic) X(PlayMusic) X(PauseMusic) X(ResumeMusic) \
-            X(Volume) X(PlayChannelTimed) X(Pause) X(Resume) X(PlayingMusic) X(Playing)
+#define QUORVEL_MIX_FUNCTIONS(X) \
+    X(OpenAudio)                 \
+    X(CloseAudio)                \
+    X(AllocateChannels)          \
+    X(QuerySpec)                 \
+    X(HaltChannel)               \
+    X(HaltMusic)                 \
+    X(FreeMusic)                 \
+    X(FreeChunk)                 \
+    X(LoadWAV_RW)                \
+    X(QuickLoad_RAW)             \
+    X(LoadMUS)                   \
+    X(VolumeMusic)               \
+    X(PlayMusic)                 \
+    X(PauseMusic)                \
+    X(ResumeMusic)               \
+    X(Volume)                    \
+    X(PlayChannelTimed)          \
+    X(Pause)                     \
+    X(Resume)                    \
+    X(PlayingMusic)              \
+    X(Playing)                   \
+    /* end */
 
 struct MixerApi {
 #define QUORVEL_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
@@ -54,7 +72,7 @@ bool LoadMixer() {
     }
     MixerApi api;
     bool complete = true;
-#define QUORVEL_MIX_SYMBOL(name)                                                           \
+#define QUORVEL_MIX_SYMBOL(name)                                                  \
     api.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(lib, "Mix_" #name)); \
     complete = complete && api.name != nullptr;
     QUORVEL_MIX_FUNCTIONS(QUORVEL_MIX_SYMBOL)
