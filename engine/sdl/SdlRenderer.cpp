@@ -443,7 +443,7 @@ void SdlRenderer::Decode(DecodedPage& d) {
         d.error = image.message;
         return;
     }
-    image.format = PNG_FORMAT_BGRA;
+    image.format = PNG_FORMAT_RGBA;
     d.rgba.resize(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr) == 0) {
         d.error = image.message;
