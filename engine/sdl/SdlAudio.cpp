@@ -46,6 +46,7 @@ constexpr int kChannels = 32;
     /* end */
 
 struct MixerApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member
 #define QUORVEL_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
     QUORVEL_MIX_FUNCTIONS(QUORVEL_MIX_POINTER)
 #undef QUORVEL_MIX_POINTER
