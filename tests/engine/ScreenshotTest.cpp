@@ -46,7 +46,8 @@ TEST(Screenshot, TheFileHoldsTheDrawnPixels) {
     int differing = 0;
     std::set<std::uint32_t> colours;
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t want = drawn[static_cast<size_t>(y * w + x)];
             differing += row[x] != want;
