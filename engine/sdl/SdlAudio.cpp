@@ -6,39 +6,129 @@
 #include <cmath>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace engine {
 namespace {
 constexpr int kChannels = 32;
+
+// SDL_mixer's functions the backend calls. On the desktop SDL_mixer is loaded with the
+// sound device rather than linked: it brings its codecs' libraries (FluidSynth with GLib,
+// ModPlug, Opus, Vorbis, FLAC, MP3: about 3.5 MiB resident), which a machine without a
+// sound device never needs, so they are let go again when the device cannot be opened.
+#define QUORVEL_MIX_FUNCTIONS(X) \
+    X(OpenAudio)                 \
+    X(CloseAudio)                \
+    X(AllocateChannels)          \
+    X(QuerySpec)                 \
+    X(HaltChannel)               \
+    X(HaltMusic)                 \
+    X(FreeMusic)                 \
+    X(FreeChunk)                 \
+    X(LoadWAV_RW)                \
+    X(QuickLoad_RAW)             \
+    X(LoadMUS)                   \
+    X(VolumeMusic)               \
+    X(PlayMusic)                 \
+    X(PauseMusic)                \
+    X(ResumeMusic)               \
+    X(Volume)                    \
+    X(PlayChannelTimed)          \
+    X(Pause)                     \
+    X(Resume)                    \
+    X(PlayingMusic)              \
+    X(Playing)                   \
+    /* end */
+
+struct MixerApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member
+#define QUORVEL_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
+    QUORVEL_MIX_FUNCTIONS(QUORVEL_MIX_POINTER)
+#undef QUORVEL_MIX_POINTER
+};
+
+MixerApi g_mix;
+#ifndef __EMSCRIPTEN__
+void* g_mixLibrary = nullptr;
+#endif
+
+// Fills g_mix; false (with the reason in SDL_GetError) when SDL_mixer cannot be had.
+bool LoadMixer() {
+#ifdef __EMSCRIPTEN__
+#define QUORVEL_MIX_LINK(name) g_mix.name = &Mix_##name;
+    QUORVEL_MIX_FUNCTIONS(QUORVEL_MIX_LINK)
+#undef QUORVEL_MIX_LINK
+    return true;
+#else
+    if (g_mixLibrary) return true;
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        SDL_SetError("%s", dlerror());
+        return false;
+    }
+    MixerApi api;
+    bool complete = true;
+#define QUORVEL_MIX_SYMBOL(name)                                                  \
+    api.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(lib, "Mix_" #name)); \
+    complete = complete && api.name != nullptr;
+    QUORVEL_MIX_FUNCTIONS(QUORVEL_MIX_SYMBOL)
+#undef QUORVEL_MIX_SYMBOL
+    if (!complete) {
+        SDL_SetError("SDL_mixer lacks a function the game uses");
+        dlclose(lib);
+        return false;
+    }
+    g_mix = api;
+    g_mixLibrary = lib;
+    return true;
+#endif
 }
+
+void UnloadMixer() {
+#ifndef __EMSCRIPTEN__
+    if (!g_mixLibrary) return;
+    g_mix = MixerApi{};
+    dlclose(g_mixLibrary);
+    g_mixLibrary = nullptr;
+#endif
+}
+}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Write(std::string("no audio (") + SDL_GetError() + "), playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Write(std::string("no audio device (") + Mix_GetError() + "), playing silently");
+    if (!LoadMixer()) {
+        Log::Write(std::string("no SDL_mixer (") + SDL_GetError() + "), playing silently");
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    if (g_mix.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::Write(std::string("no audio device (") + SDL_GetError() + "), playing silently");
+        UnloadMixer();
+        return nullptr;
+    }
+    g_mix.AllocateChannels(kChannels);
     std::unique_ptr<SdlAudio> a(new SdlAudio());
     int freq = 0, channels = 0;
-    Mix_QuerySpec(&freq, &a->format_, &channels);
+    g_mix.QuerySpec(&freq, &a->format_, &channels);
     a->format_channels_ = channels;
     return a;
 }
 
 SdlAudio::~SdlAudio() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    g_mix.HaltChannel(-1);
+    g_mix.HaltMusic();
     for (auto& [k, m] : streams_)
-        if (m) Mix_FreeMusic(m);
+        if (m) g_mix.FreeMusic(m);
     for (auto& [k, c] : chunks_)
-        if (c->chunk) Mix_FreeChunk(c->chunk);
-    Mix_CloseAudio();
+        if (c->chunk) g_mix.FreeChunk(c->chunk);
+    g_mix.CloseAudio();
 }
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& path, float pitch) {
@@ -49,8 +139,8 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& path, float pitch) {
     auto owned = std::make_unique<Owned>();
     if (cents == 100) {
         if (auto file = Resources::Resolve(path)) {
-            owned->chunk = Mix_LoadWAV(file->c_str());
-            if (!owned->chunk) Log::Warn("cannot load sound " + *file + ": " + Mix_GetError());
+            owned->chunk = g_mix.LoadWAV_RW(SDL_RWFromFile(file->c_str(), "rb"), 1);
+            if (!owned->chunk) Log::Warn("cannot load sound " + *file + ": " + SDL_GetError());
         } else {
             Log::Warn("missing sound " + path);
         }
@@ -73,7 +163,7 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& path, float pitch) {
                 out[f * format_channels_ + c] = static_cast<Sint16>(v);
             }
         }
-        owned->chunk = Mix_QuickLoad_RAW(owned->buffer.data(), static_cast<Uint32>(owned->buffer.size()));
+        owned->chunk = g_mix.QuickLoad_RAW(owned->buffer.data(), static_cast<Uint32>(owned->buffer.size()));
     }
     Mix_Chunk* result = owned->chunk;
     chunks_[key] = std::move(owned);
@@ -92,15 +182,15 @@ void SdlAudio::Play(int channel, const std::string& path, float volume, float pi
         auto it = streams_.find(path);
         if (it == streams_.end()) {
             Mix_Music* m = nullptr;
-            if (auto file = Resources::Resolve(path)) m = Mix_LoadMUS(file->c_str());
+            if (auto file = Resources::Resolve(path)) m = g_mix.LoadMUS(file->c_str());
             it = streams_.emplace(path, m).first;
         }
         if (it->second) {
-            Mix_HaltChannel(channel);
-            Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-            if (Mix_PlayMusic(it->second, -1) == 0) {
+            g_mix.HaltChannel(channel);
+            g_mix.VolumeMusic(static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+            if (g_mix.PlayMusic(it->second, -1) == 0) {
                 streamChannel_ = channel;
-                if (paused_) Mix_PauseMusic();
+                if (paused_) g_mix.PauseMusic();
                 return;
             }
         }
@@ -108,43 +198,43 @@ void SdlAudio::Play(int channel, const std::string& path, float volume, float pi
     }
     Mix_Chunk* chunk = Chunk(path, pitch);
     if (!chunk) return;
-    Mix_HaltChannel(channel);
-    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    g_mix.HaltChannel(channel);
+    g_mix.Volume(channel, static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    g_mix.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1);
 }
 
 void SdlAudio::Stop(int channel) {
     if (channel < 0 || channel >= kChannels) return;
     if (channel == streamChannel_) {
-        Mix_HaltMusic();
+        g_mix.HaltMusic();
         streamChannel_ = -1;
     }
-    Mix_HaltChannel(channel);
+    g_mix.HaltChannel(channel);
 }
 
 void SdlAudio::SetVolume(int channel, float volume) {
     if (channel < 0 || channel >= kChannels) return;
     const int v = static_cast<int>(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME);
-    if (channel == streamChannel_) Mix_VolumeMusic(v);
-    else Mix_Volume(channel, v);
+    if (channel == streamChannel_) g_mix.VolumeMusic(v);
+    else g_mix.Volume(channel, v);
 }
 
 void SdlAudio::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        g_mix.Pause(-1);
+        g_mix.PauseMusic();
     } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        g_mix.Resume(-1);
+        g_mix.ResumeMusic();
     }
 }
 
 bool SdlAudio::IsPlaying(int channel) const {
     if (channel < 0 || channel >= kChannels) return false;
-    if (channel == streamChannel_) return Mix_PlayingMusic() != 0;
-    return Mix_Playing(channel) != 0;
+    if (channel == streamChannel_) return g_mix.PlayingMusic() != 0;
+    return g_mix.Playing(channel) != 0;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/sdl/SdlRenderer.h"
 
+#ifdef __EMSCRIPTEN__
 #include <SDL2/SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +152,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, bool vis
         Log::Warn(std::string("SDL_ttf: ") + TTF_GetError());
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
     IMG_Init(IMG_INIT_PNG);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -211,8 +215,17 @@ SDL_Texture* SdlRenderer::Texture(const std::string& resource) {
     if (it != textures_.end()) return it->second;
     SDL_Texture* tex = nullptr;
     if (auto file = Resources::Resolve(resource)) {
+#ifdef __EMSCRIPTEN__
         tex = IMG_LoadTexture(renderer_, file->c_str());
-        if (!tex) Log::Warn("cannot load sprite " + *file + ": " + IMG_GetError());
+        const std::string error = tex ? "" : IMG_GetError();
+#else
+        DecodedPage decoded;
+        decoded.file = *file;
+        Decode(decoded);
+        tex = UploadRgba(decoded);
+        const std::string error = decoded.error.empty() ? SDL_GetError() : decoded.error;
+#endif
+        if (!tex) Log::Warn("cannot load sprite " + *file + ": " + error);
         else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     } else {
         Log::Warn("missing sprite " + resource);
@@ -445,19 +458,38 @@ void SdlRenderer::Decode(DecodedPage& d) {
 #endif
 }
 
+SDL_Texture* SdlRenderer::UploadRgba(const DecodedPage& decoded) {
+    if (decoded.rgba.empty()) return nullptr;
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, decoded.w, decoded.h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, decoded.rgba.data(), decoded.w * 4) != 0) {
+        SDL_DestroyTexture(tex);
+        tex = nullptr;
+    }
+    return tex;
+}
+
 SDL_Texture* SdlRenderer::PageTexture(const std::string& file, DecodedPage* decoded) {
     SDL_Texture* tex = nullptr;
+    std::string error;
     if (decoded && !decoded->rgba.empty()) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, decoded->w, decoded->h);
-        if (tex && SDL_UpdateTexture(tex, nullptr, decoded->rgba.data(), decoded->w * 4) != 0) {
-            SDL_DestroyTexture(tex);
-            tex = nullptr;
-        }
+        tex = UploadRgba(*decoded);
+        if (!tex) error = SDL_GetError();
     } else {
-        // Without threads (the browser), or when libpng refused the file: SDL_image.
+#ifdef __EMSCRIPTEN__
+        // Without threads: SDL_image.
         tex = IMG_LoadTexture(renderer_, file.c_str());
+        if (!tex) error = IMG_GetError();
+#else
+        // Not decoded ahead, or the worker's decode failed: once more here, for its error.
+        DecodedPage again;
+        again.file = file;
+        Decode(again);
+        tex = UploadRgba(again);
+        if (!tex) error = again.error.empty() ? SDL_GetError() : again.error;
+#endif
     }
-    if (!tex) Log::Warn("cannot load atlas page " + file + ": " + IMG_GetError());
+    if (!tex) Log::Warn("cannot load atlas page " + file + ": " + error);
     else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return tex;
 }
@@ -1509,8 +1541,22 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     OutputSize(w, h);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surf->pixels, surf->pitch) == 0 &&
-              IMG_SavePNG(surf, path.c_str()) == 0;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surf->pixels, surf->pitch) == 0;
+#ifdef __EMSCRIPTEN__
+    ok = ok && IMG_SavePNG(surf, path.c_str()) == 0;
+#else
+    if (ok) {
+        // ARGB8888 is B, G, R, A in memory on this little-endian target.
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(w);
+        image.height = static_cast<png_uint_32>(h);
+        image.format = PNG_FORMAT_BGRA;
+        ok = png_image_write_to_file(&image, path.c_str(), 0, surf->pixels, surf->pitch, nullptr) != 0;
+        if (!ok) SDL_SetError("%s", image.message);
+        png_image_free(&image);
+    }
+#endif
     if (!ok) Log::Warn("screenshot " + path + " failed: " + SDL_GetError());
     SDL_FreeSurface(surf);
     return ok;

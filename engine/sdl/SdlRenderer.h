@@ -168,6 +168,8 @@ private:
     void Adopt(int page, SDL_Texture* tex, std::unordered_map<std::string, SDL_Point> places,
                const std::optional<AtlasRegion>& white);
     SDL_Texture* PageTexture(const std::string& file, DecodedPage* decoded);
+    // A decoded picture as a static texture (nullptr when there is none or SDL refuses it).
+    SDL_Texture* UploadRgba(const DecodedPage& decoded);
     SDL_Texture* Texture(const std::string& resource);
     void DrawSprite(const SpriteCmd& s, float scale, float ox, float oy);
     // The one colour of sprite pixels [x, x + w) x [y, y + h) and those beside them, if so.
