@@ -66,20 +66,6 @@ std::uint64_t& StoreGeneration() {
     return generation;
 }
 
-std::function<void()>& CommitHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void()>& WriteHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void()>& FailureHook() {
-    static std::function<void()> hook;
-    return hook;
-}
 }  // namespace
 
 PrefStore& Prefs() { return *CurrentStore(); }
@@ -90,23 +76,17 @@ void SetPrefs(std::unique_ptr<PrefStore> store) {
     ++StoreGeneration();
 }
 
-void SetPrefsCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
-
-void SetPrefsWriteHook(std::function<void()> hook) { WriteHook() = std::move(hook); }
-
-void NotifyPrefsWritten() {
-    if (const auto& hook = WriteHook()) hook();
+void PrefStore::NotifyWritten() const {
+    if (writeHook_) writeHook_();
 }
 
-void SetPrefsFailureHook(std::function<void()> hook) { FailureHook() = std::move(hook); }
-
-void NotifyPrefsFailed() {
+void PrefStore::NotifyFailed() const {
     // A copy: the hook may replace itself.
-    if (const std::function<void()> hook = FailureHook()) hook();
+    if (const std::function<void()> hook = failureHook_) hook();
 }
 
-void NotifyPrefsCommitted() {
-    if (const auto& hook = CommitHook()) hook();
+void PrefStore::NotifyCommitted() const {
+    if (commitHook_) commitHook_();
 }
 
 PrefBatch::PrefBatch() : store_(&Prefs()), generation_(StoreGeneration()) { store_->BeginBatch(); }

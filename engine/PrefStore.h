@@ -54,6 +54,30 @@ public:
     // Keys written outside any open batch that storage has not taken yet; 0 when the file
     // holds everything.
     virtual std::size_t UnstoredKeys() const { return 0; }
+
+    // The store's hooks, set by whoever owns it; each runs on the thread that wrote, and an
+    // empty one does nothing. A memory store calls none of them.
+    // After every transaction a file store commits (a batch or a single write); a browser
+    // build flushes its persistent folder there.
+    void SetCommitHook(std::function<void()> hook) { commitHook_ = std::move(hook); }
+    // A fault point for the crash tests: right after every statement by which a file store
+    // changes its file (a write, or the commit of a batch), before anything else runs.
+    void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
+    // When a file store could not store a transaction for want of storage (the writes are
+    // kept, as above), once the store is consistent again; the game tells the player. Not
+    // called for a batch the database refused.
+    void SetFailureHook(std::function<void()> hook) { failureHook_ = std::move(hook); }
+
+protected:
+    // For stores: run the hooks above.
+    void NotifyCommitted() const;
+    void NotifyWritten() const;
+    void NotifyFailed() const;
+
+private:
+    std::function<void()> commitHook_;
+    std::function<void()> writeHook_;
+    std::function<void()> failureHook_;
 };
 
 // Keeps everything in memory; for tests, the headless runner, and a data folder that
@@ -151,23 +175,5 @@ std::string UserDataDir();
 // The process-wide store the game uses. Defaults to an in-memory store until one is set.
 PrefStore& Prefs();
 void SetPrefs(std::unique_ptr<PrefStore> store);
-
-// Called after every transaction a file store commits (a batch or a single write), on the
-// committing thread; a browser build flushes its persistent folder there. Empty: none.
-void SetPrefsCommitHook(std::function<void()> hook);
-// For stores: runs the hook, if one is set.
-void NotifyPrefsCommitted();
-
-// A fault point for the crash tests: called right after every statement by which a file
-// store changes its file (a write, or the commit of a batch), before anything else runs.
-// Empty: none.
-void SetPrefsWriteHook(std::function<void()> hook);
-void NotifyPrefsWritten();
-
-// Called when a file store could not store a transaction for want of storage (the
-// writes are kept, as above), on the writing thread, once the store is consistent again;
-// the game tells the player. Not called for a batch the database refused. Empty: none.
-void SetPrefsFailureHook(std::function<void()> hook);
-void NotifyPrefsFailed();
 
 }  // namespace engine

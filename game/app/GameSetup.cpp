@@ -1,6 +1,7 @@
 #include "game/app/GameSetup.h"
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,10 +33,16 @@
 namespace App {
 namespace {
 
-// Opens the preference file at `path` as the game's store; the notice the player is to be
-// given, or nullptr.
-const char* OpenPreferences(const std::string& path) {
+// Opens the preference file at `path` as the game's store, with `afterCommit` (if any) as
+// its commit hook; the notice the player is to be given, or nullptr.
+const char* OpenPreferences(const std::string& path, const std::function<void()>& afterCommit) {
     engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
+    if (afterCommit) {
+        opened.store->SetCommitHook(afterCommit);
+        // Mending wrote the rebuilt file in a transaction of its own, before the hook was
+        // set: it is told now.
+        if (opened.outcome == engine::PrefStoreOpening::Outcome::Healed) afterCommit();
+    }
     engine::SetPrefs(std::move(opened.store));
     engine::Log::Write("preferences: " + path);
     // A store rebuilt, moved aside, kept in memory, that cannot be written or that another
@@ -43,7 +50,9 @@ const char* OpenPreferences(const std::string& path) {
     return SPP::StoreNoticeKey(opened);
 }
 
-const char* OpenPlayerFiles() { return OpenPreferences(engine::UserDataDir() + "/prefs.db"); }
+const char* OpenPlayerFiles(const std::function<void()>& afterCommit) {
+    return OpenPreferences(engine::UserDataDir() + "/prefs.db", afterCommit);
+}
 
 // The stand-in screens (leaderboard, advertisement) speak the player's language, drawn
 // like the game's own labels.
@@ -82,9 +91,9 @@ Services::Context& Game::context() const { return services->context(); }
 
 Game ComposeGame(const Stores& stores) {
     // The store first: the services read their switches from it as they are made.
-    const char* notice = stores.playerFiles         ? OpenPlayerFiles()
+    const char* notice = stores.playerFiles         ? OpenPlayerFiles(stores.afterCommit)
                          : stores.prefsFile.empty() ? nullptr
-                                                    : OpenPreferences(stores.prefsFile);
+                                                    : OpenPreferences(stores.prefsFile, stores.afterCommit);
     auto services = std::make_shared<Services::ServiceSet>();
     Services::Context& context = services->context();
     // The desktop's stand-in for the online leaderboard keeps its entry beside the player's files.
@@ -95,7 +104,8 @@ Game ComposeGame(const Stores& stores) {
     if (notice) Services::Toast::ShowWord(context.languages, notice);
     // Whichever store the program uses: a step it cannot write is told once, and not again
     // when start-up said so already.
-    Services::WatchStoreWrites(context.languages, notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
+    Services::WatchStoreWrites(engine::Prefs(), context.languages,
+                               notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };

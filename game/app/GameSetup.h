@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ struct Stores {
     // The menu's "Quit" ends the process; the headless runner keeps running instead, so
     // a script can go on after pressing it.
     bool quitEndsProgram = true;
+    // The commit hook of the store opened here (a browser flushes its persistent folder
+    // after each commit). Empty: none.
+    std::function<void()> afterCommit;
 };
 
 // The composed game as a program holds it for its run: the process's services (made first,

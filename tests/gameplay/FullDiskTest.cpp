@@ -22,7 +22,7 @@ protected:
         GameplayTest::SetUp();
         path = (fixture::MakeTestFolder("gameplay") / "prefs.db").string();
         engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-        Services::WatchStoreWrites(fixture::TheServices().languages);
+        Services::WatchStoreWrites(engine::Prefs(), fixture::TheServices().languages);
     }
     // The file as the next start would find it.
     std::map<std::string, engine::PrefValue> OnDisk() const {

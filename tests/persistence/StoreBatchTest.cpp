@@ -110,10 +110,7 @@ TYPED_TEST(StoreBatch, ReplacingTheStoreUnderAnOpenBatchIsHarmless) {
 
 class SqliteBatch : public ::testing::Test {
 protected:
-    void TearDown() override {
-        engine::SetPrefsCommitHook({});
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    }
+    void TearDown() override { engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>()); }
     StoreFolder folder;
     std::string path = folder.Path("prefs.db");
 };
@@ -144,7 +141,7 @@ TEST_F(SqliteBatch, TheFileChangesOnlyAtTheCommit) {
 TEST_F(SqliteBatch, TheCommitHookRunsOncePerTransaction) {
     engine::SetPrefs(engine::OpenSqlitePrefStore(path));
     int commits = 0;
-    engine::SetPrefsCommitHook([&] { ++commits; });
+    engine::Prefs().SetCommitHook([&] { ++commits; });
     engine::Prefs().SetInt("single", 1);
     EXPECT_EQ(commits, 1);
     {

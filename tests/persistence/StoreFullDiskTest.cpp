@@ -29,15 +29,12 @@ class StoreFullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-        engine::SetPrefsFailureHook([this] { ++failures; });
+        Prefs().SetFailureHook([this] { ++failures; });
         Prefs().SetInt("coins", 10);
         Prefs().SetString("board", "a");
         Prefs().SetInt("gone", 1);
     }
-    void TearDown() override {
-        engine::SetPrefsFailureHook({});
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    }
+    void TearDown() override { engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>()); }
     storetest::StoreFolder folder;
     std::string path = folder.Path("prefs.db");
     int failures = 0;

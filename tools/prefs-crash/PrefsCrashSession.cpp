@@ -56,18 +56,18 @@ int main(int argc, char** argv) {
     const long killAt = std::strtol(argv[3], nullptr, 10);
     std::ofstream commits;
     if (argc == 5) commits.open(argv[4], std::ios::trunc);
-    engine::SetPrefs(std::move(store));
-
     long writes = 0;
-    engine::SetPrefsWriteHook([&] {
+    store->SetWriteHook([&] {
         if (++writes == killAt) ::raise(SIGKILL);  // NOLINT(cert-err33-c): SIGKILL does not return
     });
     if (commits) {
-        engine::SetPrefsCommitHook([&] {
-            commits << writes << ' ' << Snapshot(engine::Prefs()).dump() << '\n';
+        store->SetCommitHook([&, &kept = *store] {
+            commits << writes << ' ' << Snapshot(kept).dump() << '\n';
             commits.flush();
         });
     }
+
+    engine::SetPrefs(std::move(store));
 
     engine::Log::SetEcho(false);
     static engine::Recorder recorder;  // for the script's `log` and `sounds`
