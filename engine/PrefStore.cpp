@@ -54,28 +54,6 @@ std::string UserDataDir() {
     return dir.string();
 }
 
-namespace {
-std::unique_ptr<PrefStore>& CurrentStore() {
-    static std::unique_ptr<PrefStore> store = std::make_unique<MemoryPrefStore>();
-    return store;
-}
-
-// Raised by every SetPrefs, so a batch knows whether its store still exists.
-std::uint64_t& StoreGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
-}
-
-}  // namespace
-
-PrefStore& Prefs() { return *CurrentStore(); }
-
-void SetPrefs(std::unique_ptr<PrefStore> store) {
-    if (!store) return;
-    CurrentStore() = std::move(store);
-    ++StoreGeneration();
-}
-
 void PrefStore::NotifyWritten() const {
     if (writeHook_) writeHook_();
 }
@@ -89,20 +67,20 @@ void PrefStore::NotifyCommitted() const {
     if (commitHook_) commitHook_();
 }
 
-PrefBatch::PrefBatch() : store_(&Prefs()), generation_(StoreGeneration()) { store_->BeginBatch(); }
+PrefBatch::PrefBatch(PrefStore& store) : store_(&store), alive_(store.alive_) { store_->BeginBatch(); }
 
 PrefBatch::~PrefBatch() { Rollback(); }
 
 bool PrefBatch::Commit() {
     if (!open_) return false;
     open_ = false;
-    return generation_ == StoreGeneration() && store_->CommitBatch();
+    return !alive_.expired() && store_->CommitBatch();
 }
 
 void PrefBatch::Rollback() {
     if (!open_) return;
     open_ = false;
-    if (generation_ == StoreGeneration()) store_->RollbackBatch();
+    if (!alive_.expired()) store_->RollbackBatch();
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ using PrefValue = std::variant<std::int64_t, std::string>;
 
 class PrefStore {
 public:
+    PrefStore() = default;
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
     virtual ~PrefStore() = default;
 
     virtual bool HasKey(const std::string& key) const = 0;
@@ -75,6 +78,10 @@ protected:
     void NotifyFailed() const;
 
 private:
+    friend class PrefBatch;
+    // Expires with the store: a batch that outlives it (a scope torn down after the store
+    // was closed) ends without touching it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     std::function<void()> commitHook_;
     std::function<void()> writeHook_;
     std::function<void()> failureHook_;
@@ -103,12 +110,11 @@ private:
     std::vector<std::map<std::string, PrefValue>> snapshots_;  // the state at each open batch
 };
 
-// One batch of the process-wide store (Prefs()) for the life of a scope: it rolls back
-// unless Commit() was called. Made on the store current at construction; if the store
-// is replaced meanwhile (SetPrefs), ending it does nothing.
+// One batch of `store` for the life of a scope: it rolls back unless Commit() was called.
+// If the store is closed meanwhile, ending it does nothing.
 class PrefBatch {
 public:
-    PrefBatch();
+    explicit PrefBatch(PrefStore& store);
     ~PrefBatch();
     PrefBatch(const PrefBatch&) = delete;
     PrefBatch& operator=(const PrefBatch&) = delete;
@@ -118,7 +124,7 @@ public:
 
 private:
     PrefStore* store_;
-    std::uint64_t generation_;
+    std::weak_ptr<const bool> alive_;
     bool open_ = true;
 };
 
@@ -171,9 +177,5 @@ PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path,
 
 // `$XDG_DATA_HOME/quorvel/` or `~/.local/share/quorvel/`, created on demand.
 std::string UserDataDir();
-
-// The process-wide store the game uses. Defaults to an in-memory store until one is set.
-PrefStore& Prefs();
-void SetPrefs(std::unique_ptr<PrefStore> store);
 
 }  // namespace engine

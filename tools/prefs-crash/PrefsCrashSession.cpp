@@ -67,14 +67,13 @@ int main(int argc, char** argv) {
         });
     }
 
-    engine::SetPrefs(std::move(store));
-
     engine::Log::SetEcho(false);
     static engine::Recorder recorder;  // for the script's `log` and `sounds`
     engine::Recorder::Install(&recorder);
     engine::HeadlessApp app(540, 960);
     engine::ScriptHost::SetCurrent(&app);
-    const App::Game game = App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
+    const App::Game game =
+        App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false, .store = std::move(store)});
     App::RegisterBuiltinCommands(app, game);
     App::RegisterCommands(game);
     App::ScriptRunner runner(app);
