@@ -54,75 +54,33 @@ std::string UserDataDir() {
     return dir.string();
 }
 
-namespace {
-std::unique_ptr<PrefStore>& CurrentStore() {
-    static std::unique_ptr<PrefStore> store = std::make_unique<MemoryPrefStore>();
-    return store;
+void PrefStore::NotifyWritten() const {
+    if (writeHook_) writeHook_();
 }
 
-// Raised by every SetPrefs, so a batch knows whether its store still exists.
-std::uint64_t& StoreGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
-}
-
-std::function<void()>& CommitHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void()>& WriteHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<void()>& FailureHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-}  // namespace
-
-PrefStore& Prefs() { return *CurrentStore(); }
-
-void SetPrefs(std::unique_ptr<PrefStore> store) {
-    if (!store) return;
-    CurrentStore() = std::move(store);
-    ++StoreGeneration();
-}
-
-void SetPrefsCommitHook(std::function<void()> hook) { CommitHook() = std::move(hook); }
-
-void SetPrefsWriteHook(std::function<void()> hook) { WriteHook() = std::move(hook); }
-
-void NotifyPrefsWritten() {
-    if (const auto& hook = WriteHook()) hook();
-}
-
-void SetPrefsFailureHook(std::function<void()> hook) { FailureHook() = std::move(hook); }
-
-void NotifyPrefsFailed() {
+void PrefStore::NotifyFailed() const {
     // A copy: the hook may replace itself.
-    if (const std::function<void()> hook = FailureHook()) hook();
+    if (const std::function<void()> hook = failureHook_) hook();
 }
 
-void NotifyPrefsCommitted() {
-    if (const auto& hook = CommitHook()) hook();
+void PrefStore::NotifyCommitted() const {
+    if (commitHook_) commitHook_();
 }
 
-PrefBatch::PrefBatch() : store_(&Prefs()), generation_(StoreGeneration()) { store_->BeginBatch(); }
+PrefBatch::PrefBatch(PrefStore& store) : store_(&store), alive_(store.alive_) { store_->BeginBatch(); }
 
 PrefBatch::~PrefBatch() { Rollback(); }
 
 bool PrefBatch::Commit() {
     if (!open_) return false;
     open_ = false;
-    return generation_ == StoreGeneration() && store_->CommitBatch();
+    return !alive_.expired() && store_->CommitBatch();
 }
 
 void PrefBatch::Rollback() {
     if (!open_) return;
     open_ = false;
-    if (generation_ == StoreGeneration()) store_->RollbackBatch();
+    if (!alive_.expired()) store_->RollbackBatch();
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ using PrefValue = std::variant<std::int64_t, std::string>;
 
 class PrefStore {
 public:
+    PrefStore() = default;
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
     virtual ~PrefStore() = default;
 
     virtual bool HasKey(const std::string& key) const = 0;
@@ -54,6 +57,34 @@ public:
     // Keys written outside any open batch that storage has not taken yet; 0 when the file
     // holds everything.
     virtual std::size_t UnstoredKeys() const { return 0; }
+
+    // The store's hooks, set by whoever owns it; each runs on the thread that wrote, and an
+    // empty one does nothing. A memory store calls none of them.
+    // After every transaction a file store commits (a batch or a single write); a browser
+    // build flushes its persistent folder there.
+    void SetCommitHook(std::function<void()> hook) { commitHook_ = std::move(hook); }
+    // A fault point for the crash tests: right after every statement by which a file store
+    // changes its file (a write, or the commit of a batch), before anything else runs.
+    void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
+    // When a file store could not store a transaction for want of storage (the writes are
+    // kept, as above), once the store is consistent again; the game tells the player. Not
+    // called for a batch the database refused.
+    void SetFailureHook(std::function<void()> hook) { failureHook_ = std::move(hook); }
+
+protected:
+    // For stores: run the hooks above.
+    void NotifyCommitted() const;
+    void NotifyWritten() const;
+    void NotifyFailed() const;
+
+private:
+    friend class PrefBatch;
+    // Expires with the store: a batch that outlives it (a scope torn down after the store
+    // was closed) ends without touching it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    std::function<void()> commitHook_;
+    std::function<void()> writeHook_;
+    std::function<void()> failureHook_;
 };
 
 // Keeps everything in memory; for tests, the headless runner, and a data folder that
@@ -79,12 +110,11 @@ private:
     std::vector<std::map<std::string, PrefValue>> snapshots_;  // the state at each open batch
 };
 
-// One batch of the process-wide store (Prefs()) for the life of a scope: it rolls back
-// unless Commit() was called. Made on the store current at construction; if the store
-// is replaced meanwhile (SetPrefs), ending it does nothing.
+// One batch of `store` for the life of a scope: it rolls back unless Commit() was called.
+// If the store is closed meanwhile, ending it does nothing.
 class PrefBatch {
 public:
-    PrefBatch();
+    explicit PrefBatch(PrefStore& store);
     ~PrefBatch();
     PrefBatch(const PrefBatch&) = delete;
     PrefBatch& operator=(const PrefBatch&) = delete;
@@ -94,7 +124,7 @@ public:
 
 private:
     PrefStore* store_;
-    std::uint64_t generation_;
+    std::weak_ptr<const bool> alive_;
     bool open_ = true;
 };
 
@@ -147,27 +177,5 @@ PrefStoreOpening OpenSqlitePrefStoreHealing(const std::string& path,
 
 // `$XDG_DATA_HOME/quorvel/` or `~/.local/share/quorvel/`, created on demand.
 std::string UserDataDir();
-
-// The process-wide store the game uses. Defaults to an in-memory store until one is set.
-PrefStore& Prefs();
-void SetPrefs(std::unique_ptr<PrefStore> store);
-
-// Called after every transaction a file store commits (a batch or a single write), on the
-// committing thread; a browser build flushes its persistent folder there. Empty: none.
-void SetPrefsCommitHook(std::function<void()> hook);
-// For stores: runs the hook, if one is set.
-void NotifyPrefsCommitted();
-
-// A fault point for the crash tests: called right after every statement by which a file
-// store changes its file (a write, or the commit of a batch), before anything else runs.
-// Empty: none.
-void SetPrefsWriteHook(std::function<void()> hook);
-void NotifyPrefsWritten();
-
-// Called when a file store could not store a transaction for want of storage (the
-// writes are kept, as above), on the writing thread, once the store is consistent again;
-// the game tells the player. Not called for a batch the database refused. Empty: none.
-void SetPrefsFailureHook(std::function<void()> hook);
-void NotifyPrefsFailed();
 
 }  // namespace engine

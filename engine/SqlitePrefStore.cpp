@@ -264,8 +264,8 @@ public:
                                " keys kept since storage failed");
                 unstored_.clear();
                 journal_.clear();
-                NotifyPrefsWritten();
-                NotifyPrefsCommitted();
+                NotifyWritten();
+                NotifyCommitted();
                 return true;
             }
             Fail(Fault::Unstored, "the commit failed");
@@ -363,8 +363,8 @@ private:
         if (depth_ == 0) {  // a single statement is its own transaction
             const int rc = Store(key, value);
             if (rc == SQLITE_DONE) {
-                NotifyPrefsWritten();
-                NotifyPrefsCommitted();
+                NotifyWritten();
+                NotifyCommitted();
             } else if (StorageFault(rc)) {
                 unstored_[key] = std::move(value);
                 NoteFault(rc);
@@ -379,7 +379,7 @@ private:
             fault_ = std::max(fault_, StorageFault(rc) ? Fault::Unstored : Fault::Refused);
             if (StorageFault(rc)) NoteFault(rc);
         } else {
-            NotifyPrefsWritten();
+            NotifyWritten();
         }
     }
 
@@ -395,7 +395,7 @@ private:
             }
             const int rc = Store(it->first, it->second);
             if (rc == SQLITE_DONE) {
-                NotifyPrefsWritten();
+                NotifyWritten();
                 ++it;
             } else if (StorageFault(rc)) {
                 fault_ = Fault::Unstored;
@@ -434,7 +434,7 @@ private:
     // another program keeps locked is not storage failing: it is logged, not reported.
     void TellKept() {
         Log::Warn("preferences kept in memory until storage takes them: " + std::to_string(unstored_.size()) + " keys");
-        if (std::exchange(storageFailed_, false)) NotifyPrefsFailed();
+        if (std::exchange(storageFailed_, false)) NotifyFailed();
     }
 
     struct Closer {

@@ -15,7 +15,7 @@ namespace engine {
 void RegisterTestReset(const std::string& name, std::function<void()> reset);
 // Drains the main-thread queue, tears the world down (its persistent objects go), puts
 // the wall clock back to the real one, then runs every registered reset in the order of
-// registration. Storage itself is not touched (swap it with SetPrefs).
+// registration. Storage itself is not touched (it belongs to whoever opened it).
 void ResetProcessForTests();
 
 }  // namespace engine

@@ -31,8 +31,16 @@ public:
     // 03/10/2026 12:00:00 local time, as the persistence tests use.
     static constexpr const char* kNow = "03/10/2026 12:00:00";
 
+    // The store an input is written into; each Fill starts it empty. A target makes its
+    // Spp on it.
+    static engine::PrefStore& Prefs() {
+        static engine::MemoryPrefStore store;
+        return store;
+    }
+
     static void Fill(std::string_view input, std::span<const char* const> keys) {
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+        engine::PrefStore& prefs = Prefs();
+        for (const auto& [key, value] : prefs.All()) prefs.DeleteKey(key);
         engine::Random::Seed(20260310);
         engine::WallClock::SetFake(*SPP::DateText::Parse(kNow));
         engine::Log::SetEcho(false);
@@ -48,7 +56,7 @@ public:
 
     // The stored text of `key`, or none when it is absent or holds an integer.
     static std::optional<std::string> Text(const char* key) {
-        auto& prefs = engine::Prefs();
+        auto& prefs = Prefs();
         if (!prefs.HasKey(key)) return std::nullopt;
         const std::string a = prefs.GetString(key, "a"), b = prefs.GetString(key, "b");
         if (a != b) return std::nullopt;
@@ -57,7 +65,7 @@ public:
 
     // The stored integer of `key`, or none when it is absent or holds a text.
     static std::optional<int> Int(const char* key) {
-        auto& prefs = engine::Prefs();
+        auto& prefs = Prefs();
         if (!prefs.HasKey(key)) return std::nullopt;
         const int a = prefs.GetInt(key, 0), b = prefs.GetInt(key, 1);
         if (a != b) return std::nullopt;
@@ -70,7 +78,7 @@ private:
         const std::size_t cut = line.find_first_of("=#");
         const char* key = keys[lineNumber % keys.size()];
         if (cut != std::string_view::npos) key = KeyNamed(line.substr(0, cut), keys);
-        auto& prefs = engine::Prefs();
+        auto& prefs = Prefs();
         if (cut != std::string_view::npos && line[cut] == '#') {
             prefs.SetInt(key, ClampedInt(line.substr(cut + 1)));
         } else {

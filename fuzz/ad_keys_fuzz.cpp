@@ -32,7 +32,7 @@ bool Usable(const std::string& id) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     fuzz::PrefsInput::Fill(input, kKeys);
-    Spp spp;  // fresh memory fields for every input
+    Spp spp(fuzz::PrefsInput::Prefs());  // fresh memory fields for every input
 
     const std::optional<std::string> stored = fuzz::PrefsInput::Text(Keys::MobileAdsKeysConfigs);
     const std::optional<p::AdIdList> parsed = stored ? p::ParseAdIdReply(*stored) : std::nullopt;

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz::PrefsInput::Fill(input, kKeys);
-    Spp spp;  // fresh memory fields for every input
+    Spp spp(fuzz::PrefsInput::Prefs());  // fresh memory fields for every input
     const auto now = engine::WallClock::Now();
 
     const bool rewardDateReadable = Readable(Keys::LastDailyRewardDate);
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spp.IsDateOfComment();
     FUZZ_CHECK(Readable(Keys::DateOfComment), "rating date readable after a look");
 
-    const bool hadEnd = engine::Prefs().HasKey(Keys::TournamentDate);
+    const bool hadEnd = fuzz::PrefsInput::Prefs().HasKey(Keys::TournamentDate);
     const int left = spp.GetTournamentDate();
     FUZZ_CHECK(left >= -1, "tournament seconds left");
     if (!hadEnd) FUZZ_CHECK(left == -1, "no tournament without an end");

@@ -25,7 +25,7 @@ bool InRange(const std::vector<int>& dice, int low, int high) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::PrefsInput::Fill(std::string_view(reinterpret_cast<const char*>(data), size), kKeys);
-    Spp spp;  // fresh memory fields for every input
+    Spp spp(fuzz::PrefsInput::Prefs());  // fresh memory fields for every input
 
     const std::optional<std::string> stored = fuzz::PrefsInput::Text(Keys::GameSaved);
     std::optional<std::vector<int>> tray = std::vector<int>{9};  // LoadGame must reset it

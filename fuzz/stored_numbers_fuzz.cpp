@@ -76,7 +76,7 @@ void CheckPair(Spp& spp, const Pair& pair) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::PrefsInput::Fill(std::string_view(reinterpret_cast<const char*>(data), size), kKeys);
-    Spp spp;  // fresh memory fields for every input
+    Spp spp(fuzz::PrefsInput::Prefs());  // fresh memory fields for every input
 
     for (const Pair& pair : kPairs) CheckPair(spp, pair);
 

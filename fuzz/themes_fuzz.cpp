@@ -20,7 +20,7 @@ constexpr const char* kKeys[] = {Keys::Themes, Keys::ActiveTheme};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::PrefsInput::Fill(std::string_view(reinterpret_cast<const char*>(data), size), kKeys);
-    Spp spp;  // fresh memory fields for every input
+    Spp spp(fuzz::PrefsInput::Prefs());  // fresh memory fields for every input
 
     const std::optional<std::string> before = fuzz::PrefsInput::Text(Keys::Themes);
     const bool readable = before && before->size() == Spp::ThemeCount &&

@@ -35,20 +35,21 @@ void Steps(int frames) {
 void BuildFullBoard(bool newBest) {
     // The services of the world about to be torn down go first.
     static std::unique_ptr<Services::ServiceSet> services;
+    static std::unique_ptr<engine::PrefStore> store;
     services.reset();
     engine::ResetProcessForTests();
     engine::Canvas::SetWindowSize(1080, 1920);
-    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+    store = std::make_unique<engine::MemoryPrefStore>();
     engine::Random::Seed(20240611);
-    services = std::make_unique<Services::ServiceSet>();
+    services = std::make_unique<Services::ServiceSet>(*store);
     const auto screen = std::make_shared<GamePlay::GameScreen>(services->context());
     GamePlay::RegisterGameplayCommands(screen);
     GamePlay::RegisterGameplayScene(engine::World::Get().scenes(), screen);
     SPP::Spp& spp = services->context().spp;
     spp.SetIsFirstGame(false);
     spp.SetCoin(300);
-    engine::Prefs().SetString(SPP::Keys::GameSaved, kBoard);
-    engine::Prefs().SetString(SPP::Keys::GameSavedDice, "7");
+    store->SetString(SPP::Keys::GameSaved, kBoard);
+    store->SetString(SPP::Keys::GameSavedDice, "7");
     spp.SetGameScore(1650);
     if (!newBest) spp.SetScore(1'000'000'000);
     engine::World::Get().scenes().LoadSceneNow(GamePlay::kGamePlaySceneIndex);

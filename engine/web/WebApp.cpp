@@ -15,7 +15,6 @@
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -227,7 +226,6 @@ bool WebApp::Init(const Options& options) {
     // The sound opens after the first frame (the browser starts it only at the first touch
     // anyway): the first picture does not wait for the audio context.
     if (!OpenDisplay(std::max(64, vw), std::max(64, vh), "Quorvel", false, renderer_, audio_)) return false;
-    SetPrefsCommitHook([] { WebStorage::MarkDirty(); });
     return true;
 }
 

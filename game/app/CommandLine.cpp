@@ -28,14 +28,10 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text, int lo, in
     return std::pair{*w, *h};
 }
 
-bool UsePrefsFile(const std::string& program, const std::string& file) {
+std::unique_ptr<engine::PrefStore> OpenPrefsFile(const std::string& program, const std::string& file) {
     auto store = engine::OpenSqlitePrefStore(file);
-    if (!store) {
-        std::cerr << program << ": cannot open preference file " << file << "\n";
-        return false;
-    }
-    engine::SetPrefs(std::move(store));
-    return true;
+    if (!store) std::cerr << program << ": cannot open preference file " << file << "\n";
+    return store;
 }
 
 int RunScript(const std::string& program, engine::ScriptHost& host, const Game& game, const std::string& script,

@@ -1,6 +1,8 @@
 #include "game/app/GameSetup.h"
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,18 +34,23 @@
 namespace App {
 namespace {
 
-// Opens the preference file at `path` as the game's store; the notice the player is to be
-// given, or nullptr.
-const char* OpenPreferences(const std::string& path) {
+// The game's preference file at `path`, opened and checked, with `afterCommit` (if any) as
+// its commit hook; `notice` is set to what the player is to be told, or nullptr.
+std::unique_ptr<engine::PrefStore> OpenPreferences(const std::string& path, const std::function<void()>& afterCommit,
+                                                   const char*& notice) {
     engine::PrefStoreOpening opened = engine::OpenSqlitePrefStoreHealing(path);
-    engine::SetPrefs(std::move(opened.store));
+    if (afterCommit) {
+        opened.store->SetCommitHook(afterCommit);
+        // Mending wrote the rebuilt file in a transaction of its own, before the hook was
+        // set: it is told now.
+        if (opened.outcome == engine::PrefStoreOpening::Outcome::Healed) afterCommit();
+    }
     engine::Log::Write("preferences: " + path);
     // A store rebuilt, moved aside, kept in memory, that cannot be written or that another
     // game holds: the player is told once.
-    return SPP::StoreNoticeKey(opened);
+    notice = SPP::StoreNoticeKey(opened);
+    return std::move(opened.store);
 }
-
-const char* OpenPlayerFiles() { return OpenPreferences(engine::UserDataDir() + "/prefs.db"); }
 
 // The stand-in screens (leaderboard, advertisement) speak the player's language, drawn
 // like the game's own labels.
@@ -82,20 +89,24 @@ Services::Context& Game::context() const { return services->context(); }
 
 Game ComposeGame(const Stores& stores) {
     // The store first: the services read their switches from it as they are made.
-    const char* notice = stores.playerFiles         ? OpenPlayerFiles()
-                         : stores.prefsFile.empty() ? nullptr
-                                                    : OpenPreferences(stores.prefsFile);
-    auto services = std::make_shared<Services::ServiceSet>();
+    const char* notice = nullptr;
+    std::shared_ptr<engine::PrefStore> store = stores.store;
+    if (stores.playerFiles) store = OpenPreferences(engine::UserDataDir() + "/prefs.db", stores.afterCommit, notice);
+    else if (!stores.prefsFile.empty()) store = OpenPreferences(stores.prefsFile, stores.afterCommit, notice);
+    else if (!store) store = std::make_shared<engine::MemoryPrefStore>();
+    auto services = std::make_shared<Services::ServiceSet>(*store);
     Services::Context& context = services->context();
     // The desktop's stand-in for the online leaderboard keeps its entry beside the player's files.
     if (stores.playerFiles) context.gameServices.SetStoreFile(engine::UserDataDir() + "/leaderboard.json");
-    Game game{.services = std::move(services),
+    Game game{.store = store,
+              .services = std::move(services),
               .menu = std::make_shared<Menu::MenuScreen>(context),
               .gameplay = std::make_shared<GamePlay::GameScreen>(context)};
     if (notice) Services::Toast::ShowWord(context.languages, notice);
     // Whichever store the program uses: a step it cannot write is told once, and not again
     // when start-up said so already.
-    Services::WatchStoreWrites(context.languages, notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
+    Services::WatchStoreWrites(*store, context.languages,
+                               notice && std::string_view(notice) == SPP::StoreWriteFailedKey());
     // The window backend turns SIGTERM into its ordinary close.
     // NOLINTNEXTLINE(cert-err33-c): fails only for a bad signal
     if (stores.quitEndsProgram) game.menu->quit = [] { std::raise(SIGTERM); };

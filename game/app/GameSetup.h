@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,9 @@
 // (`quorvel-sim`). Only the backend differs (window or headless renderer, real or
 // virtual clock, real or scripted input); what a player can reach is built here once.
 
+namespace engine {
+class PrefStore;
+}
 namespace Menu {
 struct MenuScreen;
 }
@@ -33,12 +37,20 @@ struct Stores {
     // The menu's "Quit" ends the process; the headless runner keeps running instead, so
     // a script can go on after pressing it.
     bool quitEndsProgram = true;
+    // With playerFiles false and no prefsFile: the store the program opened itself (the
+    // runner's memory store, the window's --prefs file). None: an empty memory store.
+    std::shared_ptr<engine::PrefStore> store;
+    // The commit hook of the store opened here (a browser flushes its persistent folder
+    // after each commit). Empty: none.
+    std::function<void()> afterCommit;
 };
 
 // The composed game as a program holds it for its run: the process's services (made first,
 // handed to every screen) and how code outside a screen's scene reaches that screen
 // (never by searching the scene).
 struct Game {
+    // The preference store of the run, opened first; it outlives the services made on it.
+    std::shared_ptr<engine::PrefStore> store;
     std::shared_ptr<Services::ServiceSet> services;
     Services::Context& context() const;
     std::shared_ptr<Menu::MenuScreen> menu;

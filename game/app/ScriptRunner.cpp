@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "engine/Clock.h"
@@ -79,13 +80,15 @@ engine::GameObject* FindButtonObject(const std::string& name) {
     return found;
 }
 
-void RegisterPrefs() {
+void RegisterPrefs(const std::shared_ptr<engine::PrefStore>& store) {
     engine::CommandRegistry::Register(
         "prefs",
-        [](const CommandArgs& a, json& out) -> std::string {
+        [kept = std::weak_ptr<engine::PrefStore>(store)](const CommandArgs& a, json& out) -> std::string {
             if (a.words.empty()) return "usage: prefs set-int|set-str|get|delete|dump ...";
             const std::string& verb = a.words[0];
-            engine::PrefStore& p = engine::Prefs();
+            const std::shared_ptr<engine::PrefStore> open = kept.lock();
+            if (!open) return "the game's store is closed";
+            engine::PrefStore& p = *open;
             if (verb == "dump") {
                 json all = json::object();
                 for (auto& [k, v] : p.All()) all[k] = PrefJson(v);
@@ -156,7 +159,7 @@ void RegisterBuiltinCommands(engine::ScriptHost& app, const Game& game) {
         },
         "now YYYY-MM-DDTHH:MM:SS: sets the wall clock (local time); it then runs with game time");
 
-    RegisterPrefs();
+    RegisterPrefs(game.store);
 
     CommandRegistry::Register(
         "scene",

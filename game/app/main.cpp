@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 
 #include "engine/Http.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Recorder.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -114,7 +116,8 @@ int Run(int argc, char** argv) {
         std::cerr << "quorvel: --strict and --prefs apply to --script only\n";
         return 2;
     }
-    if (!prefsFile.empty() && !App::UsePrefsFile("quorvel", prefsFile)) return 2;
+    std::shared_ptr<engine::PrefStore> prefs;
+    if (!prefsFile.empty() && !(prefs = App::OpenPrefsFile("quorvel", prefsFile))) return 2;
 
     // In script mode standard output carries the replies only; the log goes to stderr.
     engine::Log::SetEcho(true);
@@ -133,7 +136,8 @@ int Run(int argc, char** argv) {
         return 1;
     }
     engine::ScriptHost::SetCurrent(&app);
-    const App::Game game = App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true});
+    const App::Game game =
+        App::ComposeGame(App::Stores{.playerFiles = prefsFile.empty(), .quitEndsProgram = true, .store = prefs});
     engine::SceneManager& scenes = engine::World::Get().scenes();
     if (scene >= 0 && !scenes.HasScene(scene)) {
         std::cerr << "quorvel: there is no scene " << scene << "\n";

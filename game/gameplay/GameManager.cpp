@@ -108,7 +108,7 @@ void GameManager::NewGame() {
     SPP::Spp& spp = Store();
     // The new game's counters and its first board in one step: a crash in between would
     // bring back the old board with the new game's score and continues.
-    SPP::Step step;
+    SPP::Step step(Store());
     if (_game.moveCoins > 0) spp.AddCoin(_game.moveCoins);  // a merge cut short by the new game
     spp.SetGameScore(0);
     spp.SetLocalScore(0);
@@ -132,7 +132,7 @@ void GameManager::NewGame() {
 
 void GameManager::LoadGame() {
     SPP::Spp& spp = Store();
-    SPP::Step step;  // what the restore rewrites (the dealt piece, the grants) goes together
+    SPP::Step step(Store());  // what the restore rewrites (the dealt piece, the grants) goes together
     spp.SetLocalScore(spp.GetGameScore());
     std::optional<std::vector<int>> tray;
     const std::optional<SPP::Spp::Board> board = spp.LoadGame(tray);

@@ -96,7 +96,7 @@ engine::Task GameManager::DestroyDiceAfterShake(int i, int j, engine::ObjectRef 
 void GameManager::LoadContinueGame() {
     SPP::Spp& spp = Store();
     // The continue spent and the board it gives back, in one step.
-    SPP::Step step;
+    SPP::Step step(Store());
     SyncContinues();
     spp.SetGameHeart(std::max(0, _game.continues - 1));
     spp.SetLocalScore(spp.GetGameScore());

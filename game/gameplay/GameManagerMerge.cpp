@@ -111,7 +111,7 @@ void GameManager::AbsorbGroup(Resolution& r, const Core::Events& absorbed, bool 
         // later step of the same chain must not take the announcement back. The stored
         // flag stays "due" until the move ends and shows it: a move left halfway is
         // stored as not made, and played again it must still announce.
-        SPP::Step scoreStep;
+        SPP::Step scoreStep(Store());
         const bool passedBest = spp.AddLocalScore(e.amount);
         if (passedBest) spp.SetHasNewRecord(true);
         scoreStep.Commit();
@@ -127,7 +127,7 @@ void GameManager::AbsorbGroup(Resolution& r, const Core::Events& absorbed, bool 
 // The move's one step: its coins and marks, the board after it, the next piece and the
 // grants it applies are stored together.
 void GameManager::EndResolution(const Resolution& r) {
-    SPP::Step step;
+    SPP::Step step(Store());
     PayResolution();
     if (r.isNewScore) {
         Store().SetHasNewRecord(false);  // announced, with the move that reached it

@@ -94,7 +94,7 @@ engine::Task GameManager::RunPower(Core::Event blast) {
     // power as used, in one step, so leaving during its flight neither brings it back nor
     // loses what it blew away. The next piece is dealt (and saved) when it is done.
     {
-        SPP::Step step;
+        SPP::Step step(Store());
         SaveGrants();
         SaveWithTray({});
         step.Commit();
@@ -129,7 +129,7 @@ void GameManager::BtnChakosh() {
     // same frame, a script) never buys on credit or while no piece waits.
     SyncCoins();
     if (Core::BuyHammer(_game).empty()) return;
-    SPP::Step step;  // the price and the hammer mode it buys
+    SPP::Step step(Store());  // the price and the hammer mode it buys
     spp.SetCoin(_game.coins);
     const int coins = spp.GetCoin();
     if (txvCoinCount) StartCoroutine(UpdateTextNumber(txvCoinCount, coins, 0.2));
@@ -163,7 +163,7 @@ void GameManager::DestroyDiceChakosh(int i, int j, engine::ObjectRef gob, double
     if (onItsSquare) MarkLeaving(struck);
     // The blow spends the hammer whatever it finds.
     if (!onItsSquare || Core::Strike(_game, {i, j}).empty()) _game.hammer = false;
-    SPP::Step step;
+    SPP::Step step(Store());
     SaveGrants();
     SaveWithTray(PieceWaits() ? TrayNumbers() : std::vector<int>{});
     step.Commit();
@@ -209,7 +209,7 @@ engine::Task GameManager::RecycleBinIe() {
     // The price and the piece it throws away, in one step: coming back finds the new
     // piece dealt in place of the old one (a power in the tray is gone with it).
     {
-        SPP::Step step;
+        SPP::Step step(Store());
         spp.SetCoin(_game.coins);
         SaveGrants();
         SaveWithTray({});
@@ -244,7 +244,7 @@ void GameManager::ShowPower(int powerIndex) {
     // The box empties with the choice, even when the power has to wait for the tray, and
     // so do the marks of a merge still resolving, which it already counted. The emptied
     // box and the power it gave are stored as one step.
-    SPP::Step step;
+    SPP::Step step(Store());
     Store().SetRewardBoxCount(0);
     _game.rewardBox = _game.moveMarks = 0;
     UpdateRewardBoxTextNumber(txvRewardBoxCount, 0);

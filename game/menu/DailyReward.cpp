@@ -63,7 +63,7 @@ void DailyReward::UpdateUi() {
 
 void DailyReward::BtnClaim() {
     const int coins = _coinCounts[static_cast<size_t>(_activeIndex)];
-    SPP::Step step;  // the coins and the day they pay for, together
+    SPP::Step step(services->spp);  // the coins and the day they pay for, together
     services->spp.AddCoin(coins);
     Grant(coins);
     step.Commit();
@@ -78,7 +78,7 @@ void DailyReward::HandleUserEarnedReward() {
         return;
     }
     const int coins = _coinCounts[static_cast<size_t>(_activeIndex)] * kVideoFactor;
-    SPP::Step step;
+    SPP::Step step(services->spp);
     services->spp.AddCoin(coins);
     Grant(coins);
     step.Commit();

@@ -137,7 +137,7 @@ void MenuManager::FollowStoredTournamentEnd() {
     const double now = engine::Time::time();
     if (now < _nextTournamentEndCheck) return;
     _nextTournamentEndCheck = now + kTournamentEndCheck;
-    if (engine::Prefs().GetString(SPP::Keys::TournamentDate) == _shownTournamentEnd) return;
+    if (Store().Store().GetString(SPP::Keys::TournamentDate) == _shownTournamentEnd) return;
     CancelInvoke(kCheckTournamentTime);
     ShowTournamentTime(true);
 }
@@ -145,7 +145,7 @@ void MenuManager::FollowStoredTournamentEnd() {
 void MenuManager::ShowTournamentTime(bool schedule) {
     const int s = Store().GetTournamentDate();
     // After the read, which may clear an end it cannot use.
-    _shownTournamentEnd = engine::Prefs().GetString(SPP::Keys::TournamentDate);
+    _shownTournamentEnd = Store().Store().GetString(SPP::Keys::TournamentDate);
     engine::GameObject* timer = txvTournamentTimer.gameObject();
     engine::GameObject* finished = txvTournamentFinished.gameObject();
     if (s <= 0) {

@@ -111,7 +111,7 @@ void ThemeItem::BtnOnClick() {
         if (shown) shown->ShowActiveTheme();
     } else {
         // The theme and its price in one step: neither a free theme nor coins for nothing.
-        SPP::Step step;
+        SPP::Step step(spp);
         const int coins = spp.GetCoin();
         const int price = Price();
         spp.ShopTheme(themeIndex);

@@ -28,23 +28,21 @@ struct PairKeys {
     int fallback;
 };
 
-engine::PrefStore& Store() { return engine::Prefs(); }
-
 // The stored integer, or none when the key is absent or holds a text.
-std::optional<int> ReadInt(const char* key) {
-    if (!Store().HasKey(key)) return std::nullopt;
-    const int a = Store().GetInt(key, 0);
-    const int b = Store().GetInt(key, 1);
+std::optional<int> ReadInt(engine::PrefStore& store, const char* key) {
+    if (!store.HasKey(key)) return std::nullopt;
+    const int a = store.GetInt(key, 0);
+    const int b = store.GetInt(key, 1);
     if (a != b) return std::nullopt;  // the fallback came back: not an integer
     return a;
 }
 
 // The stored text, or none when the key is absent or holds an integer.
-std::optional<std::string> ReadString(const char* key) {
-    if (!Store().HasKey(key)) return std::nullopt;
-    std::string a = Store().GetString(key, "");
+std::optional<std::string> ReadString(engine::PrefStore& store, const char* key) {
+    if (!store.HasKey(key)) return std::nullopt;
+    std::string a = store.GetString(key, "");
     if (!a.empty()) return a;
-    if (Store().GetString(key, "-") != "") return std::nullopt;  // an integer
+    if (store.GetString(key, "-") != "") return std::nullopt;  // an integer
     return a;
 }
 
@@ -66,10 +64,10 @@ constexpr PairKeys kSavedGrants{Keys::GameSavedGrants, Keys::SGameSavedGrants, 0
 
 // Both copies in one batch: a crash between them would leave a pair that reads as its
 // default.
-void WritePair(const PairKeys& keys, int value) {
-    engine::PrefBatch batch;
-    Store().SetInt(keys.plain, value);
-    Store().SetString(keys.scrambled, Scramble::GetStringFromInt(value));
+void WritePair(engine::PrefStore& store, const PairKeys& keys, int value) {
+    engine::PrefBatch batch(store);
+    store.SetInt(keys.plain, value);
+    store.SetString(keys.scrambled, Scramble::GetStringFromInt(value));
     batch.Commit();
 }
 
@@ -77,10 +75,10 @@ void WritePair(const PairKeys& keys, int value) {
 // `writeDefault` (the value's own setter, so its side effects happen as for any other
 // write) and returned.
 template <typename WriteDefault>
-int ReadPair(const PairKeys& keys, WriteDefault&& writeDefault) {
-    const std::optional<int> plain = ReadInt(keys.plain);
-    if (plain && Store().HasKey(keys.scrambled) &&
-        Scramble::GetIntFromString(ReadString(keys.scrambled).value_or("")) == *plain) {
+int ReadPair(engine::PrefStore& store, const PairKeys& keys, WriteDefault&& writeDefault) {
+    const std::optional<int> plain = ReadInt(store, keys.plain);
+    if (plain && store.HasKey(keys.scrambled) &&
+        Scramble::GetIntFromString(ReadString(store, keys.scrambled).value_or("")) == *plain) {
         return *plain;
     }
     writeDefault(keys.fallback);
@@ -98,57 +96,57 @@ constexpr int kCommentPromptsAfterFirst = 5;
 // ------------------------------------------------------------------------- value pairs
 
 int Spp::GetCoin() {
-    return ReadPair(kCoin, [this](int v) { SetCoin(v); });
+    return ReadPair(Store(), kCoin, [this](int v) { SetCoin(v); });
 }
-void Spp::SetCoin(int value) { WritePair(kCoin, value); }
+void Spp::SetCoin(int value) { WritePair(Store(), kCoin, value); }
 void Spp::AddCoin(int value) {
-    Step step;  // the read and the write: a default written back by the read goes with it
+    Step step(*this);  // the read and the write: a default written back by the read goes with it
     SetCoin(SaturatingAdd(value, GetCoin()));
     step.Commit();
 }
 
 int Spp::GetScore() {
-    return ReadPair(kScore, [this](int v) { SetScore(v); });
+    return ReadPair(Store(), kScore, [this](int v) { SetScore(v); });
 }
-void Spp::SetScore(int value) { WritePair(kScore, value); }
+void Spp::SetScore(int value) { WritePair(Store(), kScore, value); }
 
 int Spp::GetGameScore() {
-    return ReadPair(kGameScore, [this](int v) { SetGameScore(v); });
+    return ReadPair(Store(), kGameScore, [this](int v) { SetGameScore(v); });
 }
-void Spp::SetGameScore(int value) { WritePair(kGameScore, value); }
+void Spp::SetGameScore(int value) { WritePair(Store(), kGameScore, value); }
 
 int Spp::GetWeekScore() {
-    return ReadPair(kWeekScore, [this](int v) { SetWeekScore(v); });
+    return ReadPair(Store(), kWeekScore, [this](int v) { SetWeekScore(v); });
 }
-void Spp::SetWeekScore(int value) { WritePair(kWeekScore, value); }
+void Spp::SetWeekScore(int value) { WritePair(Store(), kWeekScore, value); }
 void Spp::SetBestWeekScore(int value) {
-    Step step;
+    Step step(*this);
     if (value > GetWeekScore()) SetWeekScore(value);
     step.Commit();
 }
 
 int Spp::GetRewardBoxCount() {
-    return ReadPair(kRewardBox, [this](int v) { SetRewardBoxCount(v); });
+    return ReadPair(Store(), kRewardBox, [this](int v) { SetRewardBoxCount(v); });
 }
-void Spp::SetRewardBoxCount(int value) { WritePair(kRewardBox, value); }
+void Spp::SetRewardBoxCount(int value) { WritePair(Store(), kRewardBox, value); }
 void Spp::AddRewardBoxCount() {
-    Step step;
+    Step step(*this);
     SetRewardBoxCount(SaturatingAdd(GetRewardBoxCount(), 1));
     step.Commit();
 }
 
 int Spp::GetSavedGrants() {
-    const int v = ReadPair(kSavedGrants, [this](int d) { SetSavedGrants(d); });
+    const int v = ReadPair(Store(), kSavedGrants, [this](int d) { SetSavedGrants(d); });
     return v < 0 ? 0 : v;
 }
-void Spp::SetSavedGrants(int value) { WritePair(kSavedGrants, value < 0 ? 0 : value); }
+void Spp::SetSavedGrants(int value) { WritePair(Store(), kSavedGrants, value < 0 ? 0 : value); }
 
 int Spp::GetGameHeart() {
-    return ReadPair(kHeart, [this](int v) { SetGameHeart(v); });
+    return ReadPair(Store(), kHeart, [this](int v) { SetGameHeart(v); });
 }
 void Spp::SetGameHeart(int value) {
-    Step step;
-    WritePair(kHeart, value);
+    Step step(*this);
+    WritePair(Store(), kHeart, value);
     if (value == kNewGameHearts) {
         // A new game: its first new best score is announced again.
         SetHasNewRecord(true);
@@ -158,9 +156,9 @@ void Spp::SetGameHeart(int value) {
 }
 
 int Spp::GetIsFirstInstall() {
-    return ReadPair(kFirstInstall, [this](int v) { SetIsFirstInstall(v); });
+    return ReadPair(Store(), kFirstInstall, [this](int v) { SetIsFirstInstall(v); });
 }
-void Spp::SetIsFirstInstall(int value) { WritePair(kFirstInstall, value); }
+void Spp::SetIsFirstInstall(int value) { WritePair(Store(), kFirstInstall, value); }
 
 // ----------------------------------------------------------------------- running score
 
@@ -180,7 +178,7 @@ bool Spp::AddLocalScore(int value) {
     const int score = intact ? SaturatingAdd(_localScore, value) : value;
     _localScore = score;
     _location = Scramble::GetStringFromInt(score);
-    Step step;  // the week score, the best score and the announcement flag together
+    Step step(*this);  // the week score, the best score and the announcement flag together
     SetBestWeekScore(score);
     if (score < GetScore()) {
         step.Commit();
@@ -197,7 +195,7 @@ bool Spp::AddLocalScore(int value) {
 // ------------------------------------------------------------------------------ flags
 
 bool Spp::ReadFlag(const char* key, bool& mirror) {
-    const std::optional<int> stored = ReadInt(key);
+    const std::optional<int> stored = ReadInt(Store(), key);
     if (!stored) Store().SetInt(key, 1);  // absent or not a number: the default, written back
     mirror = !stored || *stored != 0;
     return mirror;
@@ -217,14 +215,14 @@ void Spp::SetIsFirstGame(bool flag) {
 
 // --------------------------------------------------------------------------- settings
 
-int Spp::GetMusic() const { return ReadInt(Keys::Music).value_or(1) != 0 ? 1 : 0; }
+int Spp::GetMusic() const { return ReadInt(Store(), Keys::Music).value_or(1) != 0 ? 1 : 0; }
 void Spp::SetMusic(bool isOn) { Store().SetInt(Keys::Music, isOn ? 1 : 0); }
 
-int Spp::GetSoundEffects() const { return ReadInt(Keys::SoundEffects).value_or(1) != 0 ? 1 : 0; }
+int Spp::GetSoundEffects() const { return ReadInt(Store(), Keys::SoundEffects).value_or(1) != 0 ? 1 : 0; }
 void Spp::SetSoundEffects(bool isOn) { Store().SetInt(Keys::SoundEffects, isOn ? 1 : 0); }
 
 int Spp::GetLanguage() const {
-    const int language = ReadInt(Keys::Language).value_or(0);
+    const int language = ReadInt(Store(), Keys::Language).value_or(0);
     // Callers index their tables with it: anything unknown is English.
     return language >= 0 && language < kLanguageCount ? language : 0;
 }
@@ -258,7 +256,7 @@ int DieFromChar(char c, int notANumber) {
 }  // namespace
 
 void Spp::SaveGame(std::span<const int> arrOfDices, std::span<const int> dices) {
-    Step step;  // board, tray and score: one saved game, never a mix of two
+    Step step(*this);  // board, tray and score: one saved game, never a mix of two
     if (arrOfDices.empty() || arrOfDices.size() > BoardSize) {
         // Discards the saved game as a whole.
         for (const char* key : {Keys::GameSaved, Keys::GameSavedDice, Keys::GameScore, Keys::GameSScore,
@@ -283,12 +281,12 @@ void Spp::SaveGame(std::span<const int> arrOfDices, std::span<const int> dices) 
 
 std::optional<Spp::Board> Spp::LoadGame(std::optional<std::vector<int>>& dices) {
     dices.reset();
-    const std::string boardText = ReadString(Keys::GameSaved).value_or("");
+    const std::string boardText = ReadString(Store(), Keys::GameSaved).value_or("");
     if (boardText.size() != BoardSize) return std::nullopt;
     Board board{};
     for (std::size_t k = 0; k < board.size(); ++k) board[k] = DieFromChar(boardText[k], 0);
 
-    const std::string trayText = ReadString(Keys::GameSavedDice).value_or("");
+    const std::string trayText = ReadString(Store(), Keys::GameSavedDice).value_or("");
     if (trayText.size() == 1 || trayText.size() == 2) {
         std::vector<int> tray;
         for (const char c : trayText) tray.push_back(DieFromChar(c, 1));
@@ -313,7 +311,7 @@ void Spp::StoreThemes(const Themes& owned) {
 }
 
 Spp::Themes Spp::GetThemes() {
-    const std::optional<std::string> text = ReadString(Keys::Themes);
+    const std::optional<std::string> text = ReadString(Store(), Keys::Themes);
     if (text && text->size() == ThemeCount) {
         Themes owned{};
         bool readable = true;
@@ -325,7 +323,7 @@ Spp::Themes Spp::GetThemes() {
         if (readable) return owned;
     }
     // Absent or unreadable (short, long, foreign characters): only theme 0 is owned.
-    Step step;
+    Step step(*this);
     Store().DeleteKey(Keys::Themes);
     Themes fresh{};
     fresh[0] = true;
@@ -339,7 +337,7 @@ void Spp::ShopTheme(int themeIndex) {
         engine::Log::Warn("ShopTheme: no theme " + std::to_string(themeIndex));
         return;
     }
-    Step step;
+    Step step(*this);
     Themes owned = GetThemes();
     owned[static_cast<std::size_t>(themeIndex)] = true;
     StoreThemes(owned);
@@ -352,7 +350,7 @@ void Spp::SetActiveTheme(int themeIndex) {
 }
 
 int Spp::GetActiveTheme() {
-    const int index = Scramble::GetIntFromString(ReadString(Keys::ActiveTheme).value_or(""));
+    const int index = Scramble::GetIntFromString(ReadString(Store(), Keys::ActiveTheme).value_or(""));
     const Themes owned = GetThemes();
     if (index < 0 || index >= ThemeCount) return 0;
     return owned[static_cast<std::size_t>(index)] ? index : 0;
@@ -362,20 +360,22 @@ int Spp::GetActiveTheme() {
 
 namespace {
 
-std::optional<DateText::TimePoint> ReadDate(const char* key) {
-    const std::optional<std::string> text = ReadString(key);
+std::optional<DateText::TimePoint> ReadDate(engine::PrefStore& store, const char* key) {
+    const std::optional<std::string> text = ReadString(store, key);
     if (!text) return std::nullopt;
     return DateText::Parse(*text);
 }
 
-void StoreDate(const char* key, DateText::TimePoint t) { Store().SetString(key, DateText::Format(t)); }
+void StoreDate(engine::PrefStore& store, const char* key, DateText::TimePoint t) {
+    store.SetString(key, DateText::Format(t));
+}
 
 }  // namespace
 
-void Spp::StampNow(const char* key) { StoreDate(key, engine::WallClock::Now()); }
+void Spp::StampNow(const char* key) { StoreDate(Store(), key, engine::WallClock::Now()); }
 
 bool Spp::IsDateOfComment() {
-    const std::optional<DateText::TimePoint> last = ReadDate(Keys::DateOfComment);
+    const std::optional<DateText::TimePoint> last = ReadDate(Store(), Keys::DateOfComment);
     if (!last) {
         StampNow(Keys::DateOfComment);  // absent or unreadable: the clock starts now
         return false;
@@ -386,7 +386,7 @@ bool Spp::IsDateOfComment() {
         return false;
     }
     if (days < kCommentEveryDays) return false;
-    const std::optional<int> count = ReadInt(Keys::CommentCount);
+    const std::optional<int> count = ReadInt(Store(), Keys::CommentCount);
     if (!count) {
         Store().SetInt(Keys::CommentCount, kCommentPromptsAfterFirst);
         StampNow(Keys::DateOfComment);
@@ -399,32 +399,32 @@ bool Spp::IsDateOfComment() {
 }
 
 void Spp::WriteDailyRewardIndex(int value) {
-    Step step;
+    Step step(*this);
     Store().SetInt(Keys::LastDailyRewardIndex, value);
     Store().SetString(Keys::SLastDailyRewardIndex, Scramble::GetStringFromInt(value));
     step.Commit();
 }
 
 bool Spp::IsDailyRewardDate() {
-    const auto due = [] {
-        const std::optional<DateText::TimePoint> last = ReadDate(Keys::LastDailyRewardDate);
+    const auto due = [this] {
+        const std::optional<DateText::TimePoint> last = ReadDate(Store(), Keys::LastDailyRewardDate);
         if (!last) return std::optional<bool>{};
         return std::optional<bool>{DateText::DaysBetween(*last, engine::WallClock::Now()) >= 1.0};
     };
     if (const std::optional<bool> result = due()) return *result;
     // Fresh, lost or damaged date: claimable at once, from day 0.
-    Step step;
-    StoreDate(Keys::LastDailyRewardDate, engine::WallClock::Now() - std::chrono::hours(24));
+    Step step(*this);
+    StoreDate(Store(), Keys::LastDailyRewardDate, engine::WallClock::Now() - std::chrono::hours(24));
     WriteDailyRewardIndex(0);
     step.Commit();
     return due().value_or(false);  // evaluated once more, never looped
 }
 
 int Spp::GetLastDailyRewardIndex() {
-    Step step;  // a damaged index and its repair
+    Step step(*this);  // a damaged index and its repair
     if (Store().HasKey(Keys::LastDailyRewardIndex) && Store().HasKey(Keys::SLastDailyRewardIndex)) {
-        const std::optional<int> plain = ReadInt(Keys::LastDailyRewardIndex);
-        const int decoded = Scramble::GetIntFromString(ReadString(Keys::SLastDailyRewardIndex).value_or(""));
+        const std::optional<int> plain = ReadInt(Store(), Keys::LastDailyRewardIndex);
+        const int decoded = Scramble::GetIntFromString(ReadString(Store(), Keys::SLastDailyRewardIndex).value_or(""));
         if (plain && decoded == *plain && decoded >= 0 && decoded <= kLastDailyRewardIndex) {
             step.Commit();
             return decoded;
@@ -440,7 +440,7 @@ int Spp::GetLastDailyRewardIndex() {
 }
 
 void Spp::AddLastDailyRewardIndex() {
-    Step step;  // the day and its date: a claim is stamped with the day it advanced
+    Step step(*this);  // the day and its date: a claim is stamped with the day it advanced
     const int i = GetLastDailyRewardIndex();
     WriteDailyRewardIndex(i >= kLastDailyRewardIndex ? 0 : i + 1);
     StampNow(Keys::LastDailyRewardDate);
@@ -449,9 +449,9 @@ void Spp::AddLastDailyRewardIndex() {
 
 int Spp::GetTournamentDate() {
     if (!Store().HasKey(Keys::TournamentDate)) return -1;
-    const std::optional<DateText::TimePoint> end = ReadDate(Keys::TournamentDate);
+    const std::optional<DateText::TimePoint> end = ReadDate(Store(), Keys::TournamentDate);
     if (!end) {
-        Step step;
+        Step step(*this);
         SetTournamentDate(-1);
         SetWeekScore(0);
         step.Commit();
@@ -467,16 +467,16 @@ int Spp::GetTournamentDate() {
 }
 
 void Spp::SetTournamentDate(int seconds) {
-    Step step;
+    Step step(*this);
     SetWeekScore(0);
-    StoreDate(Keys::TournamentDate, engine::WallClock::Now() + std::chrono::seconds(seconds));
+    StoreDate(Store(), Keys::TournamentDate, engine::WallClock::Now() + std::chrono::seconds(seconds));
     step.Commit();
 }
 
-std::string Spp::GetTournamentName() const { return ReadString(Keys::TournamentName).value_or(""); }
+std::string Spp::GetTournamentName() const { return ReadString(Store(), Keys::TournamentName).value_or(""); }
 void Spp::SetTournamentName(const std::string& name) { Store().SetString(Keys::TournamentName, name); }
 
-std::string Spp::GetTournamentImei() const { return ReadString(Keys::TournamentImei).value_or(""); }
+std::string Spp::GetTournamentImei() const { return ReadString(Store(), Keys::TournamentImei).value_or(""); }
 void Spp::SetTournamentImei(const std::string& imei) { Store().SetString(Keys::TournamentImei, imei); }
 
 // -------------------------------------------------------------------- advertising ids
@@ -519,9 +519,9 @@ void Spp::StoreAdKeys(const MyAdKeys& adKeys) {
 }
 
 void Spp::GetAdKeys() {
-    Step step;
+    Step step(*this);
     if (Store().HasKey(Keys::MobileAdsKeysConfigs)) {
-        const std::string stored = ReadString(Keys::MobileAdsKeysConfigs).value_or("");
+        const std::string stored = ReadString(Store(), Keys::MobileAdsKeysConfigs).value_or("");
         // Same form as the web server's reply: five trimmed, permuted ids joined by "|".
         if (const auto ids = quorvel::protocol::ParseAdIdReply(stored)) {
             AdKeys = MyAdKeys{(*ids)[0], (*ids)[1], (*ids)[2], (*ids)[3], (*ids)[4]};

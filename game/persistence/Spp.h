@@ -1,5 +1,6 @@
 #pragma once
-// Spp: the game's only gateway to preference storage (engine::Prefs()).
+// Spp: the game's only gateway to preference storage (the store the program opened and
+// handed to it).
 //
 // Every getter reads storage afresh and every setter writes through at once, or with the
 // enclosing Step. Only the
@@ -27,14 +28,18 @@ namespace SPP {
 // operation) reaches storage together when Commit() is called, or none of them does
 // (no commit: a crash, an early return). Steps nest into the outermost. Reads inside a
 // step see its writes. Each Spp operation that writes several keys is a step of its own.
-using Step = engine::PrefBatch;
+class Step;
 
 class Spp {
 public:
     // One per process, made and owned by the service set (game/services/Services.h) and
-    // handed down; a new one starts with fresh memory fields and no hooks (storage itself
-    // is untouched; swap it with engine::SetPrefs).
-    Spp() = default;
+    // handed down, on the store the program opened, which outlives it; a new one starts
+    // with fresh memory fields and no hooks (storage itself is untouched).
+    explicit Spp(engine::PrefStore& store) : _store(&store) {}
+    // The store it reads and writes: for the diagnostics that show every key (the runner's
+    // dump, the start-up checks) and for the steps; the game's values go through the
+    // operations below.
+    engine::PrefStore& Store() const { return *_store; }
     static constexpr int BoardSize = 25;
     static constexpr int ThemeCount = 10;
     using Board = std::array<int, BoardSize>;
@@ -137,10 +142,16 @@ private:
     void StoreAdKeys(const MyAdKeys& adKeys);
     static std::string ConvertNormalIntToCodeIntAd(const std::string& st);
 
+    engine::PrefStore* _store;
     int _localScore = 0;
     std::string _location;  // scrambled copy of _localScore
     bool _hasNewRecord = false;
     bool _isFirstGame = false;
+};
+
+class Step : public engine::PrefBatch {
+public:
+    explicit Step(const Spp& spp) : engine::PrefBatch(spp.Store()) {}
 };
 
 }  // namespace SPP

@@ -28,9 +28,9 @@ T& MakePersistent(const char* name) {
 
 }  // namespace
 
-ServiceSet::ServiceSet()
+ServiceSet::ServiceSet(engine::PrefStore& store)
     : _settings(std::make_unique<Settings>()),
-      _spp(std::make_unique<SPP::Spp>()),
+      _spp(std::make_unique<SPP::Spp>(store)),
       _overlayWords(std::make_unique<platform::OverlayLanguage>()),
       _host(platform::ServiceHost::Make()),
       _ads(std::make_unique<platform::AdNetwork>(_host, *_overlayWords)),

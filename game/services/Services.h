@@ -15,6 +15,9 @@
 #include "engine/Ref.h"
 #include "platform/words/OverlayWords.h"
 
+namespace engine {
+class PrefStore;
+}
 namespace SPP {
 class Spp;
 }
@@ -57,7 +60,8 @@ struct Context {
 
 class ServiceSet {
 public:
-    ServiceSet();
+    // On the store the program opened, which outlives the set.
+    explicit ServiceSet(engine::PrefStore& store);
     ~ServiceSet();
     ServiceSet(const ServiceSet&) = delete;
     ServiceSet& operator=(const ServiceSet&) = delete;

@@ -77,7 +77,7 @@ json IdsJson(const SPP::MyAdKeys& k) {
 // changes nothing.
 std::string AdKeys(SPP::Spp& spp, const platform::AdNetwork& ads, const CommandArgs& args, json& out) {
     if (!args.words.empty()) return "usage: adkeys";
-    const engine::PrefStore& prefs = engine::Prefs();
+    const engine::PrefStore& prefs = spp.Store();
     const char* key = SPP::Keys::MobileAdsKeysConfigs;
     out["stored"] = nullptr;
     out["storedText"] = nullptr;

@@ -4,18 +4,16 @@
 
 #include "engine/PrefStore.h"
 #include "engine/Ref.h"
-#include "engine/TestReset.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/persistence/StoreNotice.h"
 #include "game/services/Toast.h"
 
 namespace Services {
 
-void WatchStoreWrites(Localisation::LanguageManager& languages, bool toldAtStart) {
-    engine::RegisterTestReset("StoreWriteNotice", [] { engine::SetPrefsFailureHook({}); });
+void WatchStoreWrites(engine::PrefStore& store, Localisation::LanguageManager& languages, bool toldAtStart) {
     // The hook is the run's one watcher (the store calls copies of it): whether the player
     // was told is kept with it, shared by the copies.
-    engine::SetPrefsFailureHook(
+    store.SetFailureHook(
         [shown = engine::Ref<Localisation::LanguageManager>(&languages), told = std::make_shared<bool>(toldAtStart)] {
             if (*told) return;
             *told = true;

@@ -32,13 +32,13 @@ namespace p = quorvel::protocol;
 
 int EngineRandom(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
 
-engine::FormFields MakeForm(const std::string& id, int weekScore, const std::string& name) {
+engine::FormFields MakeForm(const SPP::Spp& spp, const std::string& id, int weekScore, const std::string& name) {
     p::TournamentForm form{id,
                            TournamentManager::CreateEim(id),
                            TournamentManager::CreateIem(id),
                            std::to_string(weekScore),
                            name,
-                           PostNumberToSend()};
+                           PostNumberToSend(spp)};
     engine::FormFields fields;
     for (auto& field : p::ToFormFields(form)) fields.emplace_back(std::move(field.name), std::move(field.value));
     return fields;
@@ -162,7 +162,7 @@ engine::Task TournamentManager::SendToTournament() {
         shared->Settle(reply.otherData);
     };
     const engine::HttpResponse response =
-        co_await engine::Http::PostForm(url, MakeForm(id, services->spp.GetWeekScore(), name),
+        co_await engine::Http::PostForm(url, MakeForm(services->spp, id, services->spp.GetWeekScore(), name),
                                         static_cast<double>(TournamentSession::kPostTimeout.count()))
             .OrIfAbandoned(std::move(abandoned));
     shared->PostAnswered();

@@ -16,8 +16,8 @@ namespace {
 // sent again after a lost reply, so nothing is stored before a post is answered.
 const std::string kAnsweredPostNumber = "TournamentPostNumber";
 
-std::optional<std::uint64_t> AnsweredNumber() {
-    const auto value = quorvel::protocol::ParseDecimalDigits(engine::Prefs().GetString(kAnsweredPostNumber));
+std::optional<std::uint64_t> AnsweredNumber(const SPP::Spp& spp) {
+    const auto value = quorvel::protocol::ParseDecimalDigits(spp.Store().GetString(kAnsweredPostNumber));
     if (!value || *value >= 999'999'999'999'999'999ULL) return std::nullopt;
     return value;
 }
@@ -30,10 +30,10 @@ std::uint64_t NowMillis() {
 
 }  // namespace
 
-std::string PostNumberToSend() {
+std::string PostNumberToSend(const SPP::Spp& spp) {
     // Without a stored number (a first post, or a stored one lost or damaged) the
     // clock gives one above every number sent before.
-    const auto answered = AnsweredNumber();
+    const auto answered = AnsweredNumber(spp);
     return std::to_string(answered ? *answered + 1 : NowMillis());
 }
 
@@ -45,10 +45,10 @@ std::string TournamentOtherDate::GetMyRank() const { return _arr.MyRank(); }
 std::string TournamentOtherDate::GetPoints() const { return _arr.Points(); }
 int TournamentOtherDate::GetTournamentTime() const { return _arr.TournamentTime(); }
 
-void NotePostAnswered() {
+void NotePostAnswered(SPP::Spp& spp) {
     // Answered: the next post gets a higher number (the clock's, when it is ahead).
-    const auto answered = AnsweredNumber();
-    engine::Prefs().SetString(kAnsweredPostNumber, std::to_string(std::max(answered ? *answered + 1 : 0, NowMillis())));
+    const auto answered = AnsweredNumber(spp);
+    spp.Store().SetString(kAnsweredPostNumber, std::to_string(std::max(answered ? *answered + 1 : 0, NowMillis())));
 }
 
 }  // namespace Tournament

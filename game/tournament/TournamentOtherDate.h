@@ -6,6 +6,10 @@
 
 #include "quorvel/protocol/TournamentReply.h"
 
+namespace SPP {
+class Spp;
+}
+
 namespace Tournament {
 
 class TournamentOtherDate {
@@ -31,9 +35,9 @@ private:
 
 // The post number to send with the next post: the same until a reply is accepted (so
 // the server counts a post sent again after a lost reply once), then a higher one.
-std::string PostNumberToSend();
+std::string PostNumberToSend(const SPP::Spp& spp);
 
 // Marks the post just answered, inside the step that settles its reply.
-void NotePostAnswered();
+void NotePostAnswered(SPP::Spp& spp);
 
 }  // namespace Tournament

@@ -12,11 +12,11 @@ int TournamentSession::Settle(const TournamentOtherDate& oData) {
     SPP::Spp& spp = *_store;
     int reward = 0;
     {
-        SPP::Step step;  // the new week and the prize of the old one: never one without the other
+        SPP::Step step(spp);  // the new week and the prize of the old one: never one without the other
         spp.SetTournamentDate(oData.GetTournamentTime());
         reward = std::max(oData.GetReward(), 0);
         if (reward > 0) spp.AddCoin(reward);
-        NotePostAnswered();
+        NotePostAnswered(spp);
         step.Commit();
     }
     if (reward > 0) {

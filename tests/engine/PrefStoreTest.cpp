@@ -183,14 +183,5 @@ TEST(SqlitePrefStore, RefusesAFileThatIsNoStore) {
     EXPECT_EQ(OpenSqlitePrefStore("/nonexistent-dir/prefs.db"), nullptr);
 }
 
-TEST(PrefsSingleton, DefaultsToMemoryAndTakesAnotherStore) {
-    Prefs().SetInt("probe", 1);
-    EXPECT_EQ(Prefs().GetInt("probe"), 1);
-    SetPrefs(nullptr);  // ignored
-    EXPECT_EQ(Prefs().GetInt("probe"), 1);
-    SetPrefs(std::make_unique<MemoryPrefStore>());
-    EXPECT_FALSE(Prefs().HasKey("probe"));
-}
-
 }  // namespace
 }  // namespace enginetest

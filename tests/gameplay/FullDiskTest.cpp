@@ -21,8 +21,10 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         path = (fixture::MakeTestFolder("gameplay") / "prefs.db").string();
-        engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-        Services::WatchStoreWrites(fixture::TheServices().languages);
+        Relaunch(engine::OpenSqlitePrefStore(path));
+        engine::Random::Seed(20240611);
+        fixture::DropRecorded();
+        Services::WatchStoreWrites(fixture::Prefs(), fixture::TheServices().languages);
     }
     // The file as the next start would find it.
     std::map<std::string, engine::PrefValue> OnDisk() const {

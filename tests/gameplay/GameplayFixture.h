@@ -65,7 +65,7 @@ public:
     }
 
     static SPP::Spp& spp() { return fixture::TheServices().spp; }
-    static engine::PrefStore& prefs() { return engine::Prefs(); }
+    static engine::PrefStore& prefs() { return fixture::Prefs(); }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine::World::Get().Step(kDt);

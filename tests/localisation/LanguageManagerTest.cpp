@@ -55,31 +55,31 @@ TEST_F(LanguageFixture, OwnTextsHaveTheirOwnKeysAndATranslationInEveryLanguage) 
 }
 
 TEST_F(LanguageFixture, FirstLookupLoadsStoredLanguageOrEnglish) {
-    EXPECT_FALSE(engine::Prefs().HasKey("Language"));
+    EXPECT_FALSE(fixture::Prefs().HasKey("Language"));
     EXPECT_EQ(manager().GetTranslate("lod"), "Loading");
-    EXPECT_EQ(engine::Prefs().GetInt("Language", -1), 0);  // the lazy load stores it too
+    EXPECT_EQ(fixture::Prefs().GetInt("Language", -1), 0);  // the lazy load stores it too
     EXPECT_EQ(manager().GetTranslateFont(), "Fonts/en");
 
     Fresh();
-    engine::Prefs().SetInt("Language", 3);
+    fixture::Prefs().SetInt("Language", 3);
     EXPECT_EQ(manager().GetTranslate("lod"), "chargement");
     EXPECT_EQ(manager().GetLanguage(), LanguageTypes::fr);
     EXPECT_EQ(manager().GetTranslateFont(), "Fonts/fr");
 
     Fresh();
-    engine::Prefs().SetInt("Language", 9);  // damaged: English, and written back on load
+    fixture::Prefs().SetInt("Language", 9);  // damaged: English, and written back on load
     EXPECT_EQ(manager().GetTranslate("slang"), "english");
-    EXPECT_EQ(engine::Prefs().GetInt("Language", -1), 0);
+    EXPECT_EQ(fixture::Prefs().GetInt("Language", -1), 0);
 }
 
 TEST_F(LanguageFixture, LookupsAndLoads) {
     EXPECT_EQ(manager().GetTranslate("no such key"), "");
     EXPECT_TRUE(manager().LoadLanguage(LanguageTypes::hi));
     EXPECT_EQ(manager().GetTranslate("lod"), "लोडिंग");  // stored as Unicode
-    EXPECT_EQ(engine::Prefs().GetInt("Language"), 2);
+    EXPECT_EQ(fixture::Prefs().GetInt("Language"), 2);
     EXPECT_FALSE(manager().LoadLanguage(static_cast<LanguageTypes>(-1)));
     EXPECT_EQ(manager().GetLanguage(), LanguageTypes::hi);  // a failed load changes nothing
-    EXPECT_EQ(engine::Prefs().GetInt("Language"), 2);
+    EXPECT_EQ(fixture::Prefs().GetInt("Language"), 2);
     EXPECT_TRUE(manager().LoadLanguage(LanguageTypes::ar));
     EXPECT_EQ(manager().GetTranslate("lod"), "جارِ التحميل");  // logical order, unshaped
 

@@ -21,7 +21,7 @@ void ExpectLooks(const engine::Text& label, const std::string& text, const std::
 }
 
 TEST_F(LanguageFixture, LabelFollowsEveryLanguage) {
-    engine::Prefs().SetInt("Language", 2);
+    fixture::Prefs().SetInt("Language", 2);
     engine::Text& label = Label("lod", 30, 1.25F);
     Step();
     ExpectLooks(label, "yksfMax", "Fonts/hi", FontStyle::Bold, 40, 1.0F);  // "लोडिंग" for the legacy font
@@ -33,7 +33,7 @@ TEST_F(LanguageFixture, LabelFollowsEveryLanguage) {
     Switch(LanguageTypes::ar);
     ExpectLooks(label, rtl::RtlFixer::Fix("جارِ التحميل"), "Fonts/ar", FontStyle::Bold, 30, 1.25F);
     EXPECT_EQ(fixture::TheServices().languages.GetTranslate("lod"), "جارِ التحميل");
-    EXPECT_EQ(engine::Prefs().GetInt("Language"), 1);
+    EXPECT_EQ(fixture::Prefs().GetInt("Language"), 1);
 }
 
 // A same-colour outline thickens Latin captions; the Arabic and Hindi bold faces must not

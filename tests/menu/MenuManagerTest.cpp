@@ -54,8 +54,8 @@ TEST_F(MenuTest, BothPromptsDueShowTheRatingAfterOneSecondAndTheRewardOnTopAfter
         *this,
         [] {
             spp().SetIsFirstInstall(0);
-            engine::Prefs().SetString(SPP::Keys::DateOfComment,
-                                      SPP::DateText::Format(engine::WallClock::Now() - std::chrono::hours(24 * 4)));
+            fixture::Prefs().SetString(SPP::Keys::DateOfComment,
+                                       SPP::DateText::Format(engine::WallClock::Now() - std::chrono::hours(24 * 4)));
         },
         [] { return menu().IsInvoking(MenuManager::kShowRatingUsDialog); }));
     EXPECT_TRUE(menu().IsInvoking(MenuManager::kOpenDailyRewardDialog));

@@ -20,15 +20,14 @@ protected:
         Open();
     }
     void TearDown() override {
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+        UseStore(std::make_unique<engine::MemoryPrefStore>());
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
         StoreFixture::TearDown();
     }
     void Open() {
         auto store = engine::OpenSqlitePrefStore(path.string());
         ASSERT_TRUE(store);
-        engine::SetPrefs(std::move(store));
-        FreshSpp();
+        UseStore(std::move(store));
     }
     std::filesystem::path path;
 };

@@ -29,11 +29,11 @@ protected:
     void SetUp() override {
         auto opened = kind.Open();
         ASSERT_NE(opened, nullptr);
-        engine::SetPrefs(std::move(opened));
+        held = std::move(opened);
     }
-    void TearDown() override { engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>()); }
-    static PrefStore& store() { return engine::Prefs(); }
+    PrefStore& store() { return *held; }
     Kind kind;
+    std::unique_ptr<PrefStore> held;
 };
 using Kinds = ::testing::Types<MemoryKind, SqliteKind>;
 TYPED_TEST_SUITE(StoreBatch, Kinds);
@@ -41,7 +41,7 @@ TYPED_TEST_SUITE(StoreBatch, Kinds);
 TYPED_TEST(StoreBatch, CommitKeepsEveryWriteAndReadsSeeThemBefore) {
     PrefStore& s = this->store();
     s.SetInt("old", 1);
-    PrefBatch batch;
+    PrefBatch batch(s);
     s.SetInt("coins", 5);
     s.SetString("board", "0000");
     s.DeleteKey("old");
@@ -59,7 +59,7 @@ TYPED_TEST(StoreBatch, ABatchNotCommittedLeavesNothing) {
     PrefStore& s = this->store();
     s.SetInt("coins", 40);
     {
-        PrefBatch batch;
+        PrefBatch batch(s);
         s.SetInt("coins", 1000);
         s.SetString("new", "x");
         s.DeleteKey("coins");
@@ -72,15 +72,15 @@ TYPED_TEST(StoreBatch, ABatchNotCommittedLeavesNothing) {
 TYPED_TEST(StoreBatch, InnerBatchesJoinTheOuterOneOrUndoOnlyThemselves) {
     PrefStore& s = this->store();
     {
-        PrefBatch outer;
+        PrefBatch outer(s);
         s.SetInt("a", 1);
         {
-            PrefBatch kept;
+            PrefBatch kept(s);
             s.SetInt("b", 2);
             EXPECT_TRUE(kept.Commit());
         }
         {
-            PrefBatch dropped;
+            PrefBatch dropped(s);
             s.SetInt("a", 99);
             s.SetInt("c", 3);
         }
@@ -91,42 +91,42 @@ TYPED_TEST(StoreBatch, InnerBatchesJoinTheOuterOneOrUndoOnlyThemselves) {
     EXPECT_EQ(s.GetInt("a"), 1);
     EXPECT_EQ(s.GetInt("b"), 2);
     {
-        PrefBatch outer;
-        PrefBatch inner;
+        PrefBatch outer(s);
+        PrefBatch inner(s);
         s.SetInt("b", 7);
         EXPECT_TRUE(inner.Commit());
     }  // the outer one is dropped, and with it what the inner one kept
     EXPECT_EQ(s.GetInt("b"), 2);
 }
 
-TYPED_TEST(StoreBatch, ReplacingTheStoreUnderAnOpenBatchIsHarmless) {
-    auto batch = std::make_unique<PrefBatch>();
-    engine::Prefs().SetInt("k", 1);
-    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    EXPECT_FALSE(batch->Commit());
-    batch.reset();
-    EXPECT_EQ(engine::Prefs().BatchDepth(), 0);
+// A scope holding a batch can end after its store was closed (a world torn down after the
+// program's store): the batch then ends without touching it, committed or dropped.
+TYPED_TEST(StoreBatch, ClosingTheStoreUnderAnOpenBatchIsHarmless) {
+    auto committed = std::make_unique<PrefBatch>(this->store());
+    auto dropped = std::make_unique<PrefBatch>(this->store());
+    this->store().SetInt("k", 1);
+    this->held.reset();
+    dropped.reset();
+    EXPECT_FALSE(committed->Commit());
 }
 
 class SqliteBatch : public ::testing::Test {
 protected:
-    void TearDown() override {
-        engine::SetPrefsCommitHook({});
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    }
+    PrefStore& prefs() { return *held; }
     StoreFolder folder;
+    std::unique_ptr<PrefStore> held;
     std::string path = folder.Path("prefs.db");
 };
 
 // Until the commit, the file (a later start, another connection) holds the old values;
 // a store closed with its batch open (a crash) leaves them too.
 TEST_F(SqliteBatch, TheFileChangesOnlyAtTheCommit) {
-    engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-    engine::Prefs().SetInt("coins", 10);
+    held = engine::OpenSqlitePrefStore(path);
+    prefs().SetInt("coins", 10);
     {
-        PrefBatch batch;
-        engine::Prefs().SetInt("coins", 20);
-        engine::Prefs().SetInt("board", 5);
+        PrefBatch batch(prefs());
+        prefs().SetInt("coins", 20);
+        prefs().SetInt("board", 5);
         EXPECT_EQ(storetest::PeekInt(path, "coins"), 10);
         EXPECT_EQ(storetest::PeekInt(path, "board"), -1);
         EXPECT_TRUE(batch.Commit());
@@ -142,17 +142,17 @@ TEST_F(SqliteBatch, TheFileChangesOnlyAtTheCommit) {
 }
 
 TEST_F(SqliteBatch, TheCommitHookRunsOncePerTransaction) {
-    engine::SetPrefs(engine::OpenSqlitePrefStore(path));
+    held = engine::OpenSqlitePrefStore(path);
     int commits = 0;
-    engine::SetPrefsCommitHook([&] { ++commits; });
-    engine::Prefs().SetInt("single", 1);
+    prefs().SetCommitHook([&] { ++commits; });
+    prefs().SetInt("single", 1);
     EXPECT_EQ(commits, 1);
     {
-        PrefBatch batch;
-        engine::Prefs().SetInt("a", 1);
+        PrefBatch batch(prefs());
+        prefs().SetInt("a", 1);
         {
-            PrefBatch inner;
-            engine::Prefs().SetInt("b", 1);
+            PrefBatch inner(prefs());
+            prefs().SetInt("b", 1);
             inner.Commit();
         }
         EXPECT_EQ(commits, 1) << "nothing is on disk yet";
@@ -160,11 +160,11 @@ TEST_F(SqliteBatch, TheCommitHookRunsOncePerTransaction) {
     }
     EXPECT_EQ(commits, 2);
     {
-        PrefBatch dropped;
-        engine::Prefs().SetInt("c", 1);
+        PrefBatch dropped(prefs());
+        prefs().SetInt("c", 1);
     }
     EXPECT_EQ(commits, 2);
-    SPP::Spp spp;
+    SPP::Spp spp(prefs());
     spp.SetCoin(12);  // a value pair: one transaction
     EXPECT_EQ(commits, 3);
     spp.SaveGame(std::vector<int>(25, 1), std::vector<int>{2, 3});
@@ -174,20 +174,20 @@ TEST_F(SqliteBatch, TheCommitHookRunsOncePerTransaction) {
 // A write that fails inside a batch drops the whole batch: the writes before it are not
 // stored either, and the commit says so.
 TEST_F(SqliteBatch, AFailedWriteDropsTheWholeBatch) {
-    engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-    engine::Prefs().SetInt("coins", 10);
+    held = engine::OpenSqlitePrefStore(path);
+    prefs().SetInt("coins", 10);
     ASSERT_TRUE(storetest::ExecOn(path,
                                   "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    PrefBatch batch;
-    engine::Prefs().SetInt("coins", 11);
-    engine::Prefs().SetInt("poison", 1);
-    engine::Prefs().SetInt("after", 1);
+    PrefBatch batch(prefs());
+    prefs().SetInt("coins", 11);
+    prefs().SetInt("poison", 1);
+    prefs().SetInt("after", 1);
     EXPECT_FALSE(batch.Commit());
-    EXPECT_EQ(engine::Prefs().GetInt("coins"), 10);
-    EXPECT_FALSE(engine::Prefs().HasKey("after"));
+    EXPECT_EQ(prefs().GetInt("coins"), 10);
+    EXPECT_FALSE(prefs().HasKey("after"));
     EXPECT_EQ(storetest::PeekInt(path, "coins"), 10);
-    engine::Prefs().SetInt("coins", 13);  // the store works on
+    prefs().SetInt("coins", 13);  // the store works on
     EXPECT_EQ(storetest::PeekInt(path, "coins"), 13);
 }
 

@@ -13,12 +13,13 @@
 #include "game/persistence/DateText.h"
 #include "game/persistence/Scramble.h"
 #include "game/persistence/Spp.h"
+#include "tests/fixture/TestStore.h"
 
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::ResetProcessForTests();
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+        UseStore(std::make_unique<engine::MemoryPrefStore>());
         engine::Random::Seed(20260310);
         engine::WallClock::SetFake(*SPP::DateText::Parse("03/10/2026 12:00:00"));
         FreshSpp();
@@ -27,8 +28,15 @@ protected:
 
     static SPP::Spp& spp() { return *SppSlot(); }
     // A new Spp on the same storage, as the next run of the game makes.
-    static void FreshSpp() { SppSlot() = std::make_unique<SPP::Spp>(); }
-    static engine::PrefStore& prefs() { return engine::Prefs(); }
+    static void FreshSpp() { SppSlot() = std::make_unique<SPP::Spp>(prefs()); }
+    // `store` becomes the test's store, with a fresh Spp on it (as the next run of the game
+    // makes); the one before is closed.
+    static void UseStore(std::unique_ptr<engine::PrefStore> store) {
+        SppSlot().reset();
+        fixture::StoreSlot() = std::move(store);
+        FreshSpp();
+    }
+    static engine::PrefStore& prefs() { return fixture::Prefs(); }
     static void AdvanceDays(double days) { engine::WallClock::AdvanceFake(days * 86400.0); }
     static int Decoded(const char* key) { return SPP::Scramble::GetIntFromString(prefs().GetString(key)); }
     static std::string NowText() { return SPP::DateText::Format(engine::WallClock::Now()); }

@@ -16,7 +16,6 @@
 
 namespace {
 using engine::PrefBatch;
-using engine::Prefs;
 using storetest::PeekInt;
 using testsupport::FileSizeLimit;
 
@@ -28,26 +27,25 @@ std::string PeekString(const std::string& path, const std::string& key) {
 class StoreFullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-        engine::SetPrefsFailureHook([this] { ++failures; });
+        held = engine::OpenSqlitePrefStore(path);
+        Prefs().SetFailureHook([this] { ++failures; });
         Prefs().SetInt("coins", 10);
         Prefs().SetString("board", "a");
         Prefs().SetInt("gone", 1);
     }
-    void TearDown() override {
-        engine::SetPrefsFailureHook({});
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    }
+    void TearDown() override { held.reset(); }
+    engine::PrefStore& Prefs() { return *held; }
     storetest::StoreFolder folder;
     std::string path = folder.Path("prefs.db");
     int failures = 0;
+    std::unique_ptr<engine::PrefStore> held;  // the store under test, as the game holds its own
 };
 
 TEST_F(StoreFullDisk, WhatStorageCannotTakeIsReadAndStoredWithTheNextCommit) {
     {
         FileSizeLimit full(0);
         ASSERT_TRUE(full.active());
-        PrefBatch step;
+        PrefBatch step(Prefs());
         Prefs().SetInt("coins", 11);
         Prefs().SetString("board", "b");
         EXPECT_FALSE(step.Commit());
@@ -69,7 +67,7 @@ TEST_F(StoreFullDisk, WhatStorageCannotTakeIsReadAndStoredWithTheNextCommit) {
     EXPECT_EQ(PeekInt(path, "coins"), 10) << "the file still holds the last whole step";
     EXPECT_EQ(PeekInt(path, "music"), -1);
 
-    PrefBatch next;  // room again: the next step takes everything along
+    PrefBatch next(Prefs());  // room again: the next step takes everything along
     Prefs().SetInt("score", 5);
     Prefs().SetString("board", "c");  // newer than the kept "b"
     EXPECT_TRUE(next.Commit());
@@ -91,12 +89,12 @@ TEST_F(StoreFullDisk, AWriteFailingInTheMiddleOfAStepKeepsTheWholeStep) {
     {
         FileSizeLimit full(0);
         ASSERT_TRUE(full.active());
-        PrefBatch step;
+        PrefBatch step(Prefs());
         Prefs().SetInt("coins", 11);
         Prefs().SetString("big", big);
         Prefs().SetInt("after", 1);
         {
-            PrefBatch inner;
+            PrefBatch inner(Prefs());
             Prefs().SetInt("inner", 1);
             EXPECT_FALSE(inner.Commit());
         }
@@ -120,17 +118,17 @@ TEST_F(StoreFullDisk, AWriteFailingInTheMiddleOfAStepKeepsTheWholeStep) {
 // read back and added to), an inner batch undone stays undone, and a step rolled back on
 // purpose drops only itself.
 TEST_F(StoreFullDisk, StepsKeepTheirOwnMeaningWhileStorageFails) {
-    SPP::Spp spp;
+    SPP::Spp spp(Prefs());
     spp.SetCoin(100);
     {
         FileSizeLimit full(0);
         ASSERT_TRUE(full.active());
         {
-            SPP::Step step;
+            SPP::Step step(spp);
             spp.AddCoin(5);
             spp.AddCoin(7);  // reads the pair the failing step wrote
             {
-                PrefBatch inner;
+                PrefBatch inner(Prefs());
                 Prefs().SetInt("undone", 1);
                 inner.Rollback();
             }
@@ -138,7 +136,7 @@ TEST_F(StoreFullDisk, StepsKeepTheirOwnMeaningWhileStorageFails) {
         }
         EXPECT_EQ(spp.GetCoin(), 112);
         {
-            PrefBatch dropped;
+            PrefBatch dropped(Prefs());
             Prefs().SetInt("coins-dropped", 1);
             Prefs().SetInt(SPP::Keys::Coin, 1);
         }  // not committed: undone, the kept coins stay
@@ -148,9 +146,9 @@ TEST_F(StoreFullDisk, StepsKeepTheirOwnMeaningWhileStorageFails) {
     }
     spp.SetMusic(true);  // any write once there is room
     EXPECT_EQ(Prefs().UnstoredKeys(), 0u);
-    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
-    engine::SetPrefs(engine::OpenSqlitePrefStore(path));
-    EXPECT_EQ(spp.GetCoin(), 112) << "both halves of the pair were stored";
+    held = std::make_unique<engine::MemoryPrefStore>();
+    held = engine::OpenSqlitePrefStore(path);
+    EXPECT_EQ(SPP::Spp(Prefs()).GetCoin(), 112) << "both halves of the pair were stored";
     EXPECT_FALSE(Prefs().HasKey("undone"));
 }
 
@@ -159,13 +157,13 @@ TEST_F(StoreFullDisk, StepsKeepTheirOwnMeaningWhileStorageFails) {
 TEST_F(StoreFullDisk, ClosingStoresWhatWasKeptWhenItCan) {
     for (const bool roomAtClose : {true, false}) {
         SCOPED_TRACE(roomAtClose ? "room at close" : "still full at close");
-        engine::SetPrefs(engine::OpenSqlitePrefStore(path));
+        held = engine::OpenSqlitePrefStore(path);
         Prefs().SetInt("coins", 10);
         auto full = std::make_unique<FileSizeLimit>(0);
         ASSERT_TRUE(full->active());
         Prefs().SetInt("coins", 20);
         if (roomAtClose) full.reset();
-        engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
+        held = std::make_unique<engine::MemoryPrefStore>();
         full.reset();
         EXPECT_EQ(PeekInt(path, "coins"), roomAtClose ? 20 : 10);
         EXPECT_EQ(testsupport::IntegrityCheck(path), "ok");

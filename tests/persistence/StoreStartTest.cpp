@@ -184,10 +184,6 @@ TEST(StoreOwnLog, TheLastStepsOfACrashAreKept) {
 // file once there is room.
 class FullDiskAtStart : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        engine::SetPrefsFailureHook([this] { ++failures; });
-    }
-    void TearDown() override { engine::SetPrefsFailureHook({}); }
     StoreFolder folder;
     std::string path = folder.Path("prefs.db");
     int failures = 0;
@@ -211,6 +207,7 @@ TEST_P(FullDiskAtStart, ShowsTheProgressKeepsTheStepsAndWritesThemWithRoom) {
         ASSERT_TRUE(full.active());
         opened = OpenSqlitePrefStoreHealing(path, kNoWait);
         EXPECT_EQ(opened.outcome, Outcome::Unwritable) << opened.reason;
+        opened.store->SetFailureHook([this] { ++failures; });
         EXPECT_TRUE(opened.NeedsNotice());
         EXPECT_EQ(opened.store->GetInt("coins"), coins) << "the progress is shown";
         EXPECT_EQ(opened.store->GetInt("best"), 98765);
@@ -289,9 +286,9 @@ TEST(StoreContention, ALockedFileKeepsTheWriteWithoutReportingAFailure) {
     const std::string path = folder.Path("prefs.db");
     MakeStore(path);
     int failures = 0;
-    engine::SetPrefsFailureHook([&failures] { ++failures; });
     auto store = engine::OpenSqlitePrefStore(path);
     ASSERT_NE(store, nullptr);
+    store->SetFailureHook([&failures] { ++failures; });
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -304,7 +301,6 @@ TEST(StoreContention, ALockedFileKeepsTheWriteWithoutReportingAFailure) {
     store->SetInt("music", 1);
     EXPECT_EQ(store->UnstoredKeys(), 0u);
     EXPECT_EQ(PeekInt(path, "coins"), 4400);
-    engine::SetPrefsFailureHook({});
 }
 
 }  // namespace

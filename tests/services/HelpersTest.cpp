@@ -167,10 +167,10 @@ TEST_F(HelpersTest, ToastsShowThePlayersLanguageInItsFont) {
     ASSERT_NE(manager, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(Localisation::LanguageName(c.language));
-        engine::Prefs().SetInt("Language", static_cast<int>(c.language));
-        const auto before = engine::Prefs().All();
+        fixture::Prefs().SetInt("Language", static_cast<int>(c.language));
+        const auto before = fixture::Prefs().All();
         Services::Toast::ShowWord(fixture::TheServices().languages, "nmsh");
-        EXPECT_EQ(engine::Prefs().All(), before);
+        EXPECT_EQ(fixture::Prefs().All(), before);
         const std::string stored = manager->GetTranslateIn("nmsh", c.language);
         EXPECT_EQ(engine::ToastOverlay::current(), Localisation::Word::ShownText(c.language, stored));
         engine::DrawList list;

@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(RunUntil([splash] { return splash->adInited(); }));
         return *splash;
     }
-    static std::string StoredText() { return engine::Prefs().GetString(SPP::Keys::MobileAdsKeysConfigs, "<none>"); }
+    static std::string StoredText() { return fixture::Prefs().GetString(SPP::Keys::MobileAdsKeysConfigs, "<none>"); }
     static std::string StoredFormOf(const MyAdKeys& k) {
         return quorvel::protocol::BuildAdIdReply({k.idI, k.viV, k.bnrB, k.intrI, k.nvn});
     }
@@ -145,7 +145,7 @@ TEST_F(AdIdFetchTest, FiveFieldsWithAnUnusableIdStoreTheBuiltInIds) {
 
 TEST_F(AdIdFetchTest, ServerDownWithNothingStoredStoresAndUsesTheBuiltInIds) {
     SetServer("http://127.0.0.1:" + std::to_string(ClosedPort()));
-    ASSERT_FALSE(engine::Prefs().HasKey(SPP::Keys::MobileAdsKeysConfigs));
+    ASSERT_FALSE(fixture::Prefs().HasKey(SPP::Keys::MobileAdsKeysConfigs));
     StartAndFetch();
     EXPECT_EQ(requests_, 0);
     EXPECT_EQ(StoredText(), StoredFormOf(MyAdKeys::Defaults()));

@@ -58,7 +58,7 @@ TEST_F(StartupCommandsTest, SignInIsScriptedAndReportsAreListed) {
 TEST_F(StartupCommandsTest, AdKeysShowsThePlainIdsWithoutRepairingAnything) {
     json out = Run("adkeys");
     EXPECT_TRUE(out["stored"].is_null());
-    EXPECT_FALSE(engine::Prefs().HasKey("xhgmjr5yhws34hbfgb")) << "looking stored something";
+    EXPECT_FALSE(fixture::Prefs().HasKey("xhgmjr5yhws34hbfgb")) << "looking stored something";
     const SPP::MyAdKeys ids{"ca-app-pub-12~34", "ca-app-pub-12/56", "ca-app-pub-12/78", "ca-app-pub-12/90",
                             "ca-app-pub-12/11"};
     fixture::TheServices().spp.SetAdKeys(ids);

@@ -118,7 +118,7 @@ TEST_F(ExchangeRulesTest, APostNumberIsKeptUntilAReplyIsAcceptedThenItRises) {
     ASSERT_EQ(Exchange(), ExchangeResult::Shown);
     Settle();
     EXPECT_EQ(number(), failed);
-    engine::Prefs().SetString("TournamentPostNumber", "damaged");
+    fixture::Prefs().SetString("TournamentPostNumber", "damaged");
     ASSERT_EQ(Exchange(), ExchangeResult::Shown);
     EXPECT_GT(number(), failed);
 }

@@ -186,6 +186,6 @@ void TournamentTest::Settle() {
     for (int i = 0; i < 60; ++i) engine::World::Get().Step(1.0 / 60.0);
 }
 
-std::map<std::string, engine::PrefValue> TournamentTest::Stored() { return engine::Prefs().All(); }
+std::map<std::string, engine::PrefValue> TournamentTest::Stored() { return fixture::Prefs().All(); }
 
 }  // namespace tournamenttest

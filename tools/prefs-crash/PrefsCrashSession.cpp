@@ -56,15 +56,13 @@ int main(int argc, char** argv) {
     const long killAt = std::strtol(argv[3], nullptr, 10);
     std::ofstream commits;
     if (argc == 5) commits.open(argv[4], std::ios::trunc);
-    engine::SetPrefs(std::move(store));
-
     long writes = 0;
-    engine::SetPrefsWriteHook([&] {
+    store->SetWriteHook([&] {
         if (++writes == killAt) ::raise(SIGKILL);  // NOLINT(cert-err33-c): SIGKILL does not return
     });
     if (commits) {
-        engine::SetPrefsCommitHook([&] {
-            commits << writes << ' ' << Snapshot(engine::Prefs()).dump() << '\n';
+        store->SetCommitHook([&, &kept = *store] {
+            commits << writes << ' ' << Snapshot(kept).dump() << '\n';
             commits.flush();
         });
     }
@@ -74,7 +72,8 @@ int main(int argc, char** argv) {
     engine::Recorder::Install(&recorder);
     engine::HeadlessApp app(540, 960);
     engine::ScriptHost::SetCurrent(&app);
-    const App::Game game = App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false});
+    const App::Game game =
+        App::ComposeGame(App::Stores{.playerFiles = false, .quitEndsProgram = false, .store = std::move(store)});
     App::RegisterBuiltinCommands(app, game);
     App::RegisterCommands(game);
     App::ScriptRunner runner(app);

@@ -53,7 +53,6 @@ int Run(int argc, char** argv) {
     // The same game as the window program's; the stores are the runner's own (a --prefs
     // file is opened, checked and mended as the player's own store is), and the menu's
     // "Quit" leaves the script running.
-    engine::SetPrefs(std::make_unique<engine::MemoryPrefStore>());
     // The script's `sounds` and `log` read what the engine did back.
     static engine::Recorder recorder;
     engine::Recorder::Install(&recorder);

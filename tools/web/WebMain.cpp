@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "engine/sdl/TtfTextMeasure.h"
 #include "engine/web/WebApp.h"
+#include "engine/web/WebStorage.h"
 #include "game/app/GameSetup.h"
 #include "game/localisation/LanguageManager.h"
 #include "game/localisation/LanguageTypes.h"
@@ -89,7 +90,8 @@ int main() {
             // The stored folder has loaded: the stores open on what the last visit kept. The
             // menu's Quit raises SIGTERM, which the web backend turns into closing the page's game.
             std::optional<App::Game>& game = TheGame();
-            game.emplace(App::ComposeGame(App::Stores{.playerFiles = true, .quitEndsProgram = true}));
+            game.emplace(App::ComposeGame(App::Stores{
+                .playerFiles = true, .quitEndsProgram = true, .afterCommit = &engine::web::WebStorage::MarkDirty}));
             // Only for the page's read-only state query (WebApp::Options::stateCommands).
             App::RegisterCommands(*game);
             if (musicDue) game->context().sound.PlayMusic();
