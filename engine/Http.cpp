@@ -192,7 +192,13 @@ void StopWorkers() { TheWorker().Stop(); }
 }  // namespace
 
 void Http::Send(HttpRequestSpec spec, std::function<void(HttpResponse)> done) {
-    TheWorker().Push(Job{std::move(spec), std::move(done)});
+    // The module is loaded here, on the caller's thread, before any worker can need it: a
+    // worker loading it (and OpenSSL starting inside it) while the process exits crashed
+    // in OpenSSL's start. The workers exist first, so the stop that loading sets to run
+    // at exit (before OpenSSL's own end) finds them still there.
+    Worker& worker = TheWorker();
+    Module();
+    worker.Push(Job{std::move(spec), std::move(done)});
 }
 
 int Http::pending() { return TheWorker().pending_.load(); }
